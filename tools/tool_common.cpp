@@ -1,0 +1,61 @@
+#include "tools/tool_common.h"
+
+#include <iostream>
+
+#include "platform/shift_jis.h"
+
+namespace rivek::tool {
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> TextArgument(std::string_view argument, bool hex, std::string_view what) {
+    if (!hex) {
+        auto text = Utf8ToCp932(argument);
+        if (!text) {
+            std::cerr << "rivek-tool: " << what
+                      << " is not UTF-8 text that code page 932 can hold\n";
+        }
+        return text;
+    }
+    std::string bytes;
+    if (argument.size() % 2 != 0) {
+        std::cerr << "rivek-tool: " << what << " must be an even number of hex digits\n";
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < argument.size(); i += 2) {
+        const int high = HexValue(argument[i]);
+        const int low = HexValue(argument[i + 1]);
+        if (high < 0 || low < 0) {
+            std::cerr << "rivek-tool: " << what << " has a character that is not a hex digit\n";
+            return std::nullopt;
+        }
+        bytes.push_back(static_cast<char>(high * 16 + low));
+    }
+    return bytes;
+}
+
+std::string ToHex(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        out.push_back(kDigits[byte >> 4]);
+        out.push_back(kDigits[byte & 0x0F]);
+    }
+    return out;
+}
+
+void PrintError(std::string_view command, std::string_view message) {
+    std::cerr << "rivek-tool " << command << ": " << message << '\n';
+}
+
+}  // namespace rivek::tool
