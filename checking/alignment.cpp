@@ -52,35 +52,9 @@ struct RunningBest {
     }
 };
 
-}  // namespace
-
-bool AlignmentFits(std::size_t sentBytes, std::size_t typedBytes) {
-    // Compared by division so that no product can overflow.
-    const std::size_t rows = sentBytes + 3;
-    const std::size_t columns = typedBytes + 3;
-    if (sentBytes >= kMaxAlignmentCells || typedBytes >= kMaxAlignmentCells) return false;
-    return rows <= kMaxAlignmentCells / columns;
-}
-
-std::string FoldAnswerKeys(std::string_view text) {
-    std::string folded(text);
-    const std::size_t size = folded.size();
-    for (std::size_t p = 0; p < size; ++p) {
-        const auto byte = static_cast<unsigned char>(folded[p]);
-        if (IsShiftJisLeadByte(byte)) {
-            ++p;  // the second byte of the character is left alone
-            continue;
-        }
-        if (kAnswerKeyMap[byte] != 0) folded[p] = kAnswerKeyMap[byte];
-    }
-    return folded;
-}
-
-AnswerAlignment AlignAnswer(std::string_view sent, std::string_view typed) {
-    if (!AlignmentFits(sent.size(), typed.size())) {
-        throw std::length_error("AlignAnswer: texts too long to align");
-    }
-
+// The four strings the alignment works on: a leading space on both texts,
+// the answer upper-cased, then both with the kana-key fold.
+AnswerAlignment PrepareTexts(std::string_view sent, std::string_view typed) {
     AnswerAlignment result;
     result.SentDisplay.reserve(sent.size() + 1);
     result.SentDisplay.push_back(' ');
@@ -91,54 +65,67 @@ AnswerAlignment AlignAnswer(std::string_view sent, std::string_view typed) {
     UpperCaseInPlace(result.TypedDisplay);
     result.SentFolded = FoldAnswerKeys(result.SentDisplay);
     result.TypedFolded = FoldAnswerKeys(result.TypedDisplay);
+    return result;
+}
 
-    const std::string& s = result.SentFolded;
-    const std::string& t = result.TypedFolded;
+// What the fill leaves for the backtrace: for each cell (i, j) the run
+// before its pair, and the value of the end cell.
+struct PredecessorGrid {
+    std::int32_t rows = 0;     // sent positions 0 .. nS + 1
+    std::int32_t columns = 0;  // typed positions 0 .. nT + 1
+    // d >= 0: an extra run of d typed bytes, predecessor (i-1, j-1-d);
+    // d < 0: a missing run of -d sent bytes, predecessor (i-1+d, j-1).
+    std::vector<std::int32_t> runBefore;
+    std::int64_t endCost = 0;
+
+    std::int32_t RunBefore(std::int32_t i, std::int32_t j) const {
+        return runBefore[static_cast<std::size_t>(i) * static_cast<std::size_t>(columns) +
+                         static_cast<std::size_t>(j)];
+    }
+};
+
+// The cell (i, j) stands for typed byte j answering sent byte i; row
+// nS + 1 and column nT + 1 are the place after the last bytes, (0, 0) the
+// start. The value of a cell is the least penalty of an alignment whose
+// last pair it is:
+//
+//   cost(i, j) = pair(i, j) + min( cost(i-1, k) + 3 (j-1-k),  k = j-1 .. 0
+//                                  cost(k, j-1) + (i-1-k),    k = i-2 .. 0 )
+//
+// over the nodes that exist (the start and the filled cells; the other
+// cells of row 0 and column 0 are none). The first candidate in that order
+// wins among equal values: the diagonal, extra runs shortest first,
+// missing runs shortest first.
+//
+// Written out, each cell scans a whole row and a whole column. Both scans
+// are kept as running minima instead, which gives the same choices in
+// time proportional to the cells:
+//   extra runs:   cost(i-1, k) + 3 (j-1-k) = [cost(i-1, k) - 3k] + 3 (j-1);
+//                 along row i the bracket of each k stays fixed, and each
+//                 step of j brings in k = j-1, the new shortest run;
+//   missing runs: cost(k, j-1) + (i-1-k) = [cost(k, j-1) - k] + (i-1);
+//                 each new row i brings in k = i-2 for every column.
+// A new candidate replaces the minimum when its bracket is not larger,
+// since the shorter run is the one tried first.
+//
+// Only the predecessor of each cell is kept for the backtrace, as the
+// length of the run before the pair.
+PredecessorGrid FillGrid(std::string_view s, std::string_view t) {
     const auto nS = static_cast<std::int32_t>(s.size());
     const auto nT = static_cast<std::int32_t>(t.size());
-    const std::int32_t columns = nT + 2;  // typed positions 0 .. nT + 1
-
-    // The cell (i, j) stands for typed byte j answering sent byte i; row
-    // nS + 1 and column nT + 1 are the place after the last bytes, (0, 0) the
-    // start. The value of a cell is the least penalty of an alignment whose
-    // last pair it is:
-    //
-    //   cost(i, j) = pair(i, j) + min( cost(i-1, k) + 3 (j-1-k),  k = j-1 .. 0
-    //                                  cost(k, j-1) + (i-1-k),    k = i-2 .. 0 )
-    //
-    // over the nodes that exist (the start and the filled cells; the other
-    // cells of row 0 and column 0 are none). The first candidate in that order
-    // wins among equal values: the diagonal, extra runs shortest first,
-    // missing runs shortest first.
-    //
-    // Written out, each cell scans a whole row and a whole column. Both scans
-    // are kept as running minima instead, which gives the same choices in
-    // time proportional to the cells:
-    //   extra runs:   cost(i-1, k) + 3 (j-1-k) = [cost(i-1, k) - 3k] + 3 (j-1);
-    //                 along row i the bracket of each k stays fixed, and each
-    //                 step of j brings in k = j-1, the new shortest run;
-    //   missing runs: cost(k, j-1) + (i-1-k) = [cost(k, j-1) - k] + (i-1);
-    //                 each new row i brings in k = i-2 for every column.
-    // A new candidate replaces the minimum when its bracket is not larger,
-    // since the shorter run is the one tried first.
-    //
-    // Only the predecessor of each cell is kept for the backtrace, as the
-    // length of the run before the pair: d >= 0 an extra run of d typed
-    // bytes, predecessor (i-1, j-1-d); d < 0 a missing run of -d sent bytes,
-    // predecessor (i-1+d, j-1).
-    std::vector<std::int32_t> runBefore(static_cast<std::size_t>(nS + 2) * static_cast<std::size_t>(columns));
-    const auto cell = [columns](std::int32_t i, std::int32_t j) {
-        return static_cast<std::size_t>(i) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(j);
-    };
+    PredecessorGrid grid;
+    grid.rows = nS + 2;
+    grid.columns = nT + 2;
+    const auto columns = static_cast<std::size_t>(grid.columns);
+    grid.runBefore.resize(static_cast<std::size_t>(grid.rows) * columns);
 
     // Costs of the row above and of the row being filled; -1 marks a cell
     // that is no node. Row 0 holds only the start.
-    std::vector<std::int64_t> above(static_cast<std::size_t>(columns), -1);
-    std::vector<std::int64_t> current(static_cast<std::size_t>(columns), -1);
+    std::vector<std::int64_t> above(columns, -1);
+    std::vector<std::int64_t> current(columns, -1);
     above[0] = 0;
     // Per column j-1, the best missing-run origin among rows 0 .. i-2.
-    std::vector<RunningBest> missingBest(static_cast<std::size_t>(columns));
-    std::int64_t endCost = 0;
+    std::vector<RunningBest> missingBest(columns);
 
     for (std::int32_t i = 1; i <= nS + 1; ++i) {
         current[0] = -1;
@@ -170,25 +157,27 @@ AnswerAlignment AlignAnswer(std::string_view sent, std::string_view typed) {
 
             const bool differs = i <= nS && j <= nT && s[static_cast<std::size_t>(i - 1)] != t[uj - 1];
             current[uj] = best + (differs ? kPairCost : 0);
-            runBefore[cell(i, j)] = run;
+            grid.runBefore[static_cast<std::size_t>(i) * columns + uj] = run;
         }
         // Row i-1 becomes a missing-run origin for the rows from i+1 on.
-        for (std::int32_t c = 0; c <= nT + 1; ++c) {
-            const auto uc = static_cast<std::size_t>(c);
-            if (above[uc] >= 0) missingBest[uc].Offer(above[uc] - kMissingCost * (i - 1), i - 1);
+        for (std::size_t c = 0; c < columns; ++c) {
+            if (above[c] >= 0) missingBest[c].Offer(above[c] - kMissingCost * (i - 1), i - 1);
         }
-        if (i == nS + 1) endCost = current[static_cast<std::size_t>(nT + 1)];
+        if (i == nS + 1) grid.endCost = current[static_cast<std::size_t>(nT + 1)];
         above.swap(current);
     }
-    result.EndCost = static_cast<std::int32_t>(endCost);
+    return grid;
+}
 
-    // Backtrace from the end node to the start.
-    std::int32_t i = nS + 1;
-    std::int32_t j = nT + 1;
+// Walks from the end node (nS + 1, nT + 1) back to the start, storing each
+// node, then (0, 0) after the last.
+void Backtrace(const PredecessorGrid& grid, AnswerAlignment& result) {
+    std::int32_t i = grid.rows - 1;
+    std::int32_t j = grid.columns - 1;
     while (i != 0 && j != 0) {
         result.PathSent.push_back(i);
         result.PathTyped.push_back(j);
-        const std::int32_t run = runBefore[cell(i, j)];
+        const std::int32_t run = grid.RunBefore(i, j);
         if (run >= 0) {
             i -= 1;
             j -= 1 + run;
@@ -200,6 +189,40 @@ AnswerAlignment AlignAnswer(std::string_view sent, std::string_view typed) {
     result.NodeCount = static_cast<std::int32_t>(result.PathSent.size());
     result.PathSent.push_back(0);
     result.PathTyped.push_back(0);
+}
+
+}  // namespace
+
+bool AlignmentFits(std::size_t sentBytes, std::size_t typedBytes) {
+    // Compared by division so that no product can overflow.
+    const std::size_t rows = sentBytes + 3;
+    const std::size_t columns = typedBytes + 3;
+    if (sentBytes >= kMaxAlignmentCells || typedBytes >= kMaxAlignmentCells) return false;
+    return rows <= kMaxAlignmentCells / columns;
+}
+
+std::string FoldAnswerKeys(std::string_view text) {
+    std::string folded(text);
+    const std::size_t size = folded.size();
+    for (std::size_t p = 0; p < size; ++p) {
+        const auto byte = static_cast<unsigned char>(folded[p]);
+        if (IsShiftJisLeadByte(byte)) {
+            ++p;  // the second byte of the character is left alone
+            continue;
+        }
+        if (kAnswerKeyMap[byte] != 0) folded[p] = kAnswerKeyMap[byte];
+    }
+    return folded;
+}
+
+AnswerAlignment AlignAnswer(std::string_view sent, std::string_view typed) {
+    if (!AlignmentFits(sent.size(), typed.size())) {
+        throw std::length_error("AlignAnswer: texts too long to align");
+    }
+    AnswerAlignment result = PrepareTexts(sent, typed);
+    const PredecessorGrid grid = FillGrid(result.SentFolded, result.TypedFolded);
+    result.EndCost = static_cast<std::int32_t>(grid.endCost);
+    Backtrace(grid, result);
     return result;
 }
 
