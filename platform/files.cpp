@@ -36,21 +36,46 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Whether the kernel, with fs.protected_symlinks on (Debian's default),
+// lets this process follow the link at `path`, whose own status is `link`:
+// in a folder that is sticky and writable by everyone (/tmp), only a link
+// owned by the process's user or by the folder's owner is followed. Rivek
+// follows the last links of a path itself, so it applies the rule itself,
+// whatever the setting; links earlier in a path are the kernel's to follow.
+bool MayFollowLink(const std::string& path, const struct stat& link) {
+    if (link.st_uid == ::geteuid()) return true;
+    struct stat folder {};
+    if (::stat(DirectoryOf(path).c_str(), &folder) != 0) return false;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == folder.st_uid;
+}
+
 // The file that writing `path` really changes: a symbolic link is followed,
 // hop by hop, to the path it names, so that the link itself stays a link.
-// nullopt for a loop of links or a link that cannot be read.
-std::optional<std::string> ResolveLinks(std::string path) {
+// `refusal` says why there is none: a loop of links, a link that cannot be
+// read, or one that the rule above does not let us follow.
+struct Resolved {
+    std::string path;
+    const char* refusal = nullptr;
+};
+
+Resolved ResolveLinks(std::string path) {
     constexpr int kMaxHops = 40;  // the kernel's own limit for a path
     for (int hop = 0; hop < kMaxHops; ++hop) {
         struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return {path};
+        if (!MayFollowLink(path, info)) {
+            return {"", "not followed: a link that another user owns, in a folder where everyone may add files"};
+        }
         std::array<char, 4096> target{};
         const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return std::nullopt;
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
+            return {"", "a link that cannot be read"};
+        }
         std::string next(target.data(), static_cast<std::size_t>(length));
         path = next.front() == '/' ? next : DirectoryOf(path) + "/" + next;
     }
-    return std::nullopt;
+    return {"", "too many levels of symbolic links"};
 }
 
 // Creates a new, empty file with a name of its own beside `target`
@@ -164,21 +189,22 @@ bool BoundedReader::Fill() {
 }
 
 bool SaveFileReplacing(const std::string& path, std::string_view content) {
-    const std::optional<std::string> target = ResolveLinks(path);
-    if (!target) return false;
+    const Resolved resolved = ResolveLinks(path);
+    if (resolved.refusal) return false;
+    const std::string& target = resolved.path;
     struct stat existing {};
-    const bool exists = ::stat(target->c_str(), &existing) == 0;
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists) {
         // Only a regular file we may write is replaced: a read-only file
         // stays as it is, as it would if it were opened for writing.
-        if (!S_ISREG(existing.st_mode) || ::access(target->c_str(), W_OK) != 0) return false;
+        if (!S_ISREG(existing.st_mode) || ::access(target.c_str(), W_OK) != 0) return false;
     } else if (errno != ENOENT) {
         return false;
     }
-    switch (ReplaceByRename(*target, exists ? &existing : nullptr, content)) {
+    switch (ReplaceByRename(target, exists ? &existing : nullptr, content)) {
     case ReplaceResult::Saved: return true;
     case ReplaceResult::Failed: return false;
-    case ReplaceResult::NoTempFile: return exists && RewriteInPlace(*target, content);
+    case ReplaceResult::NoTempFile: return exists && RewriteInPlace(target, content);
     }
     return false;
 }
@@ -194,13 +220,14 @@ std::optional<OutputFile> OutputFile::Open(const std::string& path, std::string&
         }
         return OutputFile(fd, path, "", true);
     }
-    const std::optional<std::string> target = ResolveLinks(path);
-    if (!target) {
-        error = "too many levels of symbolic links";
+    const Resolved resolved = ResolveLinks(path);
+    if (resolved.refusal) {
+        error = resolved.refusal;
         return std::nullopt;
     }
+    const std::string& target = resolved.path;
     struct stat existing {};
-    const bool exists = ::stat(target->c_str(), &existing) == 0;
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (!exists && errno != ENOENT) {
         error = std::strerror(errno);
         return std::nullopt;
@@ -212,19 +239,19 @@ std::optional<OutputFile> OutputFile::Open(const std::string& path, std::string&
     if (exists && !S_ISREG(existing.st_mode)) {
         // A device or a FIFO takes the bytes as they come and is never
         // replaced or removed.
-        const int fd = ::open(target->c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
             error = std::strerror(errno);
             return std::nullopt;
         }
-        return OutputFile(fd, *target, "", true);
+        return OutputFile(fd, target, "", true);
     }
-    if (exists && ::access(target->c_str(), W_OK) != 0) {
+    if (exists && ::access(target.c_str(), W_OK) != 0) {
         error = std::strerror(errno);
         return std::nullopt;
     }
     std::string tempPath;
-    const int fd = CreateTempFileBeside(*target, tempPath);
+    const int fd = CreateTempFileBeside(target, tempPath);
     if (fd < 0) {
         error = errno == ENOENT ? "folder does not exist" : std::strerror(errno);
         return std::nullopt;
@@ -235,7 +262,7 @@ std::optional<OutputFile> OutputFile::Open(const std::string& path, std::string&
         ::unlink(tempPath.c_str());
         return std::nullopt;
     }
-    return OutputFile(fd, *target, tempPath, true);
+    return OutputFile(fd, target, tempPath, true);
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept

@@ -58,11 +58,18 @@ private:
     bool ended_ = false;
 };
 
+// Symbolic links at the end of a path are followed here, hop by hop, so
+// that a link stays a link and its target gets the content. A link is
+// followed only where the kernel's fs.protected_symlinks would follow it:
+// in a folder that is sticky and writable by everyone (such as /tmp), only
+// a link owned by this process's user or by the folder's owner. Another
+// user's link planted there is not followed and nothing is written.
+
 // Gives the file at `path` the new content, whole or not at all:
 // - The content goes to a temporary file in the same folder, which is
 //   written, synced and then renamed over the file; the old file's
 //   permissions (and, where allowed, its owner) are kept. A symbolic link
-//   stays a link and its target gets the content.
+//   stays a link and its target gets the content (see above).
 // - An existing file that is not a regular file we may write is left alone.
 // - In a folder that takes no new files, an existing writable file is
 //   rewritten in place once room for the new bytes is reserved: new bytes

@@ -253,6 +253,117 @@ TEST_F(FilesTest, FullDiskLeavesTheOldFileWhole) {
     EXPECT_EQ(status, 0) << "see the child's output above";
 }
 
+// ---- Links in shared folders ----------------------------------------------
+
+// Both ways of writing a file, through whatever links stand at `path`.
+struct Writer {
+    const char* name;
+    bool (*write)(const char* path);
+};
+const Writer kWriters[] = {
+    {"SaveFileReplacing", [](const char* path) { return SaveFileReplacing(path, kNewBytes); }},
+    {"OutputFile",
+     [](const char* path) {
+         std::string error;
+         std::optional<OutputFile> out = OutputFile::Open(path, error);
+         return out && out->Write(kNewBytes) && out->Commit(error);
+     }},
+};
+
+// A link that another user planted in a sticky folder everyone may write
+// to (/tmp) is followed only where the kernel would follow it: when it is
+// ours or the folder owner's. Refused, nothing is written anywhere.
+TEST_F(FilesTest, LinkInStickyWorldWritableFolderIsFollowedOnlyWhereTheKernelWould) {
+    if (!IsRoot()) GTEST_SKIP() << "planting another user's link needs root";
+    constexpr uid_t kRoot = 0;
+    const struct Case {
+        const char* name;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool ownLinkFirst;  // our own link in our own folder leads to the planted one
+        bool targetExists;
+        bool follows;
+    } cases[] = {
+        {"OthersLink", 01777, kRoot, kNobody, false, true, false},
+        {"OthersLinkAtTheSecondHop", 01777, kRoot, kNobody, true, true, false},
+        {"OthersDanglingLink", 01777, kRoot, kNobody, false, false, false},
+        {"OwnLink", 01777, kRoot, kRoot, false, true, true},
+        {"FolderOwnersLink", 01777, kNobody, kNobody, false, true, true},
+        {"OthersLinkWithoutStickyBit", 0777, kRoot, kNobody, false, true, true},
+        {"OthersLinkWhereOnlyTheOwnerWrites", 01755, kRoot, kNobody, false, true, true},
+    };
+    for (const Case& c : cases) {
+        for (const Writer& writer : kWriters) {
+            SCOPED_TRACE(std::string(c.name) + " by " + writer.name);
+            fs::remove_all("shared");
+            fs::remove_all("victim");
+            fs::remove_all(kFile);
+            fs::create_directory("victim");
+            if (c.targetExists) TempWorkingDir::WriteFile("victim/notes.txt", kOldBytes);
+            fs::create_directory("shared");
+            fs::create_symlink("../victim/notes.txt", "shared/planted.ini");
+            ASSERT_EQ(::lchown("shared/planted.ini", c.linkOwner, c.linkOwner), 0);
+            ASSERT_EQ(::chown("shared", c.folderOwner, c.folderOwner), 0);
+            ASSERT_EQ(::chmod("shared", c.folderMode), 0);
+            if (c.ownLinkFirst) fs::create_symlink("shared/planted.ini", kFile);
+            const char* path = c.ownLinkFirst ? kFile : "shared/planted.ini";
+
+            EXPECT_EQ(writer.write(path), c.follows);
+            if (c.follows) {
+                EXPECT_EQ(TempWorkingDir::ReadFile("victim/notes.txt"), kNewBytes);
+            } else {
+                EXPECT_EQ(Listing("victim"), c.targetExists ? Strings{"notes.txt"} : Strings{});
+                if (c.targetExists) {
+                    EXPECT_EQ(TempWorkingDir::ReadFile("victim/notes.txt"), kOldBytes);
+                }
+            }
+            EXPECT_TRUE(fs::is_symlink("shared/planted.ini"));
+            EXPECT_EQ(Listing("shared"), Strings{"planted.ini"});
+        }
+    }
+}
+
+// The same for an ordinary user: root's link in a sticky folder of a third
+// user is another user's link there; the user's own link, and a link of the
+// folder's owner (root's in root's /tmp), are followed as before.
+TEST_F(FilesTest, OrdinaryUserFollowsOnlyOwnOrFolderOwnersLinkInStickyWorldWritableFolder) {
+    if (!IsRoot()) GTEST_SKIP() << "planting another user's link needs root";
+    constexpr uid_t kThirdUser = kNobody - 1;
+    const struct {
+        const char* name;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool follows;
+    } cases[] = {{"RootsLinkInAThirdUsersFolder", kThirdUser, 0, false},
+                 {"OwnLink", kThirdUser, kNobody, true},
+                 {"RootsLinkInRootsFolder", 0, 0, true}};
+    fs::permissions(dir_.Path(), fs::perms(0755));
+    for (const auto& c : cases) {
+        for (const Writer& writer : kWriters) {
+            SCOPED_TRACE(std::string(c.name) + " by " + writer.name);
+            fs::remove_all("shared");
+            fs::remove_all("victim");
+            fs::create_directory("victim");
+            TempWorkingDir::WriteFile("victim/notes.txt", kOldBytes);
+            ASSERT_EQ(::chown("victim", kNobody, kNobody), 0);
+            ASSERT_EQ(::chown("victim/notes.txt", kNobody, kNobody), 0);
+            fs::create_directory("shared");
+            ASSERT_EQ(::chown("shared", c.folderOwner, c.folderOwner), 0);
+            ASSERT_EQ(::chmod("shared", 01777), 0);
+            fs::create_symlink("../victim/notes.txt", "shared/planted.ini");
+            ASSERT_EQ(::lchown("shared/planted.ini", c.linkOwner, c.linkOwner), 0);
+
+            const int status = RunInChild([&writer] { return writer.write("shared/planted.ini") ? 0 : 1; }, true);
+            ASSERT_NE(status, kChildSkipped) << "cannot drop root's privileges";
+            EXPECT_EQ(status == 0, c.follows);
+            EXPECT_EQ(TempWorkingDir::ReadFile("victim/notes.txt"), c.follows ? kNewBytes : kOldBytes);
+            EXPECT_EQ(Listing("victim"), Strings{"notes.txt"});
+            EXPECT_EQ(Listing("shared"), Strings{"planted.ini"});
+        }
+    }
+}
+
 // ---- OutputFile -------------------------------------------------------------
 
 TEST_F(FilesTest, OutputReplacesARegularFileOnlyWhenCommitted) {
