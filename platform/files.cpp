@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,11 @@ bool WriteAll(int fd, std::string_view bytes) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // A pipe that another program set non-blocking: wait for room.
+                pollfd room{fd, POLLOUT, 0};
+                if (::poll(&room, 1, -1) >= 0 || errno == EINTR) continue;
+            }
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -78,14 +84,23 @@ Resolved ResolveLinks(std::string path) {
     return {"", "too many levels of symbolic links"};
 }
 
-// Creates a new, empty file with a name of its own beside `target`
-// (".<name>.<pid>.<random>"); returns its descriptor and sets `tempPath`,
-// or -1 with errno set.
+// A name for a temporary file beside `target`: ".<name>.<pid>.<random>",
+// with the name cut so that the whole stays within the 255 bytes of a
+// file name.
+std::string TempNameBeside(const std::string& target, std::random_device& entropy) {
+    constexpr std::size_t kNameBytes = 200;
+    std::string name = BaseNameOf(target);
+    if (name.size() > kNameBytes) name.resize(kNameBytes);
+    return DirectoryOf(target) + "/." + name + "." + std::to_string(::getpid()) + "." +
+           std::to_string(entropy());
+}
+
+// Creates a new, empty file with a name of its own beside `target`;
+// returns its descriptor and sets `tempPath`, or -1 with errno set.
 int CreateTempFileBeside(const std::string& target, std::string& tempPath) {
     std::random_device entropy;
-    const std::string stem = DirectoryOf(target) + "/." + BaseNameOf(target) + ".";
     for (int attempt = 0; attempt < 16; ++attempt) {
-        tempPath = stem + std::to_string(::getpid()) + "." + std::to_string(entropy());
+        tempPath = TempNameBeside(target, entropy);
         // 0666 under the umask, as any newly created file.
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
                               0666);
@@ -93,6 +108,25 @@ int CreateTempFileBeside(const std::string& target, std::string& tempPath) {
         if (errno != EEXIST) return -1;
     }
     return -1;
+}
+
+// Gives the unnamed file `fd` (O_TMPFILE) a temporary name beside `target`
+// and sets `tempPath`; false with errno set. Naming the descriptor itself
+// needs a privilege; its path in /proc does not.
+bool NameUnnamedFile(int fd, const std::string& target, std::string& tempPath) {
+    std::random_device entropy;
+    const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        tempPath = TempNameBeside(target, entropy);
+        int linked = ::linkat(fd, "", AT_FDCWD, tempPath.c_str(), AT_EMPTY_PATH);
+        if (linked != 0 && errno != EEXIST) {
+            linked = ::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, tempPath.c_str(), AT_SYMLINK_FOLLOW);
+        }
+        if (linked == 0) return true;
+        if (errno != EEXIST) break;
+    }
+    tempPath.clear();
+    return false;
 }
 
 // Keeps the old file's permissions and, where allowed, its owner.
@@ -218,7 +252,7 @@ std::optional<OutputFile> OutputFile::Open(const std::string& path, std::string&
             error = "standard output is closed";
             return std::nullopt;
         }
-        return OutputFile(fd, path, "", true);
+        return OutputFile(fd, path, "", false);
     }
     const Resolved resolved = ResolveLinks(path);
     if (resolved.refusal) {
@@ -244,37 +278,44 @@ std::optional<OutputFile> OutputFile::Open(const std::string& path, std::string&
             error = std::strerror(errno);
             return std::nullopt;
         }
-        return OutputFile(fd, target, "", true);
+        return OutputFile(fd, target, "", false);
     }
     if (exists && ::access(target.c_str(), W_OK) != 0) {
         error = std::strerror(errno);
         return std::nullopt;
     }
+    // The bytes go to an unnamed file in the target's folder, which leaves
+    // nothing behind should the program end before Commit(); it is named
+    // only there. Where the file system has no unnamed files, a named
+    // temporary file beside the target, which the destructor removes.
     std::string tempPath;
-    const int fd = CreateTempFileBeside(target, tempPath);
+    int fd = ::open(DirectoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        fd = CreateTempFileBeside(target, tempPath);
+    }
     if (fd < 0) {
         error = errno == ENOENT ? "folder does not exist" : std::strerror(errno);
         return std::nullopt;
     }
+    OutputFile out(fd, target, tempPath, true);
     if (exists && !CopyModeAndOwner(fd, existing)) {
         error = std::strerror(errno);
-        ::close(fd);
-        ::unlink(tempPath.c_str());
-        return std::nullopt;
+        return std::nullopt;  // `out` removes what it created
     }
-    return OutputFile(fd, target, tempPath, true);
+    return out;
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       target_(std::move(other.target_)),
       tempPath_(std::move(other.tempPath_)),
-      ownsFd_(other.ownsFd_),
+      replaces_(other.replaces_),
       committed_(std::exchange(other.committed_, true)) {}
 
 OutputFile::~OutputFile() {
-    if (fd_ >= 0 && ownsFd_) ::close(fd_);
-    // Only the temporary file is ours to remove.
+    if (fd_ >= 0) ::close(fd_);
+    // Only the temporary file is ours to remove; an unnamed one has gone
+    // with its descriptor.
     if (!committed_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
 }
 
@@ -282,19 +323,20 @@ bool OutputFile::Write(std::string_view bytes) { return WriteAll(fd_, bytes); }
 
 bool OutputFile::Commit(std::string& error) {
     if (committed_) return true;
-    if (tempPath_.empty()) {
-        committed_ = true;
-        return true;
+    int failure = 0;
+    if (replaces_ && (::fsync(fd_) != 0 || (tempPath_.empty() && !NameUnnamedFile(fd_, target_, tempPath_)))) {
+        failure = errno;
     }
-    bool ok = ::fsync(fd_) == 0;
-    ok = (::close(fd_) == 0) && ok;
+    // Closing may report a write error of its own, also for a device.
+    if (::close(fd_) != 0 && failure == 0) failure = errno;
     fd_ = -1;
-    if (!ok || ::rename(tempPath_.c_str(), target_.c_str()) != 0) {
-        error = std::strerror(errno);
+    if (failure == 0 && replaces_ && ::rename(tempPath_.c_str(), target_.c_str()) != 0) failure = errno;
+    if (failure != 0) {
+        error = std::strerror(failure);
         return false;  // the destructor removes the temporary file
     }
     committed_ = true;
-    SyncDirectory(DirectoryOf(target_));
+    if (replaces_) SyncDirectory(DirectoryOf(target_));
     return true;
 }
 

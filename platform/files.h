@@ -80,13 +80,17 @@ bool SaveFileReplacing(const std::string& path, std::string_view content);
 
 // A file being written from the start, for output that may be large or
 // streamed. What is at `path` decides how:
-// - a regular file, a path that does not exist yet, or a link to either:
-//   the bytes go to a temporary file in the target's folder, which becomes
-//   the file only at Commit(); until then the old file stands unchanged.
+// - a regular file, a path that does not exist yet, or a link to either
+//   (see the link rule above): the bytes go to a new file in the target's
+//   folder, which replaces the target only at Commit(); until then the old
+//   file stands unchanged, and whatever happens to the write, it stays as
+//   it was. A link stays a link.
 // - anything else (a device, a FIFO, "-" for standard output): written
-//   directly, and never removed.
-// Destroying an OutputFile that was not committed removes the temporary
-// file and nothing else: nothing the program did not create is unlinked.
+//   directly, and never removed. A FIFO without a reader waits for one.
+// Nothing that was there before is ever removed. The new file has no name
+// until Commit() where the file system allows it, so a program killed
+// while writing leaves nothing behind; elsewhere it is a hidden file beside
+// the target, which an OutputFile destroyed without Commit() removes.
 class OutputFile {
 public:
     // Opens the output; on failure returns nullopt and sets `error` to a
@@ -101,25 +105,27 @@ public:
 
     // The descriptor to write to, positioned at the start.
     int Descriptor() const { return fd_; }
-    // Whether the output is a temporary file that Commit() puts in place
-    // (and so may be seeked and rewritten); false for a device, FIFO or
-    // standard output.
-    bool Replaces() const { return !tempPath_.empty(); }
+    // Whether the output is a new file that Commit() puts in place (and so
+    // may be seeked and rewritten); false for a device, FIFO or standard
+    // output.
+    bool Replaces() const { return replaces_; }
 
-    // Writes all of `bytes`; false on a write error.
+    // Writes all of `bytes`; false on a write error, with errno telling why.
     bool Write(std::string_view bytes);
-    // Syncs the bytes and puts the file in place. False, with `error` set,
-    // when that fails; the old file then stands as it was.
+    // Syncs the bytes and puts the file in place (for a direct output:
+    // closes it, which may report a late write error). False, with `error`
+    // set, when that fails; the old file then stands as it was. Write no
+    // more after it.
     bool Commit(std::string& error);
 
 private:
-    OutputFile(int fd, std::string target, std::string tempPath, bool ownsFd)
-        : fd_(fd), target_(std::move(target)), tempPath_(std::move(tempPath)), ownsFd_(ownsFd) {}
+    OutputFile(int fd, std::string target, std::string tempPath, bool replaces)
+        : fd_(fd), target_(std::move(target)), tempPath_(std::move(tempPath)), replaces_(replaces) {}
 
     int fd_ = -1;
     std::string target_;
-    std::string tempPath_;  // empty when written directly
-    bool ownsFd_ = true;
+    std::string tempPath_;  // the new file's temporary name, once it has one
+    bool replaces_ = false;
     bool committed_ = false;
 };
 

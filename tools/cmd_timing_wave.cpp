@@ -2,7 +2,6 @@
 // of a text, made by the same encoder and builder as the window's trials.
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "drill/spin_range.h"
 #include "morse/code_table.h"
 #include "morse/timing.h"
+#include "platform/files.h"
 #include "platform/shift_jis.h"
 #include "platform/upper_case.h"
 #include "tone/wave_builder.h"
@@ -46,6 +46,11 @@ constexpr std::string_view kWaveUsage =
     "at 11025 samples per second, a sine tone with no ramps. Letters a-z count\n"
     "as A-Z; characters without a Morse pattern are passed over and named on\n"
     "stderr.\n"
+    "\n"
+    "FILE is replaced only once the whole image is written: when writing\n"
+    "fails, a FILE that was there stays as it was (through a symbolic link,\n"
+    "the link's target). A device or a FIFO is written directly, and '-'\n"
+    "writes to standard output.\n"
     "\n"
     "Options:\n"
     "  --freq F       tone frequency in Hz, 100 to 5000 (default 800)\n"
@@ -194,19 +199,19 @@ Encoded EncodeText(std::string_view command, const Options& options, const std::
     return encoded;
 }
 
+// Writes the image to `path` as platform/files.h's OutputFile does: a
+// regular file (or a link's target) is replaced only once the whole image
+// is in place, so a failure leaves the old file as it was; a device, a FIFO
+// or "-" (standard output) takes the bytes directly. Nothing that was there
+// before is ever removed.
 bool WriteFile(const std::string& path, const WaveStream& image, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+    std::optional<OutputFile> out = OutputFile::Open(path, error);
+    if (!out) return false;
+    if (!out->Write(std::string_view(reinterpret_cast<const char*>(image.data()), image.size()))) {
         error = std::strerror(errno);
         return false;
     }
-    const bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (written && closed) return true;
-    error = std::strerror(written ? errno : writeErrno);
-    std::remove(path.c_str());
-    return false;
+    return out->Commit(error);
 }
 
 }  // namespace

@@ -67,6 +67,21 @@ protected:
     TempWorkingDir dir_;
 };
 
+// Both ways of writing a file, through whatever links stand at `path`.
+struct Writer {
+    const char* name;
+    bool (*write)(const char* path);
+};
+const Writer kWriters[] = {
+    {"SaveFileReplacing", [](const char* path) { return SaveFileReplacing(path, kNewBytes); }},
+    {"OutputFile",
+     [](const char* path) {
+         std::string error;
+         std::optional<OutputFile> out = OutputFile::Open(path, error);
+         return out && out->Write(kNewBytes) && out->Commit(error);
+     }},
+};
+
 // ---- Reading --------------------------------------------------------------
 
 TEST_F(FilesTest, OnlyARegularFileOpensForReading) {
@@ -237,14 +252,20 @@ TEST_F(FilesTest, FullDiskLeavesTheOldFileWhole) {
             }
             ::close(filler);
 
-            bool ok = !SaveFileReplacing(kFile, kNewBytes);
-            if (TempWorkingDir::ReadFile(kFile) != kOldBytes) {
-                std::fprintf(stderr, "the old file changed\n");
-                ok = false;
-            }
-            if (Listing() != Strings{"filler", kFile}) {
-                std::fprintf(stderr, "a temporary file was left behind\n");
-                ok = false;
+            bool ok = true;
+            for (const Writer& writer : kWriters) {
+                if (writer.write(kFile)) {
+                    std::fprintf(stderr, "%s: saved on a full disk\n", writer.name);
+                    ok = false;
+                }
+                if (TempWorkingDir::ReadFile(kFile) != kOldBytes) {
+                    std::fprintf(stderr, "%s: the old file changed\n", writer.name);
+                    ok = false;
+                }
+                if (Listing() != Strings{"filler", kFile}) {
+                    std::fprintf(stderr, "%s: a temporary file was left behind\n", writer.name);
+                    ok = false;
+                }
             }
             return ok ? 0 : 1;
         },
@@ -254,21 +275,6 @@ TEST_F(FilesTest, FullDiskLeavesTheOldFileWhole) {
 }
 
 // ---- Links in shared folders ----------------------------------------------
-
-// Both ways of writing a file, through whatever links stand at `path`.
-struct Writer {
-    const char* name;
-    bool (*write)(const char* path);
-};
-const Writer kWriters[] = {
-    {"SaveFileReplacing", [](const char* path) { return SaveFileReplacing(path, kNewBytes); }},
-    {"OutputFile",
-     [](const char* path) {
-         std::string error;
-         std::optional<OutputFile> out = OutputFile::Open(path, error);
-         return out && out->Write(kNewBytes) && out->Commit(error);
-     }},
-};
 
 // A link that another user planted in a sticky folder everyone may write
 // to (/tmp) is followed only where the kernel would follow it: when it is
@@ -388,20 +394,76 @@ TEST_F(FilesTest, OutputReplacesARegularFileOnlyWhenCommitted) {
     EXPECT_EQ(Listing(), Strings{kFile});
 }
 
+// A device takes the bytes directly; whether they go in (/dev/null) or
+// not (/dev/full, which is always full), nothing is ever removed, and a
+// link to it stays a link.
 TEST_F(FilesTest, OutputToADeviceIsWrittenDirectlyAndNeverRemoved) {
     fs::create_symlink("/dev/null", "null-link");
-    for (const char* path : {"/dev/null", "null-link"}) {
-        SCOPED_TRACE(path);
-        std::string error;
-        {
-            std::optional<OutputFile> out = OutputFile::Open(path, error);
-            ASSERT_TRUE(out) << error;
-            EXPECT_FALSE(out->Replaces());
-            EXPECT_TRUE(out->Write("bytes"));
-        }  // not committed: still nothing may be removed
-        EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    fs::create_symlink("/dev/full", "full-link");
+    const struct {
+        const char* path;
+        const char* device;
+        bool written;
+    } cases[] = {{"/dev/null", "/dev/null", true},
+                 {"null-link", "/dev/null", true},
+                 {"/dev/full", "/dev/full", false},
+                 {"full-link", "/dev/full", false}};
+    for (const auto& c : cases) {
+        for (const bool commit : {false, true}) {
+            SCOPED_TRACE(std::string(c.path) + (commit ? ", committed" : ", given up"));
+            std::string error;
+            {
+                std::optional<OutputFile> out = OutputFile::Open(c.path, error);
+                ASSERT_TRUE(out) << error;
+                EXPECT_FALSE(out->Replaces());
+                EXPECT_EQ(out->Write("bytes"), c.written);
+                if (commit) {
+                    EXPECT_TRUE(out->Commit(error)) << error;
+                }
+            }
+            EXPECT_TRUE(fs::is_character_file(c.device));
+        }
     }
     EXPECT_TRUE(fs::is_symlink("null-link"));
+    EXPECT_TRUE(fs::is_symlink("full-link"));
+    EXPECT_EQ(Listing(), (Strings{"full-link", "null-link"}));
+}
+
+// A program killed while it writes leaves the old file as it was, or no
+// file where there was none, and nothing beside it.
+TEST_F(FilesTest, OutputOfAKilledProgramLeavesNothingBehind) {
+    for (const bool oldFile : {true, false}) {
+        SCOPED_TRACE(oldFile ? "over an old file" : "a new file");
+        fs::remove(kFile);
+        if (oldFile) TempWorkingDir::WriteFile(kFile, kOldBytes);
+        const int status = RunInChild(
+            [] {
+                std::string error;
+                std::optional<OutputFile> out = OutputFile::Open(kFile, error);
+                if (!out || !out->Write(kNewBytes)) return 1;
+                ::raise(SIGKILL);
+                return 1;
+            },
+            false);
+        EXPECT_EQ(status, -1) << "the child was to be killed while writing";
+        EXPECT_EQ(Listing(), oldFile ? Strings{kFile} : Strings{});
+        if (oldFile) {
+            EXPECT_EQ(TempWorkingDir::ReadFile(kFile), kOldBytes);
+        }
+    }
+}
+
+// A name near the longest a folder takes (255 bytes) is written like any
+// other: the temporary file's longer name must still fit.
+TEST_F(FilesTest, FileWithTheLongestNameIsReplacedToo) {
+    const std::string name(255, 'n');
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        TempWorkingDir::WriteFile(name, kOldBytes);
+        EXPECT_TRUE(writer.write(name.c_str()));
+        EXPECT_EQ(TempWorkingDir::ReadFile(name), kNewBytes);
+        EXPECT_EQ(Listing(), Strings{name});
+    }
 }
 
 TEST_F(FilesTest, OutputThatCannotBeOpenedSaysWhy) {
