@@ -64,19 +64,32 @@ std::string Utf8ToCp932Replacing(std::string_view utf8, std::string_view replace
     char* in = input.data();
     std::size_t inLeft = input.size();
     out.reserve(utf8.size());
-    // At a character that can't be converted, put "?" and go on after its
-    // whole UTF-8 sequence (one byte when the byte opens no sequence).
-    while (!converter.Convert(in, inLeft, out)) {
-        out += replacement;
-        const auto lead = static_cast<unsigned char>(*in);
-        std::size_t length = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 && lead < 0xF0 ? 3
-                             : lead >= 0xC0 && lead < 0xE0 ? 2 : 1;
-        for (std::size_t k = 1; k < length && k < inLeft; ++k) {
-            if ((static_cast<unsigned char>(in[k]) & 0xC0) != 0x80) length = k;
+    // iconv gets the text in pieces of at most this many bytes, each cut
+    // before a character: at every character it can't convert, glibc's
+    // iconv works through the rest of what it was given once more, so a
+    // long text full of them, given whole, took time quadratic in its
+    // length (1.4 s for 16,383 emoji pasted into the answer field).
+    constexpr std::size_t kPieceBytes = 256;
+    while (inLeft > 0) {
+        std::size_t piece = std::min(inLeft, kPieceBytes);
+        // A UTF-8 continuation byte is 10xxxxxx.
+        while (piece > 1 && piece < inLeft && (static_cast<unsigned char>(in[piece]) & 0xC0) == 0x80) --piece;
+        inLeft -= piece;
+        // At a character that can't be converted, put the replacement and
+        // go on after its whole UTF-8 sequence (one byte when the byte opens
+        // no sequence).
+        while (!converter.Convert(in, piece, out)) {
+            out += replacement;
+            const auto lead = static_cast<unsigned char>(*in);
+            std::size_t length = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 && lead < 0xF0 ? 3
+                                 : lead >= 0xC0 && lead < 0xE0 ? 2 : 1;
+            for (std::size_t k = 1; k < length && k < piece; ++k) {
+                if ((static_cast<unsigned char>(in[k]) & 0xC0) != 0x80) length = k;
+            }
+            length = std::min(length, piece);
+            in += length;
+            piece -= length;
         }
-        length = std::min(length, inLeft);
-        in += length;
-        inLeft -= length;
     }
     return out;
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace rivek {
@@ -64,6 +66,36 @@ TEST(ShiftJisTest, ReplacingPutsAQuestionMarkForEachCharacterItLacks) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Utf8ToCp932Replacing(c.utf8), c.cp932);
     }
+}
+
+// A long text converts as its characters do one by one, wherever they fall
+// among the pieces the conversion works in, and a text full of characters
+// that code page 932 lacks converts at once (it once took time quadratic in
+// its length).
+TEST(ShiftJisTest, ReplacingALongTextMatchesItsCharactersOneByOne) {
+    const std::string characters[] = {"A", "\xEF\xBD\xB1", "\xE8\xAA\xA4", "\xF0\x9F\x98\x80",
+                                      "\xE2\x82\xAC", "\xFF", "\xE3\x82", " "};
+    std::mt19937 random(11);
+    for (int round = 0; round < 20; ++round) {
+        std::string text;
+        std::string expected;
+        const std::size_t count = std::uniform_int_distribution<std::size_t>(0, 2000)(random);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string& c = characters[std::uniform_int_distribution<std::size_t>(0, 7)(random)];
+            // A cut sequence is one only before a byte that continues nothing.
+            if (c == "\xE3\x82" && i + 1 == count) continue;
+            text += c;
+            expected += Utf8ToCp932Replacing(c);
+        }
+        SCOPED_TRACE(round);
+        EXPECT_EQ(Utf8ToCp932Replacing(text), expected);
+    }
+
+    std::string emoji;
+    for (int i = 0; i < 100000; ++i) emoji += "\xF0\x9F\x98\x80";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Utf8ToCp932Replacing(emoji), std::string(100000, '?'));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "a hang, not a figure";
 }
 
 TEST(ShiftJisTest, ShowsBytesThatFormNoCharacterAsReplacement) {
