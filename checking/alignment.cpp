@@ -193,14 +193,6 @@ void Backtrace(const PredecessorGrid& grid, AnswerAlignment& result) {
 
 }  // namespace
 
-bool AlignmentFits(std::size_t sentBytes, std::size_t typedBytes) {
-    // Compared by division so that no product can overflow.
-    const std::size_t rows = sentBytes + 3;
-    const std::size_t columns = typedBytes + 3;
-    if (sentBytes >= kMaxAlignmentCells || typedBytes >= kMaxAlignmentCells) return false;
-    return rows <= kMaxAlignmentCells / columns;
-}
-
 std::string FoldAnswerKeys(std::string_view text) {
     std::string folded(text);
     const std::size_t size = folded.size();

@@ -41,11 +41,16 @@ struct AnswerAlignment {
 // and nT being the prepared lengths (one more than the texts). A pair of
 // texts whose grid would be larger than this is refused (std::length_error).
 // A group of 15 against the longest answer the window takes (32,767
-// characters, at most 65,534 bytes) needs 17 × 65,536 cells.
+// characters, at most 65,534 bytes) needs 17 × 65,536 cells, and the
+// window checks at compile time that it fits.
 inline constexpr std::size_t kMaxAlignmentCells = std::size_t{1} << 24;
 
 // Whether AlignAnswer takes texts of these lengths in bytes.
-bool AlignmentFits(std::size_t sentBytes, std::size_t typedBytes);
+constexpr bool AlignmentFits(std::size_t sentBytes, std::size_t typedBytes) {
+    // Compared by division so that no product can overflow.
+    if (sentBytes >= kMaxAlignmentCells || typedBytes >= kMaxAlignmentCells) return false;
+    return sentBytes + 3 <= kMaxAlignmentCells / (typedBytes + 3);
+}
 
 // Replaces each half-width katakana that a digit or sign key gives with kana
 // input on (ﾇ ﾌ ｱ ｳ ｴ ｵ ﾔ ﾕ ﾖ ﾜ ｭ ｮ ･) by that digit or sign. The second byte

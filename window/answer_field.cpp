@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QStyleHints>
 
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -32,8 +31,7 @@ std::optional<char> KeyCharacter(const QKeyEvent& event) {
 }  // namespace
 
 AnswerField::AnswerField(QWidget* parent) : QLineEdit(parent) {
-    // An answer of any length is taken.
-    setMaxLength(std::numeric_limits<int>::max());
+    setMaxLength(kMaxLength);
     lastActivity_ = clock_();
 }
 

@@ -17,6 +17,11 @@ public:
     // The key's character (a single byte; Enter is 13), in and out.
     using KeyPressHandler = std::function<void(char& key)>;
 
+    // The longest answer the field holds [characters, UTF-16 units]: a line
+    // edit's own default. A longer paste is cut there, as a line edit does,
+    // and every answer of this length is scored and shown at once.
+    static constexpr int kMaxLength = 32767;
+
     explicit AnswerField(QWidget* parent = nullptr);
     ~AnswerField() override;
 

@@ -18,9 +18,9 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <exception>
 #include <new>
 
+#include "checking/alignment.h"
 #include "drill/trial_controller.h"
 #include "platform/shift_jis.h"
 #include "window/answer_field.h"
@@ -48,6 +48,15 @@ constexpr int kScoreFontHeight = 16;
 
 // Shown when the sound image can't grow for lack of memory.
 const char kOutOfMemoryMessage[] = "メモリストリームの拡大中にメモリが足りなくなりました";
+// Shown for any other error that escapes an operation. The error's own text
+// is meant for developers (it may name a function), so it is never shown.
+const char kStepFailedMessage[] = "Rivek could not finish this step. The drill goes on from where it was.";
+
+// Every answer the field can hold is scored: a group of the longest length
+// against the longest answer, each character two bytes in code page 932,
+// fits the alignment's grid.
+static_assert(AlignmentFits(static_cast<std::size_t>(RangeOf(Setting::GroupLength).maximum),
+                            2 * static_cast<std::size_t>(AnswerField::kMaxLength)));
 
 template <typename Widget>
 Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
@@ -262,10 +271,8 @@ void TForm1::Guarded(Operation&& operation) {
         return;
     } catch (const std::bad_alloc&) {
         message = QString::fromUtf8(kOutOfMemoryMessage);
-    } catch (const std::exception& error) {
-        message = FromCp932(error.what());
     } catch (...) {
-        message = QStringLiteral("Unknown error");
+        message = QString::fromUtf8(kStepFailedMessage);
     }
     QMessageBox::critical(this, windowTitle(), message);
 }

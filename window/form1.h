@@ -89,7 +89,8 @@ private:
     SpinField* Spin(Setting setting) const;
     StaticText* Label(ScoreLabel label) const;
     // Runs a controller operation; an error escaping it is shown in the
-    // standard error box and the program goes on.
+    // standard error box, in words for the user (never the error's own
+    // text), and the program goes on.
     template <typename Operation>
     void Guarded(Operation&& operation);
 

@@ -140,13 +140,23 @@ TEST(AlignAnswerTest, RefusesTextsWhoseGridWouldNotFit) {
     EXPECT_THROW(AlignAnswer(std::string(5000, 'A'), std::string(5000, 'A')), std::length_error);
 }
 
+// The answer field holds 32,767 characters: as many bytes of ASCII, or
+// twice as many of double-byte characters.
 TEST(AlignAnswerTest, AlignsTheLongestAnswerOfTheWindow) {
     const std::string sent = "ABCDEFGHIJKLMNO";
-    std::string typed = sent;
-    typed.resize(32767, 'Z');
-    const AnswerAlignment alignment = AlignAnswer(sent, typed);
-    EXPECT_EQ(PathNodes(alignment), Concat(Diagonal(16), {{17, 32769}}));
-    EXPECT_EQ(alignment.EndCost, 3 * (32767 - 15));
+    const struct {
+        const char* name;
+        std::string filler;
+    } cases[] = {{"ASCII", "Z"}, {"double-byte", "\x82\xA0"}};  // あ
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string typed = sent;
+        while (typed.size() + c.filler.size() <= 15 + (32767 - 15) * c.filler.size()) typed += c.filler;
+        const auto bytes = static_cast<std::int32_t>(typed.size());
+        const AnswerAlignment alignment = AlignAnswer(sent, typed);
+        EXPECT_EQ(PathNodes(alignment), Concat(Diagonal(16), {{17, bytes + 2}}));
+        EXPECT_EQ(alignment.EndCost, 3 * (bytes - 15));
+    }
 }
 
 // --- Reference computations -------------------------------------------------

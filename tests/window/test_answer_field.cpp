@@ -233,10 +233,40 @@ TEST_F(WindowTest, AnswerTextCrossesAsCodePage932) {
     form_->SetAnswerText("\xB1\x82");
     EXPECT_EQ(edit->text(), U("ｱ\uFFFD"));
 
-    // No length limit.
-    const QString longAnswer(100000, u'E');
-    edit->setText(longAnswer);
-    EXPECT_EQ(form_->AnswerText(), std::string(100000, 'E'));
+}
+
+// A paste far longer than any answer is cut at the field's limit, as a line
+// edit cuts it, and the answer is scored like any other: no error box, no
+// stall, whatever the characters.
+TEST_F(WindowTest, HugePasteIsCutAtTheLongestAnswerAndScored) {
+    WriteFile(QString::fromLatin1(kSettingsFileName), "800\r\n100\r\n15\r\n");
+    Open();
+    auto* edit = Find<QLineEdit>("Edit1");
+    constexpr int kMiB = 1024 * 1024;
+    const struct {
+        const char* name;
+        QString pasted;
+    } cases[] = {
+        {"ASCII", QString(kMiB, u'E')},
+        {"double-byte", QString(kMiB, QChar(0x3042))},                      // あ
+        {"outside code page 932", QString::fromUtf8("😀").repeated(kMiB / 2)},  // two UTF-16 units each
+    };
+    BoxCloser boxes;
+    PressEnter(edit);  // the first group; nothing is scored yet
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DrillCounters before = controller_->Counters();
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text().size(), AnswerField::kMaxLength);
+        EXPECT_TRUE(c.pasted.startsWith(edit->text()));
+
+        PressEnter(edit);
+        EXPECT_EQ(controller_->Counters().TrialNo, before.TrialNo + 1) << "the answer was not scored";
+        EXPECT_GT(controller_->Counters().WrongTotal, before.WrongTotal);
+        EXPECT_EQ(edit->text(), "");
+    }
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'|').toStdString();
 }
 
 

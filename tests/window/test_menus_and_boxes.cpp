@@ -176,26 +176,48 @@ TEST_F(WindowTest, SupportPageWithoutAnOpenerTellsTheGuidesPathAndCopiesIt) {
     EXPECT_TRUE(form_->isVisible());
 }
 
+// An error that escapes a trial is shown in the standard error box in words
+// meant for the user: the stream's own message when memory runs out, a
+// plain sentence for anything else, never the error's text (which may name
+// a function).
 TEST_F(WindowTest, AnErrorInATrialShowsTheErrorBoxAndRivekGoesOn) {
+    struct Case {
+        const char* name;
+        std::exception_ptr error;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"out of memory", std::make_exception_ptr(std::bad_alloc()),
+         "メモリストリームの拡大中にメモリが足りなくなりました"},
+        {"a developer's error", std::make_exception_ptr(std::length_error("AlignAnswer: texts too long to align")),
+         "Rivek could not finish this step. The drill goes on from where it was."},
+        {"not even an exception", std::make_exception_ptr(42),
+         "Rivek could not finish this step. The drill goes on from where it was."},
+    };
     Open();
     auto* edit = Find<QLineEdit>("Edit1");
-    sound_.failNextPlay = true;
-    SeenBox seen;
-    CloseNextMessageBox(seen);
-    PressEnter(edit);
-    ASSERT_TRUE(seen.seen);
-    EXPECT_EQ(seen.icon, QMessageBox::Critical);
-    EXPECT_EQ(seen.text, U("メモリストリームの拡大中にメモリが足りなくなりました"));
-    EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    int trials = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sound_.failNextPlay = c.error;
+        SeenBox seen;
+        CloseNextMessageBox(seen);
+        PressEnter(edit);
+        ++trials;
+        ASSERT_TRUE(seen.seen);
+        EXPECT_EQ(seen.icon, QMessageBox::Critical);
+        EXPECT_EQ(seen.text, U(c.shown));
+        EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
-    // The next Enter runs an ordinary trial.
-    PressEnter(edit);
-    EXPECT_EQ(sound_.plays, 2);
-    EXPECT_EQ(controller_->Counters().TrialNo, 2);
-    EXPECT_TRUE(form_->isVisible());
-    EXPECT_EQ(edit->text(), "");
+        // The next Enter runs an ordinary trial.
+        PressEnter(edit);
+        ++trials;
+        EXPECT_EQ(sound_.plays, trials);
+        EXPECT_EQ(controller_->Counters().TrialNo, trials);
+        EXPECT_TRUE(form_->isVisible());
+        EXPECT_EQ(edit->text(), "");
+    }
 }
-
 
 }  // namespace
 }  // namespace rivek

@@ -15,10 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -41,6 +44,7 @@
 #include "support/temp_dir.h"
 #include "sound/pulse_sound_service.h"
 #include "support/sound_server.h"
+#include "window/answer_field.h"
 #include "window/form1.h"
 
 namespace rivek {
@@ -260,6 +264,67 @@ TEST_F(WindowOnXTest, HiraganaTypedOnTheKeyboardScoreAsTheKanaSent) {
         const QString shown = QString::fromUtf8(Cp932ToUtf8(" " + sent));
         EXPECT_EQ(box->toPlainText(), shown + "\n" + shown);
     }
+}
+
+// A paste of 1 MiB through the X clipboard (xclip owns it, as another
+// program would) is cut at the answer field's limit, and the answer is
+// scored at the next Enter: no error box, and the window answers promptly.
+TEST_F(WindowOnXTest, HugePasteFromTheClipboardIsCutAndScored) {
+    if (!testing::OnPath("xclip")) GTEST_SKIP() << "xclip is not installed (scripts/deps test installs it)";
+    testing::TempWorkingDir dir;
+    testing::TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n15\r\n");
+    const fs::path pasted = gRuntime->Path() / "paste.txt";
+    testing::TempWorkingDir::WriteFile(pasted, std::string(1024 * 1024, 'E'));
+
+    SilentSound sound;
+    TForm1 form1;
+    TrialController controller(form1, sound);
+    form1.Attach(controller);
+    form1.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form1));
+    ASSERT_EQ(RunTool({"xdotool", "windowfocus", "--sync", std::to_string(form1.winId())}), 0);
+    auto* edit = Find<QLineEdit>(form1, "Edit1");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == edit; }, 5s));
+
+    // Any message box is noted and closed, so that one nobody expected
+    // neither blocks the test nor goes unseen.
+    QStringList boxes;
+    QTimer boxCloser;
+    boxCloser.callOnTimeout([&boxes] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes.push_back(box->text());
+            box->buttons().front()->click();
+        }
+    });
+    boxCloser.start(10);
+
+    ASSERT_EQ(RunTool({"xdotool", "key", "Return"}), 0);  // the first group
+    ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == 1; }, 5s));
+
+    OwnedProcess clipboard(testing::Spawn({"xclip", "-selection", "clipboard", "-quiet", "-i", pasted.string()},
+                                          gRuntime->Path() / "xclip.out"),
+                           SIGTERM);
+    ASSERT_TRUE(PumpUntil([] { return RunTool({"xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"}) == 0; },
+                          10s))
+        << "xclip does not own the clipboard";
+
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(RunTool({"xdotool", "key", "ctrl+v"}), 0);
+    EXPECT_TRUE(PumpUntil([&] { return edit->text().size() == AnswerField::kMaxLength; }, 10s))
+        << "the field holds " << edit->text().size() << " characters";
+    const qint64 pasteMs = clock.restart();
+
+    ASSERT_EQ(RunTool({"xdotool", "key", "Return"}), 0);
+    EXPECT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == 2; }, 5s)) << "the answer was not scored";
+    const qint64 scoreMs = clock.elapsed();
+    EXPECT_TRUE(edit->text().isEmpty());
+    EXPECT_GE(controller.Counters().WrongTotal, AnswerField::kMaxLength - 15);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    // Liveness, not a performance figure: a stalled window misses these by far.
+    EXPECT_LT(pasteMs, 3000);
+    EXPECT_LT(scoreMs, 2000);
 }
 
 }  // namespace

@@ -30,11 +30,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <new>
 #include <span>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drill/trial_controller.h"
@@ -47,22 +50,19 @@
 
 namespace rivek::testing {
 
-// Plays nothing; counts the requests and, when asked, fails one play as a
-// sound image that can't grow would.
+// Plays nothing; counts the requests and, when asked, fails one play with
+// the error given (std::bad_alloc, as a sound image that can't grow).
 class RecordingSound : public SoundService {
 public:
     void Play(std::span<const std::uint8_t>) override {
         ++plays;
-        if (failNextPlay) {
-            failNextPlay = false;
-            throw std::bad_alloc();
-        }
+        if (failNextPlay) std::rethrow_exception(std::exchange(failNextPlay, nullptr));
     }
     void Stop() override { ++stops; }
 
     int plays = 0;
     int stops = 0;
-    bool failNextPlay = false;
+    std::exception_ptr failNextPlay;
 };
 
 // What a message box showed.
@@ -91,6 +91,25 @@ inline void CloseNextMessageBox(SeenBox& seen, int triesLeft = 300) {
         box->buttons().front()->click();
     });
 }
+
+// Closes every message box that opens while it lives, noting its text, so
+// that a box nobody expected neither blocks a test nor goes unseen.
+class BoxCloser {
+public:
+    BoxCloser() {
+        timer_.callOnTimeout([this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts.push_back(box->text());
+                box->buttons().front()->click();
+            }
+        });
+        timer_.start(10);
+    }
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
 
 // Counts the Return and Enter key presses that reach a widget.
 class EnterWatcher : public QObject {
