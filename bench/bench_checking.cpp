@@ -1,5 +1,6 @@
 // The answer alignment, from an everyday answer to the longest one the
-// answer field takes, against a group of 15. The fill is linear in the
+// answer field takes (32,767 characters, 65,534 bytes when every one is
+// double-byte), against a group of 15. The fill is linear in the
 // answer's length; the per-length figures and the fitted complexity show it.
 // Then the per-character outcomes read off one alignment.
 #include <benchmark/benchmark.h>
@@ -35,6 +36,7 @@ BENCHMARK(BM_AlignAnswer)
     ->Arg(8192)
     ->Arg(16384)
     ->Arg(32767)
+    ->Arg(65534)  // 32,767 double-byte characters
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
 

@@ -30,10 +30,31 @@ ResultBox::ResultBox(QWidget* parent) : QTextEdit(parent), insertion_(document()
 }
 
 void ResultBox::Clear() {
+    FinishWriting();
     clear();
     insertion_ = QTextCursor(document());
     insertion_.setCharFormat(QTextCharFormat());
+    BeginWriting();
     ScheduleFit();
+}
+
+void ResultBox::BeginWriting() {
+    if (writing_) return;
+    // The document lays out only at the end of an edit block.
+    insertion_.beginEditBlock();
+    writing_ = true;
+}
+
+void ResultBox::FinishWriting() {
+    if (!writing_) return;
+    writing_ = false;
+    insertion_.endEditBlock();
+}
+
+void ResultBox::paintEvent(QPaintEvent* event) {
+    // Whatever is written is laid out before it is drawn.
+    FinishWriting();
+    QTextEdit::paintEvent(event);
 }
 
 void ResultBox::AppendBold(std::string_view text, Rgb colour) {
@@ -43,6 +64,7 @@ void ResultBox::AppendBold(std::string_view text, Rgb colour) {
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(u'\r', u'\n');
 
+    BeginWriting();
     QTextCharFormat format;
     format.setFontWeight(QFont::Bold);
     format.setForeground(QColor(colour.red, colour.green, colour.blue));
@@ -112,6 +134,7 @@ QFont ResultBox::BoldFont(int pixelHeight) const {
 }
 
 void ResultBox::FitContent() {
+    FinishWriting();
     if (!fitPending_) return;
     fitPending_ = false;
     const int boxFontHeight = font().pixelSize();

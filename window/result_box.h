@@ -39,20 +39,28 @@ public:
     // not form a character is shown as U+FFFD.
     void AppendBold(std::string_view text, Rgb colour) override;
 
-    // Fits the content to the box now, if it changed since the last fit.
-    // The box also does it by itself once control returns to the event
-    // loop; the window calls it before it repaints at once.
+    // Lays the content out and fits it to the box now, if it changed since
+    // the last fit. The box also does it by itself once control returns to
+    // the event loop; the window calls it before it repaints at once. Until
+    // then (or a paint) a scoring's appends are not laid out one by one:
+    // laying a long line out again at every append of one character took a
+    // third of a second for an answer of 32,767 characters.
     void FitContent();
     // The font height the content is shown at [pixels].
     int ContentFontHeight() const;
 
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Fits the content once control returns to the event loop.
     void ScheduleFit();
+    // An edit block on insertion_ holds the document's layout back until
+    // FinishWriting().
+    void BeginWriting();
+    void FinishWriting();
     // Whether every line of the content takes one row.
     bool EachLineOnOneRow() const;
     void SetContentFont(int pixelHeight);
@@ -64,6 +72,7 @@ private:
 
     QTextCursor insertion_;
     bool fitPending_ = false;
+    bool writing_ = false;  // an edit block is open on insertion_
 };
 
 }  // namespace rivek
