@@ -79,10 +79,27 @@ void TrialController::CheckBox1Click() {
 }
 
 void TrialController::FormClose() {
-    SaveSettings(window_);
+    SaveSettingsIfNotCommitted();
     // The image is released only once the sound service no longer reads it.
     sound_.Stop();
     WaveStream().swap(waveStream_);
+}
+
+void TrialController::CommitSettings() {
+    SaveSettings(window_);
+    committed_ = Settings();
+}
+
+void TrialController::FormCloseAtExit() { SaveSettingsIfNotCommitted(); }
+
+TrialController::SettingValues TrialController::Settings() const {
+    return {window_.SpinValue(Setting::Frequency), window_.SpinValue(Setting::Speed),
+            window_.SpinValue(Setting::GroupLength)};
+}
+
+void TrialController::SaveSettingsIfNotCommitted() {
+    if (committed_ == Settings()) return;
+    SaveSettings(window_);
 }
 
 }  // namespace rivek

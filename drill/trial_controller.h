@@ -2,8 +2,10 @@
 // main window's events run.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "checking/scoring.h"
@@ -40,8 +42,17 @@ public:
     // The abbreviated-numerals box changed.
     void CheckBox1Click();
     // The window closes: settings saved, then the sound stopped, then the
-    // image released.
+    // image released. After CommitSettings() the settings are saved only
+    // if a field has changed since, so that a session's end saves once.
     void FormClose();
+    // The session manager asks for the program's data before the session
+    // may end (a logout): the settings are saved now, as FormClose would.
+    void CommitSettings();
+    // The process is ending without the event loop, as when Qt ends it
+    // because the display has gone away: only FormClose's save, for an
+    // exit handler. The sound service is not called (the audio layer may
+    // already be taken down), and the image goes with the process.
+    void FormCloseAtExit();
 
     const DrillCounters& Counters() const { return counters_; }
     const std::string& SentText() const { return sentText_; }
@@ -50,6 +61,11 @@ public:
     const WaveStream& Wave() const { return waveStream_; }
 
 private:
+    using SettingValues = std::array<std::int32_t, 3>;
+    SettingValues Settings() const;
+    // Saves the settings unless they are the ones CommitSettings() saved.
+    void SaveSettingsIfNotCommitted();
+
     WindowPort& window_;
     SoundService& sound_;
     std::function<std::uint32_t()> seedClock_;
@@ -61,6 +77,7 @@ private:
     TimingList timing_;
     WaveStream waveStream_;
     std::string sentText_;
+    std::optional<SettingValues> committed_;
 };
 
 }  // namespace rivek

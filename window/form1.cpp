@@ -318,12 +318,30 @@ void TForm1::About1Click() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // The close always goes ahead; the settings are saved once.
-    if (controller_ && !closed_) {
-        closed_ = true;
-        Guarded([this] { controller_->FormClose(); });
-    }
+    // The close always goes ahead.
+    RunClosingSteps();
     event->accept();
+}
+
+void TForm1::RunClosingSteps() {
+    if (!controller_ || closed_) return;
+    closed_ = true;
+    Guarded([this] { controller_->FormClose(); });
+}
+
+void TForm1::CommitSettings() {
+    if (!controller_ || closed_) return;
+    Guarded([this] { controller_->CommitSettings(); });
+}
+
+void TForm1::SaveAtExit() {
+    if (!controller_ || closed_) return;
+    closed_ = true;
+    try {
+        controller_->FormCloseAtExit();
+    } catch (...) {
+        // The process is ending: there is no one left to tell.
+    }
 }
 
 SpinField* TForm1::Spin(Setting setting) const {

@@ -52,6 +52,17 @@ public:
     // empty line, the support page's address.
     static QString AboutText();
 
+    // The closing steps (FormClose), run once however Rivek ends: when the
+    // window closes, or when the session ends without that (SessionEnd).
+    void RunClosingSteps();
+    // The session manager asks for the data before a logout: the settings
+    // are saved now, and the closing steps save again only what changed.
+    void CommitSettings();
+    // For an exit handler, when the process ends without the event loop
+    // (Qt's X11 plugin ends it when the display goes away): the save of the
+    // closing steps, unless they have run. Shows nothing.
+    void SaveAtExit();
+
     // Menu commands.
     void Exit1Click();   // closes the window, as the close box does
     void S1Click();      // opens the support page; without a program that

@@ -1,5 +1,6 @@
-// Rivek's entry: wires the sound service, the main window and the trial
-// controller, then runs the event loop until the window has closed.
+// Rivek's entry: wires the sound service, the main window, the trial
+// controller and the session's other endings, then runs the event loop
+// until the window has closed.
 #include <QApplication>
 
 #include <optional>
@@ -7,6 +8,7 @@
 #include "drill/trial_controller.h"
 #include "window/command_line.h"
 #include "window/form1.h"
+#include "window/session_end.h"
 
 // The program plays through libpulse. scripts/measure builds the same entry
 // with the earlier Qt Multimedia back end (rivek_qt_sound) to compare them.
@@ -31,6 +33,7 @@ int main(int argc, char* argv[]) {
     rivek::TForm1 form1;
     rivek::TrialController controller(form1, sound);
     form1.Attach(controller);  // FormCreate runs here, before the window shows
+    rivek::SessionEnd sessionEnd(form1);  // signals, logout, a lost display
     form1.show();
     return application.exec();
 }

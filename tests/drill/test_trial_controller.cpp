@@ -1,6 +1,10 @@
 #include "drill/trial_controller.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include <filesystem>
 #include <string>
@@ -300,6 +304,61 @@ TEST_F(TrialControllerTest, ShutdownSavesWhatTheFieldsShowThenStopsThenReleases)
     EXPECT_TRUE(controller_.Wave().empty());
     EXPECT_EQ(controller_.Wave().capacity(), 0u);
     EXPECT_EQ(TempWorkingDir::ReadFile(kSettingsFileName), "1000\r\n150\r\n1\r\n");
+}
+
+// However the session ends, the settings are saved once: a session
+// manager's commit saves them, and the close that follows saves again only
+// what changed since. At process exit only the save runs, without a word to
+// the sound service.
+TEST_F(TrialControllerTest, SessionEndSavesTheSettingsOnce) {
+    const struct {
+        const char* name;
+        bool commit;
+        bool changeAfterCommit;
+        bool atExit;
+        int saves;
+        std::string saved;
+    } cases[] = {
+        {"close", false, false, false, 1, "1000\r\n100\r\n8\r\n"},
+        {"commit, then close", true, false, false, 1, "1000\r\n100\r\n8\r\n"},
+        {"commit, a change, then close", true, true, false, 2, "1200\r\n100\r\n8\r\n"},
+        {"exit", false, false, true, 1, "1000\r\n100\r\n8\r\n"},
+        {"commit, then exit", true, false, true, 1, "1000\r\n100\r\n8\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(kSettingsFileName);
+        TrialController controller(window_, sound_);
+        controller.FormCreate();
+        window_.SpinText(Setting::Frequency) = "1000";
+        log_.Clear();
+        // Each save puts a new file in place: count the files.
+        int saves = 0;
+        std::int64_t lastInode = 0;
+        const auto noteSave = [&] {
+            struct stat info {};
+            if (::stat(kSettingsFileName, &info) == 0 && static_cast<std::int64_t>(info.st_ino) != lastInode) {
+                ++saves;
+                lastInode = static_cast<std::int64_t>(info.st_ino);
+            }
+        };
+        if (c.commit) {
+            controller.CommitSettings();
+            noteSave();
+            EXPECT_EQ(TempWorkingDir::ReadFile(kSettingsFileName), "1000\r\n100\r\n8\r\n");
+        }
+        if (c.changeAfterCommit) window_.SpinText(Setting::Frequency) = "1200";
+        if (c.atExit) {
+            controller.FormCloseAtExit();
+            EXPECT_EQ(log_.Entries(), Strings{});
+        } else {
+            controller.FormClose();
+            EXPECT_EQ(log_.Entries(), Strings{"Stop"});
+        }
+        noteSave();
+        EXPECT_EQ(saves, c.saves);
+        EXPECT_EQ(TempWorkingDir::ReadFile(kSettingsFileName), c.saved);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,241 @@
+// The program itself, ended every way a session can end it: a real rivek
+// process on an X server of its own (Xvfb), its frequency changed through
+// the window by keys from xdotool, then File > Exit, SIGTERM, SIGHUP,
+// SIGINT, a session manager's logout, or the X server killed. Each time
+// "Rivek.ini" must hold the new frequency, written exactly once: the
+// folder is watched with inotify, and every save puts a whole new file in
+// place (a rename onto the name) or, where the folder takes no new files,
+// rewrites it (a close after writing), so each save is one such event.
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "support/session_manager.h"
+#include "support/sound_server.h"
+#include "support/temp_dir.h"
+
+namespace rivek {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+enum class Ending { FileExit, Sigterm, Sighup, Sigint, Logout, DisplayGone };
+
+struct EndingCase {
+    const char* name;
+    Ending ending;
+    int exitStatus;  // Qt ends the process with 1 when its display has gone
+};
+
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
+
+// A process of ours, ended by its pid when it goes out of scope.
+struct Owned {
+    pid_t pid = -1;
+    ~Owned() { testing::End(pid, SIGKILL); }
+};
+
+// Runs a command line through the shell, at most five seconds; its output.
+std::string Capture(const std::string& line) {
+    std::string out;
+    FILE* pipe = ::popen(("timeout 5 " + line + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+    ::pclose(pipe);
+    return out;
+}
+
+// Counts what replaces or rewrites one name in a folder.
+class WriteWatch {
+public:
+    WriteWatch(const fs::path& folder, std::string name) : name_(std::move(name)) {
+        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~WriteWatch() { ::close(fd_); }
+    int Writes() {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got;
+        while ((got = ::read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && name_ == event->name) ++writes_;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return writes_;
+    }
+
+private:
+    int fd_ = -1;
+    std::string name_;
+    int writes_ = 0;
+};
+
+class SessionEndTest : public ::testing::TestWithParam<EndingCase> {
+protected:
+    void SetUp() override {
+        for (const char* program : {"Xvfb", "xdotool", "xclip", "timeout"}) {
+            if (!testing::OnPath(program)) GTEST_SKIP() << program << " is not installed (scripts/deps test)";
+        }
+        ::signal(SIGPIPE, SIG_IGN);  // a client that has gone must not end the test
+        fs::create_directories(dir_ / "work");
+        fs::create_directories(dir_ / "home");
+        testing::TempDir::WriteFile(dir_ / "work" / "Rivek.ini", "800\r\n100\r\n8\r\n");
+        StartDisplay();
+    }
+
+    void StartDisplay() {
+        const fs::path numberFile = dir_ / "display";
+        display_.pid = testing::Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                                      numberFile);
+        std::string number;
+        for (int i = 0; i < 1000 && number.find('\n') == std::string::npos; ++i) {
+            std::this_thread::sleep_for(10ms);
+            number = testing::TempDir::ReadFile(numberFile);
+        }
+        ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
+        number.resize(number.find('\n'));
+        displayName_ = ":" + number;
+    }
+
+    // Starts rivek in the work folder, with settings and data of its own and
+    // no sound server, and `sessionManager` (may be empty) to register with.
+    void StartRivek(const std::string& sessionManager) {
+        const std::string log = (dir_ / "rivek.log").string();
+        const pid_t parent = ::getpid();
+        rivek_.pid = ::fork();
+        if (rivek_.pid != 0) return;
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent || ::chdir((dir_ / "work").c_str()) != 0) ::_exit(127);
+        ::setenv("DISPLAY", displayName_.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ::setenv("HOME", (dir_ / "home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir_ / "home" / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (dir_ / "home" / "data").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", dir_.Path().c_str(), 1);
+        ::setenv("PULSE_SERVER", ("unix:" + (dir_ / "no-sound-server").string()).c_str(), 1);
+        if (sessionManager.empty()) {
+            ::unsetenv("SESSION_MANAGER");
+        } else {
+            ::setenv("SESSION_MANAGER", sessionManager.c_str(), 1);
+        }
+        std::freopen(log.c_str(), "w", stderr);
+        ::execl(RIVEK_PATH, RIVEK_PATH, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+
+    std::string X(const std::string& arguments) const {
+        return Capture("env DISPLAY=" + displayName_ + " " + arguments);
+    }
+
+    // Waits for rivek to end, at most ten seconds; its exit status, or -1.
+    int WaitForRivek() {
+        int status = 0;
+        for (int i = 0; i < 1000; ++i) {
+            if (::waitpid(rivek_.pid, &status, WNOHANG) == rivek_.pid) {
+                rivek_.pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+
+    testing::TempDir dir_{"rivek-session-end"};
+    Owned display_;
+    Owned rivek_;
+    std::string displayName_;
+};
+
+TEST_P(SessionEndTest, SavesTheChangedSettingsOnce) {
+    const EndingCase& c = GetParam();
+    testing::TestSessionManager manager;
+    if (c.ending == Ending::Logout) {
+        ASSERT_TRUE(manager.Error().empty()) << manager.Error();
+    }
+    WriteWatch watch(dir_ / "work", "Rivek.ini");
+    StartRivek(c.ending == Ending::Logout ? manager.NetworkIds() : "");
+
+    if (c.ending == Ending::Logout) {
+        ASSERT_TRUE(manager.Pump([&] { return manager.registered; }, 10s)) << "rivek did not register";
+    }
+    std::string window;
+    for (int i = 0; i < 100 && window.empty(); ++i) {
+        window = X("xdotool search --onlyvisible --name '^Rivek$'");
+        if (window.empty()) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(window.empty()) << "no window; " << testing::TempDir::ReadFile(dir_ / "rivek.log");
+    window.resize(window.find('\n'));
+
+    // From the answer field to the frequency, typed over; then the new text
+    // is copied, which makes rivek own X's clipboard with it: when that
+    // holds "1234", rivek has handled every key.
+    X("xdotool windowfocus --sync " + window);
+    X("xdotool key --delay 50 Tab ctrl+a");
+    X("xdotool type --delay 50 1234");
+    X("xdotool key --delay 50 ctrl+a ctrl+c");
+    std::string copied;
+    for (int i = 0; i < 100 && copied != "1234"; ++i) {
+        std::this_thread::sleep_for(50ms);
+        copied = X("xclip -o -selection clipboard");
+    }
+    ASSERT_EQ(copied, "1234") << "the frequency field did not take the keys";
+    EXPECT_EQ(watch.Writes(), 0);
+
+    switch (c.ending) {
+    case Ending::FileExit: X("xdotool key --delay 200 alt+f x"); break;
+    case Ending::Sigterm: ::kill(rivek_.pid, SIGTERM); break;
+    case Ending::Sighup: ::kill(rivek_.pid, SIGHUP); break;
+    case Ending::Sigint: ::kill(rivek_.pid, SIGINT); break;
+    case Ending::Logout:
+        manager.RequestLogout();
+        ASSERT_TRUE(manager.Pump([&] { return manager.saveYourselfDone > 0; }, 10s)) << "no answer to the logout";
+        EXPECT_TRUE(manager.lastSaveSucceeded);
+        // Saved when asked, before the session ends.
+        EXPECT_EQ(testing::TempDir::ReadFile(dir_ / "work" / "Rivek.ini"), "1234\r\n100\r\n8\r\n");
+        manager.Die();
+        manager.Pump([&] { return manager.connectionClosed; }, 5s);
+        break;
+    case Ending::DisplayGone: testing::End(display_.pid, SIGKILL); break;
+    }
+
+    EXPECT_EQ(WaitForRivek(), c.exitStatus) << testing::TempDir::ReadFile(dir_ / "rivek.log");
+    EXPECT_EQ(testing::TempDir::ReadFile(dir_ / "work" / "Rivek.ini"), "1234\r\n100\r\n8\r\n");
+    EXPECT_EQ(watch.Writes(), 1) << "saves of Rivek.ini";
+    // Nothing but the settings file is left in the folder.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_ / "work")) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Rivek.ini"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, SessionEndTest,
+                         ::testing::Values(EndingCase{"FileExit", Ending::FileExit, 0},
+                                           EndingCase{"Sigterm", Ending::Sigterm, 0},
+                                           EndingCase{"Sighup", Ending::Sighup, 0},
+                                           EndingCase{"Sigint", Ending::Sigint, 0},
+                                           EndingCase{"Logout", Ending::Logout, 0},
+                                           EndingCase{"DisplayGone", Ending::DisplayGone, 1}),
+                         [](const ::testing::TestParamInfo<EndingCase>& param) { return param.param.name; });
+
+}  // namespace
+}  // namespace rivek
