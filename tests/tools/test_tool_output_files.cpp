@@ -1,5 +1,5 @@
 // What rivek-tool does to whatever stands at its output path, run as a
-// program: a regular file (new, old, or behind a link) gets the whole image
+// program, for each command that writes a file (wave, and drill's audio): a regular file (new, old, or behind a link) gets the whole image
 // or stays exactly as it was; a device, a FIFO or "-" is written directly;
 // nothing that was there before is ever removed. Cases that need a device
 // node, another user or a small full disk need root and are skipped without.
@@ -74,24 +74,42 @@ Snapshot Take(const fs::path& root) {
 // A 100 kB file that is not a WAV image.
 const std::string kOldContent(100 * 1000, 'o');
 
-class ToolOutputFilesTest : public testing::Test {
+// A command that writes one file at a path; drill's answer key goes
+// outside the work folder, so that the path's file is all that may change.
+struct Command {
+    const char* name;
+    std::vector<std::string> (*arguments)(const std::string& path, const std::string& keyPath);
+};
+
+const Command kCommands[] = {
+    {"Wave", [](const std::string& path, const std::string&) { return std::vector<std::string>{"wave", "CQ", path}; }},
+    {"Drill",
+     [](const std::string& path, const std::string& keyPath) {
+         return std::vector<std::string>{"drill", "--chars", "CQ", "--groups", "2", "--seed", "1", "--pause", "0",
+                                         "--format", "wav", "--key", keyPath, path};
+     }},
+};
+
+class ToolOutputFilesTest : public testing::TestWithParam<Command> {
 protected:
     void SetUp() override {
         fs::create_directory(work_);
-        // The image every successful run must leave, written once to a new
+        // The audio every successful run must leave, written once to a new
         // file of a folder of its own.
         const fs::path reference = dir_ / "reference.wav";
-        ASSERT_EQ(RunCommand(ToolCommandLine({"wave", "CQ", reference.string()})).exitCode, 0);
+        ASSERT_EQ(RunCommand(ToolCommandLine(GetParam().arguments(reference.string(), KeyPath()))).exitCode, 0);
         image_ = ReadFile(reference);
         ASSERT_GT(image_.size(), 44u);
     }
 
-    // rivek-tool wave CQ PATH run in the work folder; with `fifoReader`, a
+    std::string KeyPath() const { return (dir_ / "key.txt").string(); }
+
+    // The command run in the work folder on PATH; with `fifoReader`, a
     // reader copies that FIFO to `readerOut` meanwhile.
-    ToolResult Wave(const std::string& path, const std::string& fifoReader = {}) const {
+    ToolResult Write(const std::string& path, const std::string& fifoReader = {}) const {
         std::string line = "cd " + ShellQuoted(work_.string()) + " && ";
         if (!fifoReader.empty()) line += "{ cat " + ShellQuoted(fifoReader) + " > " + ShellQuoted(readerOut_.string()) + " & } && ";
-        line += ToolCommandLine({"wave", "CQ", path}) + "; status=$?; wait; exit $status";
+        line += ToolCommandLine(GetParam().arguments(path, KeyPath())) + "; status=$?; wait; exit $status";
         return RunCommand("(" + line + ")", dir_ / "stderr.txt");
     }
 
@@ -103,13 +121,13 @@ protected:
 
 // Each case prepares the work folder, runs the tool on a path and tells
 // what changed: the one regular file that now holds the image, or nothing.
-TEST_F(ToolOutputFilesTest, WhateverStandsAtThePathIsNeverDestroyed) {
+TEST_P(ToolOutputFilesTest, WhateverStandsAtThePathIsNeverDestroyed) {
     struct Case {
         const char* name;
         bool needsRoot;
         std::function<void()> prepare;  // runs in the work folder
         std::string path;
-        int exitCode;
+        bool succeeds;
         std::string imageIn;     // the file that gets the image ("" none)
         bool throughFifo = false;
         bool toStandardOutput = false;
@@ -117,29 +135,29 @@ TEST_F(ToolOutputFilesTest, WhateverStandsAtThePathIsNeverDestroyed) {
     };
     auto write = [](const char* name, const std::string& bytes) { TempDir::WriteFile(name, bytes); };
     const Case cases[] = {
-        {"new file", false, [] {}, "out.wav", 0, "out.wav"},
-        {"old file", false, [&] { write("out.wav", kOldContent); }, "out.wav", 0, "out.wav"},
+        {"new file", false, [] {}, "out.wav", true, "out.wav"},
+        {"old file", false, [&] { write("out.wav", kOldContent); }, "out.wav", true, "out.wav"},
         {"link to an old file", false,
          [&] {
              fs::create_directory("real");
              write("real/target.wav", kOldContent);
              fs::create_symlink("real/target.wav", "link.wav");
          },
-         "link.wav", 0, "real/target.wav"},
+         "link.wav", true, "real/target.wav"},
         {"dangling link", false,
          [] {
              fs::create_directory("real");
              fs::create_symlink("real/new.wav", "link.wav");
          },
-         "link.wav", 0, "real/new.wav"},
-        {"FIFO with a reader", false, [] { ::mkfifo("pipe.wav", 0644); }, "pipe.wav", 0, "", true},
-        {"standard output", false, [] {}, "-", 0, "", false, true},
-        {"link to /dev/null", false, [] { fs::create_symlink("/dev/null", "null.wav"); }, "null.wav", 0, ""},
-        {"link to /dev/full", false, [] { fs::create_symlink("/dev/full", "full.wav"); }, "full.wav", 1, "",
+         "link.wav", true, "real/new.wav"},
+        {"FIFO with a reader", false, [] { ::mkfifo("pipe.wav", 0644); }, "pipe.wav", true, "", true},
+        {"standard output", false, [] {}, "-", true, "", false, true},
+        {"link to /dev/null", false, [] { fs::create_symlink("/dev/null", "null.wav"); }, "null.wav", true, ""},
+        {"link to /dev/full", false, [] { fs::create_symlink("/dev/full", "full.wav"); }, "full.wav", false, "",
          false, false, "No space left on device"},
-        {"full device node", true, [] { ::mknod("full.wav", S_IFCHR | 0666, makedev(1, 7)); }, "full.wav", 1, "",
+        {"full device node", true, [] { ::mknod("full.wav", S_IFCHR | 0666, makedev(1, 7)); }, "full.wav", false, "",
          false, false, "No space left on device"},
-        {"folder", false, [] { fs::create_directory("out.wav"); }, "out.wav", 1, "", false, false, "is a folder"},
+        {"folder", false, [] { fs::create_directory("out.wav"); }, "out.wav", false, "", false, false, "is a folder"},
         {"another user's link in a sticky shared folder", true,
          [&] {
              fs::create_directory("real");
@@ -150,7 +168,7 @@ TEST_F(ToolOutputFilesTest, WhateverStandsAtThePathIsNeverDestroyed) {
              fs::create_symlink("../real/target.wav", "shared/planted.wav");
              ::lchown("shared/planted.wav", kNobody, kNobody);
          },
-         "shared/planted.wav", 1, "", false, false, "not followed"},
+         "shared/planted.wav", false, "", false, false, "not followed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,8 +185,11 @@ TEST_F(ToolOutputFilesTest, WhateverStandsAtThePathIsNeverDestroyed) {
         Snapshot expected = Take(work_);
         if (!c.imageIn.empty()) expected[c.imageIn] = "file " + Summary(image_);
 
-        const ToolResult run = Wave(c.path, c.throughFifo ? c.path : "");
-        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        const ToolResult run = Write(c.path, c.throughFifo ? c.path : "");
+        // A failure is 1 or 2, as each command counts it (drill takes a
+        // path it cannot open for a bad argument).
+        EXPECT_EQ(run.exitCode == 0, c.succeeds) << run.err;
+        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1 || run.exitCode == 2) << run.exitCode;
         EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
         EXPECT_EQ(Take(work_), expected);
         if (c.throughFifo) {
@@ -180,7 +201,7 @@ TEST_F(ToolOutputFilesTest, WhateverStandsAtThePathIsNeverDestroyed) {
 
 // On a small disk that fills up, an old 100 kB file (reached directly or
 // through a link) stays exactly as it was, and nothing is left beside it.
-TEST_F(ToolOutputFilesTest, FullDiskLeavesTheOldFileExactlyAsItWas) {
+TEST_P(ToolOutputFilesTest, FullDiskLeavesTheOldFileExactlyAsItWas) {
     if (!IsRoot()) GTEST_SKIP() << "mounting a small tmpfs needs root";
     for (const bool throughLink : {false, true}) {
         SCOPED_TRACE(throughLink ? "through a link" : "the file itself");
@@ -205,7 +226,7 @@ TEST_F(ToolOutputFilesTest, FullDiskLeavesTheOldFileExactlyAsItWas) {
                 ::close(filler);
                 const Snapshot before = Take(work_);
 
-                const ToolResult run = Wave(throughLink ? "link.wav" : "old.wav");
+                const ToolResult run = Write(throughLink ? "link.wav" : "old.wav");
                 bool ok = true;
                 if (run.exitCode != 1) {
                     std::fprintf(stderr, "exit status %d, not 1: %s\n", run.exitCode, run.err.c_str());
@@ -222,5 +243,8 @@ TEST_F(ToolOutputFilesTest, FullDiskLeavesTheOldFileExactlyAsItWas) {
         EXPECT_EQ(status, 0) << "see the child's output above";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, ToolOutputFilesTest, testing::ValuesIn(kCommands),
+                         [](const testing::TestParamInfo<Command>& param) { return std::string(param.param.name); });
 
 }  // namespace
