@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,8 @@ struct Command {
     const char* name;
     std::vector<std::string> (*arguments)(const std::string& path, const std::string& keyPath);
 };
+
+void PrintTo(const Command& command, std::ostream* out) { *out << command.name; }
 
 const Command kCommands[] = {
     {"Wave", [](const std::string& path, const std::string&) { return std::vector<std::string>{"wave", "CQ", path}; }},
