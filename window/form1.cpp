@@ -25,6 +25,7 @@
 #include "drill/trial_controller.h"
 #include "platform/shift_jis.h"
 #include "window/answer_field.h"
+#include "window/practice_export.h"
 #include "window/preferences_dialog.h"
 #include "window/preferences_store.h"
 #include "window/result_box.h"
@@ -100,6 +101,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     CreateMenu();
     CreateControls();
     PlaceWindow();
+    export_ = new PracticeExport(this);
 
     Edit1->setFocus();
     Edit1->selectAll();
@@ -216,6 +218,10 @@ void TForm1::CreateMenu() {
     // no shortcut keys; the commands added to them have both.
     F1 = bar->addMenu(QStringLiteral("File (&F)"));
     F1->setObjectName(QStringLiteral("F1"));
+    ExportPracticeAudio1 = F1->addAction(QStringLiteral("Export Practice Audio… (&E)"));
+    ExportPracticeAudio1->setObjectName(QStringLiteral("ExportPracticeAudio1"));
+    ExportPracticeAudio1->setShortcut(QKeySequence(Qt::Key_F8));
+    connect(ExportPracticeAudio1, &QAction::triggered, this, &TForm1::ExportPracticeAudio1Click);
     Preferences1 = F1->addAction(QStringLiteral("Preferences… (&P)"));
     Preferences1->setObjectName(QStringLiteral("Preferences1"));
     Preferences1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
@@ -347,6 +353,18 @@ void TForm1::Preferences1Click() {
                              RangeOf(Setting::Speed).Clamp(SpinValue(Setting::Speed)), this);
     if (dialog.exec() != QDialog::Accepted) return;
     ChangePreferences(dialog.Result());
+}
+
+void TForm1::ExportPracticeAudio1Click() {
+    if (!controller_) return;
+    // The window's settings as the next group would take them.
+    PracticeAudioSettings settings;
+    settings.groupLength = RangeOf(Setting::GroupLength).Clamp(SpinValue(Setting::GroupLength));
+    settings.frequencyHz = RangeOf(Setting::Frequency).Clamp(SpinValue(Setting::Frequency));
+    settings.speedParis = RangeOf(Setting::Speed).Clamp(SpinValue(Setting::Speed));
+    settings.tone = controller_->CurrentPreferences().wave;
+    settings.abbreviatedNumerals = NumeralsAbbreviated();
+    export_->Run(controller_->Pool(), settings);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

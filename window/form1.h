@@ -25,6 +25,7 @@ class QPushButton;
 namespace rivek {
 
 class AnswerField;
+class PracticeExport;
 class PreferencesStore;
 class ResultBox;
 class SpinField;
@@ -71,6 +72,7 @@ public:
     void S1Click();      // opens the support page; without a program that
                          // opens it, a box tells the guide's path
     void About1Click();  // the modal About box
+    void ExportPracticeAudio1Click();  // the export dialog, then the files on a thread
     void Preferences1Click();          // the Preferences dialog; OK applies and saves
 
     // SettingsFields
@@ -114,6 +116,7 @@ private:
     PreferencesStore* preferencesStore_ = nullptr;
     std::function<void(int percent)> setVolume_;
     bool toldSaveFailure_ = false;
+    PracticeExport* export_ = nullptr;
 
     QFrame* Bevel1 = nullptr;
     QFrame* Bevel2 = nullptr;
@@ -137,6 +140,7 @@ private:
     StaticText* StaticText10 = nullptr;
 
     QMenu* F1 = nullptr;
+    QAction* ExportPracticeAudio1 = nullptr;
     QAction* Preferences1 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* Help1 = nullptr;

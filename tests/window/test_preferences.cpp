@@ -332,7 +332,8 @@ TEST_F(WindowTest, FileMenuHasTheNewCommandsWithShortcutsAboveExit) {
         items << (action->isSeparator() ? QStringLiteral("-")
                                         : action->text() + " [" + action->shortcut().toString() + "]");
     }
-    EXPECT_EQ(items, (QStringList{U("Preferences… (&P) [Ctrl+,]"), "-", "Exit (&X) []"}));
+    EXPECT_EQ(items, (QStringList{U("Export Practice Audio… (&E) [F8]"), U("Preferences… (&P) [Ctrl+,]"), "-",
+                                  "Exit (&X) []"}));
     // The menus stay File and Help, in that order.
     QStringList menus;
     for (QAction* action : form_->menuBar()->actions()) menus << action->text();
