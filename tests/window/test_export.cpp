@@ -27,6 +27,7 @@
 #include "tone/wave_builder.h"
 #include "window/export_dialog.h"
 #include "window/practice_export.h"
+#include "window/preferences_dialog.h"
 #include "window/window_test.h"
 
 namespace rivek {
@@ -447,6 +448,34 @@ TEST_F(ExportTest, BrowseOffersOnlyTheFormatsThisSystemWrites) {
     const QString extension = available.back().section(u'*', 1, 1).section(u' ', 0, 0).remove(u')');
     EXPECT_EQ(chosen, QString::fromStdString(Out("mine").string()) + extension);
     EXPECT_TRUE(fs::is_empty(out_.Path()));
+}
+
+// The two keys open their dialogs from every control of the window, the
+// fields that refuse letters included; the fields keep what they show.
+TEST_F(ExportTest, TheShortcutsWorkFromEveryControl) {
+    Open();
+    for (const char* name : {"Edit1", "SpinEdit1", "SpinEdit3", "Button1", "CheckBox1", "RichEdit1"}) {
+        SCOPED_TRACE(name);
+        Reactivate();
+        QWidget* control = Find<QWidget>(name);
+        control->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Focused() == control || Focused()->parentWidget() == control; }));
+        {
+            const OnModal<PreferencesDialog> preferences([](PreferencesDialog& dialog) { dialog.reject(); });
+            QTest::keyClick(Focused(), Qt::Key_Comma, Qt::ControlModifier);
+            EXPECT_TRUE(preferences.Ran());
+        }
+        Reactivate();
+        {
+            const OnModal<ExportDialog> exportDialog([](ExportDialog& dialog) { dialog.reject(); });
+            QTest::keyClick(Focused(), Qt::Key_F8);
+            EXPECT_TRUE(exportDialog.Ran());
+        }
+    }
+    EXPECT_EQ(Text("SpinEdit1"), "800");
+    EXPECT_EQ(Text("SpinEdit3"), "8");
+    EXPECT_EQ(beeps_, 0);
+    EXPECT_EQ(sound_.plays, 0);
 }
 
 TEST(ExportDialogTest, TheKeyLiesBesideTheAudio) {
