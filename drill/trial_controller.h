@@ -11,6 +11,7 @@
 #include "checking/scoring.h"
 #include "drill/drill_files.h"
 #include "drill/ports.h"
+#include "drill/preferences.h"
 #include "morse/code_table.h"
 #include "morse/timing.h"
 #include "platform/random_source.h"
@@ -54,6 +55,12 @@ public:
     // already be taken down), and the image goes with the process.
     void FormCloseAtExit();
 
+    // The preferences from the next group on; the group that sounds keeps
+    // its image. Until the first call, and with Preferences{}, every image
+    // is the plain one. The volume is the sound layer's, not the images'.
+    void SetPreferences(const Preferences& preferences);
+    const Preferences& CurrentPreferences() const { return preferences_; }
+
     const DrillCounters& Counters() const { return counters_; }
     const std::string& SentText() const { return sentText_; }
     const CharPool& Pool() const { return pool_; }
@@ -69,6 +76,7 @@ private:
     WindowPort& window_;
     SoundService& sound_;
     std::function<std::uint32_t()> seedClock_;
+    Preferences preferences_;
 
     CodeTable codeTable_;
     CharPool pool_;

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -24,6 +25,9 @@
 #include "drill/trial_controller.h"
 #include "platform/shift_jis.h"
 #include "window/answer_field.h"
+#include "window/practice_export.h"
+#include "window/preferences_dialog.h"
+#include "window/preferences_store.h"
 #include "window/result_box.h"
 #include "window/spin_field.h"
 #include "window/static_text.h"
@@ -106,6 +110,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     CreateMenu();
     CreateControls();
     PlaceWindow();
+    export_ = new PracticeExport(this);
 
     Edit1->setFocus();
     Edit1->selectAll();
@@ -218,9 +223,19 @@ void TForm1::CreateMenu() {
     // every desktop.
     bar->setNativeMenuBar(false);
 
-    // Access keys only (the letter after "&"); no shortcut keys.
+    // The window's own items have access keys only (the letter after "&"),
+    // no shortcut keys; the commands added to them have both.
     F1 = bar->addMenu(QStringLiteral("File (&F)"));
     F1->setObjectName(QStringLiteral("F1"));
+    ExportPracticeAudio1 = F1->addAction(QStringLiteral("Export Practice Audio… (&E)"));
+    ExportPracticeAudio1->setObjectName(QStringLiteral("ExportPracticeAudio1"));
+    ExportPracticeAudio1->setShortcut(QKeySequence(Qt::Key_F8));
+    connect(ExportPracticeAudio1, &QAction::triggered, this, &TForm1::ExportPracticeAudio1Click);
+    Preferences1 = F1->addAction(QStringLiteral("Preferences… (&P)"));
+    Preferences1->setObjectName(QStringLiteral("Preferences1"));
+    Preferences1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(Preferences1, &QAction::triggered, this, &TForm1::Preferences1Click);
+    F1->addSeparator();
     Exit1 = F1->addAction(QStringLiteral("Exit (&X)"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
@@ -261,6 +276,7 @@ void TForm1::Attach(TrialController& controller) {
         Guarded([this] { controller_->CheckBox1Click(); });
     });
     Guarded([this] { controller_->FormCreate(); });
+    if (preferencesStore_) ApplyPreferences(preferencesStore_->Load());
 }
 
 template <typename Operation>
@@ -315,6 +331,47 @@ void TForm1::About1Click() {
     box.setObjectName(QStringLiteral("AboutBox"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void TForm1::UsePreferences(PreferencesStore& store, std::function<void(int percent)> setVolume) {
+    preferencesStore_ = &store;
+    setVolume_ = std::move(setVolume);
+}
+
+void TForm1::ApplyPreferences(const Preferences& preferences) {
+    controller_->SetPreferences(preferences);
+    if (setVolume_) setVolume_(preferences.volumePercent);
+}
+
+void TForm1::ChangePreferences(const Preferences& preferences) {
+    if (!controller_) return;
+    ApplyPreferences(preferences);
+    if (!preferencesStore_ || preferencesStore_->Save(preferences) || toldSaveFailure_) return;
+    toldSaveFailure_ = true;
+    QMessageBox::warning(this, QStringLiteral("Preferences"),
+                         QStringLiteral("Rivek could not save the preferences in “%1”. They apply until Rivek "
+                                        "closes.")
+                             .arg(preferencesStore_->Path()));
+}
+
+void TForm1::Preferences1Click() {
+    if (!controller_) return;
+    PreferencesDialog dialog(controller_->CurrentPreferences(),
+                             RangeOf(Setting::Speed).Clamp(SpinValue(Setting::Speed)), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    ChangePreferences(dialog.Result());
+}
+
+void TForm1::ExportPracticeAudio1Click() {
+    if (!controller_) return;
+    // The window's settings as the next group would take them.
+    PracticeAudioSettings settings;
+    settings.groupLength = RangeOf(Setting::GroupLength).Clamp(SpinValue(Setting::GroupLength));
+    settings.frequencyHz = RangeOf(Setting::Frequency).Clamp(SpinValue(Setting::Frequency));
+    settings.speedParis = RangeOf(Setting::Speed).Clamp(SpinValue(Setting::Speed));
+    settings.tone = controller_->CurrentPreferences().wave;
+    settings.abbreviatedNumerals = NumeralsAbbreviated();
+    export_->Run(controller_->Pool(), settings);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -9,10 +9,12 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "drill/ports.h"
+#include "drill/preferences.h"
 
 class QAction;
 class QCheckBox;
@@ -23,6 +25,8 @@ class QPushButton;
 namespace rivek {
 
 class AnswerField;
+class PracticeExport;
+class PreferencesStore;
 class ResultBox;
 class SpinField;
 class StaticText;
@@ -42,8 +46,19 @@ public:
     ~TForm1() override;
 
     // Hands the window's events to `controller` from now on and runs its
-    // start-up (FormCreate). The controller must outlive the window's use.
+    // start-up (FormCreate), then applies the stored preferences. The
+    // controller must outlive the window's use.
     void Attach(TrialController& controller);
+
+    // Where the preferences are kept, and how the volume reaches the sound
+    // service (percent, 0..100); both must outlive the window. Called before
+    // Attach(). Without a store the preferences last for the session; without
+    // a volume control the volume is kept but not applied.
+    void UsePreferences(PreferencesStore& store, std::function<void(int percent)> setVolume);
+    // New preferences from the next group on: the controller and the
+    // volume take them, and the store keeps them. A store that cannot be
+    // written is told once a session, in a box; the preferences still apply.
+    void ChangePreferences(const Preferences& preferences);
 
     // The user guide that ships with Rivek:
     // <folder of the executable>/../share/doc/rivek/guide.html.
@@ -68,6 +83,8 @@ public:
     void S1Click();      // opens the support page; without a program that
                          // opens it, a box tells the guide's path
     void About1Click();  // the modal About box
+    void ExportPracticeAudio1Click();  // the export dialog, then the files on a thread
+    void Preferences1Click();          // the Preferences dialog; OK applies and saves
 
     // SettingsFields
     std::int32_t SpinValue(Setting setting) const override;
@@ -104,9 +121,14 @@ private:
     // text), and the program goes on.
     template <typename Operation>
     void Guarded(Operation&& operation);
+    void ApplyPreferences(const Preferences& preferences);
 
     TrialController* controller_ = nullptr;
     bool closed_ = false;
+    PreferencesStore* preferencesStore_ = nullptr;
+    std::function<void(int percent)> setVolume_;
+    bool toldSaveFailure_ = false;
+    PracticeExport* export_ = nullptr;
 
     QFrame* Bevel1 = nullptr;
     QFrame* Bevel2 = nullptr;
@@ -130,6 +152,8 @@ private:
     StaticText* StaticText10 = nullptr;
 
     QMenu* F1 = nullptr;
+    QAction* ExportPracticeAudio1 = nullptr;
+    QAction* Preferences1 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* S1 = nullptr;

@@ -1,13 +1,15 @@
 // Rivek's entry: wires the sound service, the main window, the trial
-// controller and the session's other endings, then runs the event loop
-// until the window has closed.
+// controller, the preferences and the session's other endings, then runs
+// the event loop until the window has closed.
 #include <QApplication>
 
+#include <functional>
 #include <optional>
 
 #include "drill/trial_controller.h"
 #include "window/command_line.h"
 #include "window/form1.h"
+#include "window/preferences_store.h"
 #include "window/session_end.h"
 
 // The program plays through libpulse. scripts/measure builds the same entry
@@ -20,6 +22,17 @@ using ProgramSound = rivek::QtSoundService;
 using ProgramSound = rivek::PulseSoundService;
 #endif
 
+// How the volume preference reaches the sound service. The Qt Multimedia
+// back end of the measurement build has no volume of its own.
+template <typename Sound>
+std::function<void(int percent)> VolumeControl(Sound& sound) {
+    if constexpr (requires { sound.SetVolumePercent(100); }) {
+        return [&sound](int percent) { sound.SetVolumePercent(percent); };
+    } else {
+        return {};
+    }
+}
+
 int main(int argc, char* argv[]) {
     // --help, --version, unknown arguments and a missing display end the
     // program here, before Qt would abort for want of a display.
@@ -30,8 +43,10 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("rivek"));
 
     ProgramSound sound;
+    rivek::PreferencesStore preferences;  // $XDG_CONFIG_HOME/rivek/rivek.conf
     rivek::TForm1 form1;
     rivek::TrialController controller(form1, sound);
+    form1.UsePreferences(preferences, VolumeControl(sound));
     form1.Attach(controller);  // FormCreate runs here, before the window shows
     rivek::SessionEnd sessionEnd(form1);  // signals, logout, a lost display
     form1.show();

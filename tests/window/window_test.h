@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
@@ -44,9 +45,11 @@
 #include "morse/code_table.h"
 #include "window/answer_field.h"
 #include "window/form1.h"
+#include "window/preferences_store.h"
 #include "window/spin_field.h"
 #include "window/window_fonts.h"
 #include "support/temp_dir.h"
+#include "support/temp_home.h"
 
 namespace rivek::testing {
 
@@ -111,6 +114,45 @@ private:
     QTimer timer_;
 };
 
+// While it lives, runs `act` once on the first modal dialog of the type
+// Dialog that opens, inside the dialog's own event loop; a dialog that
+// `act` leaves open is then cancelled, so that a failing test never hangs
+// in it. Nothing is left waiting once it is gone.
+template <typename Dialog>
+class OnModal {
+public:
+    explicit OnModal(std::function<void(Dialog&)> act) : act_(std::move(act)) {
+        timer_.callOnTimeout([this] { Poll(); });
+        timer_.start(10);
+    }
+    bool Ran() const { return ran_; }
+
+private:
+    void Poll() {
+        QPointer<Dialog> dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || ran_) return;
+        ran_ = true;
+        timer_.stop();
+        act_(*dialog);
+        if (dialog && dialog->isVisible()) dialog->reject();
+    }
+
+    std::function<void(Dialog&)> act_;
+    QTimer timer_;
+    bool ran_ = false;
+};
+
+// Notes what a message box shows and presses `answer` (by default its
+// first button).
+inline void Note(QMessageBox& box, SeenBox& seen, QMessageBox::StandardButton answer = QMessageBox::NoButton) {
+    seen.seen = true;
+    seen.title = box.windowTitle();
+    seen.text = box.text();
+    seen.icon = box.icon();
+    seen.buttons = box.standardButtons();
+    (answer == QMessageBox::NoButton ? box.buttons().front() : box.button(answer))->click();
+}
+
 // Counts the Return and Enter key presses that reach a widget.
 class EnterWatcher : public QObject {
 public:
@@ -145,10 +187,12 @@ protected:
         controller_.reset();
     }
 
-    // Start-up as the program does it: window, controller, FormCreate, show.
+    // Start-up as the program does it: window, controller, preferences,
+    // FormCreate, show.
     void Open() {
         form_ = std::make_unique<TForm1>();
         controller_ = std::make_unique<TrialController>(*form_, sound_, [] { return 12345u; });
+        form_->UsePreferences(preferences_, [this](int percent) { volumes_.push_back(percent); });
         form_->Attach(*controller_);
         for (SpinField* field : form_->findChildren<SpinField*>()) {
             field->SetBeep([this] { ++beeps_; });
@@ -162,6 +206,15 @@ protected:
         auto* widget = form_->findChild<Widget*>(QString::fromLatin1(name));
         if (widget == nullptr) ADD_FAILURE() << "no control " << name;
         return widget;
+    }
+
+    // Gives the window back its activation, as the desktop does when a
+    // dialog over it has gone.
+    // (A window shown over it, even hidden, still counts the main window as
+    // active; so the test waits for the main window itself.)
+    void Reactivate() {
+        form_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form_.get(); }));
     }
 
     QWidget* Focused() const { return QApplication::focusWidget(); }
@@ -191,6 +244,10 @@ protected:
     }
 
     TempWorkingDir workDir_;
+    // The preferences live in a home of the test's own.
+    TempHome home_;
+    PreferencesStore preferences_;
+    std::vector<int> volumes_;  // what reached the sound service's volume
     RecordingSound sound_;
     int beeps_ = 0;
     // The window goes before the controller it reports to.

@@ -1,0 +1,344 @@
+// The preferences: their file in the user's configuration folder, File >
+// Preferences... driven on the real window, the next group's image, the
+// volume, and the values after a restart.
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QMenuBar>
+#include <QSlider>
+#include <QSpinBox>
+
+#include <filesystem>
+#include <fstream>
+
+#include "morse/timing.h"
+#include "tone/wave_builder.h"
+#include "window/preferences_dialog.h"
+#include "window/window_test.h"
+
+namespace rivek {
+namespace {
+
+using namespace rivek::testing;
+namespace fs = std::filesystem;
+
+// A picture of a widget for the guide and for looking at, where the build
+// keeps them.
+void SaveShot(QWidget& widget, const char* name) {
+#ifdef RIVEK_SCREENSHOT_DIR
+    fs::create_directories(RIVEK_SCREENSHOT_DIR);
+    widget.grab().save(QStringLiteral(RIVEK_SCREENSHOT_DIR "/") + QString::fromLatin1(name) + ".png");
+#else
+    (void)widget;
+    (void)name;
+#endif
+}
+
+// The image of `group` built on its own, at the window's starting pitch and
+// speed, with the options.
+WaveStream ImageOf(const std::string& group, const WaveOptions& options) {
+    CodeTable table;
+    ResetCodeTable(table);
+    TimingList timing;
+    StartTiming(timing);
+    BuildTiming(timing, table, group);
+    WaveStream image;
+    BuildWave(image, timing.Durations(), 800, 100, options);
+    return image;
+}
+
+// ---- The file -------------------------------------------------------------
+
+class PreferencesStoreTest : public ::testing::Test {
+protected:
+    fs::path File() const { return home_.ConfigHome() / "rivek" / "rivek.conf"; }
+
+    TempWorkingDir workDir_;
+    TempHome home_;
+};
+
+TEST_F(PreferencesStoreTest, KeepsThePreferencesInTheUsersConfigFolder) {
+    const PreferencesStore store;
+    EXPECT_EQ(fs::path(store.Path().toStdString()), File());
+    EXPECT_EQ(store.Load(), Preferences{});  // no file yet: the defaults
+    EXPECT_FALSE(fs::exists(File()));
+
+    Preferences changed;
+    changed.wave = {.effectiveSpeedParis = 60, .riseTimeMs = 5};
+    changed.volumePercent = 35;
+    changed.pauseAfterAnswer = true;
+    changed.recordHistory = false;
+    changed.weakCharacters = true;
+    ASSERT_TRUE(store.Save(changed));
+    EXPECT_EQ(PreferencesStore().Load(), changed);
+    const std::string text = TempDir::ReadFile(File());
+    for (const char* line : {"[Sound]", "EffectiveSpeed=60", "RiseTimeMs=5", "VolumePercent=35", "[Practice]",
+                             "PauseAfterAnswer=true", "RecordHistory=false", "WeakCharacters=true"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    }
+    // "Rivek.ini" is not the preferences' file.
+    EXPECT_FALSE(fs::exists("Rivek.ini"));
+
+    ASSERT_TRUE(store.Save(Preferences{}));
+    EXPECT_EQ(store.Load(), Preferences{});
+}
+
+TEST_F(PreferencesStoreTest, UnreadableValuesGiveTheDefaultAndNumbersAreLimited) {
+    struct Case {
+        const char* name;
+        const char* file;
+        Preferences expected;
+    };
+    Preferences limitedHigh;
+    limitedHigh.wave = {.effectiveSpeedParis = 300, .riseTimeMs = 10};
+    limitedHigh.volumePercent = 100;
+    Preferences limitedLow;
+    limitedLow.wave = {.effectiveSpeedParis = 0, .riseTimeMs = 0};
+    limitedLow.volumePercent = 0;
+    Preferences slowest;
+    slowest.wave.effectiveSpeedParis = 30;
+    Preferences switched;
+    switched.pauseAfterAnswer = true;
+    switched.recordHistory = false;
+    switched.weakCharacters = true;
+    const Case cases[] = {
+        {"empty file", "", Preferences{}},
+        {"not numbers",
+         "[Sound]\nEffectiveSpeed=fast\nRiseTimeMs=5.5\nVolumePercent=\n", Preferences{}},
+        {"a list and hexadecimal", "[Sound]\nEffectiveSpeed=60,70\nRiseTimeMs=0x5\nVolumePercent=1e2\n",
+         Preferences{}},
+        {"far too large", "[Sound]\nEffectiveSpeed=99999999999999\nRiseTimeMs=11\nVolumePercent=101\n", limitedHigh},
+        {"negative", "[Sound]\nEffectiveSpeed=-60\nRiseTimeMs=-1\nVolumePercent=-5\n", limitedLow},
+        {"below the slowest speed", "[Sound]\nEffectiveSpeed=12\n", slowest},
+        {"switches in other words", "[Practice]\nPauseAfterAnswer=yes\nRecordHistory=off\nWeakCharacters=2\n",
+         Preferences{}},
+        {"switches as numbers and in capitals", "[Practice]\nPauseAfterAnswer=1\nRecordHistory=FALSE\nWeakCharacters=True\n",
+         switched},
+        {"not an INI file at all", "\x01\x02\xff\xfe[[[==\n\n=\n", Preferences{}},
+    };
+    fs::create_directories(File().parent_path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir::WriteFile(File(), c.file);
+        EXPECT_EQ(PreferencesStore().Load(), c.expected);
+    }
+}
+
+TEST_F(PreferencesStoreTest, AFileThatCannotBeWrittenIsReported) {
+    // Where the folder should be stands a file: nothing can be saved, even
+    // by root.
+    fs::create_directories(home_.ConfigHome());
+    TempDir::WriteFile(home_.ConfigHome() / "rivek", "not a folder");
+    const PreferencesStore store;
+    Preferences changed;
+    changed.volumePercent = 10;
+    EXPECT_FALSE(store.Save(changed));
+    EXPECT_EQ(store.Load(), Preferences{});
+    EXPECT_EQ(TempDir::ReadFile(home_.ConfigHome() / "rivek"), "not a folder");
+}
+
+// ---- The dialog on the window ----------------------------------------------
+
+class PreferencesWindowTest : public WindowTest {
+protected:
+    fs::path File() const { return home_.ConfigHome() / "rivek" / "rivek.conf"; }
+
+    // Opens File > Preferences... by its shortcut from the answer field and
+    // runs `act` on the dialog while it is open.
+    void InPreferences(const std::function<void(PreferencesDialog&)>& act) {
+        const OnModal<PreferencesDialog> inDialog(act);
+        QTest::keyClick(Find<QLineEdit>("Edit1"), Qt::Key_Comma, Qt::ControlModifier);
+        EXPECT_TRUE(inDialog.Ran());
+    }
+
+    // Sets the sound fields as a user does: the box clicked, numbers typed.
+    static void SetSound(PreferencesDialog& dialog, bool farnsworth, int effective, int rise, int volume) {
+        auto* box = dialog.findChild<QCheckBox*>("Farnsworth");
+        if (box->isChecked() != farnsworth) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        ASSERT_EQ(box->isChecked(), farnsworth);
+        for (const auto& [name, value] : {std::pair{"EffectiveSpeed", effective}, std::pair{"RiseTime", rise},
+                                          std::pair{"Volume", volume}}) {
+            auto* spin = dialog.findChild<QSpinBox*>(name);
+            if (!spin->isEnabled()) continue;
+            spin->selectAll();
+            QTest::keyClicks(spin, QString::number(value));
+            ASSERT_EQ(spin->value(), value) << name;
+        }
+    }
+
+    static void Press(PreferencesDialog& dialog, QDialogButtonBox::StandardButton which) {
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>("Buttons")->button(which), Qt::LeftButton);
+    }
+
+    static Preferences Soft() {
+        Preferences soft;
+        soft.wave = {.effectiveSpeedParis = 50, .riseTimeMs = 5};
+        soft.volumePercent = 40;
+        return soft;
+    }
+};
+
+TEST_F(PreferencesWindowTest, OkAppliesFromTheNextGroupAndSaves) {
+    Open();
+    EXPECT_EQ(volumes_, std::vector<int>{100});  // the stored (default) volume at start
+    auto* edit = Find<QLineEdit>("Edit1");
+    PressEnter(edit);
+    EXPECT_EQ(controller_->Wave(), ImageOf(controller_->SentText(), {}));
+    const WaveStream sounding = controller_->Wave();
+
+    bool shown = false;
+    InPreferences([&](PreferencesDialog& dialog) {
+        shown = true;
+        EXPECT_EQ(dialog.windowTitle(), "Preferences");
+        EXPECT_FALSE(dialog.findChild<QCheckBox*>("Farnsworth")->isChecked());
+        EXPECT_FALSE(dialog.findChild<QSpinBox*>("EffectiveSpeed")->isEnabled());
+        EXPECT_EQ(dialog.findChild<QSpinBox*>("RiseTime")->value(), 0);
+        EXPECT_EQ(dialog.findChild<QSpinBox*>("Volume")->value(), 100);
+        EXPECT_EQ(dialog.findChild<QSlider*>("VolumeSlider")->value(), 100);
+        SetSound(dialog, true, 50, 5, 40);
+        EXPECT_EQ(dialog.findChild<QSlider*>("VolumeSlider")->value(), 40);
+        EXPECT_TRUE(dialog.findChild<QLabel*>("FarnsworthHint")->text().contains("50"));
+        SaveShot(dialog, "preferences-dialog");
+        Press(dialog, QDialogButtonBox::Ok);
+    });
+    ASSERT_TRUE(shown);
+    // The group that sounds keeps its image; the volume applies at once.
+    EXPECT_EQ(controller_->Wave(), sounding);
+    EXPECT_EQ(volumes_, (std::vector<int>{100, 40}));
+    EXPECT_EQ(controller_->CurrentPreferences(), Soft());
+    EXPECT_EQ(PreferencesStore().Load(), Soft());
+    EXPECT_EQ(ReadFile("Rivek.ini"), "<missing>");  // the settings file is written at close only
+
+    PressEnter(edit);
+    EXPECT_EQ(controller_->Wave(), ImageOf(controller_->SentText(), Soft().wave));
+    EXPECT_EQ(controller_->Counters().TrialNo, 2);
+}
+
+TEST_F(PreferencesWindowTest, CancelChangesNothing) {
+    Open();
+    InPreferences([&](PreferencesDialog& dialog) {
+        SetSound(dialog, true, 40, 8, 10);
+        Press(dialog, QDialogButtonBox::Cancel);
+    });
+    EXPECT_EQ(controller_->CurrentPreferences(), Preferences{});
+    EXPECT_EQ(volumes_, std::vector<int>{100});
+    EXPECT_FALSE(fs::exists(File()));
+    PressEnter(Find<QLineEdit>("Edit1"));
+    EXPECT_EQ(controller_->Wave(), ImageOf(controller_->SentText(), {}));
+}
+
+// Open the dialog, change, OK, close Rivek; a new window sends with the
+// values and shows them. Restore Defaults then brings the plain images back.
+TEST_F(PreferencesWindowTest, ValuesSurviveARestart) {
+    Open();
+    InPreferences([&](PreferencesDialog& dialog) {
+        SetSound(dialog, true, 50, 5, 40);
+        Press(dialog, QDialogButtonBox::Ok);
+    });
+    form_->close();
+    form_.reset();
+    controller_.reset();
+    volumes_.clear();
+
+    Open();
+    EXPECT_EQ(controller_->CurrentPreferences(), Soft());
+    EXPECT_EQ(volumes_, std::vector<int>{40});
+    PressEnter(Find<QLineEdit>("Edit1"));
+    EXPECT_EQ(controller_->Wave(), ImageOf(controller_->SentText(), Soft().wave));
+
+    InPreferences([&](PreferencesDialog& dialog) {
+        EXPECT_TRUE(dialog.findChild<QCheckBox*>("Farnsworth")->isChecked());
+        EXPECT_EQ(dialog.findChild<QSpinBox*>("EffectiveSpeed")->value(), 50);
+        EXPECT_EQ(dialog.findChild<QSpinBox*>("RiseTime")->value(), 5);
+        EXPECT_EQ(dialog.findChild<QSpinBox*>("Volume")->value(), 40);
+        Press(dialog, QDialogButtonBox::RestoreDefaults);
+        EXPECT_FALSE(dialog.findChild<QCheckBox*>("Farnsworth")->isChecked());
+        EXPECT_EQ(dialog.findChild<QSpinBox*>("Volume")->value(), 100);
+        Press(dialog, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(controller_->CurrentPreferences(), Preferences{});
+    EXPECT_EQ(PreferencesStore().Load(), Preferences{});
+    PressEnter(Find<QLineEdit>("Edit1"));
+    EXPECT_EQ(controller_->Wave(), ImageOf(controller_->SentText(), {}));
+}
+
+// The Practice menu's switches are not the dialog's to change: they pass
+// through it as they are.
+TEST_F(PreferencesWindowTest, TheDialogKeepsWhatItDoesNotShow) {
+    Preferences stored;
+    stored.pauseAfterAnswer = true;
+    stored.recordHistory = false;
+    stored.weakCharacters = true;
+    ASSERT_TRUE(PreferencesStore().Save(stored));
+    Open();
+    EXPECT_EQ(controller_->CurrentPreferences(), stored);
+    InPreferences([&](PreferencesDialog& dialog) {
+        SetSound(dialog, false, 0, 3, 90);
+        Press(dialog, QDialogButtonBox::Ok);
+    });
+    Preferences expected = stored;
+    expected.wave.riseTimeMs = 3;
+    expected.volumePercent = 90;
+    EXPECT_EQ(controller_->CurrentPreferences(), expected);
+    EXPECT_EQ(PreferencesStore().Load(), expected);
+}
+
+TEST_F(PreferencesWindowTest, ASettingsFileThatCannotBeWrittenLeavesTheDrillGoing) {
+    fs::create_directories(home_.ConfigHome());
+    TempDir::WriteFile(home_.ConfigHome() / "rivek", "not a folder");
+    Open();
+    auto* edit = Find<QLineEdit>("Edit1");
+    PressEnter(edit);
+
+    SeenBox seen;
+    {
+        const OnModal<QMessageBox> box([&](QMessageBox& shown) { Note(shown, seen); });
+        InPreferences([&](PreferencesDialog& dialog) {
+            SetSound(dialog, true, 50, 5, 40);
+            Press(dialog, QDialogButtonBox::Ok);
+        });
+    }
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    EXPECT_TRUE(seen.text.startsWith("Rivek could not save the preferences in")) << seen.text.toStdString();
+    EXPECT_TRUE(seen.text.contains(QString::fromStdString(File().string())));
+    // They apply all the same, and the drill goes on.
+    EXPECT_EQ(controller_->CurrentPreferences(), Soft());
+    EXPECT_EQ(volumes_.back(), 40);
+    Reactivate();
+    PressEnter(edit);
+    EXPECT_EQ(controller_->Counters().TrialNo, 2);
+    EXPECT_EQ(controller_->Wave(), ImageOf(controller_->SentText(), Soft().wave));
+
+    // Told once: the next change says nothing more.
+    SeenBox again;
+    const OnModal<QMessageBox> box([&](QMessageBox& shown) { Note(shown, again); });
+    Reactivate();
+    InPreferences([&](PreferencesDialog& dialog) {
+        SetSound(dialog, false, 0, 0, 100);
+        Press(dialog, QDialogButtonBox::Ok);
+    });
+    QTest::qWait(50);
+    EXPECT_FALSE(again.seen);
+    EXPECT_EQ(controller_->CurrentPreferences(), Preferences{});
+}
+
+// ---- The menu --------------------------------------------------------------
+
+TEST_F(WindowTest, FileMenuHasTheNewCommandsWithShortcutsAboveExit) {
+    Open();
+    auto* file = Find<QMenu>("F1");
+    QStringList items;
+    for (QAction* action : file->actions()) {
+        items << (action->isSeparator() ? QStringLiteral("-")
+                                        : action->text() + " [" + action->shortcut().toString() + "]");
+    }
+    EXPECT_EQ(items, (QStringList{U("Export Practice Audio… (&E) [F8]"), U("Preferences… (&P) [Ctrl+,]"), "-",
+                                  "Exit (&X) []"}));
+    // The menus stay File and Help, in that order.
+    QStringList menus;
+    for (QAction* action : form_->menuBar()->actions()) menus << action->text();
+    EXPECT_EQ(menus, (QStringList{"File (&F)", "Help (&H)"}));
+}
+
+}  // namespace
+}  // namespace rivek

@@ -1,0 +1,302 @@
+#include "window/practice_export.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "audio_file/sound_file_writer.h"
+#include "platform/shift_jis.h"
+#include "tone/wave_builder.h"
+
+namespace rivek {
+namespace {
+
+const QString kTitle = QStringLiteral("Export Practice Audio");
+
+// The progress bar counts in thousandths, as the audio's length does not
+// fit the bar's int.
+constexpr int kProgressSteps = 1000;
+constexpr int kProgressIntervalMs = 100;
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString Quoted(const QString& path) { return QStringLiteral("“%1”").arg(QDir::toNativeSeparators(path)); }
+
+// "14 s", "12 min 30 s", "1 h 02 min".
+QString Duration(std::int64_t samples) {
+    const std::int64_t seconds = samples / kSampleRateHz;
+    if (seconds >= 3600) {
+        return QStringLiteral("%1 h %2 min").arg(seconds / 3600).arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'));
+    }
+    if (seconds >= 60) return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
+    return QStringLiteral("%1 s").arg(seconds);
+}
+
+QString FileName(const std::string& path) { return Quoted(QFileInfo(QFile::decodeName(path.c_str())).fileName()); }
+
+// ".mp3, .ogg, .flac or .wav": the extensions of the formats on offer.
+QString Extensions() {
+    QStringList names;
+    for (const SoundFileFormat format :
+         {SoundFileFormat::Mp3, SoundFileFormat::OggVorbis, SoundFileFormat::Flac, SoundFileFormat::Wav}) {
+        if (!SoundFileFormatAvailable(format)) continue;
+        switch (format) {
+        case SoundFileFormat::Mp3: names << QStringLiteral(".mp3"); break;
+        case SoundFileFormat::OggVorbis: names << QStringLiteral(".ogg"); break;
+        case SoundFileFormat::Flac: names << QStringLiteral(".flac"); break;
+        case SoundFileFormat::Wav: names << QStringLiteral(".wav"); break;
+        }
+    }
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+QString FormatTitle(SoundFileFormat format) {
+    const std::string_view title = SoundFileFormatTitle(format);
+    return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+}
+
+// A reason from the file layer as a sentence: "folder does not exist" ->
+// "Folder does not exist."
+QString Sentence(const std::string& reason) {
+    QString text = QString::fromLocal8Bit(reason).trimmed();
+    if (text.isEmpty()) return QStringLiteral("The file could not be written.");
+    text[0] = text[0].toUpper();
+    if (!text.endsWith(u'.')) text += u'.';
+    return text;
+}
+
+// The pool's characters, each once, in their first order.
+QString PoolCharacters(const CharPool& pool) {
+    std::string distinct;
+    for (std::int32_t i = 0; i < pool.PoolLength; ++i) {
+        const char c = static_cast<char>(pool.CharPool[static_cast<std::size_t>(i)]);
+        if (distinct.find(c) == std::string::npos) distinct += c;
+    }
+    constexpr std::size_t kShown = 40;
+    const bool cut = distinct.size() > kShown;
+    if (cut) distinct.resize(kShown);
+    return QString::fromUtf8(Cp932ToUtf8(distinct)) + (cut ? QStringLiteral("…") : QString());
+}
+
+QString Summary(const CharPool& pool, const PracticeAudioSettings& settings) {
+    QString sound = QStringLiteral("%1 Hz, speed %2").arg(settings.frequencyHz).arg(settings.speedParis);
+    if (settings.tone.effectiveSpeedParis > 0 && settings.tone.effectiveSpeedParis < settings.speedParis) {
+        sound += QStringLiteral(", Farnsworth %1").arg(settings.tone.effectiveSpeedParis);
+    }
+    if (settings.tone.riseTimeMs > 0) sound += QStringLiteral(", rise time %1 ms").arg(settings.tone.riseTimeMs);
+    return sound + QStringLiteral("\n%1 characters a group from %2\n%3")
+                       .arg(settings.groupLength)
+                       .arg(PoolCharacters(pool),
+                            settings.abbreviatedNumerals ? QStringLiteral("Abbreviated numerals")
+                                                         : QStringLiteral("Standard numerals"));
+}
+
+// What stands at a path: nothing, a regular file, or something that is no
+// file to write over (a folder, a device, a FIFO).
+enum class Standing { Nothing, File, Other };
+
+Standing StandingAt(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return Standing::Nothing;
+    return info.isFile() ? Standing::File : Standing::Other;
+}
+
+}  // namespace
+
+PracticeExport::PracticeExport(QWidget* window, std::uint32_t seed)
+    : QObject(window), window_(window), random_(seed), progressTimer_(new QTimer(this)) {
+    progressTimer_->setInterval(kProgressIntervalMs);
+    connect(progressTimer_, &QTimer::timeout, this, &PracticeExport::ShowProgress);
+}
+
+PracticeExport::~PracticeExport() = default;
+
+void PracticeExport::Run(const CharPool& pool, const PracticeAudioSettings& settings) {
+    if (Running()) {
+        progress_->show();
+        progress_->raise();
+        progress_->activateWindow();
+        return;
+    }
+    if (pool.PoolLength == 0) {
+        QMessageBox::warning(window_, kTitle,
+                             QStringLiteral("There is no character to send: the first line of Rivek.dat has no "
+                                            "character with a Morse code."));
+        return;
+    }
+    if (choices_.audioPath.isEmpty()) {
+        choices_.audioPath = QDir::home().filePath(ExportDialog::DefaultFileName());
+    }
+    ExportDialog dialog(
+        choices_, Summary(pool, settings),
+        [&](const ExportChoices& choices, QWidget* shownOn) { return Check(choices, pool, settings, shownOn); },
+        window_);
+    if (dialog.exec() != QDialog::Accepted) return;
+    choices_ = dialog.Choices();
+    Start();
+}
+
+// Everything that can be known before writing is checked here, so that the
+// user can mend it in the dialog: the name, the format, what stands at the
+// two paths, the audio's length. Plans the groups when all is well.
+bool PracticeExport::Check(const ExportChoices& choices, const CharPool& pool, PracticeAudioSettings settings,
+                           QWidget* shownOn) {
+    const auto refuse = [&](const QString& text) {
+        QMessageBox::warning(shownOn, kTitle, text);
+        return false;
+    };
+    QString path = choices.audioPath;
+    if (path.isEmpty()) return refuse(QStringLiteral("Choose the file to write the practice audio to."));
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/"))) path.replace(0, 1, QDir::homePath());
+    path = QFileInfo(path).absoluteFilePath();
+
+    const std::optional<SoundFileFormat> format = SoundFileFormatOfPath(LocalPath(path));
+    if (!format) {
+        return refuse(QStringLiteral("Rivek cannot tell the format from the name %1. End the name in %2.")
+                          .arg(Quoted(QFileInfo(path).fileName()), Extensions()));
+    }
+    if (!SoundFileFormatAvailable(*format)) {
+        return refuse(QStringLiteral("The sound file library on this system does not write %1 files. "
+                                     "End the name in %2.")
+                          .arg(FormatTitle(*format), Extensions()));
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        return refuse(QStringLiteral("The folder %1 does not exist.").arg(Quoted(folder)));
+    }
+    const QString keyPath = ExportDialog::KeyPathFor(path);
+    QStringList replaced;
+    for (const QString& file : {path, keyPath}) {
+        switch (StandingAt(file)) {
+        case Standing::Nothing: break;
+        case Standing::File: replaced << Quoted(QFileInfo(file).fileName()); break;
+        case Standing::Other:
+            return refuse(QStringLiteral("%1 is not a file that Rivek can write over. Choose another name.")
+                              .arg(Quoted(file)));
+        }
+    }
+
+    settings.groupCount = choices.groupCount;
+    settings.pauseMs = choices.pauseMs;
+    PracticePlan plan;
+    try {
+        plan = PlanPracticeAudio(pool, random_, settings);
+    } catch (const std::exception&) {
+        return refuse(QStringLiteral("These settings make a group too long to sound."));
+    }
+    const std::int64_t limit = MaxSoundFileSamples(*format);
+    if (plan.totalSamples > limit) {
+        return refuse(QStringLiteral("The audio would last %1, more than a %2 file holds (%3). "
+                                     "Export fewer groups or choose another format.")
+                          .arg(Duration(plan.totalSamples), FormatTitle(*format), Duration(limit)));
+    }
+
+    if (!replaced.isEmpty()) {
+        const QString question =
+            replaced.size() == 1
+                ? QStringLiteral("%1 exists already. Replace it?").arg(replaced.front())
+                : QStringLiteral("%1 and %2 exist already. Replace them?").arg(replaced.front(), replaced.back());
+        if (QMessageBox::question(shownOn, kTitle, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+            QMessageBox::Yes) {
+            return false;
+        }
+    }
+    plan_ = std::move(plan);
+    request_ = {LocalPath(path), *format, LocalPath(keyPath)};
+    return true;
+}
+
+void PracticeExport::Start() {
+    samplesDone_.store(0);
+    samplesTotal_ = plan_->totalSamples;
+
+    if (progress_) progress_->deleteLater();
+    progress_ = new QProgressDialog(window_);
+    progress_->setObjectName(QStringLiteral("ExportProgress"));
+    progress_->setWindowTitle(kTitle);
+    // The drill goes on while the files are written.
+    progress_->setWindowModality(Qt::NonModal);
+    progress_->setAutoClose(false);
+    progress_->setAutoReset(false);
+    progress_->setMinimumDuration(0);
+    progress_->setRange(0, kProgressSteps);
+    auto* label = new QLabel(progress_);
+    label->setWordWrap(true);
+    label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 50);
+    progress_->setLabel(label);
+    progress_->setLabelText(QStringLiteral("Writing %1 groups, %2 of audio, to %3 and the answer key to %4…")
+                                .arg(plan_->groups.size())
+                                .arg(Duration(samplesTotal_), FileName(request_.audioPath),
+                                     FileName(request_.keyPath)));
+    progress_->setValue(0);
+    // Cancel (and, once written, Close) hides the window at once; the thread
+    // stops within a block and End() removes what it began.
+    connect(progress_, &QProgressDialog::canceled, this, [this] {
+        worker_.request_stop();
+        progress_->hide();
+    });
+    progress_->show();
+    progressTimer_->start();
+
+    worker_ = std::jthread([this, plan = std::move(*plan_), request = request_](std::stop_token stop) {
+        const PracticeFilesResult result = WritePracticeFiles(
+            plan, request, [this](std::int64_t done, std::int64_t) { samplesDone_.store(done); }, stop);
+        QMetaObject::invokeMethod(this, [this, result] { End(result); }, Qt::QueuedConnection);
+    });
+    plan_.reset();
+}
+
+void PracticeExport::ShowProgress() {
+    if (!progress_ || samplesTotal_ <= 0) return;
+    progress_->setValue(static_cast<int>(samplesDone_.load() * kProgressSteps / samplesTotal_));
+}
+
+void PracticeExport::End(const PracticeFilesResult& result) {
+    progressTimer_->stop();
+    worker_.join();  // it has posted this as its last step
+    const QString audioPath = QFile::decodeName(request_.audioPath.c_str());
+    switch (result.outcome) {
+    case PracticeFilesOutcome::Written:
+        if (progress_) {
+            progress_->setValue(kProgressSteps);
+            progress_->setLabelText(QStringLiteral("Written: %1, %2 of audio, and its answer key %3, in the "
+                                                   "folder %4.")
+                                        .arg(FileName(request_.audioPath), Duration(samplesTotal_),
+                                             FileName(request_.keyPath),
+                                             Quoted(QFileInfo(audioPath).absolutePath())));
+            progress_->setCancelButtonText(QStringLiteral("Close"));
+        }
+        break;
+    case PracticeFilesOutcome::Cancelled:
+        if (progress_) progress_->deleteLater();
+        break;
+    case PracticeFilesOutcome::Failed: {
+        if (progress_) progress_->deleteLater();
+        // Over the main window, without holding up this call: the drill's
+        // own events go on once the box is closed.
+        auto* box = new QMessageBox(QMessageBox::Warning, kTitle,
+                                    QStringLiteral("Rivek could not write %1.\n\n%2")
+                                        .arg(Quoted(QFile::decodeName(result.failedPath.c_str())),
+                                             Sentence(result.error)),
+                                    QMessageBox::Ok, window_);
+        box->setObjectName(QStringLiteral("ExportFailedBox"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        break;
+    }
+    }
+    emit Finished(result.outcome);
+}
+
+}  // namespace rivek

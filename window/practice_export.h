@@ -1,0 +1,80 @@
+// File > Export Practice Audio...: the export dialog, then the files
+// written on a thread of their own while the drill goes on, with a
+// progress window whose Cancel leaves no file behind.
+//
+// The export draws its groups from a random source of its own, so the
+// drill's groups for its seed stay the same whatever is exported.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <random>
+#include <thread>
+
+#include "audio_file/practice_files.h"
+#include "drill/drill_files.h"
+#include "drill/practice_audio.h"
+#include "platform/random_source.h"
+#include "window/export_dialog.h"
+
+class QTimer;
+class QWidget;
+
+namespace rivek {
+
+class PracticeExport : public QObject {
+    Q_OBJECT
+
+public:
+    // `window` owns the dialogs; `seed` seeds the export's own groups. Not
+    // the clock, which seeds the drill at the same moment: an export must
+    // not tell the drill's next groups.
+    explicit PracticeExport(QWidget* window, std::uint32_t seed = std::random_device{}());
+    // Stops a running export and waits for its thread (within one block of
+    // samples); nothing it began is left behind.
+    ~PracticeExport() override;
+
+    // Asks for the groups, the pause and the file, then writes the audio
+    // and its key with the window's `settings` (pitch, speed, group length,
+    // tone options, numeral form) from `pool`. While an export runs, shows
+    // its progress window instead.
+    void Run(const CharPool& pool, const PracticeAudioSettings& settings);
+
+    bool Running() const { return worker_.joinable(); }
+    // The progress window of the export that runs or has just run.
+    QProgressDialog* Progress() const { return progress_; }
+
+signals:
+    // An export has ended: written, cancelled or failed.
+    void Finished(PracticeFilesOutcome outcome);
+
+private:
+    bool Check(const ExportChoices& choices, const CharPool& pool, PracticeAudioSettings settings,
+               QWidget* shownOn);
+    void Start();
+    void ShowProgress();
+    void End(const PracticeFilesResult& result);
+
+    QWidget* window_;
+    RandomSource random_;
+    ExportChoices choices_;
+    // What Check() planned and Start() writes.
+    std::optional<PracticePlan> plan_;
+    PracticeFilesRequest request_;
+
+    QPointer<QProgressDialog> progress_;
+    QTimer* progressTimer_ = nullptr;
+    std::atomic<std::int64_t> samplesDone_{0};
+    std::int64_t samplesTotal_ = 0;
+    // Last: it stops and joins before anything it reads goes.
+    std::jthread worker_;
+};
+
+}  // namespace rivek

@@ -1,0 +1,146 @@
+#include "window/preferences_dialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "tone/wave_builder.h"
+
+namespace rivek {
+namespace {
+
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel* Hint(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
+    label->setPalette(palette);
+    return label;
+}
+
+}  // namespace
+
+PreferencesDialog::PreferencesDialog(const Preferences& current, std::int32_t speedParis, QWidget* parent)
+    : QDialog(parent), current_(current), speedParis_(speedParis) {
+    setObjectName(QStringLiteral("PreferencesDialog"));
+    setWindowTitle(QStringLiteral("Preferences"));
+
+    auto* layout = new QVBoxLayout(this);
+    CreateSoundGroup(layout);
+    // TODO(#15): the Practice menu's options (pause after each answer,
+    // record history, weak characters) go in a "Practice" group box here.
+
+    auto* buttons = Named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                                                   QDialogButtonBox::RestoreDefaults,
+                                               this),
+                          "Buttons");
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this,
+            [this] { ShowPreferences(Preferences{}); });
+    layout->addWidget(buttons);
+
+    ShowPreferences(current_);
+}
+
+// Farnsworth spacing, tone shaping and the volume.
+void PreferencesDialog::CreateSoundGroup(QVBoxLayout* layout) {
+    auto* group = Named(new QGroupBox(QStringLiteral("Sound"), this), "SoundGroup");
+    auto* form = new QFormLayout(group);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+
+    farnsworth_ = Named(new QCheckBox(QStringLiteral("&Farnsworth spacing"), group), "Farnsworth");
+    effectiveSpeed_ = Named(new QSpinBox(group), "EffectiveSpeed");
+    effectiveSpeed_->setRange(kMinSpeedParis, kMaxSpeedParis);
+    effectiveSpeed_->setSuffix(QStringLiteral(" PARIS"));
+    auto* farnsworthRow = new QHBoxLayout;
+    farnsworthRow->addWidget(farnsworth_);
+    farnsworthRow->addStretch();
+    auto* effectiveLabel = new QLabel(QStringLiteral("&Effective speed:"), group);
+    effectiveLabel->setBuddy(effectiveSpeed_);
+    farnsworthRow->addWidget(effectiveLabel);
+    farnsworthRow->addWidget(effectiveSpeed_);
+    form->addRow(farnsworthRow);
+    farnsworthHint_ = Named(Hint({}, group), "FarnsworthHint");
+    form->addRow(farnsworthHint_);
+    connect(farnsworth_, &QCheckBox::toggled, this, [this, effectiveLabel](bool on) {
+        effectiveSpeed_->setEnabled(on);
+        effectiveLabel->setEnabled(on);
+        UpdateFarnsworthHint();
+    });
+    connect(effectiveSpeed_, &QSpinBox::valueChanged, this, [this] { UpdateFarnsworthHint(); });
+
+    riseTime_ = Named(new QSpinBox(group), "RiseTime");
+    riseTime_->setRange(0, kMaxRiseTimeMs);
+    riseTime_->setSuffix(QStringLiteral(" ms"));
+    form->addRow(QStringLiteral("&Rise and fall time:"), riseTime_);
+    form->addRow(Hint(QStringLiteral("0 ms keys hard, as Rivek always has; 5 ms sounds without clicks."), group));
+
+    volumeSlider_ = Named(new QSlider(Qt::Horizontal, group), "VolumeSlider");
+    volumeSlider_->setRange(0, kMaxVolumePercent);
+    volumeSlider_->setPageStep(10);
+    volume_ = Named(new QSpinBox(group), "Volume");
+    volume_->setRange(0, kMaxVolumePercent);
+    volume_->setSuffix(QStringLiteral(" %"));
+    connect(volumeSlider_, &QSlider::valueChanged, volume_, &QSpinBox::setValue);
+    connect(volume_, &QSpinBox::valueChanged, volumeSlider_, &QSlider::setValue);
+    auto* volumeRow = new QHBoxLayout;
+    volumeRow->addWidget(volumeSlider_, 1);
+    volumeRow->addWidget(volume_);
+    auto* volumeLabel = new QLabel(QStringLiteral("&Volume:"), group);
+    volumeLabel->setBuddy(volume_);
+    form->addRow(volumeLabel, volumeRow);
+
+    layout->addWidget(group);
+}
+
+void PreferencesDialog::ShowPreferences(const Preferences& preferences) {
+    const std::int32_t effective = preferences.wave.effectiveSpeedParis;
+    farnsworth_->setChecked(effective > 0);
+    // Off, the field offers half the speed as a start.
+    effectiveSpeed_->setValue(effective > 0 ? effective : std::max(kMinSpeedParis, speedParis_ / 2));
+    effectiveSpeed_->setEnabled(effective > 0);
+    riseTime_->setValue(preferences.wave.riseTimeMs);
+    volume_->setValue(preferences.volumePercent);
+    UpdateFarnsworthHint();
+}
+
+void PreferencesDialog::UpdateFarnsworthHint() {
+    const QString speed = QString::number(speedParis_);
+    QString text;
+    if (!farnsworth_->isChecked()) {
+        text = QStringLiteral("Off: the gaps between characters belong to the speed, %1.").arg(speed);
+    } else if (effectiveSpeed_->value() >= speedParis_) {
+        text = QStringLiteral("At or above the speed, %1, the spacing stays as it is.").arg(speed);
+    } else {
+        text = QStringLiteral("Characters keep the speed, %1; the gaps between them stretch so that the "
+                              "text comes at %2.")
+                   .arg(speed, QString::number(effectiveSpeed_->value()));
+    }
+    farnsworthHint_->setText(text);
+}
+
+Preferences PreferencesDialog::Result() const {
+    Preferences result = current_;
+    result.wave.effectiveSpeedParis = farnsworth_->isChecked() ? effectiveSpeed_->value() : 0;
+    result.wave.riseTimeMs = riseTime_->value();
+    result.volumePercent = volume_->value();
+    return result;
+}
+
+}  // namespace rivek
