@@ -53,7 +53,7 @@ void TrialController::Edit1Keypress(char& key) {
     StartTiming(timing_);
     BuildTiming(timing_, codeTable_, sentText_);
     BuildWave(waveStream_, timing_.Durations(), FieldValue(window_, Setting::Frequency),
-              FieldValue(window_, Setting::Speed));
+              FieldValue(window_, Setting::Speed), preferences_.wave);
 
     sound_.Play(waveStream_);
 }
@@ -76,6 +76,11 @@ void TrialController::Button1Click() {
 void TrialController::CheckBox1Click() {
     // Only the table changes; the group sounding keeps its image.
     SetNumeralMode(codeTable_, window_.NumeralsAbbreviated());
+}
+
+void TrialController::SetPreferences(const Preferences& preferences) {
+    // Only the next build reads them, after its stop request.
+    preferences_ = preferences;
 }
 
 void TrialController::FormClose() {

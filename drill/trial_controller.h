@@ -9,6 +9,7 @@
 #include "checking/scoring.h"
 #include "drill/drill_files.h"
 #include "drill/ports.h"
+#include "drill/preferences.h"
 #include "morse/code_table.h"
 #include "morse/timing.h"
 #include "platform/random_source.h"
@@ -43,6 +44,12 @@ public:
     // image released.
     void FormClose();
 
+    // The preferences from the next group on; the group that sounds keeps
+    // its image. Until the first call, and with Preferences{}, every image
+    // is the plain one. The volume is the sound layer's, not the images'.
+    void SetPreferences(const Preferences& preferences);
+    const Preferences& CurrentPreferences() const { return preferences_; }
+
     const DrillCounters& Counters() const { return counters_; }
     const std::string& SentText() const { return sentText_; }
     const CharPool& Pool() const { return pool_; }
@@ -53,6 +60,7 @@ private:
     WindowPort& window_;
     SoundService& sound_;
     std::function<std::uint32_t()> seedClock_;
+    Preferences preferences_;
 
     CodeTable codeTable_;
     CharPool pool_;

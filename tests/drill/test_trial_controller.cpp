@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "drill/group_draw.h"
 #include "fakes/call_log.h"
 #include "fakes/fake_sound.h"
 #include "fakes/fake_window.h"
@@ -300,6 +301,92 @@ TEST_F(TrialControllerTest, ShutdownSavesWhatTheFieldsShowThenStopsThenReleases)
     EXPECT_TRUE(controller_.Wave().empty());
     EXPECT_EQ(controller_.Wave().capacity(), 0u);
     EXPECT_EQ(TempWorkingDir::ReadFile(kSettingsFileName), "1000\r\n150\r\n1\r\n");
+}
+
+// The image of `group` built on its own, with the plain builder or with
+// the options.
+WaveStream ImageOf(const std::string& group, std::int32_t frequencyHz, std::int32_t speed, bool abbreviated,
+                   const WaveOptions* options = nullptr) {
+    CodeTable table;
+    ResetCodeTable(table);
+    SetNumeralMode(table, abbreviated);
+    TimingList timing;
+    StartTiming(timing);
+    BuildTiming(timing, table, group);
+    WaveStream image;
+    if (options) {
+        BuildWave(image, timing.Durations(), frequencyHz, speed, *options);
+    } else {
+        BuildWave(image, timing.Durations(), frequencyHz, speed);
+    }
+    return image;
+}
+
+// Default preferences are the drill as it always was: over settings that
+// change from trial to trial, every group is the one the seed draws and
+// every image, byte for byte, the plain builder's, in the same calls.
+TEST_F(TrialControllerTest, DefaultPreferencesSendTheSameGroupsAndImages) {
+    Start("kmuresnap0\xb1\xb2");
+    controller_.SetPreferences(Preferences{});
+    RandomSource reference(20240601u);
+    struct Case {
+        const char* frequency;
+        const char* speed;
+        const char* length;
+        bool abbreviated;
+    };
+    const Case cases[] = {
+        {"800", "100", "8", false}, {"100", "30", "15", true}, {"5000", "300", "1", false},
+        {"650", "120", "6", true},  {"1234", "77", "0", false}, {"$3E8", "150", "12", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.frequency) + " Hz, speed " + c.speed + ", length " + c.length);
+        window_.SpinText(Setting::Frequency) = c.frequency;
+        window_.SpinText(Setting::Speed) = c.speed;
+        window_.SpinText(Setting::GroupLength) = c.length;
+        window_.TickNumerals(c.abbreviated);
+        controller_.CheckBox1Click();
+        log_.Clear();
+        Answer("KM");
+
+        const std::int32_t length = RangeOf(Setting::GroupLength).Clamp(window_.SpinValue(Setting::GroupLength));
+        EXPECT_EQ(controller_.SentText(), DrawGroup(controller_.Pool(), reference, length));
+        EXPECT_EQ(sound_.LastImage(), ImageOf(controller_.SentText(), window_.SpinValue(Setting::Frequency),
+                                              window_.SpinValue(Setting::Speed), c.abbreviated));
+        EXPECT_EQ(log_.Only({"Stop", "Play"}),
+                  (Strings{"Stop", "Play " + std::to_string(sound_.LastImage().size())}));
+    }
+}
+
+// Preferences set while a group sounds leave that group alone; the next
+// image has the options, the groups stay the seed's, and the defaults
+// bring the plain image back.
+TEST_F(TrialControllerTest, PreferencesApplyFromTheNextGroup) {
+    Start();
+    RandomSource reference(20240601u);
+    Answer("");
+    EXPECT_EQ(controller_.SentText(), DrawGroup(controller_.Pool(), reference, 8));
+    const WaveStream sounding = controller_.Wave();
+
+    Preferences soft;
+    soft.wave = WaveOptions{.effectiveSpeedParis = 50, .riseTimeMs = 5};
+    soft.volumePercent = 40;
+    log_.Clear();
+    controller_.SetPreferences(soft);
+    EXPECT_TRUE(log_.Entries().empty());
+    EXPECT_EQ(controller_.Wave(), sounding);
+    EXPECT_EQ(controller_.CurrentPreferences(), soft);
+
+    Answer("");
+    EXPECT_EQ(controller_.SentText(), DrawGroup(controller_.Pool(), reference, 8));
+    EXPECT_EQ(sound_.LastImage(), ImageOf(controller_.SentText(), 800, 100, false, &soft.wave));
+    // Farnsworth spacing at half the speed: the same group lasts longer.
+    EXPECT_GT(sound_.LastImage().size(), ImageOf(controller_.SentText(), 800, 100, false).size());
+
+    controller_.SetPreferences(Preferences{});
+    Answer("");
+    EXPECT_EQ(controller_.SentText(), DrawGroup(controller_.Pool(), reference, 8));
+    EXPECT_EQ(sound_.LastImage(), ImageOf(controller_.SentText(), 800, 100, false));
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+#include "drill/preferences.h"
+
+#include <algorithm>
+
+namespace rivek {
+
+Preferences LimitedToRanges(Preferences preferences) {
+    std::int32_t& effective = preferences.wave.effectiveSpeedParis;
+    effective = effective <= 0 ? 0 : std::clamp(effective, kMinSpeedParis, kMaxSpeedParis);
+    preferences.wave.riseTimeMs = std::clamp(preferences.wave.riseTimeMs, 0, kMaxRiseTimeMs);
+    preferences.volumePercent = std::clamp(preferences.volumePercent, 0, kMaxVolumePercent);
+    return preferences;
+}
+
+}  // namespace rivek

@@ -1,0 +1,47 @@
+// The learner's preferences beyond the three settings of "Rivek.ini": how
+// the tone sounds, and the Practice menu's options. The window keeps them
+// in the desktop's settings folder; "Rivek.ini" never holds them.
+//
+// Every default leaves Rivek as it always was: Preferences{} sends the same
+// groups, as the same images, at the sound service's own level.
+#pragma once
+
+#include <cstdint>
+
+#include "tone/wave_builder.h"
+
+namespace rivek {
+
+inline constexpr std::int32_t kMaxVolumePercent = 100;
+
+struct Preferences {
+    // The tone image's options, applied from the next group on:
+    // - wave.effectiveSpeedParis [PARIS chars/min]: Farnsworth spacing,
+    //   0 (off, the default) or 30..300; at or above the speed it changes
+    //   nothing;
+    // - wave.riseTimeMs [ms]: the rise and fall of every tone, 0..10;
+    //   0 (the default) is hard keying.
+    WaveOptions wave;
+    // [%] the sound service's volume, 0..100; 100 (the default) plays the
+    // images at their own level. The sound layer applies it, never the image.
+    std::int32_t volumePercent = kMaxVolumePercent;
+    // Practice > Pause After Each Answer: Enter scores and shows the
+    // correction but sends no group until the next Enter. Default off.
+    bool pauseAfterAnswer = false;
+    // Practice > Record History: every scored trial goes to the history.
+    // Default on.
+    bool recordHistory = true;
+    // Practice > Practise Weak Characters: characters often missed are drawn
+    // more often. Default off, the uniform draw.
+    bool weakCharacters = false;
+
+    friend bool operator==(const Preferences&, const Preferences&) = default;
+};
+
+// `preferences` with every number limited to its range: a negative
+// effective speed becomes 0 (off), one from 1 to 29 becomes 30 (as the
+// image builder counts it), one above 300 becomes 300; the rise time is
+// limited to 0..10 ms and the volume to 0..100 %.
+Preferences LimitedToRanges(Preferences preferences);
+
+}  // namespace rivek

@@ -1,0 +1,57 @@
+// The preferences' ranges and defaults.
+#include "drill/preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace rivek {
+namespace {
+
+TEST(PreferencesTest, DefaultsAreTheDrillAsItAlwaysWas) {
+    const Preferences defaults;
+    EXPECT_EQ(defaults.wave, WaveOptions{});
+    EXPECT_EQ(defaults.volumePercent, 100);
+    EXPECT_FALSE(defaults.pauseAfterAnswer);
+    EXPECT_TRUE(defaults.recordHistory);
+    EXPECT_FALSE(defaults.weakCharacters);
+    EXPECT_EQ(LimitedToRanges(defaults), defaults);
+}
+
+TEST(PreferencesTest, NumbersAreLimitedToTheirRanges) {
+    struct Case {
+        std::int32_t effective, rise, volume;          // given
+        std::int32_t wantEffective, wantRise, wantVolume;
+    };
+    const Case cases[] = {
+        {0, 0, 100, 0, 0, 100},
+        {-1, -1, -1, 0, 0, 0},                  // below every range: off, hard keying, silent
+        {INT32_MIN, INT32_MIN, INT32_MIN, 0, 0, 0},
+        {1, 10, 0, 30, 10, 0},                  // 1..29 counts as 30, as the image builder has it
+        {29, 11, 101, 30, 10, 100},
+        {30, 5, 50, 30, 5, 50},
+        {300, 1, 99, 300, 1, 99},
+        {301, 9, 1, 300, 9, 1},
+        {INT32_MAX, INT32_MAX, INT32_MAX, 300, 10, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.effective) + " " + std::to_string(c.rise) + " " + std::to_string(c.volume));
+        Preferences given;
+        given.wave = {.effectiveSpeedParis = c.effective, .riseTimeMs = c.rise};
+        given.volumePercent = c.volume;
+        given.pauseAfterAnswer = true;
+        given.recordHistory = false;
+        given.weakCharacters = true;
+        const Preferences limited = LimitedToRanges(given);
+        EXPECT_EQ(limited.wave.effectiveSpeedParis, c.wantEffective);
+        EXPECT_EQ(limited.wave.riseTimeMs, c.wantRise);
+        EXPECT_EQ(limited.volumePercent, c.wantVolume);
+        // The switches have no range and pass unchanged.
+        EXPECT_TRUE(limited.pauseAfterAnswer);
+        EXPECT_FALSE(limited.recordHistory);
+        EXPECT_TRUE(limited.weakCharacters);
+    }
+}
+
+}  // namespace
+}  // namespace rivek
