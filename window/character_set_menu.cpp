@@ -61,15 +61,19 @@ CharacterSetMenu::CharacterSetMenu(QMenu& menu, TrialController& controller, His
         QAction* none = menu_.addAction(QStringLiteral("(the character sets are not installed)"));
         none->setEnabled(false);
     }
+    // The Koch lessons first, in a menu of their own, then the other sets.
+    const bool anyLesson = std::any_of(sets_.begin(), sets_.end(),
+                                       [](const ExampleSet& set) { return KochLessonOf(set.Name) > 0; });
+    if (anyLesson) {
+        lessons_ = menu_.addMenu(QStringLiteral("Koch Lessons (&K)"));
+        lessons_->setObjectName(QStringLiteral("KochLessons1"));
+        menu_.addSeparator();
+    }
     const ExampleSet* lessonBefore = nullptr;
     for (std::size_t k = 0; k < sets_.size(); ++k) {
         const ExampleSet& set = sets_[k];
         const bool lesson = KochLessonOf(set.Name) > 0;
-        if (lesson && lessons_ == nullptr) {
-            lessons_ = menu_.addMenu(QStringLiteral("Koch Lessons (&K)"));
-            lessons_->setObjectName(QStringLiteral("KochLessons1"));
-        }
-        QAction* item = (lesson ? lessons_ : &menu_)->addAction(ItemText(set, lessonBefore));
+        QAction* item = (lesson ? lessons_ : &menu_)->addAction(ItemText(set, lesson ? lessonBefore : nullptr));
         item->setObjectName(QString::fromStdString("Set_" + set.Name));
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, k] {

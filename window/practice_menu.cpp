@@ -7,6 +7,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -33,6 +36,24 @@ QAction* Checkable(QMenu* menu, const char* name, const QString& caption, Qt::Ke
 
 }  // namespace
 
+void PracticeMenu::PlaceBesideWindow(QWidget& other) const {
+    // On the side of the main window with more room, as far from it as the
+    // screen allows, so that it hides as little of the drill as it can.
+    const QScreen* screen = window_.screen();
+    if (screen == nullptr) return;
+    const QRect room = screen->availableGeometry();
+    const QRect main = window_.frameGeometry();
+    constexpr int kGap = 8;  // [pixels]
+    const int width = other.frameGeometry().width();
+    const int height = other.frameGeometry().height();
+    const int right = std::min(main.right() + 1 + kGap, room.right() + 1 - width);
+    const int left = std::max(main.left() - kGap - width, room.left());
+    const bool onTheRight = room.right() - main.right() >= main.left() - room.left();
+    const int x = std::max(room.left(), onTheRight ? right : left);
+    const int y = std::clamp(main.top(), room.top(), std::max(room.top(), room.bottom() + 1 - height));
+    other.move(x, y);
+}
+
 PracticeMenu::PracticeMenu(QMainWindow& window, TrialController& controller, HistoryFeed& history,
                            PreferencesChange changePreferences, QString historyFile, std::vector<ExampleSet> sets)
     : QObject(&window),
@@ -47,9 +68,9 @@ PracticeMenu::PracticeMenu(QMainWindow& window, TrialController& controller, His
     Practice1->setObjectName(QStringLiteral("Practice1"));
     auto* help = bar->findChild<QMenu*>(QStringLiteral("Help1"));
     if (help != nullptr) {
-        bar->insertMenu(help->menuAction(), Practice1);
+        bar->insertMenu(help->menuAction(), Practice1.data());
     } else {
-        bar->addMenu(Practice1);
+        bar->addMenu(Practice1.data());
     }
 
     HearAgain1 = Item(Practice1, "HearAgain1", QStringLiteral("Hear Again (&H)"), Qt::Key_F6);
@@ -77,10 +98,13 @@ PracticeMenu::PracticeMenu(QMainWindow& window, TrialController& controller, His
 }
 
 PracticeMenu::~PracticeMenu() {
-    // The statistics window goes while the controller and history it
-    // reads from are still there.
-    statistics_.reset();
+    // The statistics window and the menu go while the controller and the
+    // history they read from are still there.
+    delete statistics_.data();
+    delete Practice1.data();
 }
+
+StatisticsWindow* PracticeMenu::Statistics() const { return statistics_.data(); }
 
 void PracticeMenu::ShowSwitches() {
     const Preferences& preferences = controller_.CurrentPreferences();
@@ -107,10 +131,10 @@ void PracticeMenu::RecordHistory1Click() { Switch(&Preferences::recordHistory); 
 
 void PracticeMenu::Statistics1Click() {
     if (!statistics_) {
-        statistics_ = std::make_unique<StatisticsWindow>(history_, controller_, characterSets_->Sets(),
-                                                         historyFile_, &window_);
+        statistics_ = new StatisticsWindow(history_, controller_, characterSets_->Sets(), historyFile_, &window_);
         statistics_->setAttribute(Qt::WA_QuitOnClose, false);
-        connect(characterSets_, &CharacterSetMenu::PoolChanged, statistics_.get(), &StatisticsWindow::Refresh);
+        connect(characterSets_, &CharacterSetMenu::PoolChanged, statistics_.data(), &StatisticsWindow::Refresh);
+        PlaceBesideWindow(*statistics_);
     }
     statistics_->show();
     statistics_->raise();

@@ -6,11 +6,12 @@
 // (which applies and keeps them), so that they survive a restart.
 #pragma once
 
+#include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "drill/example_sets.h"
@@ -18,7 +19,6 @@
 
 class QAction;
 class QMainWindow;
-class QMenu;
 
 namespace rivek {
 
@@ -49,13 +49,14 @@ public:
     void ClearHistory1Click();      // asks first
 
     // The statistics window once opened, else nullptr.
-    StatisticsWindow* Statistics() const { return statistics_.get(); }
+    StatisticsWindow* Statistics() const;
     CharacterSetMenu& CharacterSets() const { return *characterSets_; }
     // The switches' ticks as the controller's preferences stand.
     void ShowSwitches();
 
 private:
     void Switch(bool Preferences::*option);
+    void PlaceBesideWindow(QWidget& other) const;
 
     QMainWindow& window_;
     TrialController& controller_;
@@ -63,7 +64,8 @@ private:
     PreferencesChange changePreferences_;
     const QString historyFile_;
 
-    QMenu* Practice1 = nullptr;
+    // Guarded: the window may have taken them down with itself already.
+    QPointer<QMenu> Practice1;
     QAction* HearAgain1 = nullptr;
     QAction* PauseAfterAnswer1 = nullptr;
     QAction* Statistics1 = nullptr;
@@ -73,7 +75,7 @@ private:
     QAction* ClearHistory1 = nullptr;
 
     CharacterSetMenu* characterSets_ = nullptr;
-    std::unique_ptr<StatisticsWindow> statistics_;
+    QPointer<StatisticsWindow> statistics_;
 };
 
 }  // namespace rivek

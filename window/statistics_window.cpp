@@ -152,6 +152,7 @@ StatisticsWindow::~StatisticsWindow() {
     if (exporting_ && exporting_->thread) {
         exporting_->cancel = true;
         exporting_->thread->wait();
+        delete exporting_->thread;
     }
 }
 
