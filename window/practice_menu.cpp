@@ -1,6 +1,7 @@
 #include "window/practice_menu.h"
 
 #include <QAction>
+#include <QDir>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
@@ -34,6 +35,15 @@ QAction* Checkable(QMenu* menu, const char* name, const QString& caption, Qt::Ke
     return action;
 }
 
+// A file's name as the user knows it: the home folder as "~".
+QString ForTheUser(QString path) {
+    const QString home = QDir::homePath();
+    if (!home.isEmpty() && home != QStringLiteral("/") && path.startsWith(home + QLatin1Char('/'))) {
+        path.replace(0, home.size(), QStringLiteral("~"));
+    }
+    return path;
+}
+
 }  // namespace
 
 void PracticeMenu::PlaceBesideWindow(QWidget& other) const {
@@ -61,7 +71,7 @@ PracticeMenu::PracticeMenu(QMainWindow& window, TrialController& controller, His
       controller_(controller),
       history_(history),
       changePreferences_(std::move(changePreferences)),
-      historyFile_(std::move(historyFile)) {
+      historyFile_(ForTheUser(std::move(historyFile))) {
     // Between File and Help, as the last menu before Help.
     QMenuBar* bar = window_.menuBar();
     Practice1 = new QMenu(QStringLiteral("Practice (&P)"), bar);

@@ -69,14 +69,15 @@ inline void AnswerNextBox(QString& text, std::function<QAbstractButton*(QMessage
 // menu. Made and torn down in the order of the program's entry.
 class PracticeRig {
 public:
-    PracticeRig(HistoryStore& store, SoundService& sound, std::function<void(const Preferences&)> change = {})
+    PracticeRig(HistoryStore& store, SoundService& sound, std::function<void(const Preferences&)> change = {},
+                QString historyFile = QStringLiteral("/tmp/history.sqlite3"))
         : feed_(store) {
         form_ = std::make_unique<TForm1>();
         controller_ = std::make_unique<TrialController>(*form_, sound, feed_, [] { return 4321u; });
         form_->Attach(*controller_);
         if (!change) change = [this](const Preferences& p) { controller_->SetPreferences(p); };
         practice_ = std::make_unique<PracticeMenu>(*form_, *controller_, feed_, std::move(change),
-                                                   QStringLiteral("/tmp/history.sqlite3"),
+                                                   historyFile,
                                                    ReadExampleSets(ExampleSetsFolder()));
         form_->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));

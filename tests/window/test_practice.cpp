@@ -21,6 +21,7 @@
 #include "fakes/history_samples.h"
 #include "practice_test.h"
 #include "sound/pulse_sound_service.h"
+#include "storage/history_path.h"
 #include "storage/sqlite_history_store.h"
 #include "support/sound_server.h"
 #include "window/background_queries.h"
@@ -445,56 +446,67 @@ TEST_F(PracticeTest, ExportWritesTheFilteredTrialsAsCsv) {
 // of Koch lessons, grabbed as an image for the guide. RIVEK_SCREENSHOT
 // names where the image goes; otherwise it is only checked.
 TEST_F(PracticeTest, StatisticsWindowAfterFiftyGroups) {
-    testing::TempDir data("rivek-history");
-    SqliteHistoryStore store(data / "history.sqlite3");
-    // Earlier days: lessons 3 to 5, a little better every day.
-    const std::int32_t today = LocalDay(UnixMillisecondsNow());
-    std::mt19937 random(5);
-    const std::string lessons[] = {"KMUR", "KMURE", "KMURES"};
-    for (int day = 0; day < 14; ++day) {
-        const std::string& pool = lessons[static_cast<std::size_t>(std::min(day / 5, 2))];
-        for (int k = 0; k < 40; ++k) {
-            std::string group, answer;
-            for (int i = 0; i < 5; ++i) {
-                const char c = pool[random() % pool.size()];
-                group.push_back(c);
-                const auto slip = random() % (30 + 4 * static_cast<unsigned>(day));
-                if (slip == 0) continue;
-                answer.push_back(slip < 3 ? (c == 'K' ? 'R' : c == 'U' ? 'V' : 'K') : c);
+    // Where the program keeps it, in the test's own home folder.
+    const fs::path file = DefaultHistoryPath();
+    ASSERT_TRUE(file.string().starts_with(gRuntime->Path().string())) << file;
+    const auto removeHistory = [&file] {
+        for (const char* end : {"", "-wal", "-shm"}) fs::remove(file.string() + end);
+    };
+    removeHistory();
+    {
+        SqliteHistoryStore store(file);
+        // Earlier days: lessons 3 to 5, a little better every day.
+        const std::int32_t today = LocalDay(UnixMillisecondsNow());
+        std::mt19937 random(5);
+        const std::string lessons[] = {"KMUR", "KMURE", "KMURES"};
+        for (int day = 0; day < 14; ++day) {
+            const std::string& pool = lessons[static_cast<std::size_t>(std::min(day / 5, 2))];
+            for (int k = 0; k < 40; ++k) {
+                std::string group, answer;
+                for (int i = 0; i < 5; ++i) {
+                    const char c = pool[random() % pool.size()];
+                    group.push_back(c);
+                    const auto slip = random() % (30 + 4 * static_cast<unsigned>(day));
+                    if (slip == 0) continue;
+                    answer.push_back(slip < 3 ? (c == 'K' ? 'R' : c == 'U' ? 'V' : 'K') : c);
+                }
+                TrialRecord trial =
+                    testing::ScoredRecord(group, answer, 100 + day, today - 14 + day, 80 + 2 * day, pool);
+                store.Record(std::move(trial));
             }
-            TrialRecord trial =
-                testing::ScoredRecord(group, answer, 100 + day, today - 14 + day, 80 + 2 * day, pool);
-            store.Record(std::move(trial));
         }
-    }
-    const std::vector<ExampleSet> sets = ReadExampleSets(ExampleSetsFolder());
-    TempWorkingDir::WriteFile(kCharSetFileName, ShippedSet(sets, "koch-05").Content);
-    TempWorkingDir::WriteFile(kSettingsFileName, "700\r\n120\r\n5\r\n");
-    PracticeRig rig(store, sound_);
-    rig.Practice().Statistics1Click();
-    StatisticsWindow& statistics = *rig.Practice().Statistics();
+        const std::vector<ExampleSet> sets = ReadExampleSets(ExampleSetsFolder());
+        TempWorkingDir::WriteFile(kCharSetFileName, ShippedSet(sets, "koch-05").Content);
+        TempWorkingDir::WriteFile(kSettingsFileName, "700\r\n120\r\n5\r\n");
+        PracticeRig rig(store, sound_, {}, QString::fromStdString(file.string()));
+        rig.Practice().Statistics1Click();
+        StatisticsWindow& statistics = *rig.Practice().Statistics();
 
-    Tally tally;
-    rig.Enter();
-    for (int trial = 0; trial < 50; ++trial) {
-        rig.Answer(AnswerWithSlip(rig.Controller().SentText(), trial % 7 == 3 ? 1 : trial % 11 == 5 ? 2 : 0, tally));
-    }
-    store.Flush();
-    WaitForStatistics(statistics);
-    EXPECT_EQ(TotalsRow(statistics, 0), tally.Row());
-    EXPECT_EQ(TotalsRow(statistics, 1)[0], QString::number(50 + 14 * 40));
+        Tally tally;
+        rig.Enter();
+        for (int trial = 0; trial < 50; ++trial) {
+            rig.Answer(AnswerWithSlip(rig.Controller().SentText(), trial % 7 == 3 ? 1 : trial % 11 == 5 ? 2 : 0, tally));
+        }
+        store.Flush();
+        WaitForStatistics(statistics);
+        EXPECT_EQ(TotalsRow(statistics, 0), tally.Row());
+        EXPECT_EQ(TotalsRow(statistics, 1)[0], QString::number(50 + 14 * 40));
 
-    statistics.resize(780, 640);
-    QTest::qWait(50);
-    const QImage image = statistics.grab().toImage();
-    EXPECT_EQ(image.size(), QSize(780, 640));
-    if (const char* path = std::getenv("RIVEK_SCREENSHOT")) {
-        EXPECT_TRUE(image.save(QString::fromLocal8Bit(path))) << path;
-        auto* tabs = statistics.findChild<QTabWidget*>("Views");
-        tabs->setCurrentIndex(2);
+        statistics.resize(780, 640);
         QTest::qWait(50);
-        EXPECT_TRUE(statistics.grab().toImage().save(QString::fromLocal8Bit(path).replace(".png", "-progress.png")));
+        const QImage image = statistics.grab().toImage();
+        EXPECT_EQ(image.size(), QSize(780, 640));
+        if (const char* path = std::getenv("RIVEK_SCREENSHOT")) {
+            EXPECT_TRUE(image.save(QString::fromLocal8Bit(path))) << path;
+            auto* tabs = statistics.findChild<QTabWidget*>("Views");
+            tabs->setCurrentIndex(2);
+            QTest::qWait(50);
+            EXPECT_TRUE(statistics.grab().toImage().save(QString::fromLocal8Bit(path).replace(".png", "-progress.png")));
+        }
+        EXPECT_TRUE(statistics.findChild<QLabel*>("RecordingStatus")->text().startsWith(
+            "Every scored trial is recorded in ~/.local/share/rivek/history.sqlite3."));
     }
+    removeHistory();
 }
 
 // F6 through a real PulseAudio server: the replay that reaches the null
