@@ -98,6 +98,67 @@ TEST_F(PracticeTest, MenuStandsBetweenFileAndHelpWithItsKeys) {
     EXPECT_EQ(rig.Controller().CurrentPreferences(), Preferences{});
 }
 
+// Each switch flips its preference through the one function given for
+// it, and the ticks follow the preferences also when they change
+// elsewhere (the Preferences dialog).
+TEST_F(PracticeTest, SwitchesFlipTheirPreferences) {
+    std::vector<Preferences> changes;
+    TrialController* controller = nullptr;
+    PracticeRig rig(memory_, sound_, [&](const Preferences& p) {
+        changes.push_back(p);
+        controller->SetPreferences(p);
+    });
+    controller = &rig.Controller();
+    struct Case {
+        const char* item;
+        bool Preferences::*option;
+    };
+    const Case cases[] = {{"PauseAfterAnswer1", &Preferences::pauseAfterAnswer},
+                          {"WeakCharacters1", &Preferences::weakCharacters},
+                          {"RecordHistory1", &Preferences::recordHistory}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        auto* action = rig.Find<QAction>(c.item);
+        const bool before = rig.Controller().CurrentPreferences().*c.option;
+        changes.clear();
+        action->trigger();
+        ASSERT_EQ(changes.size(), 1u);
+        Preferences expected = Preferences{};
+        for (const Case& other : cases) expected.*other.option = rig.Controller().CurrentPreferences().*other.option;
+        EXPECT_EQ(changes[0], expected);
+        EXPECT_EQ(changes[0].*c.option, !before);
+        EXPECT_EQ(action->isChecked(), !before);
+
+        // Changed elsewhere: the tick shows it when the menu opens.
+        Preferences elsewhere = rig.Controller().CurrentPreferences();
+        elsewhere.*c.option = before;
+        rig.Controller().SetPreferences(elsewhere);
+        emit rig.Find<QMenu>("Practice1")->aboutToShow();
+        EXPECT_EQ(action->isChecked(), before);
+    }
+    EXPECT_EQ(memory_.Status().On, true);
+}
+
+// A history that cannot be kept never stops the drill: the trials are
+// scored and counted, and the statistics window says plainly why nothing
+// is recorded.
+TEST_F(PracticeTest, AHistoryThatCannotBeKeptLeavesTheDrillGoing) {
+    TempWorkingDir::WriteFile("not-a-folder", "a file where the history's folder should be");
+    SqliteHistoryStore store(dir_ / "not-a-folder" / "rivek" / "history.sqlite3");
+    PracticeRig rig(store, sound_);
+    rig.Key(Qt::Key_F7);
+    StatisticsWindow& statistics = *rig.Practice().Statistics();
+    rig.Enter();
+    for (int trial = 0; trial < 3; ++trial) rig.Answer(rig.Controller().SentText());
+    EXPECT_EQ(rig.Label("StaticText7"), "No.4");
+    EXPECT_EQ(sound_.plays, 4);
+    store.Flush();
+    WaitForStatistics(statistics);
+    const QString status = statistics.findChild<QLabel*>("RecordingStatus")->text();
+    EXPECT_TRUE(status.startsWith("History is not being recorded")) << status.toStdString();
+    EXPECT_TRUE(status.contains("not-a-folder")) << status.toStdString();
+}
+
 // F6 sounds the group again from its image, scores nothing, and leaves
 // the answer typed so far with its focus; the trial counts the replay.
 TEST_F(PracticeTest, HearAgainReplaysAndKeepsTheAnswer) {
