@@ -3,6 +3,11 @@
 // and build the largest image there is (F 103 Hz, speed 30, every character
 // 22 units: 1,497,212 bytes), then the play request. The window and the
 // sound device do nothing, so this is the controller's own time.
+//
+// Then the cost of keeping a trial in the history: a small trial (a group
+// of five, the shortest image) with and without an SQLite history behind
+// the controller; the difference is what recording adds to the window's
+// thread (the record is made and handed over; the store's thread writes).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,6 +18,7 @@
 #include <string>
 
 #include "drill/trial_controller.h"
+#include "storage/sqlite_history_store.h"
 
 namespace rivek {
 namespace {
@@ -76,6 +82,72 @@ void BM_WholeTrial(benchmark::State& state) {
     state.counters["image_bytes"] = static_cast<double>(controller.Wave().size());
 }
 BENCHMARK(BM_WholeTrial)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// A window for the small trial: group of five at speed 300, answered with
+// one slip.
+class SmallTrialWindow final : public WindowPort {
+public:
+    std::int32_t SpinValue(Setting setting) const override {
+        switch (setting) {
+        case Setting::Frequency: return 800;
+        case Setting::Speed: return 300;
+        case Setting::GroupLength: return 5;
+        }
+        return 0;
+    }
+    void SetSpinValue(Setting, std::int32_t) override {}
+    void Clear() override {}
+    void AppendBold(std::string_view, Rgb) override {}
+    void SetLabelText(ScoreLabel, std::string_view) override {}
+    std::string AnswerText() const override { return "KMRE"; }
+    void SetAnswerText(std::string_view) override {}
+    void FocusAnswer() override {}
+    void RepaintNow() override {}
+    bool NumeralsAbbreviated() const override { return false; }
+};
+
+void BM_SmallTrial(benchmark::State& state) {
+    const bool recorded = state.range(0) == 1;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::string dir = (std::filesystem::temp_directory_path() / "rivek-bench-XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    std::filesystem::current_path(dir);
+    std::ofstream(kCharSetFileName) << "KMURES";
+    {
+        SqliteHistoryStore store(std::filesystem::path(dir) / "history.sqlite3");
+        store.Flush();  // opened and ready, as in a running window
+        SmallTrialWindow window;
+        QuietSound sound;
+        TrialController plain(window, sound, [] { return 1u; });
+        TrialController recording(window, sound, store, [] { return 1u; });
+        TrialController& controller = recorded ? recording : plain;
+        controller.FormCreate();
+
+        char key = kEnterKey;
+        controller.Edit1Keypress(key);  // the first Enter scores nothing
+        std::int64_t trials = 0;
+        for (auto _ : state) {
+            key = kEnterKey;
+            controller.Edit1Keypress(key);
+            benchmark::DoNotOptimize(controller.Wave().data());
+            if (recorded && ++trials % 1000 == 0) {
+                // A learner answers far slower than the store writes: let
+                // it catch up, unmeasured.
+                state.PauseTiming();
+                store.Flush();
+                state.ResumeTiming();
+            }
+        }
+        store.Flush();
+        if (recorded && store.CountTrials({}) != trials) state.SkipWithError("not every trial was recorded");
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SmallTrial)->Arg(0)->Arg(1)->ArgName("recorded")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace rivek

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "drill/drill_files.h"
+#include "history/weak_characters.h"
 #include "platform/random_source.h"
 
 namespace rivek {
@@ -16,5 +17,11 @@ namespace rivek {
 // in order; then the group is upper-cased. An empty pool gives an empty
 // group and draws nothing.
 std::string DrawGroup(const CharPool& pool, RandomSource& random, std::int32_t length);
+
+// The same with weights: each character is the pool entry that one
+// `weights`.Draw(random) gives, `weights` made for this pool's entries
+// (WeakCharacterWeights). An empty pool gives an empty group.
+std::string DrawWeightedGroup(const CharPool& pool, const WeightedDraw& weights, RandomSource& random,
+                              std::int32_t length);
 
 }  // namespace rivek

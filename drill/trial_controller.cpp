@@ -1,5 +1,8 @@
 #include "drill/trial_controller.h"
 
+#include <filesystem>
+#include <span>
+#include <system_error>
 #include <utility>
 
 #include "drill/group_draw.h"
@@ -10,11 +13,20 @@ namespace {
 // The prompt after Reset, " Enter で開始" in code page 932; its first character is an ASCII space.
 constexpr std::string_view kResetPrompt = " Enter \x82\xc5\x8a\x4a\x8e\x6e";
 
+// How many of the history's latest trials the weak-character counts are
+// read from: enough for the last kWeakWindow sendings of every character
+// of a pool of a few dozen.
+constexpr std::int32_t kRecentTrialsRead = 2000;
+
 // A field's value limited to its range. The window clamps a field when it
 // loses the focus, so while the answer field has it this changes nothing;
 // it only keeps an out-of-range text from reaching the image builder.
 std::int32_t FieldValue(const WindowPort& window, Setting setting) {
     return RangeOf(setting).Clamp(window.SpinValue(setting));
+}
+
+std::span<const unsigned char> Entries(const CharPool& pool) {
+    return {pool.CharPool.data(), static_cast<std::size_t>(pool.PoolLength)};
 }
 
 }  // namespace
@@ -23,15 +35,31 @@ TrialController::TrialController(WindowPort& window, SoundService& sound,
                                  std::function<std::uint32_t()> seedClock)
     : window_(window), sound_(sound), seedClock_(std::move(seedClock)) {}
 
+TrialController::TrialController(WindowPort& window, SoundService& sound, HistoryStore& history,
+                                 std::function<std::uint32_t()> seedClock)
+    : TrialController(window, sound, std::move(seedClock)) {
+    history_ = &history;
+}
+
 void TrialController::FormCreate() {
     // The pool keeps only bytes with a code, so the table comes first.
     ResetCodeTable(codeTable_);
+    abbreviated_ = false;
     LoadSettings(window_);
     LoadCharPool(pool_, codeTable_);
     counters_ = DrillCounters{};
     random_.Seed(seedClock_());
     waveStream_.clear();
+    imageWhole_ = false;
     sentText_.clear();
+    paused_ = false;
+    if (history_) {
+        drillId_ = history_->BeginDrill();
+        // The folder the two files are read from, as the file system names
+        // it; it stays the same while Rivek runs.
+        std::error_code error;
+        workingFolder_ = std::filesystem::current_path(error).string();
+    }
 }
 
 void TrialController::Edit1Keypress(char& key) {
@@ -41,26 +69,108 @@ void TrialController::Edit1Keypress(char& key) {
     // Nothing may read the old image once it is rebuilt below.
     sound_.Stop();
 
-    const std::string answer = window_.AnswerText();
-    prn(counters_, window_, window_, sentText_, answer);
+    std::string answer = window_.AnswerText();
+    // The Enter after a paused answer scores nothing, like a drill's first.
+    const bool wasPaused = std::exchange(paused_, false);
+    const ScoredTrial scored = wasPaused ? ScoredTrial{} : prn(counters_, window_, window_, sentText_, answer);
     window_.SetAnswerText("");
     window_.RepaintNow();
 
+    if (scored.Scored && preferences_.pauseAfterAnswer) {
+        // The correction stays in view; the next Enter sends the group.
+        paused_ = true;
+        KeepTrial(scored, sentText_, std::move(answer), groupSent_);
+        return;
+    }
+    if (!scored.Scored) {
+        SendGroup();
+        return;
+    }
+    std::string answered = std::move(sentText_);
+    const GroupSent answeredGroup = std::move(groupSent_);
+    try {
+        SendGroup();
+    } catch (...) {
+        // Out of memory for the image: the trial was scored all the same.
+        KeepTrial(scored, std::move(answered), std::move(answer), answeredGroup);
+        throw;
+    }
+    // Only now, with the sound requested.
+    KeepTrial(scored, std::move(answered), std::move(answer), answeredGroup);
+}
+
+void TrialController::SendGroup() {
     // The group length is read now, once: a change made while the last
     // group sounded applies from this group on.
-    sentText_ = DrawGroup(pool_, random_, FieldValue(window_, Setting::GroupLength));
+    const std::int32_t length = FieldValue(window_, Setting::GroupLength);
+    if (preferences_.weakCharacters) {
+        const WeightedDraw weights(WeakCharacterWeights(Entries(pool_), recent_));
+        sentText_ = DrawWeightedGroup(pool_, weights, random_, length);
+    } else {
+        sentText_ = DrawGroup(pool_, random_, length);
+    }
+    const std::int32_t pitchHz = FieldValue(window_, Setting::Frequency);
+    const std::int32_t speed = FieldValue(window_, Setting::Speed);
+    groupSent_ = GroupSent{{}, pitchHz, speed, length,
+                           abbreviated_ ? NumeralForm::Abbreviated : NumeralForm::Standard, 0};
 
     StartTiming(timing_);
     BuildTiming(timing_, codeTable_, sentText_);
-    BuildWave(waveStream_, timing_.Durations(), FieldValue(window_, Setting::Frequency),
-              FieldValue(window_, Setting::Speed), preferences_.wave);
+    imageWhole_ = false;
+    BuildWave(waveStream_, timing_.Durations(), pitchHz, speed, preferences_.wave);
+    imageWhole_ = true;
 
     sound_.Play(waveStream_);
+    if (history_) groupSent_.pool = PoolText();
+}
+
+void TrialController::KeepTrial(const ScoredTrial& scored, std::string sent, std::string answer,
+                                const GroupSent& group) {
+    const bool record = history_ != nullptr && preferences_.recordHistory;
+    if (!record && !preferences_.weakCharacters) return;
+    TrialRecord trial;
+    SetScoring(trial, scored);
+    if (preferences_.weakCharacters) recent_.Add(trial.Outcomes);
+    if (!record) return;
+    trial.WhenMs = UnixMillisecondsNow();
+    trial.Day = LocalDay(trial.WhenMs);
+    trial.DrillId = drillId_;
+    trial.WorkingFolder = workingFolder_;
+    trial.Pool = group.pool;
+    trial.PitchHz = group.pitchHz;
+    trial.SpeedCpm = group.speedCpm;
+    trial.GroupLength = group.groupLength;
+    trial.Numerals = group.numerals;
+    trial.Sent = std::move(sent);
+    trial.Answer = std::move(answer);
+    trial.Replays = group.replays;
+    history_->Record(std::move(trial));
+}
+
+void TrialController::HearAgain() {
+    // Reset's stop ends the last group for good: a new drill has nothing
+    // to hear again until its first Enter.
+    if (counters_.TrialNo == 0 || !imageWhole_ || waveStream_.empty()) return;
+    sound_.Stop();
+    sound_.Play(waveStream_);
+    if (!paused_) ++groupSent_.replays;
+}
+
+void TrialController::ReloadCharPool() {
+    // Only the draws read the pool; the group sounding keeps its record.
+    LoadCharPool(pool_, codeTable_);
+}
+
+std::string TrialController::PoolText() const {
+    const std::span<const unsigned char> entries = Entries(pool_);
+    return {entries.begin(), entries.end()};
 }
 
 void TrialController::Button1Click() {
     sound_.Stop();
     counters_ = DrillCounters{};
+    paused_ = false;
+    if (history_) drillId_ = history_->BeginDrill();
     window_.Clear();
     // The labels show the state before the first group of the new drill:
     // nothing counted, group number 1.
@@ -75,12 +185,22 @@ void TrialController::Button1Click() {
 
 void TrialController::CheckBox1Click() {
     // Only the table changes; the group sounding keeps its image.
-    SetNumeralMode(codeTable_, window_.NumeralsAbbreviated());
+    abbreviated_ = window_.NumeralsAbbreviated();
+    SetNumeralMode(codeTable_, abbreviated_);
 }
 
 void TrialController::SetPreferences(const Preferences& preferences) {
     // Only the next build reads them, after its stop request.
+    const bool weakSwitchedOn = preferences.weakCharacters && !preferences_.weakCharacters;
     preferences_ = preferences;
+    if (history_) history_->SetRecording(preferences_.recordHistory);
+    if (weakSwitchedOn) ReadRecentErrors();
+}
+
+void TrialController::ReadRecentErrors() {
+    recent_ = RecentErrors{};
+    if (!history_) return;
+    for (const TrialRecord& trial : history_->LatestTrials(kRecentTrialsRead)) recent_.Add(trial.Outcomes);
 }
 
 void TrialController::FormClose() {
@@ -88,6 +208,7 @@ void TrialController::FormClose() {
     // The image is released only once the sound service no longer reads it.
     sound_.Stop();
     WaveStream().swap(waveStream_);
+    imageWhole_ = false;
 }
 
 void TrialController::CommitSettings() {

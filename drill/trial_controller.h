@@ -12,6 +12,8 @@
 #include "drill/drill_files.h"
 #include "drill/ports.h"
 #include "drill/preferences.h"
+#include "history/history_store.h"
+#include "history/weak_characters.h"
 #include "morse/code_table.h"
 #include "morse/timing.h"
 #include "platform/random_source.h"
@@ -27,6 +29,11 @@ public:
     // milliseconds since midnight UTC.
     TrialController(WindowPort& window, SoundService& sound,
                     std::function<std::uint32_t()> seedClock = MillisecondsSinceMidnightUtc);
+    // The same, keeping every scored trial in `history`, which must outlive
+    // the controller. Each drill (start-up or Reset to the next Reset or
+    // the close) is one HistoryStore::BeginDrill.
+    TrialController(WindowPort& window, SoundService& sound, HistoryStore& history,
+                    std::function<std::uint32_t()> seedClock = MillisecondsSinceMidnightUtc);
 
     // Start-up: code table, settings, pool, counters, seed, empty image.
     void FormCreate();
@@ -36,12 +43,31 @@ public:
     // field shows now, encode it, build its image, play it. Any other key is
     // left as it is. When memory for the image runs out, std::bad_alloc
     // leaves here before the play request, with the new group in SentText.
+    //
+    // With Pause After Each Answer on, an Enter that scores stops there:
+    // the correction shows, the field is emptied, no group is sent. The
+    // Enter after it sends the next group and scores nothing, as the first
+    // Enter of a drill does.
+    //
+    // A scored trial goes to the history (if any, and Record History on)
+    // only after the play request, so that it never delays the sound.
     void Edit1Keypress(char& key);
     // Reset: stop the sound, counters to 0, result box cleared, labels and
     // the prompt (with an ASCII space) restored, focus to the answer field.
     void Button1Click();
     // The abbreviated-numerals box changed.
     void CheckBox1Click();
+    // Practice > Hear Again: the group sent last sounds again from its
+    // start, from the image built for it: stop, then play. Scores nothing,
+    // touches no counter and no text of the window. Counted with the trial
+    // (TrialRecord::Replays) while its answer is awaited; after a paused
+    // answer it plays the group just corrected, uncounted. Does nothing
+    // before the first group of a drill (start-up, Reset) and after close.
+    void HearAgain();
+    // Practice > Character Set: "Rivek.dat" is read again by the start-up
+    // rules; the next group draws from the new pool, the group sounding
+    // keeps its sound and is recorded with the pool it was drawn from.
+    void ReloadCharPool();
     // The window closes: settings saved, then the sound stopped, then the
     // image released. After CommitSettings() the settings are saved only
     // if a field has changed since, so that a session's end saves once.
@@ -58,6 +84,9 @@ public:
     // The preferences from the next group on; the group that sounds keeps
     // its image. Until the first call, and with Preferences{}, every image
     // is the plain one. The volume is the sound layer's, not the images'.
+    // Record History is passed on to the history (SetRecording). Switching
+    // Practise Weak Characters on reads the recent errors from the
+    // history's latest trials (the caller waits for that query).
     void SetPreferences(const Preferences& preferences);
     const Preferences& CurrentPreferences() const { return preferences_; }
 
@@ -66,12 +95,37 @@ public:
     const CharPool& Pool() const { return pool_; }
     const CodeTable& Codes() const { return codeTable_; }
     const WaveStream& Wave() const { return waveStream_; }
+    // The pool's entries in order, repeats included (the Pool of a record).
+    std::string PoolText() const;
+    // Whether the last Enter scored and paused (the next sends a group).
+    bool Paused() const { return paused_; }
+    // The drill's number in the history; 0 without a history.
+    std::int64_t DrillId() const { return drillId_; }
+    // The recent outcomes the weighted draw weighs the pool by.
+    const RecentErrors& RecentOutcomes() const { return recent_; }
 
 private:
     using SettingValues = std::array<std::int32_t, 3>;
     SettingValues Settings() const;
     // Saves the settings unless they are the ones CommitSettings() saved.
     void SaveSettingsIfNotCommitted();
+
+    // What a trial's record takes from the moment its group was built.
+    struct GroupSent {
+        std::string pool;
+        std::int32_t pitchHz = 0;
+        std::int32_t speedCpm = 0;
+        std::int32_t groupLength = 0;
+        NumeralForm numerals = NumeralForm::Standard;
+        std::int32_t replays = 0;
+    };
+
+    // Draws, encodes, builds and plays the next group.
+    void SendGroup();
+    // The trial just scored, of the group `group` describes, into the
+    // weak-character counts and the history.
+    void KeepTrial(const ScoredTrial& scored, std::string sent, std::string answer, const GroupSent& group);
+    void ReadRecentErrors();
 
     WindowPort& window_;
     SoundService& sound_;
@@ -86,6 +140,16 @@ private:
     WaveStream waveStream_;
     std::string sentText_;
     std::optional<SettingValues> committed_;
+
+    HistoryStore* history_ = nullptr;
+    std::int64_t drillId_ = 0;
+    std::string workingFolder_;
+    GroupSent groupSent_;
+    // The image in waveStream_ is whole (no build ran out of memory).
+    bool imageWhole_ = false;
+    bool paused_ = false;
+    bool abbreviated_ = false;  // the numerals the table holds now
+    RecentErrors recent_;
 };
 
 }  // namespace rivek

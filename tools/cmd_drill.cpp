@@ -1,6 +1,5 @@
 // rivek-tool drill: practice audio to take along, drawn and sounded as the
 // drill sends its groups, written as a sound file with its answer key.
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 
 #include "audio_file/sound_file_writer.h"
 #include "drill/drill_files.h"
+#include "drill/example_sets.h"
 #include "drill/practice_audio.h"
 #include "drill/spin_range.h"
 #include "morse/code_table.h"
@@ -221,27 +221,9 @@ std::optional<int> ParseDrillOptions(const std::vector<std::string>& args, Drill
     return std::nullopt;
 }
 
-// The folder of example sets beside the program: <prefix>/bin/rivek-tool
-// finds <prefix>/share/doc/rivek/examples, and so does the build tree.
-std::string ExamplesFolder() {
-    std::string exe(4096, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", exe.data(), exe.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= exe.size()) return "";
-    exe.resize(static_cast<std::size_t>(length));
-    return exe.substr(0, exe.rfind('/')) + "/../share/doc/rivek/examples";
-}
-
-// The names of the example sets, sorted, for a message.
-std::string ExampleSetNames(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string_view name = entry->d_name;
-            if (name.size() > 4 && name.ends_with(".dat")) names.emplace_back(name.substr(0, name.size() - 4));
-        }
-        ::closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
+// The names of the example sets, for a message.
+std::string ExampleSetNamesText(const std::string& folder) {
+    const std::vector<std::string> names = ExampleSetNames(folder);
     // A numbered series shows as its first and last: koch-01 ... koch-38.
     auto series = [](const std::string& name) {
         const std::size_t dash = name.rfind('-');
@@ -311,12 +293,12 @@ std::optional<int> LoadPool(const DrillOptions& options, const CodeTable& table,
     std::string what = "'" + path + "' in the current folder";
     if (options.poolSource) {
         const std::string& source = *options.poolSource;
-        const std::string folder = ExamplesFolder();
+        const std::string folder = ExampleSetsFolder();
         if (source.find('/') == std::string::npos && !IsRegularFile(source) && IsSetName(source)) {
             path = folder + "/" + source + ".dat";
             what = "the set '" + source + "'";
             if (!IsRegularFile(path)) {
-                const std::string names = ExampleSetNames(folder);
+                const std::string names = ExampleSetNamesText(folder);
                 return BadInput("no character set named '" + source + "' and no such file" +
                                 (names.empty() ? std::string(" (the example sets are not installed)")
                                                : "; the sets are " + names));

@@ -1,14 +1,21 @@
-// Rivek's entry: wires the sound service, the main window, the trial
-// controller, the preferences and the session's other endings, then runs
-// the event loop until the window has closed.
+// Rivek's entry: wires the sound service, the history, the main window,
+// the trial controller, the preferences, the Practice menu and the
+// session's other endings, then runs the event loop until the window has
+// closed.
 #include <QApplication>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 
+#include "drill/example_sets.h"
 #include "drill/trial_controller.h"
+#include "storage/history_path.h"
+#include "storage/sqlite_history_store.h"
 #include "window/command_line.h"
 #include "window/form1.h"
+#include "window/history_feed.h"
+#include "window/practice_menu.h"
 #include "window/preferences_store.h"
 #include "window/session_end.h"
 
@@ -44,10 +51,21 @@ int main(int argc, char* argv[]) {
 
     ProgramSound sound;
     rivek::PreferencesStore preferences;  // $XDG_CONFIG_HOME/rivek/rivek.conf
+    // The history of trials, $XDG_DATA_HOME/rivek/history.sqlite3. A file
+    // that cannot be kept turns recording off, never the drill.
+    const std::filesystem::path historyFile = rivek::DefaultHistoryPath();
+    rivek::SqliteHistoryStore historyStore(historyFile);
+    rivek::HistoryFeed history(historyStore);
     rivek::TForm1 form1;
-    rivek::TrialController controller(form1, sound);
+    rivek::TrialController controller(form1, sound, history);
     form1.UsePreferences(preferences, VolumeControl(sound));
     form1.Attach(controller);  // FormCreate runs here, before the window shows
+    // The menu's switches are preferences too: they go through the window,
+    // which applies them and keeps them in the preferences' file.
+    rivek::PracticeMenu practice(
+        form1, controller, history,
+        [&form1](const rivek::Preferences& changed) { form1.ChangePreferences(changed); },
+        QString::fromStdString(historyFile.string()), rivek::ReadExampleSets(rivek::ExampleSetsFolder()));
     rivek::SessionEnd sessionEnd(form1);  // signals, logout, a lost display
     form1.show();
     return application.exec();

@@ -1,0 +1,133 @@
+#include "drill/example_sets.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "drill/drill_files.h"
+#include "morse/code_table.h"
+#include "platform/files.h"
+#include "platform/program_folder.h"
+
+namespace rivek {
+namespace {
+
+constexpr std::string_view kSetSuffix = ".dat";
+constexpr std::string_view kKochPrefix = "koch-";
+
+// The whole file, or nullopt when it is no readable regular file or holds
+// more than `limit` bytes.
+std::optional<std::string> ReadWhole(const std::string& path, std::size_t limit) {
+    const int fd = OpenRegularFileForReading(path.c_str());
+    if (fd < 0) return std::nullopt;
+    BoundedReader reader(fd, limit + 1);
+    std::string bytes;
+    while (const auto byte = reader.Peek()) {
+        bytes.push_back(static_cast<char>(*byte));
+        reader.Consume();
+    }
+    if (bytes.size() > limit) return std::nullopt;
+    return bytes;
+}
+
+std::string CurrentFolder() {
+    std::error_code error;
+    const std::string folder = std::filesystem::current_path(error).string();
+    return error ? std::string("the current folder") : folder;
+}
+
+}  // namespace
+
+std::string ExampleSetsFolder() {
+    const std::string program = ProgramFolder();
+    return program.empty() ? std::string() : program + "/../share/doc/rivek/examples";
+}
+
+std::vector<std::string> ExampleSetNames(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name.size() > kSetSuffix.size() && name.ends_with(kSetSuffix)) {
+                names.emplace_back(name.substr(0, name.size() - kSetSuffix.size()));
+            }
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<ExampleSet> ReadExampleSets(const std::string& folder) {
+    CodeTable table;
+    ResetCodeTable(table);
+    std::vector<ExampleSet> sets;
+    for (std::string& name : ExampleSetNames(folder)) {
+        const std::string path = folder + "/" + name + std::string(kSetSuffix);
+        std::optional<std::string> content = ReadWhole(path, kExampleSetReadLimit);
+        if (!content) continue;
+        // The pool as the drill will read it from "Rivek.dat".
+        CharPool pool;
+        LoadCharPool(pool, table, path.c_str());
+        std::string entries(pool.CharPool.begin(), pool.CharPool.begin() + pool.PoolLength);
+        sets.push_back({std::move(name), std::move(*content), std::move(entries)});
+    }
+    return sets;
+}
+
+std::int32_t KochLessonOf(std::string_view name) {
+    if (!name.starts_with(kKochPrefix)) return 0;
+    const std::string_view digits = name.substr(kKochPrefix.size());
+    if (digits.empty() || digits.size() > 3) return 0;
+    std::int32_t lesson = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        lesson = lesson * 10 + (c - '0');
+    }
+    return lesson;
+}
+
+std::string KochLessonName(std::int32_t lesson) {
+    std::string number = std::to_string(lesson);
+    if (number.size() < 2) number.insert(0, "0");
+    return std::string(kKochPrefix) + number;
+}
+
+CharSetWrite WriteCharSetFile(const ExampleSet& set, const std::vector<ExampleSet>& shipped) {
+    CharSetWrite result;
+    struct stat info {};
+    if (::lstat(kCharSetFileName, &info) == 0) {
+        // Something stands there: a set of the user's own is kept first.
+        const std::optional<std::string> old = ReadWhole(kCharSetFileName, kCharSetBackupLimit);
+        if (!old) {
+            result.Error = std::string(kCharSetFileName) + " in " + CurrentFolder() +
+                           " is not a file Rivek can read whole (or it is larger than 16 MB), so no copy "
+                           "of it could be kept; it was left as it is.";
+            return result;
+        }
+        const bool isShipped = std::any_of(shipped.begin(), shipped.end(),
+                                           [&](const ExampleSet& s) { return s.Content == *old; });
+        if (!isShipped) {
+            if (!SaveFileReplacing(kCharSetBackupName, *old)) {
+                result.Error = std::string("The copy ") + kCharSetBackupName + " of your " + kCharSetFileName +
+                               " could not be written in " + CurrentFolder() + ", so " + kCharSetFileName +
+                               " was left as it is.";
+                return result;
+            }
+            result.BackedUp = true;
+        }
+    }
+    if (!SaveFileReplacing(kCharSetFileName, set.Content)) {
+        result.Error = std::string(kCharSetFileName) + " could not be written in " + CurrentFolder() +
+                       " (the folder or the file may be read-only, or the disk full); it stays as it was.";
+        return result;
+    }
+    result.Written = true;
+    return result;
+}
+
+}  // namespace rivek

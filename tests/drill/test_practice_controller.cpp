@@ -1,0 +1,497 @@
+// The trial controller's Practice menu operations, driven through the fake
+// window and sound: Hear Again, Pause After Each Answer, the history of
+// trials (a history in memory), the weighted draw of weak characters and
+// the pool read again.
+#include "drill/trial_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "drill/group_draw.h"
+#include "fakes/call_log.h"
+#include "fakes/fake_sound.h"
+#include "fakes/fake_window.h"
+#include "fakes/history_samples.h"
+#include "history/memory_history_store.h"
+#include "support/temp_dir.h"
+
+namespace rivek {
+namespace {
+
+using testing::CallLog;
+using testing::FakeSound;
+using testing::FakeWindow;
+using testing::TempWorkingDir;
+using Strings = std::vector<std::string>;
+
+// The history in memory, noting each Record in the call log so that a test
+// sees it among the window's and the sound's calls.
+class LoggedHistory final : public HistoryStore {
+public:
+    explicit LoggedHistory(CallLog& log) : log_(&log) {}
+
+    std::int64_t BeginDrill() override { return store.BeginDrill(); }
+    void Record(TrialRecord trial) override {
+        log_->Add("Record " + trial.Sent);
+        store.Record(std::move(trial));
+    }
+    void SetRecording(bool on) override { store.SetRecording(on); }
+    RecordingStatus Status() const override { return store.Status(); }
+    HistorySummary Summary(const StatisticsFilter& filter, std::int64_t drillId) override {
+        return store.Summary(filter, drillId);
+    }
+    KochStanding Koch(std::string_view pool) override { return store.Koch(pool); }
+    FilterChoices Choices() override { return store.Choices(); }
+    std::optional<std::int64_t> LatestDrill() override { return store.LatestDrill(); }
+    std::vector<TrialRecord> LatestTrials(std::int32_t count) override {
+        ++latestTrialsCalls;
+        return store.LatestTrials(count);
+    }
+    std::int64_t CountTrials(const StatisticsFilter& filter) override { return store.CountTrials(filter); }
+    bool ForEachTrial(const StatisticsFilter& filter,
+                      const std::function<bool(const TrialRecord&)>& visit) override {
+        return store.ForEachTrial(filter, visit);
+    }
+    bool Clear() override { return store.Clear(); }
+
+    MemoryHistoryStore store;
+    int latestTrialsCalls = 0;
+
+private:
+    CallLog* log_;
+};
+
+// A trial's outcomes in short: "K" right, "1=ﾇ" 1 right on its kana key,
+// "K>R" K taken for R, "K-" K missing, "+R" R extra; separated by spaces.
+std::string Short(const std::vector<CharOutcome>& outcomes) {
+    std::string text;
+    for (const CharOutcome& o : outcomes) {
+        if (!text.empty()) text += ' ';
+        switch (o.Result) {
+            case CharResult::Right: text += o.Sent + (o.Typed == o.Sent ? "" : "=" + o.Typed); break;
+            case CharResult::Wrong: text += o.Sent + ">" + o.Typed; break;
+            case CharResult::Missing: text += o.Sent + "-"; break;
+            case CharResult::Extra: text += "+" + o.Typed; break;
+        }
+    }
+    return text;
+}
+
+class PracticeControllerTest : public ::testing::Test {
+protected:
+    void Start(std::string_view charSet = {}, const char* groupLength = "8") {
+        if (!charSet.empty()) TempWorkingDir::WriteFile(kCharSetFileName, charSet);
+        controller_.FormCreate();
+        window_.SpinText(Setting::GroupLength) = groupLength;
+        log_.Clear();
+    }
+    void Enter() {
+        char key = kEnterKey;
+        controller_.Edit1Keypress(key);
+        EXPECT_EQ(key, 0);
+    }
+    void Answer(std::string text) {
+        window_.TypeAnswer(std::move(text));
+        Enter();
+    }
+    void SetPause(bool on) {
+        Preferences preferences = controller_.CurrentPreferences();
+        preferences.pauseAfterAnswer = on;
+        controller_.SetPreferences(preferences);
+    }
+    std::vector<TrialRecord> Recorded() const { return history_.store.Trials(); }
+
+    TempWorkingDir dir_;
+    CallLog log_;
+    FakeWindow window_{log_};
+    FakeSound sound_{log_};
+    LoggedHistory history_{log_};
+    TrialController controller_{window_, sound_, history_, [] { return 20240601u; }};
+};
+
+// One step of a drill and what stands after it.
+enum class Act { Enter, HearAgain, Reset, PauseOn, PauseOff };
+
+struct Step {
+    Act act;
+    std::int32_t trialNo;  // TrialNo after the step
+    int groups;            // groups sent so far (new images)
+    int plays;             // play requests so far
+    bool paused;
+};
+
+struct PracticeCase {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+// Hear Again and the pause, step by step: each Enter, replay, Reset and
+// switch of the pause against the counters, the groups sent, the play
+// requests and the pause. A replay always plays the image that sounded
+// last, after a stop, and touches nothing of the window.
+TEST_F(PracticeControllerTest, HearAgainAndPauseStepByStep) {
+    const PracticeCase cases[] = {
+        {"hear again before the first group does nothing",
+         {{Act::HearAgain, 0, 0, 0, false}, {Act::Enter, 1, 1, 1, false}}},
+        {"hear again replays the group without scoring",
+         {{Act::Enter, 1, 1, 1, false},
+          {Act::HearAgain, 1, 1, 2, false},
+          {Act::HearAgain, 1, 1, 3, false},
+          {Act::Enter, 2, 2, 4, false},
+          {Act::HearAgain, 2, 2, 5, false}}},
+        {"hear again after Reset does nothing",
+         {{Act::Enter, 1, 1, 1, false},
+          {Act::Enter, 2, 2, 2, false},
+          {Act::Reset, 0, 2, 2, false},
+          {Act::HearAgain, 0, 2, 2, false},
+          {Act::Enter, 1, 3, 3, false}}},
+        {"pause: Enter scores, the next Enter sends",
+         {{Act::PauseOn, 0, 0, 0, false},
+          {Act::Enter, 1, 1, 1, false},  // the drill's first Enter still sends
+          {Act::Enter, 2, 1, 1, true},
+          {Act::Enter, 2, 2, 2, false},
+          {Act::Enter, 3, 2, 2, true},
+          {Act::Enter, 3, 3, 3, false}}},
+        {"hear again while paused plays the corrected group",
+         {{Act::PauseOn, 0, 0, 0, false},
+          {Act::Enter, 1, 1, 1, false},
+          {Act::Enter, 2, 1, 1, true},
+          {Act::HearAgain, 2, 1, 2, true},
+          {Act::Enter, 2, 2, 3, false}}},
+        {"pause switched off while paused: the next Enter only sends",
+         {{Act::PauseOn, 0, 0, 0, false},
+          {Act::Enter, 1, 1, 1, false},
+          {Act::Enter, 2, 1, 1, true},
+          {Act::PauseOff, 2, 1, 1, true},
+          {Act::Enter, 2, 2, 2, false},
+          {Act::Enter, 3, 3, 3, false}}},
+        {"pause switched on while a group sounds",
+         {{Act::Enter, 1, 1, 1, false},
+          {Act::PauseOn, 1, 1, 1, false},
+          {Act::Enter, 2, 1, 1, true},
+          {Act::Enter, 2, 2, 2, false}}},
+        {"Reset while paused starts a drill",
+         {{Act::PauseOn, 0, 0, 0, false},
+          {Act::Enter, 1, 1, 1, false},
+          {Act::Enter, 2, 1, 1, true},
+          {Act::Reset, 0, 1, 1, false},
+          {Act::Enter, 1, 2, 2, false},
+          {Act::Enter, 2, 2, 2, true}}},
+    };
+    for (const PracticeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CallLog log;
+        FakeWindow window(log);
+        FakeSound sound(log);
+        TrialController controller(window, sound, [] { return 7u; });
+        controller.FormCreate();
+        window.SpinText(Setting::GroupLength) = "4";
+        int groups = 0;
+        for (std::size_t k = 0; k < c.steps.size(); ++k) {
+            const Step& step = c.steps[k];
+            SCOPED_TRACE("step " + std::to_string(k + 1));
+            const int playsBefore = sound.Plays();
+            const WaveStream imageBefore = controller.Wave();
+            window.TypeAnswer("typed so far");
+            log.Clear();
+            Preferences preferences = controller.CurrentPreferences();
+            switch (step.act) {
+                case Act::Enter: {
+                    char key = kEnterKey;
+                    controller.Edit1Keypress(key);
+                    if (sound.Plays() > playsBefore) ++groups;
+                    break;
+                }
+                case Act::HearAgain:
+                    controller.HearAgain();
+                    // Nothing of the window is touched; the answer stays.
+                    EXPECT_EQ(window.Answer(), "typed so far");
+                    if (sound.Plays() > playsBefore) {
+                        EXPECT_EQ(log.Entries(), (Strings{"Stop", "Play " + std::to_string(imageBefore.size())}));
+                        EXPECT_EQ(sound.LastImage(), imageBefore);
+                    } else {
+                        EXPECT_EQ(log.Entries(), Strings{});
+                    }
+                    EXPECT_EQ(controller.Wave(), imageBefore);
+                    break;
+                case Act::Reset: controller.Button1Click(); break;
+                case Act::PauseOn:
+                case Act::PauseOff:
+                    preferences.pauseAfterAnswer = step.act == Act::PauseOn;
+                    controller.SetPreferences(preferences);
+                    EXPECT_EQ(log.Entries(), Strings{});
+                    break;
+            }
+            EXPECT_EQ(controller.Counters().TrialNo, step.trialNo);
+            EXPECT_EQ(groups, step.groups);
+            EXPECT_EQ(sound.Plays(), step.plays);
+            EXPECT_EQ(controller.Paused(), step.paused);
+            EXPECT_EQ(sound.PlaysWithoutStop(), 0);
+        }
+    }
+}
+
+// The Enter that pauses scores and shows the correction and sends nothing;
+// the Enter after it sends and scores nothing.
+TEST_F(PracticeControllerTest, PausedEnterShowsTheCorrectionAndTheNextSends) {
+    Start("K", "3");
+    SetPause(true);
+    Enter();
+    log_.Clear();
+    Answer("KXK");
+    EXPECT_EQ(log_.Only({"Stop", "Play", "Clear", "SetAnswer", "Repaint"}),
+              (Strings{"Stop", "Clear", "SetAnswer ", "Repaint"}));
+    EXPECT_EQ(window_.Label(ScoreLabel::TrialNo), "No.2");
+    EXPECT_EQ(controller_.Counters().WrongTotal, 1);
+    EXPECT_EQ(controller_.SentText(), "KKK");
+    EXPECT_FALSE(sound_.Playing());
+
+    log_.Clear();
+    Answer("whatever stands here");
+    EXPECT_EQ(log_.Only({"Stop", "Play", "Clear", "Append", "Label", "SetAnswer", "Repaint"}),
+              (Strings{"Stop", "SetAnswer ", "Repaint", "Play " + std::to_string(controller_.Wave().size())}));
+    EXPECT_EQ(controller_.Counters().WrongTotal, 1);
+    EXPECT_EQ(controller_.Counters().TrialNo, 2);
+}
+
+struct RecordCase {
+    const char* name;
+    const char* charSet;
+    const char* groupLength;
+    std::string answer;
+    std::string outcomes;  // Short()
+    std::int32_t wrong;
+    std::int32_t missing;
+};
+
+// What the history gets for each answer: the texts as sent and as typed,
+// the outcomes of the alignment the correction showed, and the counts the
+// labels added up. Each case reads its pool afresh and starts a drill.
+TEST_F(PracticeControllerTest, RecordsEachScoredAnswer) {
+    const RecordCase cases[] = {
+        {"all right", "K", "3", "KKK", "K K K", 0, 0},
+        {"lower case, one missing", "K", "3", "kk", "K- K K", 0, 1},
+        {"an extra character", "K", "2", "KKR", "K K +R", 1, 0},
+        {"empty answer", "K", "2", "", "K- K-", 0, 2},
+        {"a digit on its kana key", "1", "2", "\xC7\xC7", "1=\xC7 1=\xC7", 0, 0},
+        {"the wrong kana key", "2", "1", "\xC7", "2>\xC7", 1, 0},
+        {"a kana answered by its digit", "\xB1", "1", "3", "\xB1=3", 0, 0},
+        {"a kanji for a letter", "K", "2", "K\x8A\xBF", "K K>\x8A\xBF", 2, 0},
+        {"a full-width letter", "A", "1", "\x82\x60", "A>\x82\x60", 2, 0},
+        {"an extra kanji", "A", "1", "A\x8A\xBF", "A +\x8A\xBF", 2, 0},
+    };
+    Start();
+    window_.SpinText(Setting::Frequency) = "650";
+    window_.SpinText(Setting::Speed) = "120";
+    for (const RecordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempWorkingDir::WriteFile(kCharSetFileName, c.charSet);
+        controller_.ReloadCharPool();
+        controller_.Button1Click();
+        window_.SpinText(Setting::GroupLength) = c.groupLength;
+        Enter();
+        const std::string sent = controller_.SentText();
+        const std::size_t before = Recorded().size();
+        const std::int64_t earliest = UnixMillisecondsNow();
+        Answer(c.answer);
+        ASSERT_EQ(Recorded().size(), before + 1);
+        const TrialRecord trial = Recorded().back();
+        EXPECT_EQ(Short(trial.Outcomes), c.outcomes);
+        EXPECT_EQ(trial.WrongCount, c.wrong);
+        EXPECT_EQ(trial.MissingCount, c.missing);
+        EXPECT_EQ(controller_.Counters().WrongTotal, c.wrong);
+        EXPECT_EQ(controller_.Counters().MissingTotal, c.missing);
+        EXPECT_EQ(trial.Sent, sent);
+        EXPECT_EQ(trial.Answer, c.answer);
+        EXPECT_EQ(trial.Pool, c.charSet);
+        EXPECT_EQ(trial.PitchHz, 650);
+        EXPECT_EQ(trial.SpeedCpm, 120);
+        EXPECT_EQ(trial.GroupLength, std::stoi(c.groupLength));
+        EXPECT_EQ(trial.Numerals, NumeralForm::Standard);
+        EXPECT_EQ(trial.Replays, 0);
+        EXPECT_EQ(trial.DrillId, controller_.DrillId());
+        EXPECT_EQ(trial.WorkingFolder, std::filesystem::current_path().string());
+        EXPECT_GE(trial.WhenMs, earliest);
+        EXPECT_LE(trial.WhenMs, UnixMillisecondsNow());
+        EXPECT_EQ(trial.Day, LocalDay(trial.WhenMs));
+    }
+}
+
+// The first Enter of a drill answers no group, the Enter after a paused
+// answer neither, and nothing goes to the history while Record History is
+// off; the history then says why.
+TEST_F(PracticeControllerTest, RecordsOnlyScoredTrialsWhileRecordingIsOn) {
+    Start("KM", "4");
+    Enter();
+    EXPECT_TRUE(Recorded().empty());
+
+    Preferences preferences;
+    preferences.recordHistory = false;
+    controller_.SetPreferences(preferences);
+    Answer("KM");
+    Answer("");
+    EXPECT_TRUE(Recorded().empty());
+    EXPECT_EQ(log_.Only({"Record"}), Strings{});
+    EXPECT_FALSE(history_.Status().On);
+    EXPECT_EQ(history_.Status().Message, kRecordingSwitchedOff);
+
+    preferences.recordHistory = true;
+    preferences.pauseAfterAnswer = true;
+    controller_.SetPreferences(preferences);
+    EXPECT_TRUE(history_.Status().On);
+    const std::string sent = controller_.SentText();
+    Answer("K");  // scored: recorded
+    Answer("M");  // sends only
+    ASSERT_EQ(Recorded().size(), 1u);
+    EXPECT_EQ(Recorded()[0].Sent, sent);
+    EXPECT_EQ(Recorded()[0].Answer, "K");
+}
+
+// The record goes to the history after the next group's play request, so
+// that it never delays the sound; a paused answer is recorded at once.
+TEST_F(PracticeControllerTest, RecordsAfterThePlayRequest) {
+    Start("K", "2");
+    Enter();
+    log_.Clear();
+    Answer("KK");
+    EXPECT_EQ(log_.Only({"Stop", "Play", "Record"}),
+              (Strings{"Stop", "Play " + std::to_string(controller_.Wave().size()), "Record KK"}));
+    SetPause(true);
+    log_.Clear();
+    Answer("K");
+    EXPECT_EQ(log_.Only({"Stop", "Play", "Record"}), (Strings{"Stop", "Record KK"}));
+}
+
+// A record describes its own group: the settings, numerals and pool it was
+// built with, and the replays it got while its answer was awaited, even
+// when they change while it sounds.
+TEST_F(PracticeControllerTest, RecordKeepsTheGroupsOwnSettingsAndReplays) {
+    Start("K", "3");
+    Enter();
+    window_.SpinText(Setting::Frequency) = "1000";
+    window_.SpinText(Setting::Speed) = "60";
+    window_.SpinText(Setting::GroupLength) = "2";
+    window_.TickNumerals(true);
+    controller_.CheckBox1Click();
+    TempWorkingDir::WriteFile(kCharSetFileName, "0");
+    controller_.ReloadCharPool();
+    controller_.HearAgain();
+    controller_.HearAgain();
+    Answer("KKK");
+    EXPECT_EQ(controller_.SentText(), "00");  // the next group: the new pool and length
+
+    SetPause(true);
+    controller_.HearAgain();
+    Answer("00");  // paused
+    controller_.HearAgain();  // the corrected group: not counted
+    Answer("");   // sends
+    controller_.HearAgain();
+    SetPause(false);
+    Answer("");
+
+    const std::vector<TrialRecord> trials = Recorded();
+    ASSERT_EQ(trials.size(), 3u);
+    EXPECT_EQ(trials[0].Sent, "KKK");
+    EXPECT_EQ(trials[0].Pool, "K");
+    EXPECT_EQ(trials[0].PitchHz, 800);
+    EXPECT_EQ(trials[0].SpeedCpm, 100);
+    EXPECT_EQ(trials[0].GroupLength, 3);
+    EXPECT_EQ(trials[0].Numerals, NumeralForm::Standard);
+    EXPECT_EQ(trials[0].Replays, 2);
+    EXPECT_EQ(trials[1].Sent, "00");
+    EXPECT_EQ(trials[1].Pool, "0");
+    EXPECT_EQ(trials[1].PitchHz, 1000);
+    EXPECT_EQ(trials[1].SpeedCpm, 60);
+    EXPECT_EQ(trials[1].GroupLength, 2);
+    EXPECT_EQ(trials[1].Numerals, NumeralForm::Abbreviated);
+    EXPECT_EQ(trials[1].Replays, 1);
+    EXPECT_EQ(trials[2].Replays, 1);
+    EXPECT_EQ(trials[2].MissingCount, 2);
+}
+
+// Each drill, from start-up or Reset to the next Reset, is one drill of
+// the history.
+TEST_F(PracticeControllerTest, ResetBeginsADrillOfTheHistory) {
+    Start("K", "1");
+    const std::int64_t first = controller_.DrillId();
+    Enter();
+    Answer("K");
+    controller_.Button1Click();
+    const std::int64_t second = controller_.DrillId();
+    EXPECT_NE(second, first);
+    Enter();
+    Answer("K");
+    Answer("K");
+    const std::vector<TrialRecord> trials = Recorded();
+    ASSERT_EQ(trials.size(), 3u);
+    EXPECT_EQ(trials[0].DrillId, first);
+    EXPECT_EQ(trials[1].DrillId, second);
+    EXPECT_EQ(trials[2].DrillId, second);
+    EXPECT_EQ(history_.Summary({}, second).ThisDrill.Groups, 2);
+}
+
+// Characters of the pool missed lately are drawn more often while Practise
+// Weak Characters is on: with K missed in each of its last 50 sendings and
+// M always right, K weighs 1000 + 9000 * 51/52 = 9826 and M
+// 1000 + 9000 * 1/52 = 1173 (thousandths), so K is 89 % of the draws.
+// Every character stays possible.
+TEST_F(PracticeControllerTest, WeakCharactersAreDrawnByTheirRecentErrors) {
+    for (int k = 0; k < 60; ++k) {
+        history_.Record(testing::ScoredRecord("KM", "M"));
+    }
+    Start("KM", "15");
+    Preferences preferences;
+    preferences.weakCharacters = true;
+    controller_.SetPreferences(preferences);
+    EXPECT_EQ(history_.latestTrialsCalls, 1);
+    EXPECT_EQ(controller_.RecentOutcomes().Sent('K'), kWeakWindow);
+    EXPECT_EQ(controller_.RecentOutcomes().Errors('K'), kWeakWindow);
+
+    // Recording off: the draw still weighs what was read, and counts the
+    // drill's own trials on top.
+    preferences.recordHistory = false;
+    controller_.SetPreferences(preferences);
+    EXPECT_EQ(history_.latestTrialsCalls, 1);
+    std::map<char, int> drawn;
+    Enter();
+    for (int trial = 0; trial < 200; ++trial) {
+        std::string answer;
+        for (const char c : controller_.SentText()) {
+            ++drawn[c];
+            if (c != 'K') answer.push_back(c);  // K missed again, M right
+        }
+        Answer(answer);
+    }
+    EXPECT_EQ(drawn['K'] + drawn['M'], 3000);
+    EXPECT_NEAR(drawn['K'] / 3000.0, 9826.0 / (9826 + 1173), 0.03);
+    EXPECT_EQ(controller_.RecentOutcomes().Errors('K'), kWeakWindow);
+    EXPECT_EQ(controller_.RecentOutcomes().Errors('M'), 0);
+    EXPECT_EQ(history_.store.Trials().size(), 60u);
+}
+
+// Read again, the pool gives the next group; the group sounding keeps its
+// sound.
+TEST_F(PracticeControllerTest, ThePoolReadAgainGivesTheNextGroup) {
+    Start("K", "5");
+    Enter();
+    const WaveStream sounding = controller_.Wave();
+    TempWorkingDir::WriteFile(kCharSetFileName, "m\r\nK");
+    log_.Clear();
+    controller_.ReloadCharPool();
+    EXPECT_EQ(log_.Entries(), Strings{});
+    EXPECT_EQ(controller_.Wave(), sounding);
+    EXPECT_EQ(controller_.PoolText(), "M");
+    Answer("KKKKK");
+    EXPECT_EQ(controller_.SentText(), "MMMMM");
+
+    std::filesystem::remove(kCharSetFileName);
+    controller_.ReloadCharPool();
+    EXPECT_EQ(controller_.PoolText(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+}
+
+}  // namespace
+}  // namespace rivek

@@ -1,0 +1,168 @@
+// The shipped sets as Rivek finds them beside the program, and a set made
+// the working folder's "Rivek.dat": replaced whole, a set of the user's
+// own kept as "Rivek.dat.bak" first, nothing changed when that cannot be
+// done.
+#include "drill/example_sets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "drill/drill_files.h"
+#include "support/temp_dir.h"
+
+namespace rivek {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempWorkingDir;
+
+const fs::path kExamplesDir = RIVEK_EXAMPLES_DIR;
+
+std::vector<std::string> SourceSetNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kExamplesDir)) {
+        if (entry.path().extension() == ".dat") names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The build puts the sets where an installed program finds them, and the
+// program finds every one of them there.
+TEST(ExampleSetsTest, FoundBesideTheProgram) {
+    const std::string folder = ExampleSetsFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(ExampleSetNames(folder), SourceSetNames());
+    const std::vector<ExampleSet> sets = ReadExampleSets(folder);
+    ASSERT_EQ(sets.size(), SourceSetNames().size());
+    for (const ExampleSet& set : sets) {
+        SCOPED_TRACE(set.Name);
+        EXPECT_EQ(set.Content, TempWorkingDir::ReadFile(kExamplesDir / (set.Name + ".dat")));
+    }
+}
+
+TEST(ExampleSetsTest, PoolsAndKochLessons) {
+    const std::vector<ExampleSet> sets = ReadExampleSets(kExamplesDir.string());
+    std::string previous;
+    std::int32_t lessons = 0;
+    for (const ExampleSet& set : sets) {
+        SCOPED_TRACE(set.Name);
+        if (set.Name == "digits") {
+            EXPECT_EQ(set.Pool, "0123456789");
+        }
+        if (set.Name == "signs") {
+            EXPECT_EQ(set.Pool, "'(),.?");
+        }
+        const std::int32_t lesson = KochLessonOf(set.Name);
+        if (lesson == 0) continue;
+        ++lessons;
+        EXPECT_EQ(lesson, lessons);  // sorted by name is sorted by lesson
+        EXPECT_EQ(KochLessonName(lesson), set.Name);
+        // Lesson n holds n + 1 characters, one more than the lesson before.
+        EXPECT_EQ(set.Pool.size(), static_cast<std::size_t>(lesson) + 1);
+        EXPECT_EQ(set.Pool.substr(0, previous.size()), previous);
+        previous = set.Pool;
+    }
+    EXPECT_EQ(lessons, 38);
+    EXPECT_EQ(previous.substr(0, 6), "KMURES");
+
+    for (const char* name : {"koch-", "koch-x1", "koch-1234", "digits", "Koch-01", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(KochLessonOf(name), 0);
+    }
+    EXPECT_EQ(KochLessonOf("koch-7"), 7);
+    EXPECT_EQ(KochLessonName(12), "koch-12");
+}
+
+TEST(ExampleSetsTest, AFolderWithoutSetsHasNone) {
+    TempWorkingDir dir;
+    TempWorkingDir::WriteFile("notes.txt", "K");
+    fs::create_directory("folder.dat");
+    EXPECT_TRUE(ExampleSetNames(dir.Path().string()).size() == 1);  // the folder's name only
+    EXPECT_TRUE(ReadExampleSets(dir.Path().string()).empty());
+    EXPECT_TRUE(ReadExampleSets((dir / "missing").string()).empty());
+}
+
+// What stood as "Rivek.dat" before, and what stands after.
+struct WriteCase {
+    const char* name;
+    std::string before;   // "" for no file
+    std::string bakBefore;
+    bool backedUp;
+};
+
+TEST(ExampleSetsTest, WritesTheSetAsRivekDatKeepingTheUsersOwn) {
+    const std::vector<ExampleSet> shipped = ReadExampleSets(kExamplesDir.string());
+    ASSERT_GE(shipped.size(), 2u);
+    const ExampleSet& chosen = shipped[1];
+    const WriteCase cases[] = {
+        {"no file yet", "", "", false},
+        {"a shipped set", shipped[0].Content, "", false},
+        {"the same set", chosen.Content, "", false},
+        {"a set of the user's own", "EEEEETTTTTAN\r\n", "", true},
+        {"a shipped set with one byte more", shipped[0].Content + " ", "", true},
+        {"the user's own over an older copy", "QRZ\r\n", "OLD\r\n", true},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempWorkingDir dir;
+        if (!c.before.empty()) TempWorkingDir::WriteFile(kCharSetFileName, c.before);
+        if (!c.bakBefore.empty()) TempWorkingDir::WriteFile(kCharSetBackupName, c.bakBefore);
+
+        const CharSetWrite written = WriteCharSetFile(chosen, shipped);
+        EXPECT_TRUE(written.Written) << written.Error;
+        EXPECT_TRUE(written.Error.empty());
+        EXPECT_EQ(written.BackedUp, c.backedUp);
+        EXPECT_EQ(TempWorkingDir::ReadFile(kCharSetFileName), chosen.Content);
+        if (c.backedUp) {
+            EXPECT_EQ(TempWorkingDir::ReadFile(kCharSetBackupName), c.before);
+        } else {
+            EXPECT_EQ(fs::exists(kCharSetBackupName), !c.bakBefore.empty());
+        }
+        // Nothing else is left in the folder.
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(".")) ++files;
+        EXPECT_EQ(files, fs::exists(kCharSetBackupName) ? 2u : 1u);
+    }
+}
+
+// A "Rivek.dat" that cannot be read whole gets no copy, and so is not
+// replaced: a folder of that name, a link to nowhere, a file above the
+// copy's limit.
+TEST(ExampleSetsTest, LeavesAFileItCannotKeepACopyOf) {
+    const std::vector<ExampleSet> shipped = ReadExampleSets(kExamplesDir.string());
+    ASSERT_FALSE(shipped.empty());
+    struct Case {
+        const char* name;
+        void (*make)();
+    };
+    const Case cases[] = {
+        {"a folder", [] { fs::create_directory(kCharSetFileName); }},
+        {"a dangling link", [] { fs::create_symlink("nowhere.dat", kCharSetFileName); }},
+        {"a file above 16 MB",
+         [] {
+             TempWorkingDir::WriteFile(kCharSetFileName, "K");
+             fs::resize_file(kCharSetFileName, kCharSetBackupLimit + 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempWorkingDir dir;
+        c.make();
+        const auto before = fs::symlink_status(kCharSetFileName).type();
+        const CharSetWrite written = WriteCharSetFile(shipped[0], shipped);
+        EXPECT_FALSE(written.Written);
+        EXPECT_FALSE(written.BackedUp);
+        EXPECT_NE(written.Error.find("Rivek.dat"), std::string::npos) << written.Error;
+        EXPECT_NE(written.Error.find(dir.Path().string()), std::string::npos) << written.Error;
+        EXPECT_EQ(fs::symlink_status(kCharSetFileName).type(), before);
+        EXPECT_FALSE(fs::exists(kCharSetBackupName));
+    }
+}
+
+}  // namespace
+}  // namespace rivek

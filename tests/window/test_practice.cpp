@@ -1,0 +1,630 @@
+// The Practice menu through the real window on Qt's offscreen platform:
+// its place and keys, Hear Again (also through a real PulseAudio server,
+// heard back by morse2ascii), the pause after each answer, the character
+// sets and the Koch offer, the statistics window following a drill, the
+// history's switch, clearing and CSV export.
+#include <signal.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+
+#include "fakes/history_samples.h"
+#include "practice_test.h"
+#include "sound/pulse_sound_service.h"
+#include "storage/history_path.h"
+#include "storage/sqlite_history_store.h"
+#include "support/sound_server.h"
+#include "window/background_queries.h"
+#include "window/character_set_menu.h"
+
+namespace rivek {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::AnswerNextBox;
+using testing::CountingSound;
+using testing::PracticeRig;
+using testing::TempWorkingDir;
+
+// The private runtime folder, set up in main() before Qt starts.
+const testing::PrivateRuntime* gRuntime = nullptr;
+
+const ExampleSet& ShippedSet(const std::vector<ExampleSet>& sets, const std::string& name) {
+    static const ExampleSet none;
+    for (const ExampleSet& set : sets) {
+        if (set.Name == name) return set;
+    }
+    ADD_FAILURE() << "no shipped set " << name;
+    return none;
+}
+
+void WaitForStatistics(StatisticsWindow& statistics) {
+    QTest::qWait(1);  // the feed's signal comes from the event loop
+    statistics.WaitUntilShown();
+}
+
+class PracticeTest : public ::testing::Test {
+protected:
+    TempWorkingDir dir_{"rivek-practice"};
+    MemoryHistoryStore memory_;
+    CountingSound sound_;
+};
+
+TEST_F(PracticeTest, MenuStandsBetweenFileAndHelpWithItsKeys) {
+    PracticeRig rig(memory_, sound_);
+    QStringList titles;
+    for (QAction* menu : rig.Form().menuBar()->actions()) titles << menu->text();
+    EXPECT_EQ(titles, (QStringList{"File (&F)", "Practice (&P)", "Help (&H)"}));
+    // The client area keeps its designed size under the menu bar.
+    EXPECT_EQ(rig.Form().centralWidget()->size(), QSize(TForm1::kClientWidth, TForm1::kClientHeight));
+
+    struct Item {
+        const char* name;
+        const char* text;
+        QKeySequence key;
+        bool checkable;
+        bool checked;
+    };
+    const Item items[] = {
+        {"HearAgain1", "Hear Again (&H)", QKeySequence(Qt::Key_F6), false, false},
+        {"PauseAfterAnswer1", "Pause After Each Answer (&P)", QKeySequence(Qt::Key_F9), true, false},
+        {"Statistics1", "Statistics… (&S)", QKeySequence(Qt::Key_F7), false, false},
+        {"WeakCharacters1", "Practise Weak Characters (&W)", QKeySequence(), true, false},
+        {"RecordHistory1", "Record History (&R)", QKeySequence(), true, true},
+        {"ClearHistory1", "Clear History… (&L)", QKeySequence(), false, false},
+    };
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.name);
+        auto* action = rig.Find<QAction>(item.name);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), QString::fromUtf8(item.text));
+        EXPECT_EQ(action->shortcut(), item.key);
+        EXPECT_EQ(action->isCheckable(), item.checkable);
+        EXPECT_EQ(action->isChecked(), item.checked);
+    }
+    EXPECT_EQ(rig.Find<QMenu>("CharacterSet1")->title(), "Character Set (&C)");
+    // With the defaults, the drill is the designed one.
+    EXPECT_EQ(rig.Controller().CurrentPreferences(), Preferences{});
+}
+
+// Each switch flips its preference through the one function given for
+// it, and the ticks follow the preferences also when they change
+// elsewhere (the Preferences dialog).
+TEST_F(PracticeTest, SwitchesFlipTheirPreferences) {
+    std::vector<Preferences> changes;
+    TrialController* controller = nullptr;
+    PracticeRig rig(memory_, sound_, [&](const Preferences& p) {
+        changes.push_back(p);
+        controller->SetPreferences(p);
+    });
+    controller = &rig.Controller();
+    struct Case {
+        const char* item;
+        bool Preferences::*option;
+    };
+    const Case cases[] = {{"PauseAfterAnswer1", &Preferences::pauseAfterAnswer},
+                          {"WeakCharacters1", &Preferences::weakCharacters},
+                          {"RecordHistory1", &Preferences::recordHistory}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        auto* action = rig.Find<QAction>(c.item);
+        const bool before = rig.Controller().CurrentPreferences().*c.option;
+        changes.clear();
+        action->trigger();
+        ASSERT_EQ(changes.size(), 1u);
+        Preferences expected = Preferences{};
+        for (const Case& other : cases) expected.*other.option = rig.Controller().CurrentPreferences().*other.option;
+        EXPECT_EQ(changes[0], expected);
+        EXPECT_EQ(changes[0].*c.option, !before);
+        EXPECT_EQ(action->isChecked(), !before);
+
+        // Changed elsewhere: the tick shows it when the menu opens.
+        Preferences elsewhere = rig.Controller().CurrentPreferences();
+        elsewhere.*c.option = before;
+        rig.Controller().SetPreferences(elsewhere);
+        emit rig.Find<QMenu>("Practice1")->aboutToShow();
+        EXPECT_EQ(action->isChecked(), before);
+    }
+    EXPECT_EQ(memory_.Status().On, true);
+}
+
+// A history that cannot be kept never stops the drill: the trials are
+// scored and counted, and the statistics window says plainly why nothing
+// is recorded.
+TEST_F(PracticeTest, AHistoryThatCannotBeKeptLeavesTheDrillGoing) {
+    TempWorkingDir::WriteFile("not-a-folder", "a file where the history's folder should be");
+    SqliteHistoryStore store(dir_ / "not-a-folder" / "rivek" / "history.sqlite3");
+    PracticeRig rig(store, sound_);
+    rig.Key(Qt::Key_F7);
+    StatisticsWindow& statistics = *rig.Practice().Statistics();
+    rig.Enter();
+    for (int trial = 0; trial < 3; ++trial) rig.Answer(rig.Controller().SentText());
+    EXPECT_EQ(rig.Label("StaticText7"), "No.4");
+    EXPECT_EQ(sound_.plays, 4);
+    store.Flush();
+    WaitForStatistics(statistics);
+    const QString status = statistics.findChild<QLabel*>("RecordingStatus")->text();
+    EXPECT_TRUE(status.startsWith("History is not being recorded")) << status.toStdString();
+    EXPECT_TRUE(status.contains("not-a-folder")) << status.toStdString();
+}
+
+// F6 sounds the group again from its image, scores nothing, and leaves
+// the answer typed so far with its focus; the trial counts the replay.
+TEST_F(PracticeTest, HearAgainReplaysAndKeepsTheAnswer) {
+    PracticeRig rig(memory_, sound_);
+    rig.Key(Qt::Key_F6);
+    EXPECT_EQ(sound_.plays, 0) << "nothing to hear before the first group";
+
+    rig.Enter();
+    ASSERT_EQ(sound_.plays, 1);
+    const std::string group = rig.Controller().SentText();
+    rig.Type("AB");
+    const QString result = rig.Result();
+    rig.Key(Qt::Key_F6);
+    rig.Find<QAction>("HearAgain1")->trigger();  // from the menu, too
+    EXPECT_EQ(sound_.plays, 3);
+    EXPECT_EQ(sound_.stops, 3);
+    EXPECT_EQ(sound_.last, rig.Controller().Wave());
+    EXPECT_EQ(rig.Edit()->text(), "AB");
+    EXPECT_EQ(QApplication::focusWidget(), rig.Edit());
+    EXPECT_EQ(rig.Result(), result);
+    EXPECT_EQ(rig.Label("StaticText7"), "No.1");
+    EXPECT_EQ(rig.Controller().SentText(), group);
+
+    rig.Enter();
+    ASSERT_EQ(memory_.Trials().size(), 1u);
+    EXPECT_EQ(memory_.Trials()[0].Replays, 2);
+    EXPECT_EQ(memory_.Trials()[0].Answer, "AB");
+}
+
+// With the pause on, Enter shows the correction and sends nothing; the
+// next Enter sends. F9 switches it, and the menu shows it ticked.
+TEST_F(PracticeTest, PauseAfterEachAnswer) {
+    TempWorkingDir::WriteFile(kCharSetFileName, "K");
+    PracticeRig rig(memory_, sound_);
+    rig.Key(Qt::Key_F9);
+    EXPECT_TRUE(rig.Controller().CurrentPreferences().pauseAfterAnswer);
+    EXPECT_TRUE(rig.Find<QAction>("PauseAfterAnswer1")->isChecked());
+
+    rig.Enter();  // the drill's first Enter sends
+    EXPECT_EQ(sound_.plays, 1);
+    rig.Answer("KKKKKKKR");
+    EXPECT_EQ(sound_.plays, 1);
+    EXPECT_EQ(rig.Result(), " KKKKKKKK\n KKKKKKKR");
+    EXPECT_EQ(rig.Label("StaticText4"), "誤字：1");
+    EXPECT_EQ(rig.Label("StaticText7"), "No.2");
+    EXPECT_EQ(rig.Edit()->text(), "");
+
+    rig.Answer("ignored");
+    EXPECT_EQ(sound_.plays, 2);
+    EXPECT_EQ(rig.Result(), " KKKKKKKK\n KKKKKKKR");
+    EXPECT_EQ(rig.Label("StaticText4"), "誤字：1");
+    EXPECT_EQ(memory_.Trials().size(), 1u);
+
+    rig.Key(Qt::Key_F9);
+    EXPECT_FALSE(rig.Find<QAction>("PauseAfterAnswer1")->isChecked());
+    rig.Answer("KKKKKKKK");
+    EXPECT_EQ(sound_.plays, 3);
+    EXPECT_EQ(rig.Label("StaticText7"), "No.3");
+}
+
+// Choosing a set writes it as "Rivek.dat", keeps the user's own set as
+// "Rivek.dat.bak" (and says so), and the next group draws from it.
+TEST_F(PracticeTest, ChoosingACharacterSetWritesRivekDat) {
+    const std::string own = "EEEEETTTTTAN\r\n";
+    TempWorkingDir::WriteFile(kCharSetFileName, own);
+    PracticeRig rig(memory_, sound_);
+    const std::vector<ExampleSet>& sets = rig.Practice().CharacterSets().Sets();
+    ASSERT_FALSE(sets.empty()) << "the build installs the sets beside the program";
+    rig.Enter();
+    const std::string sounding = rig.Controller().SentText();
+
+    QString told;
+    AnswerNextBox(told, [](QMessageBox& box) { return box.buttons().front(); });
+    rig.Find<QAction>("Set_koch-05")->trigger();
+    EXPECT_TRUE(told.contains("Rivek.dat.bak")) << told.toStdString();
+    EXPECT_EQ(TempWorkingDir::ReadFile(kCharSetFileName), ShippedSet(sets, "koch-05").Content);
+    EXPECT_EQ(TempWorkingDir::ReadFile(kCharSetBackupName), own);
+    EXPECT_EQ(rig.Controller().SentText(), sounding);
+
+    rig.Answer(sounding);
+    for (const char c : rig.Controller().SentText()) EXPECT_NE(std::string("KMURES").find(c), std::string::npos) << c;
+    ASSERT_EQ(memory_.Trials().size(), 1u);
+    EXPECT_EQ(memory_.Trials()[0].Pool, "EEEEETTTTTAN");  // the pool the group came from
+
+    // The menu ticks the set drawn from; a shipped set is replaced without
+    // a copy.
+    emit rig.Find<QMenu>("KochLessons1")->aboutToShow();
+    EXPECT_TRUE(rig.Find<QAction>("Set_koch-05")->isChecked());
+    EXPECT_FALSE(rig.Find<QAction>("Set_digits")->isChecked());
+    rig.Find<QAction>("Set_digits")->trigger();
+    EXPECT_TRUE(rig.Find<QAction>("Set_digits")->isChecked());
+    EXPECT_FALSE(rig.Find<QAction>("Set_koch-05")->isChecked());
+    EXPECT_EQ(TempWorkingDir::ReadFile(kCharSetBackupName), own);
+    EXPECT_EQ(rig.Controller().PoolText(), "0123456789");
+}
+
+// A Rivek.dat that cannot be replaced safely is left, and the box says why.
+TEST_F(PracticeTest, ACharacterSetThatCannotBeWrittenChangesNothing) {
+    fs::create_directory(kCharSetFileName);
+    PracticeRig rig(memory_, sound_);
+    const std::string pool = rig.Controller().PoolText();
+    QString told;
+    AnswerNextBox(told, [](QMessageBox& box) { return box.buttons().front(); });
+    rig.Find<QAction>("Set_koch-01")->trigger();
+    EXPECT_TRUE(told.contains("Rivek.dat")) << told.toStdString();
+    EXPECT_TRUE(fs::is_directory(kCharSetFileName));
+    EXPECT_EQ(rig.Controller().PoolText(), pool);
+    EXPECT_FALSE(rig.Find<QAction>("Set_koch-01")->isChecked());
+}
+
+// Trials of a lesson whose last 100 characters hold `right` right ones.
+void RecordLesson(HistoryStore& store, const std::string& pool, int sent, int right) {
+    // Groups of five of the lesson's first character; the wrong ones last.
+    int rightLeft = right;
+    for (int k = 0; k < sent; k += 5) {
+        std::string group(5, pool[0]);
+        std::string answer = group;
+        for (int i = 0; i < 5; ++i, --rightLeft) {
+            if (rightLeft <= 0) answer[static_cast<std::size_t>(i)] = 'X';
+        }
+        store.Record(testing::ScoredRecord(group, answer, 1, 20'000, 100, pool));
+    }
+}
+
+// In a Koch lesson, 90 right of the last 100 characters marks the next
+// lesson's item and says so in the statistics window; Rivek never
+// switches by itself.
+TEST_F(PracticeTest, KochOfferMarksTheNextLesson) {
+    struct Case {
+        const char* name;
+        int sent;
+        int right;
+        std::int32_t offered;
+    };
+    const Case cases[] = {
+        {"90 of 100 right", 100, 90, 6},
+        {"89 of the last 100", 200, 189, 0},
+        {"all right but fewer than 100 sent", 95, 95, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryHistoryStore store;
+        CountingSound sound;
+        const std::vector<ExampleSet> sets = ReadExampleSets(ExampleSetsFolder());
+        TempWorkingDir::WriteFile(kCharSetFileName, ShippedSet(sets, "koch-05").Content);
+        RecordLesson(store, "KMURES", c.sent, c.right);
+        PracticeRig rig(store, sound);
+        CharacterSetMenu& menu = rig.Practice().CharacterSets();
+        menu.Queries().WaitUntilIdle();
+        EXPECT_EQ(menu.OfferedLesson(), c.offered);
+        EXPECT_EQ(rig.Find<QAction>("Set_koch-06")->text().endsWith("◀ offered"), c.offered == 6);
+        EXPECT_EQ(rig.Find<QMenu>("KochLessons1")->title().endsWith("◀ offered"), c.offered == 6);
+        EXPECT_EQ(rig.Controller().PoolText(), "KMURES");
+
+        rig.Key(Qt::Key_F7);
+        StatisticsWindow* statistics = rig.Practice().Statistics();
+        ASSERT_NE(statistics, nullptr);
+        WaitForStatistics(*statistics);
+        const QString line = statistics->findChild<QLabel*>("KochOffer")->text();
+        EXPECT_TRUE(line.startsWith("Koch lesson 5: ")) << line.toStdString();
+        EXPECT_EQ(line.contains("ready for lesson 6"), c.offered == 6) << line.toStdString();
+    }
+}
+
+// The numbers of the statistics window's totals table, a row as text.
+QStringList TotalsRow(StatisticsWindow& statistics, int row) {
+    auto* table = statistics.findChild<QTableWidget*>("Totals");
+    QStringList cells;
+    for (int column = 1; column < table->columnCount(); ++column) cells << table->item(row, column)->text();
+    return cells;
+}
+
+QString Percent(int part, int whole) {
+    return QString::number(100.0 * part / whole, 'f', 1) + QStringLiteral(" %");
+}
+
+// What a drill typed adds up to, counted here from the answers' making.
+struct Tally {
+    int groups = 0, sent = 0, right = 0, wrong = 0, missing = 0, extra = 0;
+    std::map<char, int> sentOf, rightOf;
+    std::map<std::pair<char, char>, int> confusions;
+
+    QStringList Row() const {
+        return {QString::number(groups), QString::number(sent), Percent(right, sent), Percent(wrong, sent),
+                Percent(missing, sent), QString::number(extra)};
+    }
+};
+
+// An answer to `group` with a slip chosen by `kind`, tallied: 0 right,
+// 1 the third character taken for X, 2 the last one missing, 3 an extra X,
+// 4 nothing typed.
+std::string AnswerWithSlip(const std::string& group, int kind, Tally& tally) {
+    ++tally.groups;
+    std::string answer = group;
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        const char c = group[i];
+        ++tally.sent;
+        ++tally.sentOf[c];
+        const bool taken = kind == 1 && i == 2;
+        const bool missing = (kind == 2 && i + 1 == group.size()) || kind == 4;
+        if (taken) {
+            ++tally.wrong;
+            ++tally.confusions[{c, 'X'}];
+        } else if (missing) {
+            ++tally.missing;
+        } else {
+            ++tally.right;
+            ++tally.rightOf[c];
+        }
+    }
+    if (kind == 1) answer[2] = 'X';
+    if (kind == 2) answer.pop_back();
+    if (kind == 3) {
+        answer += "X";
+        ++tally.extra;
+    }
+    if (kind == 4) answer.clear();
+    return answer;
+}
+
+// The statistics window beside the drill: opened by F7 without taking the
+// keyboard, updated after each trial with the drill's own numbers, told
+// when recording is off, emptied by Clear History after the question.
+TEST_F(PracticeTest, StatisticsWindowFollowsTheDrill) {
+    testing::TempDir data("rivek-history");
+    SqliteHistoryStore store(data / "history.sqlite3");
+    TempWorkingDir::WriteFile(kCharSetFileName, "KMURES");
+    PracticeRig rig(store, sound_);
+    rig.Key(Qt::Key_F7);
+    StatisticsWindow* statistics = rig.Practice().Statistics();
+    ASSERT_NE(statistics, nullptr);
+    EXPECT_TRUE(statistics->isVisible());
+    EXPECT_FALSE(statistics->isModal());
+    EXPECT_EQ(QApplication::focusWidget(), rig.Edit());
+    WaitForStatistics(*statistics);
+    EXPECT_EQ(TotalsRow(*statistics, 1)[0], "0");
+
+    Tally tally;
+    rig.Enter();
+    for (int trial = 0; trial < 10; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial + 1));
+        rig.Answer(AnswerWithSlip(rig.Controller().SentText(), trial % 5, tally));
+        store.Flush();
+        WaitForStatistics(*statistics);
+        EXPECT_EQ(TotalsRow(*statistics, 0), tally.Row());
+        EXPECT_EQ(TotalsRow(*statistics, 1), tally.Row());
+    }
+    // Each character's row, the worst first; the confusions.
+    auto* characters = statistics->findChild<QTableWidget*>("Characters");
+    ASSERT_EQ(characters->rowCount(), static_cast<int>(tally.sentOf.size()));
+    double previous = -1;
+    for (int row = 0; row < characters->rowCount(); ++row) {
+        const char c = characters->item(row, 0)->text().toLatin1().at(0);
+        SCOPED_TRACE(std::string(1, c));
+        EXPECT_EQ(characters->item(row, 1)->text(), QString::number(tally.sentOf[c]));
+        EXPECT_EQ(characters->item(row, 2)->text(), Percent(tally.rightOf[c], tally.sentOf[c]));
+        const double share = 1.0 * tally.rightOf[c] / tally.sentOf[c];
+        EXPECT_GE(share, previous);
+        previous = share;
+    }
+    auto* confusions = statistics->findChild<QTableWidget*>("Confusions");
+    ASSERT_EQ(confusions->rowCount(), static_cast<int>(tally.confusions.size()));
+    for (int row = 0; row < confusions->rowCount(); ++row) {
+        const char sent = confusions->item(row, 0)->text().toLatin1().at(0);
+        EXPECT_EQ(confusions->item(row, 1)->text(), "X");
+        EXPECT_EQ(confusions->item(row, 2)->text(), QString::number(tally.confusions[{sent, 'X'}]));
+    }
+
+    // Recording off: the window says so in the history's words, and the
+    // next trial is not counted.
+    rig.Find<QAction>("RecordHistory1")->trigger();
+    WaitForStatistics(*statistics);
+    EXPECT_EQ(statistics->findChild<QLabel*>("RecordingStatus")->text().toStdString(), kRecordingSwitchedOff);
+    rig.Answer("");
+    WaitForStatistics(*statistics);
+    EXPECT_EQ(TotalsRow(*statistics, 1), tally.Row());
+    rig.Find<QAction>("RecordHistory1")->trigger();
+    WaitForStatistics(*statistics);
+    EXPECT_TRUE(statistics->findChild<QLabel*>("RecordingStatus")->text().startsWith("Every scored trial is recorded"));
+
+    // Clear History asks first: Cancel keeps every trial, the other button
+    // clears them.
+    QString asked;
+    AnswerNextBox(asked, [](QMessageBox& box) { return box.button(QMessageBox::Cancel); });
+    rig.Find<QAction>("ClearHistory1")->trigger();
+    EXPECT_TRUE(asked.contains("cannot be undone")) << asked.toStdString();
+    WaitForStatistics(*statistics);
+    EXPECT_EQ(TotalsRow(*statistics, 1), tally.Row());
+    AnswerNextBox(asked, [](QMessageBox& box) {
+        for (QAbstractButton* button : box.buttons()) {
+            if (box.buttonRole(button) == QMessageBox::DestructiveRole) return button;
+        }
+        return box.buttons().front();
+    });
+    rig.Find<QAction>("ClearHistory1")->trigger();
+    WaitForStatistics(*statistics);
+    EXPECT_EQ(TotalsRow(*statistics, 1)[0], "0");
+    EXPECT_EQ(characters->rowCount(), 0);
+    EXPECT_EQ(store.CountTrials({}), 0);
+}
+
+// Export CSV writes a header and one line for each trial the filter lets
+// through; into a folder that does not exist it writes nothing and says so.
+TEST_F(PracticeTest, ExportWritesTheFilteredTrialsAsCsv) {
+    for (int k = 0; k < 30; ++k) memory_.Record(testing::ScoredRecord("KM", "KM", 1, 20'000, 100, "KM"));
+    for (int k = 0; k < 12; ++k) memory_.Record(testing::ScoredRecord("AB", "A", 2, 20'001, 120, "AB"));
+    PracticeRig rig(memory_, sound_);
+    rig.Practice().Statistics1Click();
+    StatisticsWindow& statistics = *rig.Practice().Statistics();
+    WaitForStatistics(statistics);
+    auto* pools = statistics.findChild<QComboBox*>("PoolFilter");
+    ASSERT_EQ(pools->count(), 3);  // all, and the two pools
+
+    struct Case {
+        const char* pool;
+        int lines;
+    };
+    const Case cases[] = {{nullptr, 42}, {"AB", 12}, {"KM", 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pool ? c.pool : "all pools");
+        pools->setCurrentIndex(c.pool ? pools->findData(QByteArray(c.pool)) : 0);
+        WaitForStatistics(statistics);
+        QSignalSpy finished(&statistics, &StatisticsWindow::ExportFinished);
+        const QString path = QDir::current().filePath(QStringLiteral("export.csv"));
+        statistics.ExportCsv(path);
+        ASSERT_TRUE(finished.wait(10000));
+        EXPECT_TRUE(finished[0][0].toBool()) << finished[0][1].toString().toStdString();
+        const std::string csv = TempWorkingDir::ReadFile("export.csv");
+        EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), c.lines + 1);
+        EXPECT_TRUE(csv.starts_with("time,day,drill,"));
+    }
+
+    QSignalSpy finished(&statistics, &StatisticsWindow::ExportFinished);
+    QString told;
+    AnswerNextBox(told, [](QMessageBox& box) { return box.buttons().front(); });
+    statistics.ExportCsv(QDir::current().filePath(QStringLiteral("no such folder/export.csv")));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(finished[0][0].toBool());
+    QTest::qWait(100);
+    EXPECT_TRUE(told.contains("no such folder")) << told.toStdString() << " / "
+                                                 << finished[0][1].toString().toStdString();
+    EXPECT_FALSE(fs::exists("no such folder"));
+}
+
+// The statistics window after a drill of 50 groups on top of a few weeks
+// of Koch lessons, grabbed as an image for the guide. RIVEK_SCREENSHOT
+// names where the image goes; otherwise it is only checked.
+TEST_F(PracticeTest, StatisticsWindowAfterFiftyGroups) {
+    // Where the program keeps it, in the test's own home folder.
+    const fs::path file = DefaultHistoryPath();
+    ASSERT_TRUE(file.string().starts_with(gRuntime->Path().string())) << file;
+    const auto removeHistory = [&file] {
+        for (const char* end : {"", "-wal", "-shm"}) fs::remove(file.string() + end);
+    };
+    removeHistory();
+    {
+        SqliteHistoryStore store(file);
+        // Earlier days: lessons 3 to 5, a little better every day.
+        const std::int32_t today = LocalDay(UnixMillisecondsNow());
+        std::mt19937 random(5);
+        const std::string lessons[] = {"KMUR", "KMURE", "KMURES"};
+        for (int day = 0; day < 14; ++day) {
+            const std::string& pool = lessons[static_cast<std::size_t>(std::min(day / 5, 2))];
+            for (int k = 0; k < 40; ++k) {
+                std::string group, answer;
+                for (int i = 0; i < 5; ++i) {
+                    const char c = pool[random() % pool.size()];
+                    group.push_back(c);
+                    const auto slip = random() % (30 + 4 * static_cast<unsigned>(day));
+                    if (slip == 0) continue;
+                    answer.push_back(slip < 3 ? (c == 'K' ? 'R' : c == 'U' ? 'V' : 'K') : c);
+                }
+                TrialRecord trial =
+                    testing::ScoredRecord(group, answer, 100 + day, today - 14 + day, 80 + 2 * day, pool);
+                store.Record(std::move(trial));
+            }
+        }
+        const std::vector<ExampleSet> sets = ReadExampleSets(ExampleSetsFolder());
+        TempWorkingDir::WriteFile(kCharSetFileName, ShippedSet(sets, "koch-05").Content);
+        TempWorkingDir::WriteFile(kSettingsFileName, "700\r\n120\r\n5\r\n");
+        PracticeRig rig(store, sound_, {}, QString::fromStdString(file.string()));
+        rig.Practice().Statistics1Click();
+        StatisticsWindow& statistics = *rig.Practice().Statistics();
+
+        Tally tally;
+        rig.Enter();
+        for (int trial = 0; trial < 50; ++trial) {
+            rig.Answer(AnswerWithSlip(rig.Controller().SentText(), trial % 7 == 3 ? 1 : trial % 11 == 5 ? 2 : 0, tally));
+        }
+        store.Flush();
+        WaitForStatistics(statistics);
+        EXPECT_EQ(TotalsRow(statistics, 0), tally.Row());
+        EXPECT_EQ(TotalsRow(statistics, 1)[0], QString::number(50 + 14 * 40));
+
+        statistics.resize(780, 640);
+        QTest::qWait(50);
+        const QImage image = statistics.grab().toImage();
+        EXPECT_EQ(image.size(), QSize(780, 640));
+        if (const char* path = std::getenv("RIVEK_SCREENSHOT")) {
+            EXPECT_TRUE(image.save(QString::fromLocal8Bit(path))) << path;
+            auto* tabs = statistics.findChild<QTabWidget*>("Views");
+            tabs->setCurrentIndex(2);
+            QTest::qWait(50);
+            EXPECT_TRUE(statistics.grab().toImage().save(QString::fromLocal8Bit(path).replace(".png", "-progress.png")));
+        }
+        EXPECT_TRUE(statistics.findChild<QLabel*>("RecordingStatus")->text().startsWith(
+            "Every scored trial is recorded in ~/.local/share/rivek/history.sqlite3."));
+    }
+    removeHistory();
+}
+
+// F6 through a real PulseAudio server: the replay that reaches the null
+// sink, recorded and read by morse2ascii, is the group sent.
+TEST_F(PracticeTest, HearAgainSoundsTheSameGroupAgain) {
+    for (const char* program : {"pulseaudio", "parec", "morse2ascii"}) {
+        if (!testing::OnPath(program)) GTEST_SKIP() << program << " is not installed (scripts/deps test)";
+    }
+    pid_t server = testing::SpawnSoundServer(*gRuntime);
+    ASSERT_TRUE(testing::WaitForSocket(gRuntime->Socket())) << "the sound server did not start";
+    pid_t recorder = -1;
+    {
+        // morse2ascii reads characters of four or five elements well.
+        TempWorkingDir::WriteFile(kCharSetFileName, "BCFHJLPQVXYZ0123456789\r\n");
+        TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n5\r\n");
+        PulseSoundService sound;
+        PracticeRig rig(memory_, sound);
+        rig.Enter();
+        const WaveStream& image = rig.Controller().Wave();
+        const auto length = std::chrono::milliseconds((image.size() - 44) / 2 * 1000 / 11025);
+        QTest::qWait(static_cast<int>((length + 300ms).count()));
+
+        const fs::path recording = gRuntime->Path() / "again.raw";
+        recorder = testing::SpawnRecorder(recording);
+        ASSERT_TRUE(testing::WaitForSamples(recording)) << "parec recorded nothing";
+        rig.Type("B");
+        rig.Key(Qt::Key_F6);
+        QTest::qWait(static_cast<int>((length + 300ms).count()));
+        testing::End(recorder, SIGINT);
+        EXPECT_EQ(testing::DecodeMorseFromFirstTone(recording, 100ms), rig.Controller().SentText());
+        EXPECT_EQ(rig.Edit()->text(), "B");
+        EXPECT_EQ(rig.Controller().Counters().TrialNo, 1);
+        rig.Enter();
+        ASSERT_EQ(memory_.Trials().size(), 1u);
+        EXPECT_EQ(memory_.Trials()[0].Replays, 1);
+    }
+    testing::End(recorder, SIGINT);
+    testing::End(server, SIGTERM);
+}
+
+}  // namespace
+}  // namespace rivek
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // The runtime folder (the sound server's socket, a home of the test's
+    // own, the desktop's data and configuration folders inside it) before
+    // Qt and any sound service start.
+    const rivek::testing::PrivateRuntime runtime;
+    rivek::gRuntime = &runtime;
+    ::setenv("XDG_CONFIG_HOME", (runtime.Path() / "home" / ".config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (runtime.Path() / "home" / ".local" / "share").c_str(), 1);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int result;
+    {
+        QApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    return result;
+}

@@ -1,0 +1,252 @@
+// A drill as a user runs it, with the statistics window open beside the
+// main window: the real window on an X server of its own (Xvfb), keys
+// typed by xdotool through that server, the groups sounding through the
+// program's sound service into a private PulseAudio null sink, the trials
+// recorded in a real SQLite history in the test's own data folder, all
+// wired as the program's entry wires them. The answers carry known slips;
+// the statistics window must show the numbers of the drill as typed.
+//
+// Qt connects to its display once per process, so the display and the
+// sound server are started in main() before the application object, and
+// ended by their pid after it has gone.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "drill/drill_files.h"
+#include "drill/example_sets.h"
+#include "drill/trial_controller.h"
+#include "sound/pulse_sound_service.h"
+#include "storage/history_path.h"
+#include "storage/sqlite_history_store.h"
+#include "support/sound_server.h"
+#include "support/temp_dir.h"
+#include "window/form1.h"
+#include "window/history_feed.h"
+#include "window/practice_menu.h"
+#include "window/statistics_window.h"
+
+namespace rivek {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// What main() found: the programs that are missing (the test is skipped),
+// or why the display or the sound server did not start (it fails).
+std::string gMissing;
+std::string gStartFailure;
+const testing::PrivateRuntime* gRuntime = nullptr;
+
+void Pump(std::chrono::milliseconds duration) {
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Pump(10ms);
+    }
+    return true;
+}
+
+// Runs a tool to its end (at most 30 s) with the event loop running.
+int RunTool(const std::vector<std::string>& args) {
+    static int runs = 0;
+    pid_t pid = testing::Spawn(args, gRuntime->Path() / ("tool" + std::to_string(++runs) + ".out"));
+    int status = 0;
+    if (!PumpUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 30s)) {
+        testing::End(pid, SIGKILL);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+QString Percent(int part, int whole) {
+    return QString::number(100.0 * part / whole, 'f', 1) + QStringLiteral(" %");
+}
+
+QStringList Row(const QTableWidget& table, int row) {
+    QStringList cells;
+    for (int column = 1; column < table.columnCount(); ++column) {
+        cells << (table.item(row, column) ? table.item(row, column)->text() : QString());
+    }
+    return cells;
+}
+
+TEST(PracticeOnXTest, StatisticsWindowShowsTheDrillTyped) {
+    if (!gMissing.empty()) {
+        GTEST_SKIP() << "not installed: " << gMissing << "; the drill on X is not tested (scripts/deps test)";
+    }
+    ASSERT_TRUE(gStartFailure.empty()) << gStartFailure;
+    testing::TempWorkingDir dir("rivek-practice-x");
+    testing::TempWorkingDir::WriteFile(kCharSetFileName, "KMURES\r\n");
+    testing::TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n160\r\n5\r\n");
+
+    // Wired as the program's entry wires them; the history in the data
+    // folder main() made for this test.
+    PulseSoundService sound;
+    const fs::path historyFile = DefaultHistoryPath();
+    ASSERT_TRUE(historyFile.string().starts_with(gRuntime->Path().string())) << historyFile;
+    SqliteHistoryStore historyStore(historyFile);
+    HistoryFeed history(historyStore);
+    TForm1 form1;
+    TrialController controller(form1, sound, history);
+    form1.Attach(controller);
+    PracticeMenu practice(
+        form1, controller, history, [&controller](const Preferences& p) { controller.SetPreferences(p); },
+        QString::fromStdString(historyFile.string()), ReadExampleSets(ExampleSetsFolder()));
+    form1.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form1));
+    ASSERT_EQ(RunTool({"xdotool", "windowfocus", "--sync", std::to_string(form1.winId())}), 0);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form1));
+    auto* edit = form1.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == edit; }, 5s));
+
+    // F7 opens the statistics window beside the drill; typing still goes to
+    // the answer field.
+    ASSERT_EQ(RunTool({"xdotool", "key", "F7"}), 0);
+    ASSERT_TRUE(PumpUntil([&] { return practice.Statistics() && practice.Statistics()->isVisible(); }, 5s));
+    StatisticsWindow& statistics = *practice.Statistics();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&statistics));
+    auto* totals = statistics.findChild<QTableWidget*>(QStringLiteral("Totals"));
+    auto* characters = statistics.findChild<QTableWidget*>(QStringLiteral("Characters"));
+    ASSERT_NE(totals, nullptr);
+    ASSERT_NE(characters, nullptr);
+
+    ASSERT_EQ(RunTool({"xdotool", "key", "Return"}), 0);
+    ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == 1; }, 5s));
+
+    // Six answers, their slips counted here: right, the third character
+    // taken for X, the last missing, an extra X, right after F6 twice, and
+    // nothing typed.
+    int groups = 0, sent = 0, right = 0, wrong = 0, missing = 0, extra = 0;
+    std::map<char, int> sentOf;
+    for (int trial = 0; trial < 6; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial + 1));
+        const std::string group = controller.SentText();
+        ASSERT_EQ(group.size(), 5u);
+        std::string answer = group;
+        ++groups;
+        sent += 5;
+        for (const char c : group) ++sentOf[c];
+        switch (trial) {
+            case 1: answer[2] = 'X'; ++wrong; right += 4; break;
+            case 2: answer.pop_back(); ++missing; right += 4; break;
+            case 3: answer += "X"; ++extra; right += 5; break;
+            case 5: answer.clear(); missing += 5; break;
+            default: right += 5; break;
+        }
+        if (trial == 4) {
+            ASSERT_EQ(RunTool({"xdotool", "key", "F6"}), 0);
+            ASSERT_EQ(RunTool({"xdotool", "key", "F6"}), 0);
+        }
+        if (!answer.empty()) {
+            ASSERT_EQ(RunTool({"xdotool", "type", "--delay", "30", answer}), 0);
+            ASSERT_TRUE(PumpUntil([&] { return edit->text().toStdString() == answer; }, 5s))
+                << "typed " << answer << ", the field shows " << edit->text().toStdString();
+        }
+        ASSERT_EQ(RunTool({"xdotool", "key", "Return"}), 0);
+        ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == trial + 2; }, 5s));
+
+        // The window catches up by itself once the trial is written.
+        const QStringList expected = {QString::number(groups), QString::number(sent), Percent(right, sent),
+                                      Percent(wrong, sent), Percent(missing, sent), QString::number(extra)};
+        EXPECT_TRUE(PumpUntil([&] { return Row(*totals, 0) == expected && Row(*totals, 1) == expected; }, 10s))
+            << "this drill: " << Row(*totals, 0).join(" | ").toStdString()
+            << "\nall time: " << Row(*totals, 1).join(" | ").toStdString()
+            << "\nexpected: " << expected.join(" | ").toStdString();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    ASSERT_EQ(characters->rowCount(), static_cast<int>(sentOf.size()));
+    for (int row = 0; row < characters->rowCount(); ++row) {
+        const char c = characters->item(row, 0)->text().toLatin1().at(0);
+        EXPECT_EQ(characters->item(row, 1)->text(), QString::number(sentOf[c])) << c;
+    }
+    // The replays went with their trial.
+    historyStore.Flush();
+    const std::vector<TrialRecord> trials = historyStore.LatestTrials(10);
+    ASSERT_EQ(trials.size(), 6u);
+    EXPECT_EQ(trials[4].Replays, 2);
+    EXPECT_EQ(trials[3].Replays, 0);
+}
+
+}  // namespace
+}  // namespace rivek
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    using namespace std::chrono_literals;
+    ::testing::InitGoogleTest(&argc, argv);
+    // The runtime folder with a home, data and configuration folders of the
+    // test's own, and the sound server's socket, before Qt and the sound
+    // service start.
+    const rivek::testing::PrivateRuntime runtime;
+    rivek::gRuntime = &runtime;
+    ::setenv("XDG_CONFIG_HOME", (runtime.Path() / "home" / ".config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (runtime.Path() / "home" / ".local" / "share").c_str(), 1);
+
+    pid_t display = -1;
+    pid_t server = -1;
+    for (const char* program : {"Xvfb", "xdotool", "pulseaudio"}) {
+        if (!rivek::testing::OnPath(program)) {
+            rivek::gMissing += rivek::gMissing.empty() ? "" : ", ";
+            rivek::gMissing += program;
+        }
+    }
+    if (rivek::gMissing.empty()) {
+        // Xvfb takes a free display number and writes it to its output.
+        const fs::path displayFile = runtime.Path() / "display";
+        display = rivek::testing::Spawn(
+            {"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-dpi", "96", "-nolisten", "tcp"}, displayFile);
+        std::string number;
+        for (int i = 0; i < 1000 && number.find('\n') == std::string::npos; ++i) {
+            std::this_thread::sleep_for(10ms);
+            std::ifstream in(displayFile);
+            number.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        if (number.find('\n') == std::string::npos) {
+            rivek::gStartFailure = "Xvfb did not start";
+        } else {
+            number.resize(number.find('\n'));
+            ::setenv("DISPLAY", (":" + number).c_str(), 1);
+            server = rivek::testing::SpawnSoundServer(runtime);
+            if (!rivek::testing::WaitForSocket(runtime.Socket())) rivek::gStartFailure = "the sound server did not start";
+        }
+    }
+    const bool onX = rivek::gMissing.empty() && rivek::gStartFailure.empty();
+    ::setenv("QT_QPA_PLATFORM", onX ? "xcb" : "offscreen", 1);
+
+    int result;
+    {
+        QApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    rivek::testing::End(server, SIGTERM);
+    rivek::testing::End(display, SIGTERM);
+    return result;
+}

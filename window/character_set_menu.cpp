@@ -1,0 +1,173 @@
+#include "window/character_set_menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMessageBox>
+
+#include <algorithm>
+#include <string>
+
+#include "drill/trial_controller.h"
+#include "history/koch.h"
+#include "platform/shift_jis.h"
+#include "window/background_queries.h"
+#include "window/history_feed.h"
+
+namespace rivek {
+namespace {
+
+constexpr int kCharactersNamed = 16;
+const QString kOfferedMark = QStringLiteral("   ◀ offered");
+
+QString Characters(const std::string& cp932) {
+    QString text = QString::fromUtf8(Cp932ToUtf8(cp932));
+    if (text.size() > kCharactersNamed) text = text.left(kCharactersNamed - 1) + QStringLiteral("…");
+    return text;
+}
+
+// The text of a set's item: a lesson names what it adds, another set its
+// characters.
+QString ItemText(const ExampleSet& set, const ExampleSet* lessonBefore) {
+    const std::int32_t lesson = KochLessonOf(set.Name);
+    if (lesson == 0) return SetTitle(set.Name) + QStringLiteral(": ") + Characters(set.Pool);
+    const QString number = QStringLiteral("Lesson %1").arg(lesson);
+    if (lessonBefore != nullptr && set.Pool.starts_with(lessonBefore->Pool) && set.Pool.size() > lessonBefore->Pool.size()) {
+        return number + QStringLiteral(": adds ") + Characters(set.Pool.substr(lessonBefore->Pool.size()));
+    }
+    QStringList each;
+    for (const QChar c : QString::fromUtf8(Cp932ToUtf8(set.Pool))) each << QString(c);
+    return number + QStringLiteral(": ") + each.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+QString SetTitle(std::string_view name) {
+    if (const std::int32_t lesson = KochLessonOf(name)) return QStringLiteral("Koch lesson %1").arg(lesson);
+    QString title = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    if (!title.isEmpty()) title[0] = title[0].toUpper();
+    return title;
+}
+
+CharacterSetMenu::CharacterSetMenu(QMenu& menu, TrialController& controller, HistoryFeed& history,
+                                   std::vector<ExampleSet> sets, QWidget& dialogParent)
+    : QObject(&menu),
+      menu_(menu),
+      controller_(controller),
+      history_(history),
+      sets_(std::move(sets)),
+      dialogParent_(dialogParent),
+      queries_(new BackgroundQueries(this)) {
+    if (sets_.empty()) {
+        QAction* none = menu_.addAction(QStringLiteral("(the character sets are not installed)"));
+        none->setEnabled(false);
+    }
+    // The Koch lessons first, in a menu of their own, then the other sets.
+    const bool anyLesson = std::any_of(sets_.begin(), sets_.end(),
+                                       [](const ExampleSet& set) { return KochLessonOf(set.Name) > 0; });
+    if (anyLesson) {
+        lessons_ = menu_.addMenu(QStringLiteral("Koch Lessons (&K)"));
+        lessons_->setObjectName(QStringLiteral("KochLessons1"));
+        menu_.addSeparator();
+    }
+    const ExampleSet* lessonBefore = nullptr;
+    for (std::size_t k = 0; k < sets_.size(); ++k) {
+        const ExampleSet& set = sets_[k];
+        const bool lesson = KochLessonOf(set.Name) > 0;
+        QAction* item = (lesson ? lessons_ : &menu_)->addAction(ItemText(set, lesson ? lessonBefore : nullptr));
+        item->setObjectName(QString::fromStdString("Set_" + set.Name));
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, k] {
+            Choose(sets_[k]);
+            Mark();
+        });
+        items_.emplace_back(item, k);
+        if (lesson) lessonBefore = &set;
+    }
+    connect(&menu_, &QMenu::aboutToShow, this, &CharacterSetMenu::Mark);
+    connect(&history_, &HistoryFeed::Changed, this, &CharacterSetMenu::AskKoch);
+    connect(this, &CharacterSetMenu::PoolChanged, this, &CharacterSetMenu::AskKoch);
+    Mark();
+    AskKoch();
+}
+
+QAction* CharacterSetMenu::Item(std::string_view name) const {
+    for (const auto& [item, k] : items_) {
+        if (sets_[k].Name == name) return item;
+    }
+    return nullptr;
+}
+
+bool CharacterSetMenu::Choose(const ExampleSet& set) {
+    const CharSetWrite written = WriteCharSetFile(set, sets_);
+    if (!written.Written) {
+        QMessageBox::warning(&dialogParent_, QStringLiteral("Character Set"), QString::fromStdString(written.Error));
+        return false;
+    }
+    controller_.ReloadCharPool();
+    emit PoolChanged();
+    if (written.BackedUp) {
+        QMessageBox::information(&dialogParent_, QStringLiteral("Character Set"),
+                                 QStringLiteral("The next group is drawn from %1. Your own Rivek.dat was kept "
+                                                "as Rivek.dat.bak in the same folder.")
+                                     .arg(SetTitle(set.Name)));
+    }
+    return true;
+}
+
+void CharacterSetMenu::AskKoch() {
+    HistoryStore& history = history_;
+    const std::string pool = controller_.PoolText();
+    // The lesson drawn from now and the one after it, if the sets hold both.
+    std::int32_t lesson = 0;
+    for (const ExampleSet& set : sets_) {
+        if (set.Pool == pool && KochLessonOf(set.Name) > 0) lesson = KochLessonOf(set.Name);
+    }
+    const bool nextExists = std::any_of(sets_.begin(), sets_.end(), [&](const ExampleSet& set) {
+        return lesson > 0 && KochLessonOf(set.Name) == lesson + 1;
+    });
+    if (!nextExists) {
+        queries_->Ask([this]() -> std::function<void()> {
+            return [this] {
+                if (offered_ != 0) {
+                    offered_ = 0;
+                    Mark();
+                    emit OfferChanged(0);
+                }
+            };
+        });
+        return;
+    }
+    queries_->Ask([this, &history, pool, lesson]() -> std::function<void()> {
+        const bool offer = OfferNextLesson(history.Koch(pool));
+        return [this, offer, lesson] {
+            const std::int32_t offered = offer ? lesson + 1 : 0;
+            if (offered == offered_) return;
+            offered_ = offered;
+            Mark();
+            emit OfferChanged(offered_);
+        };
+    });
+}
+
+void CharacterSetMenu::Mark() {
+    const std::string pool = controller_.PoolText();
+    bool ticked = false;
+    for (const auto& [item, k] : items_) {
+        const ExampleSet& set = sets_[k];
+        // One tick at most, on the first set that gives the pool.
+        const bool current = !ticked && set.Pool == pool;
+        ticked = ticked || current;
+        item->setChecked(current);
+        QString text = item->text();
+        if (text.endsWith(kOfferedMark)) text.chop(kOfferedMark.size());
+        if (offered_ > 0 && KochLessonOf(set.Name) == offered_) text += kOfferedMark;
+        item->setText(text);
+    }
+    if (lessons_ != nullptr) {
+        QString title = lessons_->title();
+        if (title.endsWith(kOfferedMark)) title.chop(kOfferedMark.size());
+        lessons_->setTitle(offered_ > 0 ? title + kOfferedMark : title);
+    }
+}
+
+}  // namespace rivek

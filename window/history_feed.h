@@ -1,0 +1,51 @@
+// The history as the window passes it to the trial controller: every call
+// goes to the store behind it, and after each change (a trial recorded, a
+// drill begun, recording switched, the history cleared) Changed() is
+// signalled once the event loop runs again, so that the statistics window
+// and the lesson offer catch up after the Enter that caused it has
+// returned, never during it. Changes made meanwhile give one signal.
+// The calls that change the history (BeginDrill, Record, SetRecording,
+// Clear) are made on the window's thread; the queries on any thread.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include "history/history_store.h"
+
+namespace rivek {
+
+class HistoryFeed : public QObject, public HistoryStore {
+    Q_OBJECT
+
+public:
+    // `store` must outlive the feed.
+    explicit HistoryFeed(HistoryStore& store, QObject* parent = nullptr);
+
+    std::int64_t BeginDrill() override;
+    void Record(TrialRecord trial) override;
+    void SetRecording(bool on) override;
+    RecordingStatus Status() const override;
+    HistorySummary Summary(const StatisticsFilter& filter, std::int64_t drillId) override;
+    KochStanding Koch(std::string_view pool) override;
+    FilterChoices Choices() override;
+    std::optional<std::int64_t> LatestDrill() override;
+    std::vector<TrialRecord> LatestTrials(std::int32_t count) override;
+    std::int64_t CountTrials(const StatisticsFilter& filter) override;
+    bool ForEachTrial(const StatisticsFilter& filter,
+                      const std::function<bool(const TrialRecord&)>& visit) override;
+    bool Clear() override;
+
+signals:
+    void Changed();
+
+private:
+    // Called on the window's thread only; the signal follows from the
+    // event loop.
+    void Touch();
+
+    HistoryStore& store_;
+    QTimer changed_;
+};
+
+}  // namespace rivek

@@ -1,0 +1,173 @@
+#include "window/practice_menu.h"
+
+#include <QAction>
+#include <QDir>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+#include <utility>
+
+#include "drill/trial_controller.h"
+#include "window/character_set_menu.h"
+#include "window/history_feed.h"
+#include "window/statistics_window.h"
+
+namespace rivek {
+namespace {
+
+QAction* Item(QMenu* menu, const char* name, const QString& caption, Qt::Key key = Qt::Key_unknown) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    if (key != Qt::Key_unknown) action->setShortcut(QKeySequence(key));
+    return action;
+}
+
+QAction* Checkable(QMenu* menu, const char* name, const QString& caption, Qt::Key key = Qt::Key_unknown) {
+    QAction* action = Item(menu, name, caption, key);
+    action->setCheckable(true);
+    return action;
+}
+
+// A file's name as the user knows it: the home folder as "~".
+QString ForTheUser(QString path) {
+    const QString home = QDir::homePath();
+    if (!home.isEmpty() && home != QStringLiteral("/") && path.startsWith(home + QLatin1Char('/'))) {
+        path.replace(0, home.size(), QStringLiteral("~"));
+    }
+    return path;
+}
+
+}  // namespace
+
+void PracticeMenu::PlaceBesideWindow(QWidget& other) const {
+    // On the side of the main window with more room, as far from it as the
+    // screen allows, so that it hides as little of the drill as it can.
+    const QScreen* screen = window_.screen();
+    if (screen == nullptr) return;
+    const QRect room = screen->availableGeometry();
+    const QRect main = window_.frameGeometry();
+    constexpr int kGap = 8;  // [pixels]
+    const int width = other.frameGeometry().width();
+    const int height = other.frameGeometry().height();
+    const int right = std::min(main.right() + 1 + kGap, room.right() + 1 - width);
+    const int left = std::max(main.left() - kGap - width, room.left());
+    const bool onTheRight = room.right() - main.right() >= main.left() - room.left();
+    const int x = std::max(room.left(), onTheRight ? right : left);
+    const int y = std::clamp(main.top(), room.top(), std::max(room.top(), room.bottom() + 1 - height));
+    other.move(x, y);
+}
+
+PracticeMenu::PracticeMenu(QMainWindow& window, TrialController& controller, HistoryFeed& history,
+                           PreferencesChange changePreferences, QString historyFile, std::vector<ExampleSet> sets)
+    : QObject(&window),
+      window_(window),
+      controller_(controller),
+      history_(history),
+      changePreferences_(std::move(changePreferences)),
+      historyFile_(ForTheUser(std::move(historyFile))) {
+    // Between File and Help, as the last menu before Help.
+    QMenuBar* bar = window_.menuBar();
+    Practice1 = new QMenu(QStringLiteral("Practice (&P)"), bar);
+    Practice1->setObjectName(QStringLiteral("Practice1"));
+    auto* help = bar->findChild<QMenu*>(QStringLiteral("Help1"));
+    if (help != nullptr) {
+        bar->insertMenu(help->menuAction(), Practice1.data());
+    } else {
+        bar->addMenu(Practice1.data());
+    }
+
+    HearAgain1 = Item(Practice1, "HearAgain1", QStringLiteral("Hear Again (&H)"), Qt::Key_F6);
+    PauseAfterAnswer1 = Checkable(Practice1, "PauseAfterAnswer1", QStringLiteral("Pause After Each Answer (&P)"), Qt::Key_F9);
+    Practice1->addSeparator();
+    Statistics1 = Item(Practice1, "Statistics1", QStringLiteral("Statistics… (&S)"), Qt::Key_F7);
+    CharacterSet1 = Practice1->addMenu(QStringLiteral("Character Set (&C)"));
+    CharacterSet1->setObjectName(QStringLiteral("CharacterSet1"));
+    WeakCharacters1 = Checkable(Practice1, "WeakCharacters1", QStringLiteral("Practise Weak Characters (&W)"));
+    Practice1->addSeparator();
+    RecordHistory1 = Checkable(Practice1, "RecordHistory1", QStringLiteral("Record History (&R)"));
+    ClearHistory1 = Item(Practice1, "ClearHistory1", QStringLiteral("Clear History… (&L)"));
+
+    connect(HearAgain1, &QAction::triggered, this, &PracticeMenu::HearAgain1Click);
+    connect(PauseAfterAnswer1, &QAction::triggered, this, &PracticeMenu::PauseAfterAnswer1Click);
+    connect(Statistics1, &QAction::triggered, this, &PracticeMenu::Statistics1Click);
+    connect(WeakCharacters1, &QAction::triggered, this, &PracticeMenu::WeakCharacters1Click);
+    connect(RecordHistory1, &QAction::triggered, this, &PracticeMenu::RecordHistory1Click);
+    connect(ClearHistory1, &QAction::triggered, this, &PracticeMenu::ClearHistory1Click);
+    // The ticks follow the preferences, also when they change elsewhere.
+    connect(Practice1, &QMenu::aboutToShow, this, &PracticeMenu::ShowSwitches);
+
+    characterSets_ = new CharacterSetMenu(*CharacterSet1, controller_, history_, std::move(sets), window_);
+    ShowSwitches();
+}
+
+PracticeMenu::~PracticeMenu() {
+    // The statistics window and the menu go while the controller and the
+    // history they read from are still there.
+    delete statistics_.data();
+    delete Practice1.data();
+}
+
+StatisticsWindow* PracticeMenu::Statistics() const { return statistics_.data(); }
+
+void PracticeMenu::ShowSwitches() {
+    const Preferences& preferences = controller_.CurrentPreferences();
+    PauseAfterAnswer1->setChecked(preferences.pauseAfterAnswer);
+    WeakCharacters1->setChecked(preferences.weakCharacters);
+    RecordHistory1->setChecked(preferences.recordHistory);
+}
+
+void PracticeMenu::Switch(bool Preferences::*option) {
+    // From the preferences as they stand, whatever the tick showed.
+    Preferences preferences = controller_.CurrentPreferences();
+    preferences.*option = !(preferences.*option);
+    changePreferences_(preferences);
+    ShowSwitches();
+}
+
+void PracticeMenu::HearAgain1Click() { controller_.HearAgain(); }
+
+void PracticeMenu::PauseAfterAnswer1Click() { Switch(&Preferences::pauseAfterAnswer); }
+
+void PracticeMenu::WeakCharacters1Click() { Switch(&Preferences::weakCharacters); }
+
+void PracticeMenu::RecordHistory1Click() { Switch(&Preferences::recordHistory); }
+
+void PracticeMenu::Statistics1Click() {
+    if (!statistics_) {
+        statistics_ = new StatisticsWindow(history_, controller_, characterSets_->Sets(), historyFile_, &window_);
+        statistics_->setAttribute(Qt::WA_QuitOnClose, false);
+        connect(characterSets_, &CharacterSetMenu::PoolChanged, statistics_.data(), &StatisticsWindow::Refresh);
+        PlaceBesideWindow(*statistics_);
+    }
+    statistics_->show();
+    statistics_->raise();
+}
+
+void PracticeMenu::ClearHistory1Click() {
+    QMessageBox ask(QMessageBox::Warning, QStringLiteral("Clear History"),
+                    QStringLiteral("Remove every trial from the history in %1?\n\nThe trials of every drill go, "
+                                   "also those recorded by another Rivek, and the statistics start again from "
+                                   "nothing. This cannot be undone.")
+                        .arg(historyFile_),
+                    QMessageBox::NoButton, &window_);
+    ask.setObjectName(QStringLiteral("ClearHistoryBox"));
+    QPushButton* clear = ask.addButton(QStringLiteral("Clear History"), QMessageBox::DestructiveRole);
+    QPushButton* keep = ask.addButton(QMessageBox::Cancel);
+    ask.setDefaultButton(keep);
+    ask.exec();
+    if (ask.clickedButton() != clear) return;
+    if (!history_.Clear()) {
+        QMessageBox::warning(&window_, QStringLiteral("Clear History"),
+                             QStringLiteral("The history could not be cleared. %1")
+                                 .arg(QString::fromStdString(history_.Status().Message)));
+    }
+}
+
+}  // namespace rivek

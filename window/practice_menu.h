@@ -1,0 +1,81 @@
+// The Practice menu, between File and Help: hearing the group again,
+// pausing after each answer, the statistics window, the character sets and
+// Koch lessons, weak characters, and the history's switch and clearing.
+// Its switches are preferences; they start as the controller holds them
+// and every change goes through one function given by the program's entry
+// (which applies and keeps them), so that they survive a restart.
+#pragma once
+
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+#include "drill/example_sets.h"
+#include "drill/preferences.h"
+
+class QAction;
+class QMainWindow;
+
+namespace rivek {
+
+class CharacterSetMenu;
+class HistoryFeed;
+class StatisticsWindow;
+class TrialController;
+
+class PracticeMenu : public QObject {
+    Q_OBJECT
+
+public:
+    using PreferencesChange = std::function<void(const Preferences&)>;
+
+    // Puts the menu into `window`'s menu bar before its Help menu. Every
+    // reference must outlive this object. `historyFile` names the history's
+    // file for the user; `sets` are the shipped character sets.
+    PracticeMenu(QMainWindow& window, TrialController& controller, HistoryFeed& history,
+                 PreferencesChange changePreferences, QString historyFile, std::vector<ExampleSet> sets);
+    ~PracticeMenu() override;
+
+    // The commands.
+    void HearAgain1Click();         // F6
+    void Statistics1Click();        // F7: opens the window, or raises it
+    void PauseAfterAnswer1Click();  // F9
+    void WeakCharacters1Click();
+    void RecordHistory1Click();
+    void ClearHistory1Click();      // asks first
+
+    // The statistics window once opened, else nullptr.
+    StatisticsWindow* Statistics() const;
+    CharacterSetMenu& CharacterSets() const { return *characterSets_; }
+    // The switches' ticks as the controller's preferences stand.
+    void ShowSwitches();
+
+private:
+    void Switch(bool Preferences::*option);
+    void PlaceBesideWindow(QWidget& other) const;
+
+    QMainWindow& window_;
+    TrialController& controller_;
+    HistoryFeed& history_;
+    PreferencesChange changePreferences_;
+    const QString historyFile_;
+
+    // Guarded: the window may have taken them down with itself already.
+    QPointer<QMenu> Practice1;
+    QAction* HearAgain1 = nullptr;
+    QAction* PauseAfterAnswer1 = nullptr;
+    QAction* Statistics1 = nullptr;
+    QMenu* CharacterSet1 = nullptr;
+    QAction* WeakCharacters1 = nullptr;
+    QAction* RecordHistory1 = nullptr;
+    QAction* ClearHistory1 = nullptr;
+
+    CharacterSetMenu* characterSets_ = nullptr;
+    QPointer<StatisticsWindow> statistics_;
+};
+
+}  // namespace rivek

@@ -1,0 +1,593 @@
+#include "window/statistics_window.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedBarSeries>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+#include "drill/trial_controller.h"
+#include "history/trial_csv.h"
+#include "platform/files.h"
+#include "platform/shift_jis.h"
+#include "window/background_queries.h"
+#include "window/character_set_menu.h"
+#include "window/history_feed.h"
+
+namespace rivek {
+namespace {
+
+// How many characters the bar chart shows, the worst first; the table
+// lists them all.
+constexpr std::size_t kCharactersCharted = 30;
+// How much CSV is gathered before it is written [bytes].
+constexpr std::size_t kExportBlock = 64 * 1024;
+
+// A character of the history as the window shows it: its text, with the
+// space made visible.
+QString CharacterText(const std::string& cp932) {
+    if (cp932 == " ") return QStringLiteral("␣");
+    return QString::fromUtf8(Cp932ToUtf8(cp932));
+}
+
+QString Percent(std::int64_t part, std::int64_t whole) {
+    if (whole <= 0) return QStringLiteral("–");
+    return QString::number(100.0 * static_cast<double>(part) / static_cast<double>(whole), 'f', 1) +
+           QStringLiteral(" %");
+}
+
+double Share(std::int64_t part, std::int64_t whole) {
+    return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+}
+
+QTableWidget* Table(QWidget* parent, const char* name, const QStringList& headers) {
+    auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+    table->setObjectName(QString::fromLatin1(name));
+    table->setHorizontalHeaderLabels(headers);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->verticalHeader()->setVisible(false);
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+void SetCell(QTableWidget* table, int row, int column, const QString& text, bool number = true) {
+    auto* item = new QTableWidgetItem(text);
+    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    table->setItem(row, column, item);
+}
+
+QChartView* ChartView(QWidget* parent, const char* name) {
+    auto* chart = new QChart();
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    auto* view = new QChartView(chart, parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumSize(320, 220);
+    return view;
+}
+
+// Empties a chart of its series and axes.
+void ClearChart(QChart* chart) {
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+}
+
+// The start of a local calendar day (LocalDay numbering).
+QDateTime DayStart(std::int32_t day) {
+    return QDateTime(QDate(1970, 1, 1).addDays(day), QTime(0, 0));
+}
+
+}  // namespace
+
+struct StatisticsWindow::Answer {
+    RecordingStatus status;
+    FilterChoices choices;
+    HistorySummary summary;
+    std::string pool;
+    KochStanding koch;
+};
+
+struct StatisticsWindow::Export {
+    QString path;
+    StatisticsFilter filter;
+    std::atomic<std::int64_t> total{0};
+    std::atomic<std::int64_t> written{0};
+    std::atomic<bool> cancel{false};
+    // Set by the export's thread, read after it has ended.
+    bool ok = false;
+    QString message;
+    QThread* thread = nullptr;
+    QProgressDialog* progress = nullptr;
+    QTimer* tick = nullptr;
+};
+
+StatisticsWindow::StatisticsWindow(HistoryFeed& history, const TrialController& controller,
+                                   const std::vector<ExampleSet>& sets, QString historyFile, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      history_(history),
+      controller_(controller),
+      sets_(sets),
+      historyFile_(std::move(historyFile)),
+      queries_(new BackgroundQueries(this)) {
+    setObjectName(QStringLiteral("Statistics"));
+    setWindowTitle(QStringLiteral("Rivek — Statistics"));
+    // Opened during a drill, it leaves the keyboard to the answer field.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    CreateControls();
+    resize(760, 620);
+    connect(&history_, &HistoryFeed::Changed, this, &StatisticsWindow::Refresh);
+}
+
+StatisticsWindow::~StatisticsWindow() {
+    if (exporting_ && exporting_->thread) {
+        exporting_->cancel = true;
+        exporting_->thread->wait();
+        delete exporting_->thread;
+    }
+}
+
+void StatisticsWindow::CreateControls() {
+    auto* layout = new QVBoxLayout(this);
+
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("RecordingStatus"));
+    status_->setWordWrap(true);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(status_);
+
+    koch_ = new QLabel(this);
+    koch_->setObjectName(QStringLiteral("KochOffer"));
+    koch_->setWordWrap(true);
+    layout->addWidget(koch_);
+
+    auto* filters = new QHBoxLayout();
+    auto* poolLabel = new QLabel(QStringLiteral("&Pool:"), this);
+    poolFilter_ = new QComboBox(this);
+    poolFilter_->setObjectName(QStringLiteral("PoolFilter"));
+    poolFilter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    poolLabel->setBuddy(poolFilter_);
+    auto* speedLabel = new QLabel(QStringLiteral("&Speed:"), this);
+    speedFilter_ = new QComboBox(this);
+    speedFilter_->setObjectName(QStringLiteral("SpeedFilter"));
+    speedLabel->setBuddy(speedFilter_);
+    exportButton_ = new QPushButton(QStringLiteral("&Export CSV…"), this);
+    exportButton_->setObjectName(QStringLiteral("ExportCsv"));
+    filters->addWidget(poolLabel);
+    filters->addWidget(poolFilter_);
+    filters->addSpacing(12);
+    filters->addWidget(speedLabel);
+    filters->addWidget(speedFilter_);
+    filters->addStretch(1);
+    filters->addWidget(exportButton_);
+    layout->addLayout(filters);
+    poolFilter_->addItem(QStringLiteral("All pools"));
+    speedFilter_->addItem(QStringLiteral("All speeds"));
+    for (QComboBox* filter : {poolFilter_, speedFilter_}) {
+        connect(filter, &QComboBox::currentIndexChanged, this, [this] {
+            if (!updatingChoices_) Refresh();
+        });
+    }
+    connect(exportButton_, &QPushButton::clicked, this, &StatisticsWindow::ExportCsvClick);
+
+    totals_ = Table(this, "Totals", {QString(), QStringLiteral("Groups"), QStringLiteral("Characters sent"),
+                                     QStringLiteral("Right"), QStringLiteral("Wrong"), QStringLiteral("Missing"),
+                                     QStringLiteral("Extra typed")});
+    totals_->setRowCount(2);
+    SetCell(totals_, 0, 0, QStringLiteral("This drill"), false);
+    SetCell(totals_, 1, 0, QStringLiteral("All time"), false);
+    totals_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    totals_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    totals_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    totals_->resizeRowsToContents();
+    totals_->setFixedHeight(totals_->horizontalHeader()->sizeHint().height() + totals_->rowHeight(0) +
+                            totals_->rowHeight(1) + 2 * totals_->frameWidth());
+    layout->addWidget(totals_);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("Views"));
+
+    auto* characterPage = new QSplitter(Qt::Horizontal, tabs_);
+    characters_ = Table(characterPage, "Characters",
+                        {QStringLiteral("Character"), QStringLiteral("Sent"), QStringLiteral("Right"),
+                         QStringLiteral("Missing"), QStringLiteral("Taken for")});
+    charactersChart_ = ChartView(characterPage, "CharactersChart");
+    characterPage->addWidget(characters_);
+    characterPage->addWidget(charactersChart_);
+    characterPage->setSizes({390, 350});
+    tabs_->addTab(characterPage, QStringLiteral("&Characters"));
+
+    confusions_ = Table(tabs_, "Confusions", {QStringLiteral("Sent"), QStringLiteral("Taken for"),
+                                              QStringLiteral("Times")});
+    tabs_->addTab(confusions_, QStringLiteral("C&onfusions"));
+
+    progressChart_ = ChartView(tabs_, "ProgressChart");
+    tabs_->addTab(progressChart_, QStringLiteral("P&rogress"));
+    layout->addWidget(tabs_, 1);
+}
+
+StatisticsFilter StatisticsWindow::Filter() const {
+    StatisticsFilter filter;
+    const QVariant pool = poolFilter_->currentData();
+    if (pool.isValid()) filter.Pool = pool.toByteArray().toStdString();
+    const QVariant speed = speedFilter_->currentData();
+    if (speed.isValid()) filter.MinSpeedCpm = filter.MaxSpeedCpm = speed.toInt();
+    return filter;
+}
+
+void StatisticsWindow::Refresh() {
+    if (!isVisible()) {
+        refreshWanted_ = true;
+        return;
+    }
+    refreshWanted_ = false;
+    // What the question needs of the drill is read here, on the window's
+    // thread; only the history is asked on the other.
+    HistoryStore& history = history_;
+    const StatisticsFilter filter = Filter();
+    const std::int64_t drill = controller_.DrillId();
+    const std::string pool = controller_.PoolText();
+    queries_->Ask([this, &history, filter, drill, pool]() -> std::function<void()> {
+        auto answer = std::make_shared<Answer>();
+        answer->status = history.Status();
+        answer->choices = history.Choices();
+        answer->summary = history.Summary(filter, drill);
+        answer->pool = pool;
+        answer->koch = history.Koch(pool);
+        return [this, answer] { Show(*answer); };
+    });
+}
+
+void StatisticsWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Refresh();
+}
+
+void StatisticsWindow::WaitUntilShown() { queries_->WaitUntilIdle(); }
+
+void StatisticsWindow::Show(const Answer& answer) {
+    ShowStatus(answer.status);
+    ShowChoices(answer.choices);
+    ShowTotals(answer.summary);
+    ShowCharacters(answer.summary);
+    ShowConfusions(answer.summary);
+    ShowProgress(answer.summary);
+    ShowKoch(answer.pool, answer.koch);
+    emit Refreshed();
+}
+
+void StatisticsWindow::ShowStatus(const RecordingStatus& status) {
+    QString text;
+    if (!status.On) {
+        text = QString::fromStdString(status.Message);
+    } else {
+        text = QStringLiteral("Every scored trial is recorded in %1.").arg(historyFile_);
+        if (!status.Message.empty()) text += QLatin1Char(' ') + QString::fromStdString(status.Message);
+    }
+    if (status.Waiting > 0) {
+        text += QStringLiteral(" %1 trials wait to be written.").arg(status.Waiting);
+    }
+    status_->setText(text);
+}
+
+QString StatisticsWindow::PoolName(const std::string& pool) const {
+    for (const ExampleSet& set : sets_) {
+        if (set.Pool == pool) return SetTitle(set.Name);
+    }
+    QString characters = QString::fromUtf8(Cp932ToUtf8(pool));
+    if (characters.size() > 24) characters = characters.left(23) + QStringLiteral("…");
+    return characters.isEmpty() ? QStringLiteral("(empty pool)") : characters;
+}
+
+void StatisticsWindow::ShowChoices(const FilterChoices& choices) {
+    // The lists follow the history; the choice made stays while it is there.
+    updatingChoices_ = true;
+    const QVariant pool = poolFilter_->currentData();
+    const QVariant speed = speedFilter_->currentData();
+    poolFilter_->clear();
+    poolFilter_->addItem(QStringLiteral("All pools"));
+    for (const PoolChoice& choice : choices.Pools) {
+        poolFilter_->addItem(QStringLiteral("%1 (%2 groups)").arg(PoolName(choice.Pool)).arg(choice.Groups),
+                             QByteArray::fromStdString(choice.Pool));
+    }
+    speedFilter_->clear();
+    speedFilter_->addItem(QStringLiteral("All speeds"));
+    for (const std::int32_t cpm : choices.Speeds) speedFilter_->addItem(QString::number(cpm), cpm);
+    const int poolAt = pool.isValid() ? poolFilter_->findData(pool) : 0;
+    const int speedAt = speed.isValid() ? speedFilter_->findData(speed) : 0;
+    poolFilter_->setCurrentIndex(std::max(poolAt, 0));
+    speedFilter_->setCurrentIndex(std::max(speedAt, 0));
+    updatingChoices_ = false;
+    // A choice that has gone (the history cleared) falls back to all, and
+    // the numbers are asked for again under it.
+    if (poolAt < 0 || speedAt < 0) Refresh();
+}
+
+void StatisticsWindow::ShowTotals(const HistorySummary& summary) {
+    const Totals* rows[] = {&summary.ThisDrill, &summary.AllTime};
+    for (int row = 0; row < 2; ++row) {
+        const Totals& t = *rows[row];
+        SetCell(totals_, row, 1, QString::number(t.Groups));
+        SetCell(totals_, row, 2, QString::number(t.Sent));
+        SetCell(totals_, row, 3, Percent(t.Right, t.Sent));
+        SetCell(totals_, row, 4, Percent(t.Wrong, t.Sent));
+        SetCell(totals_, row, 5, Percent(t.Missing, t.Sent));
+        SetCell(totals_, row, 6, QString::number(t.Extra));
+    }
+}
+
+void StatisticsWindow::ShowCharacters(const HistorySummary& summary) {
+    characters_->setRowCount(static_cast<int>(summary.Characters.size()));
+    for (int row = 0; row < characters_->rowCount(); ++row) {
+        const CharacterStats& c = summary.Characters[static_cast<std::size_t>(row)];
+        SetCell(characters_, row, 0, CharacterText(c.Sent), false);
+        SetCell(characters_, row, 1, QString::number(c.Times));
+        SetCell(characters_, row, 2, Percent(c.Right, c.Times));
+        SetCell(characters_, row, 3, QString::number(c.Missing));
+        QStringList takenFor;
+        for (const TypedTimes& typed : c.TakenFor) {
+            takenFor << QStringLiteral("%1 ×%2").arg(CharacterText(typed.Typed)).arg(typed.Times);
+        }
+        SetCell(characters_, row, 4, takenFor.join(QStringLiteral(", ")), false);
+    }
+    characters_->resizeColumnsToContents();
+
+    // The errors of each character, wrong and missing stacked, as shares of
+    // its sendings, in the correction's colours.
+    QChart* chart = charactersChart_->chart();
+    ClearChart(chart);
+    chart->setTitle(summary.Characters.empty() ? QStringLiteral("No characters sent yet")
+                                               : QStringLiteral("Errors of each character, the worst first"));
+    if (summary.Characters.empty()) return;
+    auto* wrong = new QBarSet(QStringLiteral("taken for another"));
+    auto* missing = new QBarSet(QStringLiteral("missing"));
+    wrong->setColor(QColor(255, 0, 0));
+    missing->setColor(QColor(0, 0, 255));
+    QStringList categories;
+    double top = 0;
+    const std::size_t shown = std::min(summary.Characters.size(), kCharactersCharted);
+    for (std::size_t k = 0; k < shown; ++k) {
+        const CharacterStats& c = summary.Characters[k];
+        categories << CharacterText(c.Sent);
+        *wrong << Share(c.Wrong, c.Times);
+        *missing << Share(c.Missing, c.Times);
+        top = std::max(top, Share(c.Wrong + c.Missing, c.Times));
+    }
+    auto* series = new QStackedBarSeries();
+    series->append(wrong);
+    series->append(missing);
+    chart->addSeries(series);
+    auto* x = new QBarCategoryAxis();
+    x->append(categories);
+    auto* y = new QValueAxis();
+    y->setRange(0, std::max(5.0, top));
+    y->applyNiceNumbers();
+    y->setLabelFormat(QStringLiteral("%d %%"));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+}
+
+void StatisticsWindow::ShowConfusions(const HistorySummary& summary) {
+    confusions_->setRowCount(static_cast<int>(summary.Confusions.size()));
+    for (int row = 0; row < confusions_->rowCount(); ++row) {
+        const Confusion& c = summary.Confusions[static_cast<std::size_t>(row)];
+        SetCell(confusions_, row, 0, CharacterText(c.Sent), false);
+        SetCell(confusions_, row, 1, CharacterText(c.Typed), false);
+        SetCell(confusions_, row, 2, QString::number(c.Times));
+    }
+}
+
+void StatisticsWindow::ShowProgress(const HistorySummary& summary) {
+    QChart* chart = progressChart_->chart();
+    ClearChart(chart);
+    chart->setTitle(summary.Days.empty() ? QStringLiteral("No days practised yet")
+                                         : QStringLiteral("Progress over the days"));
+    if (summary.Days.empty()) return;
+    auto* right = new QLineSeries();
+    right->setName(QStringLiteral("% of characters right"));
+    auto* speed = new QLineSeries();
+    speed->setName(QStringLiteral("speed [PARIS], mean"));
+    double topSpeed = 0;
+    for (const DayProgress& day : summary.Days) {
+        // Each day at its noon, so that the date axis names the right day.
+        const auto x = static_cast<double>(DayStart(day.Day).addSecs(12 * 3600).toMSecsSinceEpoch());
+        right->append(x, day.PercentRight());
+        speed->append(x, day.MeanSpeedCpm());
+        topSpeed = std::max(topSpeed, day.MeanSpeedCpm());
+    }
+    for (QLineSeries* line : {right, speed}) {
+        line->setPointsVisible(true);
+        chart->addSeries(line);
+    }
+    right->setColor(QColor(0, 128, 0));
+    speed->setColor(QColor(0, 0, 255));
+    auto* x = new QDateTimeAxis();
+    x->setFormat(QStringLiteral("yyyy-MM-dd"));
+    x->setRange(DayStart(summary.Days.front().Day), DayStart(summary.Days.back().Day + 1));
+    x->setTickCount(std::clamp(static_cast<int>(summary.Days.size()) + 1, 2, 7));
+    auto* percent = new QValueAxis();
+    percent->setRange(0, 100);
+    percent->setLabelFormat(QStringLiteral("%d %%"));
+    auto* paris = new QValueAxis();
+    paris->setRange(0, std::max(50.0, topSpeed * 1.2));
+    paris->applyNiceNumbers();
+    paris->setLabelFormat(QStringLiteral("%d"));
+    percent->setTitleText(QStringLiteral("right"));
+    paris->setTitleText(QStringLiteral("speed [PARIS]"));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(percent, Qt::AlignLeft);
+    chart->addAxis(paris, Qt::AlignRight);
+    right->attachAxis(x);
+    right->attachAxis(percent);
+    speed->attachAxis(x);
+    speed->attachAxis(paris);
+}
+
+void StatisticsWindow::ShowKoch(const std::string& pool, const KochStanding& standing) {
+    const ExampleSet* lesson = nullptr;
+    for (const ExampleSet& set : sets_) {
+        if (set.Pool == pool && KochLessonOf(set.Name) > 0) lesson = &set;
+    }
+    if (lesson == nullptr) {
+        koch_->setText(QStringLiteral("The Koch lessons are under Practice › Character Set; in a lesson, "
+                                      "Rivek offers the next one once you copy 90 of the last 100 "
+                                      "characters right."));
+        return;
+    }
+    const std::int32_t number = KochLessonOf(lesson->Name);
+    const QString standingText =
+        standing.RecentSent == 0
+            ? QStringLiteral("Koch lesson %1: nothing sent in it yet.").arg(number)
+            : QStringLiteral("Koch lesson %1: %2 of the last %3 characters right (%4 sent in this lesson).")
+                  .arg(number)
+                  .arg(standing.RecentRight)
+                  .arg(standing.RecentSent)
+                  .arg(standing.SentInLesson);
+    const bool last = std::none_of(sets_.begin(), sets_.end(), [&](const ExampleSet& set) {
+        return KochLessonOf(set.Name) == number + 1;
+    });
+    QString next;
+    if (!OfferNextLesson(standing)) {
+        next = QStringLiteral(" The next lesson is offered at 90 right of the last 100.");
+    } else if (last) {
+        next = QStringLiteral(" This is the last lesson: every character is yours.");
+    } else {
+        next = QStringLiteral(" You are ready for lesson %1: Practice › Character Set › Koch Lessons.")
+                   .arg(number + 1);
+    }
+    koch_->setText(standingText + next);
+}
+
+void StatisticsWindow::ExportCsvClick() {
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Export the History as CSV"), QDir::home().filePath(QStringLiteral("rivek-history.csv")),
+        QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (!path.isEmpty()) ExportCsv(path);
+}
+
+void StatisticsWindow::ExportCsv(const QString& path) {
+    if (exporting_) return;  // one at a time; the button is off meanwhile
+    exporting_ = std::make_unique<Export>();
+    Export& job = *exporting_;
+    job.path = path;
+    job.filter = Filter();
+    exportButton_->setEnabled(false);
+
+    job.progress = new QProgressDialog(QStringLiteral("Exporting the history to %1 …").arg(path),
+                                       QStringLiteral("Cancel"), 0, 1000, this);
+    job.progress->setObjectName(QStringLiteral("ExportProgress"));
+    job.progress->setWindowTitle(QStringLiteral("Export CSV"));
+    job.progress->setMinimumDuration(400);
+    job.progress->setAutoClose(false);
+    job.progress->setAutoReset(false);
+    job.progress->setValue(0);
+    connect(job.progress, &QProgressDialog::canceled, this, [&job] { job.cancel = true; });
+    job.tick = new QTimer(this);
+    connect(job.tick, &QTimer::timeout, this, [&job] {
+        const std::int64_t total = job.total;
+        if (total > 0) job.progress->setValue(static_cast<int>(job.written * 1000 / total));
+    });
+    job.tick->start(100);
+
+    HistoryStore& history = history_;
+    job.thread = QThread::create([&job, &history] {
+        const std::string target = QFile::encodeName(job.path).toStdString();
+        std::string error;
+        std::optional<OutputFile> out = OutputFile::Open(target, error);
+        if (!out) {
+            job.message = QStringLiteral("The history could not be exported to %1: %2.")
+                              .arg(job.path, QString::fromStdString(error));
+            return;
+        }
+        job.total = history.CountTrials(job.filter);
+        std::string block = TrialCsvHeader();
+        bool written = true;
+        const bool read = history.ForEachTrial(job.filter, [&](const TrialRecord& trial) {
+            if (job.cancel) return false;
+            block += TrialCsvLine(trial);
+            ++job.written;
+            if (block.size() >= kExportBlock) {
+                written = out->Write(block);
+                block.clear();
+            }
+            return written;
+        });
+        if (job.cancel) {
+            job.message = QStringLiteral("The export was cancelled; %1 was left as it was.").arg(job.path);
+            return;
+        }
+        if (written) written = out->Write(block);
+        if (!written) {
+            job.message = QStringLiteral("The history could not be written to %1 (is the disk full?); "
+                                         "the file was left as it was.")
+                              .arg(job.path);
+            return;
+        }
+        if (!read) {
+            job.message = QStringLiteral("The history could not be read to its end, so %1 was left as it was.")
+                              .arg(job.path);
+            return;
+        }
+        if (!out->Commit(error)) {
+            job.message = QStringLiteral("The history could not be exported to %1: %2.")
+                              .arg(job.path, QString::fromStdString(error));
+            return;
+        }
+        job.ok = true;
+        job.message = QStringLiteral("%1 trials exported to %2.").arg(job.written.load()).arg(job.path);
+    });
+    connect(job.thread, &QThread::finished, this, &StatisticsWindow::ExportEnded);
+    job.thread->start();
+}
+
+void StatisticsWindow::ExportEnded() {
+    std::unique_ptr<Export> job = std::move(exporting_);
+    job->thread->wait();
+    job->tick->stop();
+    // Closing the dialog would report a cancel; it is only taken away.
+    job->progress->disconnect(this);
+    job->progress->hide();
+    delete job->tick;
+    delete job->progress;
+    delete job->thread;
+    exportButton_->setEnabled(true);
+    emit ExportFinished(job->ok, job->message);
+    if (job->ok) {
+        status_->setText(status_->text() + QLatin1Char(' ') + job->message);
+    } else if (!job->cancel) {
+        QMessageBox::warning(this, QStringLiteral("Export CSV"), job->message);
+    }
+}
+
+}  // namespace rivek
