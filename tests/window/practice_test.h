@@ -33,6 +33,7 @@
 #include "window/form1.h"
 #include "window/history_feed.h"
 #include "window/practice_menu.h"
+#include "window/preferences_store.h"
 #include "window/statistics_window.h"
 
 namespace rivek::testing {
@@ -66,15 +67,20 @@ inline void AnswerNextBox(QString& text, std::function<QAbstractButton*(QMessage
 }
 
 // One Rivek: the history's feed, the window, the controller, the Practice
-// menu. Made and torn down in the order of the program's entry.
+// menu. Made and torn down in the order of the program's entry. With a
+// preferences' store the switches go through the window into the store, as
+// in the program.
 class PracticeRig {
 public:
     PracticeRig(HistoryStore& store, SoundService& sound, std::function<void(const Preferences&)> change = {},
-                QString historyFile = QStringLiteral("/tmp/history.sqlite3"))
+                QString historyFile = QStringLiteral("/tmp/history.sqlite3"),
+                PreferencesStore* preferences = nullptr)
         : feed_(store) {
         form_ = std::make_unique<TForm1>();
         controller_ = std::make_unique<TrialController>(*form_, sound, feed_, [] { return 4321u; });
+        if (preferences) form_->UsePreferences(*preferences, {});
         form_->Attach(*controller_);
+        if (!change && preferences) change = [this](const Preferences& p) { form_->ChangePreferences(p); };
         if (!change) change = [this](const Preferences& p) { controller_->SetPreferences(p); };
         practice_ = std::make_unique<PracticeMenu>(*form_, *controller_, feed_, std::move(change),
                                                    historyFile,

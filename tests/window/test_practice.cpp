@@ -139,6 +139,35 @@ TEST_F(PracticeTest, SwitchesFlipTheirPreferences) {
     EXPECT_EQ(memory_.Status().On, true);
 }
 
+// The switches are kept for the next start with the other preferences, in
+// the preferences' file, and a switch leaves the tone's preferences there
+// as they were.
+TEST_F(PracticeTest, SwitchesAreKeptForTheNextStart) {
+    const fs::path file = dir_.Path() / "rivek.conf";
+    PreferencesStore store(QString::fromStdString(file.string()));
+    Preferences tone;
+    tone.wave.effectiveSpeedParis = 50;
+    tone.volumePercent = 40;
+    ASSERT_TRUE(store.Save(tone));
+    {
+        PracticeRig rig(memory_, sound_, {}, QStringLiteral("/tmp/history.sqlite3"), &store);
+        EXPECT_EQ(rig.Controller().CurrentPreferences(), tone);
+        rig.Find<QAction>("PauseAfterAnswer1")->trigger();
+        rig.Find<QAction>("RecordHistory1")->trigger();
+    }
+    Preferences expected = tone;
+    expected.pauseAfterAnswer = true;
+    expected.recordHistory = false;
+    EXPECT_EQ(store.Load(), expected);
+
+    PracticeRig again(memory_, sound_, {}, QStringLiteral("/tmp/history.sqlite3"), &store);
+    EXPECT_EQ(again.Controller().CurrentPreferences(), expected);
+    emit again.Find<QMenu>("Practice1")->aboutToShow();
+    EXPECT_TRUE(again.Find<QAction>("PauseAfterAnswer1")->isChecked());
+    EXPECT_FALSE(again.Find<QAction>("RecordHistory1")->isChecked());
+    EXPECT_FALSE(again.Find<QAction>("WeakCharacters1")->isChecked());
+}
+
 // A history that cannot be kept never stops the drill: the trials are
 // scored and counted, and the statistics window says plainly why nothing
 // is recorded.

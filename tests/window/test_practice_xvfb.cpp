@@ -44,6 +44,7 @@
 #include "window/form1.h"
 #include "window/history_feed.h"
 #include "window/practice_menu.h"
+#include "window/preferences_store.h"
 #include "window/statistics_window.h"
 
 namespace rivek {
@@ -113,11 +114,13 @@ TEST(PracticeOnXTest, StatisticsWindowShowsTheDrillTyped) {
     ASSERT_TRUE(historyFile.string().starts_with(gRuntime->Path().string())) << historyFile;
     SqliteHistoryStore historyStore(historyFile);
     HistoryFeed history(historyStore);
+    PreferencesStore preferences;
     TForm1 form1;
     TrialController controller(form1, sound, history);
+    form1.UsePreferences(preferences, [&sound](int percent) { sound.SetVolumePercent(percent); });
     form1.Attach(controller);
     PracticeMenu practice(
-        form1, controller, history, [&controller](const Preferences& p) { controller.SetPreferences(p); },
+        form1, controller, history, [&form1](const Preferences& p) { form1.ChangePreferences(p); },
         QString::fromStdString(historyFile.string()), ReadExampleSets(ExampleSetsFolder()));
     form1.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form1));
