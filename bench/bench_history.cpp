@@ -110,6 +110,10 @@ void BM_RecordOneTrial(benchmark::State& state) {
     if (store.CountTrials({}) - before != static_cast<std::int64_t>(state.iterations()) || !store.Status().On) {
         state.SkipWithError("not every trial was written");
     }
+    // Every run reports the same counters, as the CSV report requires
+    // whatever order the runs come in.
+    state.counters["trials"] = static_cast<double>(store.CountTrials({}));
+    state.counters["file_MB"] = static_cast<double>(HistoryBytes(Folder().Path() / "record" / "history.sqlite3")) / 1e6;
 }
 BENCHMARK(BM_RecordOneTrial)->Unit(benchmark::kMicrosecond);
 
@@ -142,6 +146,8 @@ void BM_OpenAndQuery(benchmark::State& state) {
         benchmark::DoNotOptimize(store.Koch(history.lesson));
         benchmark::DoNotOptimize(store.Choices());
     }
+    state.counters["trials"] = static_cast<double>(historyTrials);
+    state.counters["file_MB"] = static_cast<double>(HistoryBytes(history.file)) / 1e6;
 }
 BENCHMARK(BM_OpenAndQuery)->Unit(benchmark::kMillisecond);
 

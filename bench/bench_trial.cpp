@@ -143,6 +143,8 @@ void BM_SmallTrial(benchmark::State& state) {
         }
         store.Flush();
         if (recorded && store.CountTrials({}) != trials) state.SkipWithError("not every trial was recorded");
+        // The CSV report wants the same counters in every run.
+        state.counters["image_bytes"] = static_cast<double>(controller.Wave().size());
     }
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(dir);
