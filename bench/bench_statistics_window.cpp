@@ -61,7 +61,8 @@ private:
 
 void BM_StatisticsWindowOpens(benchmark::State& state) {
     Scratch scratch;
-    const fs::path file = historyFile.empty() ? scratch.Path() / "history.sqlite3" : fs::path(historyFile);
+    // Absolute: the drill below runs in the scratch folder.
+    const fs::path file = historyFile.empty() ? scratch.Path() / "history.sqlite3" : fs::absolute(historyFile);
     Learner learner;
     FillHistory(file, historyTrials, learner);
 
