@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Practice audio and its answer key written as two files, each whole or not
 // at all, for a caller that runs the writing on a thread of its own and may
 // ask it to stop (the window's File > Export Practice Audio).

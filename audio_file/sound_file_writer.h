@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound files of practice audio, written by libsndfile: WAV (16-bit PCM),
 // FLAC (16-bit), Ogg Vorbis and MP3 (MPEG Layer III), all mono at 11025
 // samples per second like the images. Rivek encodes nothing itself; it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answer alignment, from an everyday answer to the longest one the
 // answer field takes (32,767 characters, 65,534 bytes when every one is
 // double-byte), against a group of 15. The fill is linear in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history: recording one trial as the window will (the caller's time
 // only; the store's thread writes meanwhile), and the statistics window's
 // queries together over a history of 1,000,000 trials, which is generated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Practice audio as rivek-tool drill writes it: 100 groups of 5 characters
 // at speed 100 (about 8 minutes with the default pauses), drawn, sounded,
 // encoded and written whole to a file in a temporary folder, synced and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The correction of the longest answer the answer field takes (32,767
 // characters) written into the real result box and laid out, as a trial
 // shows it: the long run of extra characters first, then the group's pairs,

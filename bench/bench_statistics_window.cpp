@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Practice > Statistics over a history of 1,000,000 trials: from the
 // command to the window showing the history's numbers, charts included,
 // painted (Qt's offscreen platform). The history is opened first, as the

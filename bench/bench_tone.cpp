@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tone image builder against plain memory copying. The largest image a
 // group can make (fifteen 0s of 22 units at F 103, S 30: 748,584 samples,
 // 1,497,212 bytes) should take at most twice as long to build as a memcpy

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One whole trial, as the Enter key runs it: stop, score an 18-byte answer
 // against a 15-character group, draw the next 15-character group, encode it
 // and build the largest image there is (F 103 Hz, speed 30, every character

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A learner's history for the benchmarks: years of drills through the
 // Koch lessons, generated the same way for every benchmark that needs it.
 #pragma once

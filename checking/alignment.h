@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answer alignment: the typed answer is lined up with the sent group,
 // character by character (byte by byte), at the least penalty.
 //

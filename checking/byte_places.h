@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where each byte of a code page 932 text stands in its character. The
 // alignment works on bytes; what is shown or counted per character needs to
 // know which bytes belong together.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outcome of each character of a scored trial, read off the alignment
 // that the scoring showed: for each sent character right, wrong (with what
 // was typed for it) or missing, and each extra typed character.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scoring of one trial: the correction shown through a ResultView, the drill
 // counters, and the four score labels.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file "Rivek.ini" and the character-set file "Rivek.dat",
 // both opened by bare name in the current working directory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character sets that ship with Rivek: examples/NAME.dat in the
 // source, installed as <prefix>/share/doc/rivek/examples/NAME.dat beside
 // <prefix>/bin (the build tree has the same layout). rivek-tool drill

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing a group from the character pool: the one rule behind every
 // trial's group and every group of practice audio, so that the same seed
 // gives the same groups in both.

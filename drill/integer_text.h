@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The integer text conversion shared by the settings file and the spin
 // fields: an optional sign and decimal digits (-2147483648..2147483647,
 // leading zeros allowed), or one of the prefixes "$", "x", "X", "0x", "0X"

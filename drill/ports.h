@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the drill needs of the window and of the sound device. The window
 // and the platform implement these; tests use fakes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Practice audio to take along: groups drawn from the pool as the drill
 // draws them, each sounded as its trial's image would sound, one after the
 // other with a pause between, and streamed in blocks of samples to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The learner's preferences beyond the three settings of "Rivek.ini": how
 // the tone sounds, and the Practice menu's options. The window keeps them
 // in the desktop's settings folder; "Rivek.ini" never holds them.

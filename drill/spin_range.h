@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three settings and the ranges of their spin fields.
 #pragma once
 

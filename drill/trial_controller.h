@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trial controller: the drill state and the five operations that the
 // main window's events run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A private working directory for the file fuzzers: every input is written
 // as the real file and read by the real loader, as at start-up.
 #pragma once

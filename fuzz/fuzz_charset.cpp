@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as "Rivek.dat": the pool holds at most 2048 entries, each a
 // byte that has a code, in the order of the first line.
 #include <cstdint>

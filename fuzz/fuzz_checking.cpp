@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any sent group and any answer, of any bytes and lengths, through the
 // alignment and the scoring. Checks what must hold for every input: the
 // penalty a scoring adds equals the alignment's end cell, the counts never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as "Rivek.ini": loading must end, touch each field at most once,
 // and leave every field within its range.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spin field's text conversion on any bytes: it must never crash, and a
 // text it accepts must read back the same value when written in decimal.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text through the timing encoder, in both numeral forms, and the image
 // builder at any pitch and speed in the fields' ranges, plain and with any
 // effective speed and rise time (in and just out of their ranges). Checks

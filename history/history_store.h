@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history of scored trials, as the drill and the statistics window need
 // it. The SQLite file at the edge (storage/) implements it; so does the
 // in-memory store beside this header, for tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A history kept in memory: every query goes through all trials one by one.
 // It is the plain reference the SQLite store is checked against, and a
 // stand-in store for tests of the window. Thread-safe; Record keeps the

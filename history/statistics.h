@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the statistics window shows, as plain numbers: the totals of this
 // drill and of all time, each character's record, the most frequent
 // confusions and the progress over days, under a filter by pool (a Koch

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-trial history as CSV (RFC 4180: comma separated, CR LF line ends,
 // every text field in double quotes, a quote inside doubled), in UTF-8 for
 // a spreadsheet. Columns:

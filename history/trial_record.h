@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One scored trial as the history keeps it, and the calendar day it falls
 // on. Texts are code page 932 bytes, as everywhere in the core.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Practising weak characters: each entry of the pool is drawn with a weight
 // that grows with its character's recent error rate.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Morse code table: for every byte of code page 932, the pattern that
 // sounds it, or 0 for none.
 //

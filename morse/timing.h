@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timing encoder: a text becomes the list of gap and tone lengths, in
 // Morse units, that the tone image builder sounds.
 //

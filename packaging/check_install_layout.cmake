@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build in BUILD_DIR into the scratch prefix PREFIX and checks
 # that every file the desktop, the package and the window look for is there.
 # Run by ctest as packaging.install_layout.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the build in BUILD_DIR, as scripts/package
 # does (cpack -G DEB), into OUT_DIR and checks it with lintian: not one error
 # or warning. Run by ctest as packaging.lintian; skipped where lintian is not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files on a POSIX system, as Rivek reads and writes them: opening a file
 // for reading only when it is a regular file, reading it within a byte
 // limit, and writing a file so that a failure never leaves it half written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folding of full-width text to the half-width characters that the drill
 // knows, for text coming in from the desktop (an input method, a text
 // editor, the command line) before it is converted to code page 932.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drill's pseudo-random generator: uniform draws, seeded once.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion between UTF-8 and code page 932 (Shift-JIS), the text of the
 // core. Every text crossing between Qt or the command line (Unicode) and the
 // core (code page 932 bytes) goes through here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Upper-casing of code page 932 text, as the answer check and the
 // character-set loader need it.
 //

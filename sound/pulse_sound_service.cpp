@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound/pulse_sound_service.h"
 
 #include <pulse/pulseaudio.h>

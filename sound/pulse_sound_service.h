@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound service on libpulse, the PulseAudio client library that
 // PipeWire's PulseAudio service answers as well.
 //

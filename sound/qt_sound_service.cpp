@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound/qt_sound_service.h"
 
 #include <QAudioDevice>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound service on Qt Multimedia: plays a WAV image in memory through a
 // QAudioSink on the default output device.
 //

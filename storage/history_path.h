@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the history lives: $XDG_DATA_HOME/rivek/history.sqlite3, by default
 // ~/.local/share/rivek/history.sqlite3.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tables of the history file and the steps from one version to the
 // next. The version is the file's PRAGMA user_version; 0 is a new file.
 //   1  trials, with their pools and working folders; indexes by drill and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-character outcomes of a trial as the bytes of one database field.
 // Most characters take two bytes: a flag byte and the sent character; the
 // typed character is left out when it equals the sent one, and the counts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history in an SQLite file (Debian's libsqlite3), by default
 // $XDG_DATA_HOME/rivek/history.sqlite3 (DefaultHistoryPath).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A thin hold on one prepared SQLite statement: prepared once, reset after
 // each use, finalized with the holder. Errors come back as SQLite's codes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tone image builder: a timing list becomes a complete RIFF WAVE image
 // of 16-bit mono PCM at 11025 samples per second.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the header of a RIFF WAVE image in memory, as the sound service
 // needs it before it hands the samples to the audio device. Plain C++.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rivek-tool check: lines an answer up with a sent group and scores it with
 // the same code as the window's Enter key, then shows the two result lines
 // and the trial's counts, or everything as one JSON object.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rivek-tool drill: practice audio to take along, drawn and sounded as the
 // drill sends its groups, written as a sound file with its answer key.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rivek-tool stats: the statistics of the history that the Rivek window
 // keeps, for the terminal: the latest drill and all time, each character
 // worst first with what it was taken for, the most frequent confusions and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rivek-tool timing and rivek-tool wave: the timing list and the WAV image
 // of a text, made by the same encoder and builder as the window's trials.
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rivek-tool: Morse timing lists, WAV images, practice audio, answer checks
 // and the history's statistics from the command line, with the same code as
 // the Rivek window.

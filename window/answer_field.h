@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answer field Edit1: a single-line edit that hands each character key
 // to a handler first, which may swallow it by replacing it with 0, and that
 // selects its whole text when it gains the focus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Questions to the history asked off the window's thread, so that typing
 // goes on while they run: the query runs on a thread of its own, and what
 // it returns is then run on the window's thread. One query runs at a time;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Practice > Character Set: the character sets shipped with Rivek, by
 // name, the Koch lessons in a menu of their own. Choosing one writes it as
 // "Rivek.dat" in the working folder (a set of the user's own kept as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rivek's command line and the check for a display, both before the
 // application object exists: Qt ends the process with a core dump when it
 // finds no display, and --help should work without one.

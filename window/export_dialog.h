@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Export Practice Audio...: how many groups, the pause between them
 // and the file to write; the rest comes from the window and is shown.
 #pragma once

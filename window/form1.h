@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window Form1: the three settings, Reset, the numeral switch, the
 // score labels, the result box, the answer field and the menu. It is the
 // trial controller's window (WindowPort) and hands the controller its

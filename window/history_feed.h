@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history as the window passes it to the trial controller: every call
 // goes to the store behind it, and after each change (a trial recorded, a
 // drill begun, recording switched, the history cleared) Changed() is

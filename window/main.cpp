@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rivek's entry: wires the sound service, the history, the main window,
 // the trial controller, the preferences, the Practice menu and the
 // session's other endings, then runs the event loop until the window has

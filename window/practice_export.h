@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Export Practice Audio...: the export dialog, then the files
 // written on a thread of their own while the drill goes on, with a
 // progress window whose Cancel leaves no file behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Practice menu, between File and Help: hearing the group again,
 // pausing after each answer, the statistics window, the character sets and
 // Koch lessons, weak characters, and the history's switch and clearing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Preferences...: one dialog for the preferences kept outside
 // "Rivek.ini". It edits a copy; the caller applies Result() on OK.
 #pragma once

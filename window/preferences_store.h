@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the preferences live between runs: an INI file in the user's
 // configuration folder, $XDG_CONFIG_HOME/rivek/rivek.conf (by default
 // ~/.config/rivek/rivek.conf), read and written through QSettings. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two-line result box RichEdit1: line 1 the sent group, line 2 the
 // corrected answer, written in bold and in colour by the scoring.
 //

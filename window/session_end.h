@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ways a session can end Rivek other than by closing its window, each
 // led to the window's closing steps, which save the settings once:
 // - SIGTERM (a logout, systemd), SIGHUP (the terminal went away) and SIGINT

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An integer field with up and down buttons whose text is the user's to
 // keep: reading converts the text as it stands and gives the minimum for a
 // text that is not a number; only setting a value, stepping and leaving the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Practice > Statistics: a window of its own beside the main window, not
 // modal, that shows what the history holds and follows the drill trial by
 // trial: the totals of this drill and of all time, each character's record

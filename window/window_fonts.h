@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fonts of the main window. Every control shows Japanese captions and,
 // in the answer field and the result box, half-width katakana, so the face
 // must carry both.

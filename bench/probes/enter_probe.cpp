@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // enter_probe: measures the time from an Enter key event sent to a window
 // to the first tone sample arriving at a PulseAudio sink's monitor.
 // Usage: enter_probe WINDOW_ID MONITOR_SOURCE TRIALS LEAD_IN_MS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // map_probe: starts a program and prints how long it takes until its first
 // top-level window is mapped on the X display, in milliseconds.
 // Usage: map_probe PROGRAM [ARGS...]

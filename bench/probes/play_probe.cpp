@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // play_probe: the part of Enter-to-sound that lies past Rivek's sound
 // service: from Play() to the first tone sample at a PulseAudio sink's
 // monitor, with no window and no drill. What is left of row 7 once this and

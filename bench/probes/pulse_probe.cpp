@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pulse_probe: the sound layer alone, as a yardstick for Rivek's figures.
 // A bare window that, on Enter, plays a WAV image straight through libpulse
 // the plain way: one playback stream made at start with the same buffer as

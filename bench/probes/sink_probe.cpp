@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sink_probe: the audio layer alone, as a yardstick for Rivek's figures.
 // A bare window that, on Enter, plays a WAV image the way Rivek's sound
 // service does (a new QAudioSink on the default output each time, pulling

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Practice audio and its answer key as two files: both whole, or, when
 // stopped or failing at any step, neither, with older files of those names
 // exactly as they were.

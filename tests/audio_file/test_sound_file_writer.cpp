@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound files of practice audio through libsndfile: the format a name asks
 // for, each format read back by an independent reader (sox), WAV to a pipe
 // the same bytes as to a file, and every failed write noticed, whichever

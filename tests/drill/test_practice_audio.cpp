@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Practice audio: the groups a drill with the same seed sends, each
 // sounding as its trial's image, pauses between them, in blocks with
 // progress, and a stop or a failing sink ending it early.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trial controller's Practice menu operations, driven through the fake
 // window and sound: Hear Again, Pause After Each Answer, the history of
 // trials (a history in memory), the weighted draw of weak characters and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preferences' ranges and defaults.
 #include "drill/preferences.h"
 

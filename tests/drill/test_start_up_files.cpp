@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two files when they are not what they seem at start-up: directories,
 // FIFOs, dangling and looping links, devices, unreadable and gigantic
 // files. Start-up must end at once with the defined outcome and show

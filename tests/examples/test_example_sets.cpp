@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped sets as Rivek finds them beside the program, and a set made
 // the working folder's "Rivek.dat": replaced whole, a set of the user's
 // own kept as "Rivek.dat.bak" first, nothing changed when that cannot be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each example in examples/ is loaded as "Rivek.dat" from a temporary working
 // directory, the way Rivek finds it, and must give exactly the pool that
 // examples/README.md promises: nothing dropped, nothing from the note line

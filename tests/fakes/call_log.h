@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One ordered record of the calls that the fakes receive, shared by the fake
 // window and the fake sound so that a test sees their interleaving.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sound service that plays nothing and records each request in the
 // CallLog ("Play" with the image's size, "Stop"). It keeps a copy of the
 // last image and notes a Play that comes while the last image may still be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window without a toolkit: three spin fields that behave as the
 // real ones (reading converts the text and gives the minimum for a text
 // that is not a number, setting clamps), an answer field, the result box as

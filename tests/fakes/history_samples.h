@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trials for the history's tests: made from real scorings of a sent group
 // and an answer, and random histories of many drills, pools and days.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A result view and score labels that record what the scoring writes.
 #pragma once
 

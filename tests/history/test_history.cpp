@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history's core: the summary of a few trials worked out by hand, the
 // Koch rule, the weak-character weights and their draw, the CSV lines and
 // the calendar day.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file layer: reading only regular files within a limit, and writes
 // that leave the old file whole whenever they cannot be done whole: links,
 // read-only files and folders, a file size limit, a full disk. Cases that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sound server that dies and comes back again and again during a drill,
 // at random moments: in the middle of a group, between groups, while the
 // sound service is still connecting or making its streams. Every trial

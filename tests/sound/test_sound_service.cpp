@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drill through the program's sound service (libpulse): each test
 // process runs its own PulseAudio server with a null sink in a private
 // runtime folder, records the sink's monitor with parec and decodes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sound server that takes the connection and then never answers: a
 // socket that accepts and stays silent, or a real server stopped (SIGSTOP)
 // in the middle of a drill. The real window (Qt's offscreen platform),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SQLite history against real files in temporary folders: every query
 // against the in-memory store fed the same trials, a file of the first
 // schema version brought up to date, and each way the file can fail: a

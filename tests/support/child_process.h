@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running part of a test in a forked child: as another user (root drops to
 // nobody, since file permissions do not hold root back), under a resource
 // limit, or in a mount namespace of its own.

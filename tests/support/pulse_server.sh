@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A private PulseAudio server with a null sink, for scripts that need sound
 # without a sound card. Source this file, then:
 #   pulse_start DIR   starts the server with its socket at DIR/native and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A session manager for tests, speaking the X session management protocol
 // (XSMP, through libSM and libICE) as a desktop's does: it takes one client,
 // and at a logout asks it to save itself for shutdown, waits for its answer

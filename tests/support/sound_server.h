@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What tests need to hear Rivek: a private PulseAudio server with a null
 // sink, parec recording that sink's monitor, morse2ascii reading the
 // recording. Every process is started here by fork and exec and ended by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Temporary folders for tests: every test's files live in a fresh folder
 // that is removed with everything in it afterwards, so no test ever reads
 // or writes the user's own files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A home of the test's own: HOME, XDG_CONFIG_HOME and XDG_DATA_HOME point
 // into a fresh temporary folder while it lives, so that no test reads or
 // writes the user's own preferences or data. The variables are put back as

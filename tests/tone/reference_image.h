@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slow, plainly right tone image, for the builder's tests: every field
 // and every sample computed on its own from the rules in wave_builder.h.
 #pragma once

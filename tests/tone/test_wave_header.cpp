@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tone/wave_header.h"
 
 #include <gtest/gtest.h>

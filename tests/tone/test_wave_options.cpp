@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Farnsworth spacing and tone shaping: the defaults keep today's image byte
 // for byte, the options' sample counts follow their formulas exactly, whole
 // images match the slow reference, and a shaped dot keeps its energy near

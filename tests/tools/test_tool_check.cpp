@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rivek-tool check, run as a program: the JSON of a few trials, the plain
 // text when stdout is not a terminal, and the usage errors.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rivek-tool drill, run as a program: the files it writes as players (sox)
 // and an independent decoder (morse2ascii) hear them, the key beside them,
 // repeatable seeds, and every kind of bad input or failed write leaving no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What rivek-tool does to whatever stands at its output path, run as a
 // program, for each command that writes a file (wave, and drill's audio): a regular file (new, old, or behind a link) gets the whole image
 // or stays exactly as it was; a device, a FIFO or "-" is written directly;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rivek-tool stats, run as a program on a history written by the store the
 // window uses: the JSON summary, the text, the CSV, the default file under
 // XDG_DATA_HOME, a missing history and the usage errors.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rivek-tool timing and wave, run as a program: the printed lists, the
 // written images as independent readers (sox, morse2ascii) see them, and the
 // usage errors, which must leave no file behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built rivek-tool as a shell would and collects what it prints.
 #pragma once
 

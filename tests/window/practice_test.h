@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window with its Practice menu, wired as the program's entry
 // wires them, on Qt's offscreen platform: the real trial controller, the
 // history behind the window's feed (in memory, or a real SQLite file in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answer field and what Enter does there, the result box, Reset and the
 // numeral box.
 #include "window/window_test.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line and the display check that run before Qt starts: on
 // their own, and through the built program in a shell.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Export Practice Audio... on the real window: the files written with
 // the window's settings and read back by sox, the drill's own groups left
 // alone, a Cancel or a closed window leaving no file, and what cannot be

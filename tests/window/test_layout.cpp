@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's layout: places, sizes, fonts, tab order and the state at start-up.
 #include "window/window_test.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menus, closing, the About box, the support page and the error box.
 #include "window/window_test.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Practice menu through the real window on Qt's offscreen platform:
 // its place and keys, Hear Again (also through a real PulseAudio server,
 // heard back by morse2ascii), the pause after each answer, the character

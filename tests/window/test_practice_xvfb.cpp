@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drill as a user runs it, with the statistics window open beside the
 // main window: the real window on an X server of its own (Xvfb), keys
 // typed by xdotool through that server, the groups sounding through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preferences: their file in the user's configuration folder, File >
 // Preferences... driven on the real window, the next group's image, the
 // volume, and the values after a restart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built program against a PulseAudio server of its own: the volume in
 // the preferences file reaches the sound server's stream through main()'s
 // wiring, and a missing file leaves the stream at the server's normal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result box when its two lines do not fit at its own font (a group of
 // wide letters, a long answer), and the correction read without colour.
 // Screenshots go to the folder RIVEK_SCREENSHOT_DIR; the tests print it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program itself, ended every way a session can end it: a real rivek
 // process on an X server of its own (Xvfb), its frequency changed through
 // the window by keys from xdotool, then File > Exit, SIGTERM, SIGHUP,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long drill through the real window on the offscreen platform: the real
 // TForm1 and TrialController, a sound service that plays nothing, answers
 // typed into Edit1 by key events (or set whole when they are too long to

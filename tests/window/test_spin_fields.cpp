@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three spin fields: typing, pasting, reading, leaving, stepping.
 #include "window/window_test.h"
 

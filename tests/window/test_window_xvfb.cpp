@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program as a user meets it: the real window on an X server of
 // its own (Xvfb), keys that come through that server (xdotool, by the XTEST
 // extension, to the window that has the input focus), the groups sounding

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven as a user drives it: real widgets, real key and
 // mouse events, the real trial controller, a sound service that records.
 // Shared by the window's tests, one file for each kind of control.
