@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/shift_jis.h"
+#include "support/shell.h"
 #include "support/temp_dir.h"
 
 namespace rivek {
@@ -24,16 +25,7 @@ namespace fs = std::filesystem;
 using rivek::testing::TempDir;
 using Strings = std::vector<std::string>;
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-        ::pclose(pipe);
-    }
-    return out;
-}
+using testing::Shell;
 
 bool HaveSox() { return std::system("command -v soxi >/dev/null 2>&1") == 0; }
 

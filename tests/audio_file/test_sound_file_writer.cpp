@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "drill/practice_audio.h"
+#include "support/shell.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "tone/wave_builder.h"
@@ -29,16 +30,7 @@ using rivek::testing::TempDir;
 
 bool HaveSox() { return std::system("command -v sox >/dev/null 2>&1") == 0; }
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-        ::pclose(pipe);
-    }
-    return out;
-}
+using testing::Shell;
 
 // Keeps the samples it passes on, to compare with what is read back.
 class TeeSink : public SampleSink {

@@ -2,14 +2,13 @@
 // Runs the built rivek-tool as a shell would and collects what it prints.
 #pragma once
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/shell.h"
 
 namespace rivek::testing {
 
@@ -42,14 +41,10 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 inline ToolResult RunCommand(const std::string& commandLine, const std::filesystem::path& errPath = {}) {
     const std::string command =
         commandLine + " 2>" + (errPath.empty() ? std::string("/dev/null") : ShellQuoted(errPath.string()));
+    const ShellRun shell = RunShell(command);
     ToolResult run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.out = shell.out;
+    run.exitCode = shell.status;
     if (!errPath.empty()) run.err = ReadFile(errPath);
     return run;
 }

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/shell.h"
 #include "support/temp_dir.h"
 #include "window/command_line.h"
 
@@ -120,14 +121,10 @@ ProgramRun RunRivek(const std::string& environment, const std::string& arguments
     const TempDir logs("rivek-run");
     const std::string command = "env " + environment + " '" RIVEK_PATH "' " + arguments + " 2>'" +
                                 (logs / "err").string() + "'";
+    const testing::ShellRun shell = testing::RunShell(command);
     ProgramRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = shell.out;
+    run.status = shell.status;
     run.err = TempDir::ReadFile(logs / "err");
     return run;
 }

@@ -25,6 +25,7 @@
 #include "drill/group_draw.h"
 #include "morse/timing.h"
 #include "platform/shift_jis.h"
+#include "support/shell.h"
 #include "tone/wave_builder.h"
 #include "window/export_dialog.h"
 #include "window/practice_export.h"
@@ -38,27 +39,6 @@ using namespace rivek::testing;
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 using Samples = std::vector<std::int16_t>;
-
-void SaveShot(QWidget& widget, const char* name) {
-#ifdef RIVEK_SCREENSHOT_DIR
-    fs::create_directories(RIVEK_SCREENSHOT_DIR);
-    widget.grab().save(QStringLiteral(RIVEK_SCREENSHOT_DIR "/") + QString::fromLatin1(name) + ".png");
-#else
-    (void)widget;
-    (void)name;
-#endif
-}
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[65536];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-        ::pclose(pipe);
-    }
-    return out;
-}
 
 bool HaveSox() { return std::system("command -v sox >/dev/null 2>&1 && command -v soxi >/dev/null 2>&1") == 0; }
 
@@ -244,7 +224,7 @@ TEST_F(ExportTest, WritesTheWindowsSettingsAndTheKeyAndLeavesTheDrillAlone) {
             EXPECT_TRUE(summary.contains(U("4 characters a group from PARIS0ｱ"))) << summary.toStdString();
             EXPECT_TRUE(summary.contains("Abbreviated numerals"));
             EXPECT_EQ(dialog.findChild<QLabel*>("KeyNote")->text(), "The answer key goes beside it: practice.txt");
-            if (c.lossless) SaveShot(dialog, "export-dialog");
+            if (c.lossless) SaveScreenshot(dialog.grab().toImage(), "export-dialog");
             PressExport(dialog);
         });
         EXPECT_EQ(WaitForTheEnd(), PracticeFilesOutcome::Written);
@@ -273,7 +253,7 @@ TEST_F(ExportTest, WritesTheWindowsSettingsAndTheKeyAndLeavesTheDrillAlone) {
         EXPECT_TRUE(progress->isVisible());
         EXPECT_EQ(progress->value(), progress->maximum());
         EXPECT_TRUE(progress->labelText().startsWith("Written: ")) << progress->labelText().toStdString();
-        if (c.lossless) SaveShot(*progress, "export-written");
+        if (c.lossless) SaveScreenshot(progress->grab().toImage(), "export-written");
         auto* close = progress->findChild<QPushButton*>();
         EXPECT_EQ(close->text(), "Close");
         QTest::mouseClick(close, Qt::LeftButton);
@@ -315,7 +295,7 @@ TEST_F(ExportTest, StoppingPartWayLeavesNoFileBehind) {
         const int someWay = byClosing ? 1 : progress->maximum() / 10;
         ASSERT_TRUE(QTest::qWaitFor([&] { return progress->value() >= someWay; }, 20'000));
         EXPECT_LT(progress->value(), progress->maximum());
-        if (!byClosing) SaveShot(*progress, "export-progress");
+        if (!byClosing) SaveScreenshot(progress->grab().toImage(), "export-progress");
 
         if (byClosing) {
             // The window and the export go; the thread stops within a block.

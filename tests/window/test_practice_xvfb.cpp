@@ -47,6 +47,7 @@
 #include "window/practice_menu.h"
 #include "window/preferences_store.h"
 #include "window/statistics_window.h"
+#include "window/xvfb_test.h"
 
 namespace rivek {
 namespace {
@@ -60,32 +61,11 @@ std::string gMissing;
 std::string gStartFailure;
 const testing::PrivateRuntime* gRuntime = nullptr;
 
-void Pump(std::chrono::milliseconds duration) {
-    QEventLoop loop;
-    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using testing::Pump;
+using testing::PumpUntil;
 
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        Pump(10ms);
-    }
-    return true;
-}
-
-// Runs a tool to its end (at most 30 s) with the event loop running.
-int RunTool(const std::vector<std::string>& args) {
-    static int runs = 0;
-    pid_t pid = testing::Spawn(args, gRuntime->Path() / ("tool" + std::to_string(++runs) + ".out"));
-    int status = 0;
-    if (!PumpUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 30s)) {
-        testing::End(pid, SIGKILL);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+// An X tool run to its end, its output kept in the runtime folder.
+int RunTool(const std::vector<std::string>& args) { return testing::RunToolPumping(args, gRuntime->Path()); }
 
 QString Percent(int part, int whole) {
     return QString::number(100.0 * part / whole, 'f', 1) + QStringLiteral(" %");

@@ -22,18 +22,6 @@ namespace {
 using namespace rivek::testing;
 namespace fs = std::filesystem;
 
-// A picture of a widget for the guide and for looking at, where the build
-// keeps them.
-void SaveShot(QWidget& widget, const char* name) {
-#ifdef RIVEK_SCREENSHOT_DIR
-    fs::create_directories(RIVEK_SCREENSHOT_DIR);
-    widget.grab().save(QStringLiteral(RIVEK_SCREENSHOT_DIR "/") + QString::fromLatin1(name) + ".png");
-#else
-    (void)widget;
-    (void)name;
-#endif
-}
-
 // The image of `group` built on its own, at the window's starting pitch and
 // speed, with the options.
 WaveStream ImageOf(const std::string& group, const WaveOptions& options) {
@@ -198,7 +186,7 @@ TEST_F(PreferencesWindowTest, OkAppliesFromTheNextGroupAndSaves) {
         SetSound(dialog, true, 50, 5, 40);
         EXPECT_EQ(dialog.findChild<QSlider*>("VolumeSlider")->value(), 40);
         EXPECT_TRUE(dialog.findChild<QLabel*>("FarnsworthHint")->text().contains("50"));
-        SaveShot(dialog, "preferences-dialog");
+        SaveScreenshot(dialog.grab().toImage(), "preferences-dialog");
         Press(dialog, QDialogButtonBox::Ok);
     });
     ASSERT_TRUE(shown);

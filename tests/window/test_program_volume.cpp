@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/shell.h"
 #include "support/sound_server.h"
 #include "support/temp_dir.h"
 
@@ -28,16 +29,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::End;
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-        ::pclose(pipe);
-    }
-    return out;
-}
+using testing::Shell;
 
 // The volumes in percent of Rivek's streams on the server, as the mixers
 // show them; empty while it has none.

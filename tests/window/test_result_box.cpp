@@ -22,15 +22,6 @@ namespace {
 
 using namespace rivek::testing;
 
-// Saves a picture into the screenshot folder and returns its path.
-QString SaveScreenshot(const QImage& image, const char* name) {
-    std::filesystem::create_directories(RIVEK_SCREENSHOT_DIR);
-    const QString path = QStringLiteral(RIVEK_SCREENSHOT_DIR "/") + QString::fromLatin1(name) + ".png";
-    EXPECT_TRUE(image.save(path)) << path.toStdString();
-    std::cout << "[ screenshot ] " << path.toStdString() << '\n';
-    return path;
-}
-
 // The rows of the result box as the user sees them, in the coordinates of
 // the window's client area.
 struct Row {

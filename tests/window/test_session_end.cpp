@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/shell.h"
 #include "support/session_manager.h"
 #include "support/sound_server.h"
 #include "support/temp_dir.h"
@@ -54,16 +55,7 @@ struct Owned {
 };
 
 // Runs a command line through the shell, at most five seconds; its output.
-std::string Capture(const std::string& line) {
-    std::string out;
-    FILE* pipe = ::popen(("timeout 5 " + line + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-    ::pclose(pipe);
-    return out;
-}
+std::string Capture(const std::string& line) { return testing::Shell("timeout 5 " + line + " 2>/dev/null"); }
 
 // Counts what replaces or rewrites one name in a folder.
 class WriteWatch {

@@ -47,6 +47,7 @@
 #include "support/sound_server.h"
 #include "window/answer_field.h"
 #include "window/form1.h"
+#include "window/xvfb_test.h"
 
 namespace rivek {
 namespace {
@@ -72,38 +73,11 @@ struct OwnedProcess {
     ~OwnedProcess() { testing::End(pid, signal); }
 };
 
-// Runs the event loop for a while: the window answers its X events and the
-// sound goes on meanwhile.
-void Pump(std::chrono::milliseconds duration) {
-    QEventLoop loop;
-    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using testing::Pump;
+using testing::PumpUntil;
 
-// Runs the event loop until `done` holds or `timeout` passes; tells which.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        Pump(10ms);
-    }
-    return true;
-}
-
-// Runs a tool to its end (at most 30 seconds) with the event loop running,
-// so that the window can answer what the tool waits for. Returns its exit
-// status, or -1 when it did not end normally.
-int RunTool(const std::vector<std::string>& args) {
-    static int runs = 0;
-    pid_t pid = testing::Spawn(args, gRuntime->Path() / ("tool" + std::to_string(++runs) + ".out"));
-    int status = 0;
-    const bool ended = PumpUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 30s);
-    if (!ended) {
-        testing::End(pid, SIGKILL);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+// An X tool run to its end, its output kept in the runtime folder.
+int RunTool(const std::vector<std::string>& args) { return testing::RunToolPumping(args, gRuntime->Path()); }
 
 std::chrono::milliseconds Duration(const WaveStream& image) {
     return std::chrono::milliseconds((image.size() - 44) / 2 * 1000 / testing::kRecordingRate);

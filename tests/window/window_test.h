@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,7 +34,9 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <new>
 #include <span>
@@ -53,6 +56,16 @@
 #include "support/temp_home.h"
 
 namespace rivek::testing {
+
+// Saves a picture into the build's screenshot folder, to be looked at or
+// put in the guide, and returns its path.
+inline QString SaveScreenshot(const QImage& image, const char* name) {
+    std::filesystem::create_directories(RIVEK_SCREENSHOT_DIR);
+    const QString path = QStringLiteral(RIVEK_SCREENSHOT_DIR "/") + QString::fromLatin1(name) + ".png";
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    std::cout << "[ screenshot ] " << path.toStdString() << '\n';
+    return path;
+}
 
 // Plays nothing; counts the requests and, when asked, fails one play with
 // the error given (std::bad_alloc, as a sound image that can't grow).
