@@ -132,11 +132,14 @@ struct SqliteHistoryStore::Connection {
         return SQLITE_OK;
     }
 
-    // The pool's id, nullopt when the history has never drawn from it.
-    std::optional<std::int64_t> FindPool(const std::string& text) {
+    // The pool's id, nullopt when the history has never drawn from it or
+    // when the lookup failed (`code` then holds the error).
+    std::optional<std::int64_t> FindPool(const std::string& text, int& code) {
         SqliteStatement find(db, "SELECT id FROM pools WHERE text = ?1");
         find.BindBytes(1, text);
-        if (find.Step() != SQLITE_ROW) return std::nullopt;
+        code = find.Step();
+        if (code != SQLITE_ROW) return std::nullopt;
+        code = SQLITE_OK;
         return find.Int(0);
     }
 
@@ -316,13 +319,8 @@ bool SqliteHistoryStore::Open() {
         setProblem("History is not being recorded: there is no home folder to keep it in.");
         return false;
     }
-    if (options_.ReadOnly) {
-        std::error_code error;
-        if (!fs::exists(file_, error)) {
-            setProblem("There is no history in " + name + " yet.");
-            return false;
-        }
-    } else {
+    if (options_.ReadOnly) return OpenForReading();
+    {
         std::error_code error;
         fs::create_directories(file_.parent_path(), error);
         if (error) {
@@ -334,20 +332,20 @@ bool SqliteHistoryStore::Open() {
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto connection = std::make_unique<Connection>();
-        const int flags = options_.ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-        int code = sqlite3_open_v2(name.c_str(), &connection->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+        int code = sqlite3_open_v2(name.c_str(), &connection->db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (connection->db != nullptr) {
             sqlite3_extended_result_codes(connection->db, 1);
             sqlite3_busy_timeout(connection->db, static_cast<int>(options_.BusyTimeout.count()));
         }
         int version = -1;
         if (code == SQLITE_OK) version = HistorySchemaVersion(connection->db, code);
-        if (code == SQLITE_OK && !options_.ReadOnly && version > kHistorySchemaVersion) {
+        if (code == SQLITE_OK && version > kHistorySchemaVersion) {
             setProblem("History is not being recorded: " + name +
                        " was written by a newer Rivek, which this one leaves alone.");
             return false;
         }
-        if (code == SQLITE_OK && !options_.ReadOnly) {
+        if (code == SQLITE_OK) {
             // WAL lets a second Rivek read and write beside this one; FULL
             // makes each commit survive a power cut.
             {
@@ -358,7 +356,7 @@ bool SqliteHistoryStore::Open() {
             if (code == SQLITE_OK) code = connection->Execute("PRAGMA synchronous = FULL");
             if (code == SQLITE_OK && version < kHistorySchemaVersion) code = MigrateHistory(connection->db);
         }
-        if (code == SQLITE_OK && !options_.ReadOnly) {
+        if (code == SQLITE_OK) {
             Connection& c = *connection;
             c.insertTrial = SqliteStatement(
                 c.db, "INSERT INTO trials (when_ms, day, drill_id, folder_id, pool_id, pitch_hz, speed_cpm, "
@@ -389,12 +387,12 @@ bool SqliteHistoryStore::Open() {
         }
         const int system = connection->db != nullptr ? sqlite3_system_errno(connection->db) : 0;
         connection.reset();
-        if (IsDamage(code) && !options_.ReadOnly && SetAside()) continue;  // then start a new file
+        if (IsDamage(code) && SetAside()) continue;  // then start a new file
         errno = system;
         Failed(code, "open");
         // The statistics can still be read from a file that cannot be
         // written (a read-only file or folder).
-        if (!options_.ReadOnly && !IsDamage(code)) {
+        if (!IsDamage(code)) {
             auto reader = std::make_unique<Connection>();
             if (sqlite3_open_v2(name.c_str(), &reader->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) ==
                 SQLITE_OK) {
@@ -409,6 +407,118 @@ bool SqliteHistoryStore::Open() {
         return false;
     }
     return false;
+}
+
+bool SqliteHistoryStore::OpenForReading() {
+    const std::string name = file_.string();
+    const auto setProblem = [this](std::string problem) {
+        const std::lock_guard lock(mutex_);
+        problem_ = std::move(problem);
+    };
+    std::error_code error;
+    if (!fs::exists(file_, error)) {
+        setProblem("There is no history in " + name + " yet.");
+        return false;
+    }
+    if (fs::is_directory(file_, error)) {
+        setProblem(name + " is a folder, not a history file.");
+        return false;
+    }
+    // SQLITE_OPEN_READONLY: SQLite itself then never writes the file. A
+    // reader of a file in WAL mode still needs the -wal and -shm files
+    // that readers and writers share; SQLite creates them, empty, where
+    // they are missing and the folder allows it.
+    auto connection = std::make_unique<Connection>();
+    int code = sqlite3_open_v2(name.c_str(), &connection->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (connection->db != nullptr) {
+        sqlite3_extended_result_codes(connection->db, 1);
+        sqlite3_busy_timeout(connection->db, static_cast<int>(options_.BusyTimeout.count()));
+    }
+    int version = -1;
+    if (code == SQLITE_OK) version = HistorySchemaVersion(connection->db, code);
+    std::int64_t tables = 0;
+    if (code == SQLITE_OK && version == 0) {
+        SqliteStatement count(connection->db, "SELECT count(*) FROM sqlite_schema");
+        code = count.Step();
+        if (code == SQLITE_ROW) {
+            tables = count.Int(0);
+            code = SQLITE_OK;
+        }
+    }
+    if (code != SQLITE_OK) {
+        errno = connection->db != nullptr ? sqlite3_system_errno(connection->db) : 0;
+        ReadFailed(code);
+        return false;
+    }
+    if (version == 0) {
+        // A file SQLite reads as empty (an empty file, say) holds no
+        // history yet; one with tables of its own is some other database.
+        setProblem(tables == 0 ? "There is no history in " + name + " yet."
+                               : name + " is an SQLite database, but not a history of Rivek's.");
+        return false;
+    }
+    if (version < kHistorySchemaVersion) {
+        // Bringing it up to date means writing it, which is Rivek's to do.
+        setProblem(name + " was written by an older version of Rivek. Start Rivek once to bring it up to date, "
+                          "then read it again.");
+        return false;
+    }
+    if (version > kHistorySchemaVersion) {
+        setProblem(name + " was written by a newer version of Rivek, which this one cannot read.");
+        return false;
+    }
+    ::stat(name.c_str(), &connection->identity);
+    connection_ = std::move(connection);
+    return true;
+}
+
+void SqliteHistoryStore::ReadFailed(int code) {
+    const int primary = code & 0xFF;
+    const int system = errno;
+    const std::string name = file_.string();
+    const std::string why = system != 0 ? std::string(" (") + std::strerror(system) + ")" : std::string();
+    std::string problem;
+    if (code == SQLITE_READONLY_DIRECTORY || code == SQLITE_READONLY_CANTINIT) {
+        // A file in WAL mode that no Rivek has open, in a folder this user
+        // cannot write to.
+        problem = name + " cannot be read here: SQLite needs to make its files " + file_.filename().string() +
+                  "-wal and -shm beside it to read it, and the folder cannot be written to. Copy it to a folder "
+                  "you can write to and read the copy.";
+        const std::lock_guard lock(mutex_);
+        problem_ = std::move(problem);
+        return;
+    }
+    switch (primary) {
+        case SQLITE_NOTADB:
+            problem = name + " is not a history that can be read: it is no SQLite database, or its start is damaged.";
+            break;
+        case SQLITE_CORRUPT: problem = name + " is damaged and cannot be read."; break;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            problem = name + " is kept locked by another program; try again later.";
+            break;
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            // As for writing: the file system names the real obstacle.
+            if (::access(name.c_str(), R_OK) != 0) {
+                problem = name + " cannot be read (" + std::strerror(errno) + ").";
+            } else {
+                problem = name + " cannot be opened for reading" + why + ".";
+            }
+            break;
+        case SQLITE_NOMEM: problem = "There is not enough memory to read " + name + "."; break;
+        default: problem = name + " could not be read" + why + "."; break;
+    }
+    const std::lock_guard lock(mutex_);
+    problem_ = std::move(problem);
+}
+
+void SqliteHistoryStore::NoteReadError(int code) {
+    if (!options_.ReadOnly || code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) return;
+    errno = connection_ ? sqlite3_system_errno(connection_->db) : 0;
+    ReadFailed(code);
 }
 
 void SqliteHistoryStore::Close() { connection_.reset(); }
@@ -540,13 +650,16 @@ HistorySummary SqliteHistoryStore::Summary(const StatisticsFilter& filter, std::
     RunOnWorker([&](Connection* c) {
         SummaryBuilder builder(filter, drillId);
         if (c == nullptr) return;
+        int code = SQLITE_OK;
         std::optional<std::int64_t> poolId;
         if (filter.Pool) {
-            poolId = c->FindPool(*filter.Pool);
-            if (!poolId) return;  // never drawn from: nothing to count
+            poolId = c->FindPool(*filter.Pool, code);
+            if (!poolId) {
+                NoteReadError(code);
+                return;  // never drawn from: nothing to count
+            }
         }
         const FilterSql days(filter, poolId, "");
-        int code = SQLITE_OK;
         {
             SqliteStatement s(c->db,
                               "SELECT day, SUM(trial_count), SUM(sent_count), SUM(right_count), SUM(wrong_chars), "
@@ -593,9 +706,13 @@ HistorySummary SqliteHistoryStore::Summary(const StatisticsFilter& filter, std::
             }
         }
         // Only a file this store may write is set aside: a reader never
-        // moves another's history.
+        // moves another's history, and tells why it cannot read it.
         if (IsDamage(code) && c->writable) {
             if (SetAside()) Open();
+            return;
+        }
+        if (code != SQLITE_DONE && options_.ReadOnly) {
+            NoteReadError(code);
             return;
         }
         summary = std::move(builder).Finish();
@@ -607,19 +724,26 @@ KochStanding SqliteHistoryStore::Koch(std::string_view pool) {
     KochStanding standing;
     RunOnWorker([&](Connection* c) {
         if (c == nullptr) return;
-        const std::optional<std::int64_t> poolId = c->FindPool(std::string(pool));
-        if (!poolId) return;
+        int code = SQLITE_OK;
+        const std::optional<std::int64_t> poolId = c->FindPool(std::string(pool), code);
+        if (!poolId) {
+            NoteReadError(code);
+            return;
+        }
         SqliteStatement sent(c->db, "SELECT SUM(sent_count) FROM day_counts WHERE pool_id = ?1");
         sent.Bind(1, *poolId);
-        if (sent.Step() == SQLITE_ROW) standing.SentInLesson = sent.Int(0);
+        code = sent.Step();
+        if (code == SQLITE_ROW) standing.SentInLesson = sent.Int(0);
+        NoteReadError(code);
         SqliteStatement newest(c->db, "SELECT outcomes FROM trials WHERE pool_id = ?1 ORDER BY id DESC");
         newest.Bind(1, *poolId);
         KochWindow window;
         TrialRecord trial;
-        while (newest.Step() == SQLITE_ROW) {
+        while ((code = newest.Step()) == SQLITE_ROW) {
             trial.Outcomes = DecodeOutcomes(newest.Bytes(0)).value_or(std::vector<CharOutcome>{});
             if (!window.AddNewerFirst(trial)) break;
         }
+        NoteReadError(code);
         window.Fill(standing);
     });
     return standing;
@@ -632,12 +756,15 @@ FilterChoices SqliteHistoryStore::Choices() {
         SqliteStatement pools(c->db,
                               "SELECT p.text, SUM(d.trial_count), MAX(d.day) FROM day_counts d "
                               "JOIN pools p ON p.id = d.pool_id GROUP BY d.pool_id");
-        while (pools.Step() == SQLITE_ROW) {
+        int code = SQLITE_OK;
+        while ((code = pools.Step()) == SQLITE_ROW) {
             choices.Pools.push_back({pools.Bytes(0), pools.Int(1), static_cast<std::int32_t>(pools.Int(2))});
         }
+        NoteReadError(code);
         SortPoolChoices(choices.Pools);
         SqliteStatement speeds(c->db, "SELECT DISTINCT speed_cpm FROM day_counts ORDER BY speed_cpm");
-        while (speeds.Step() == SQLITE_ROW) choices.Speeds.push_back(static_cast<std::int32_t>(speeds.Int(0)));
+        while ((code = speeds.Step()) == SQLITE_ROW) choices.Speeds.push_back(static_cast<std::int32_t>(speeds.Int(0)));
+        NoteReadError(code);
     });
     return choices;
 }
@@ -647,7 +774,9 @@ std::optional<std::int64_t> SqliteHistoryStore::LatestDrill() {
     RunOnWorker([&](Connection* c) {
         if (c == nullptr) return;
         SqliteStatement s(c->db, "SELECT drill_id FROM trials ORDER BY id DESC LIMIT 1");
-        if (s.Step() == SQLITE_ROW) drill = s.Int(0);
+        const int code = s.Step();
+        if (code == SQLITE_ROW) drill = s.Int(0);
+        NoteReadError(code);
     });
     return drill;
 }
@@ -658,7 +787,9 @@ std::vector<TrialRecord> SqliteHistoryStore::LatestTrials(std::int32_t count) {
         if (c == nullptr || count <= 0) return;
         SqliteStatement s(c->db, std::string(kTrialColumns) + " ORDER BY t.id DESC LIMIT ?1");
         s.Bind(1, count);
-        while (s.Step() == SQLITE_ROW) trials.push_back(ReadTrial(s));
+        int code = SQLITE_OK;
+        while ((code = s.Step()) == SQLITE_ROW) trials.push_back(ReadTrial(s));
+        NoteReadError(code);
         std::reverse(trials.begin(), trials.end());
     });
     return trials;
@@ -668,12 +799,18 @@ std::int64_t SqliteHistoryStore::CountTrials(const StatisticsFilter& filter) {
     std::int64_t count = 0;
     RunOnWorker([&](Connection* c) {
         if (c == nullptr) return;
+        int code = SQLITE_OK;
         std::optional<std::int64_t> poolId;
-        if (filter.Pool && !(poolId = c->FindPool(*filter.Pool))) return;
+        if (filter.Pool && !(poolId = c->FindPool(*filter.Pool, code))) {
+            NoteReadError(code);
+            return;
+        }
         const FilterSql where(filter, poolId, "");
         SqliteStatement s(c->db, "SELECT SUM(trial_count) FROM day_counts WHERE 1" + where.where);
         where.Bind(s);
-        if (s.Step() == SQLITE_ROW) count = s.Int(0);
+        code = s.Step();
+        if (code == SQLITE_ROW) count = s.Int(0);
+        NoteReadError(code);
     });
     return count;
 }
@@ -691,8 +828,11 @@ bool SqliteHistoryStore::ForEachTrial(const StatisticsFilter& filter,
                 readable = false;
                 return;
             }
+            int code = SQLITE_OK;
             std::optional<std::int64_t> poolId;
-            if (filter.Pool && !(poolId = c->FindPool(*filter.Pool))) {
+            if (filter.Pool && !(poolId = c->FindPool(*filter.Pool, code))) {
+                NoteReadError(code);
+                readable = code == SQLITE_DONE;
                 end = true;
                 return;
             }
@@ -703,11 +843,11 @@ bool SqliteHistoryStore::ForEachTrial(const StatisticsFilter& filter,
             where.Bind(s);
             s.Bind(next, after);
             s.Bind(next + 1, kPage);
-            int code = SQLITE_OK;
             while ((code = s.Step()) == SQLITE_ROW) {
                 page.push_back(ReadTrial(s));
                 after = s.Int(0);
             }
+            NoteReadError(code);
             readable = code == SQLITE_DONE;
             end = page.size() < static_cast<std::size_t>(kPage);
         });

@@ -49,7 +49,12 @@ struct SqliteHistoryOptions {
     std::chrono::milliseconds BusyTimeout{5000};
     // How long to wait before trying again after a failure.
     std::chrono::milliseconds RetryInterval{3000};
-    // Only read (rivek-tool): never create, change or set aside the file.
+    // Only read (rivek-tool): never create, change, bring up to date or set
+    // aside the file. A file that is missing, of another version, damaged
+    // or unreadable is not read: Status then says why in one sentence for
+    // the reader (no word of recording), and the queries answer nothing.
+    // Reading a file in WAL mode may leave the empty -wal and -shm files
+    // that SQLite's readers and writers share beside it.
     bool ReadOnly = false;
 };
 
@@ -91,9 +96,17 @@ private:
     void RunOnWorker(const Task& task);
     // On the worker thread.
     bool Open();
+    // The reader's Open: the file as it is, of this version only.
+    bool OpenForReading();
     void Close();
     void WriteWaiting(bool retryNow);
     void Failed(int code, const char* doing);
+    // Why a reader cannot read the file, from the error of an open or a
+    // query (errno set to the system's error), as problem_.
+    void ReadFailed(int code);
+    // A query that ended on `code`: for a reader, an error becomes the
+    // problem that Status tells. A store that writes keeps its own ways.
+    void NoteReadError(int code);
     bool SetAside();
 
     const std::filesystem::path file_;

@@ -14,7 +14,6 @@
 
 #include "checking/alignment.h"
 #include "checking/scoring.h"
-#include "platform/shift_jis.h"
 #include "tools/tool_common.h"
 
 namespace rivek::tool {
@@ -65,24 +64,6 @@ std::string_view AnsiStart(Rgb colour) {
     return "\x1b[1m";
 }
 constexpr std::string_view kAnsiReset = "\x1b[0m";
-
-// A segment as terminal text: UTF-8, with control bytes (which an answer
-// given in hex may hold) shown as U+FFFD so that they can't steer the
-// terminal.
-std::string TerminalText(std::string_view cp932) {
-    std::string utf8 = Cp932ToUtf8(cp932);
-    std::string shown;
-    shown.reserve(utf8.size());
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            shown += "\xEF\xBF\xBD";
-        } else {
-            shown.push_back(c);
-        }
-    }
-    return shown;
-}
 
 void PrintSegment(std::string_view text, Rgb colour, bool ansi) {
     if (ansi) std::cout << AnsiStart(colour);

@@ -57,24 +57,8 @@ std::optional<std::int32_t> Speed(std::string_view text) {
     return value;
 }
 
-// Text for the terminal: UTF-8 with control characters shown as U+FFFD.
-std::string Shown(std::string_view cp932) {
-    const std::string utf8 = Cp932ToUtf8(cp932);
-    std::string shown;
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            shown += "\xEF\xBF\xBD";
-        } else {
-            shown.push_back(c);
-        }
-    }
-    return shown;
-}
-
-// A JSON string of code page 932 text.
-std::string Json(std::string_view cp932) {
-    const std::string utf8 = Cp932ToUtf8(cp932);
+// A JSON string of UTF-8 text (a file name, a message).
+std::string JsonUtf8(std::string_view utf8) {
     std::string json = "\"";
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
@@ -92,6 +76,9 @@ std::string Json(std::string_view cp932) {
     return json + "\"";
 }
 
+// A JSON string of code page 932 text.
+std::string Json(std::string_view cp932) { return JsonUtf8(Cp932ToUtf8(cp932)); }
+
 std::string Percent(double value) {
     char text[16];
     std::snprintf(text, sizeof text, "%.1f", value);
@@ -107,9 +94,9 @@ std::string JsonTotals(const Totals& t) {
     return out.str();
 }
 
-void PrintJson(const std::string& file, const HistorySummary& s, const RecordingStatus& status) {
-    std::cout << "{\"history\": " << Json(file) << ", \"readable\": " << (status.Message.empty() ? "true" : "false")
-              << ", \"latestDrill\": " << JsonTotals(s.ThisDrill) << ", \"allTime\": " << JsonTotals(s.AllTime)
+void PrintJson(const std::string& file, const HistorySummary& s) {
+    std::cout << "{\"history\": " << JsonUtf8(file) << ", \"readable\": true, \"latestDrill\": "
+              << JsonTotals(s.ThisDrill) << ", \"allTime\": " << JsonTotals(s.AllTime)
               << ", \"characters\": [";
     for (std::size_t k = 0; k < s.Characters.size(); ++k) {
         const CharacterStats& c = s.Characters[k];
@@ -157,19 +144,19 @@ void PrintText(const std::string& file, const HistorySummary& s) {
     for (const CharacterStats& c : s.Characters) {
         std::string takenFor;
         for (const TypedTimes& t : c.TakenFor) {
-            takenFor += (takenFor.empty() ? "" : ", ") + Shown(t.Typed) + " " + std::to_string(t.Times);
+            takenFor += (takenFor.empty() ? "" : ", ") + TerminalText(t.Typed) + " " + std::to_string(t.Times);
         }
         // Padded by hand: in code page 932 a character takes as many columns
         // as it has bytes, whatever its length in UTF-8.
         const int padding = std::max(0, 9 - static_cast<int>(c.Sent.size()));
         if (!takenFor.empty()) takenFor = "  " + takenFor;
-        std::printf("  %s%*s %7lld %6s %%%s\n", Shown(c.Sent).c_str(), padding, "", static_cast<long long>(c.Times),
-                    Percent(c.PercentRight()).c_str(), takenFor.c_str());
+        std::printf("  %s%*s %7lld %6s %%%s\n", TerminalText(c.Sent).c_str(), padding, "",
+                    static_cast<long long>(c.Times), Percent(c.PercentRight()).c_str(), takenFor.c_str());
     }
 
     std::printf("\nMost frequent confusions (sent -> typed):\n");
     for (const Confusion& c : s.Confusions) {
-        std::printf("  %s -> %s  %lld\n", Shown(c.Sent).c_str(), Shown(c.Typed).c_str(),
+        std::printf("  %s -> %s  %lld\n", TerminalText(c.Sent).c_str(), TerminalText(c.Typed).c_str(),
                     static_cast<long long>(c.Times));
     }
 
@@ -239,10 +226,16 @@ int RunStats(const std::vector<std::string>& args) {
     SqliteHistoryOptions options;
     options.ReadOnly = true;
     SqliteHistoryStore store(file, options);
-    const HistorySummary summary = store.Summary(filter, store.LatestDrill().value_or(0));
-    const RecordingStatus status = store.Status();
-    if (!status.Message.empty()) {
-        PrintError("stats", status.Message);
+    const std::optional<std::int64_t> latestDrill = store.LatestDrill();
+    const HistorySummary summary = store.Summary(filter, latestDrill.value_or(0));
+    // A history that cannot be read is said so, never shown as empty; with
+    // --json also as an object that a script can tell from a summary.
+    if (const std::string problem = store.Status().Message; !problem.empty()) {
+        PrintError("stats", problem);
+        if (json) {
+            std::cout << "{\"history\": " << JsonUtf8(file) << ", \"readable\": false, \"error\": "
+                      << JsonUtf8(problem) << "}\n";
+        }
         return kExitFailure;
     }
     if (csv) {
@@ -252,13 +245,14 @@ int RunStats(const std::vector<std::string>& args) {
             return static_cast<bool>(std::cout);
         });
         if (!whole) {
-            PrintError("stats", "the history could not be read to the end");
+            const std::string problem = store.Status().Message;
+            PrintError("stats", problem.empty() ? "the history could not be read to the end" : problem);
             return kExitFailure;
         }
         return kExitOk;
     }
     if (json) {
-        PrintJson(file, summary, status);
+        PrintJson(file, summary);
     } else {
         PrintText(file, summary);
     }

@@ -46,6 +46,21 @@ std::optional<std::int64_t> NumberInRange(std::string_view text, std::int64_t lo
     return value;
 }
 
+std::string TerminalText(std::string_view cp932) {
+    const std::string utf8 = Cp932ToUtf8(cp932);
+    std::string shown;
+    shown.reserve(utf8.size());
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\xEF\xBF\xBD";
+        } else {
+            shown.push_back(c);
+        }
+    }
+    return shown;
+}
+
 std::string ToHex(std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string out;

@@ -25,6 +25,11 @@ std::optional<std::string> TextArgument(std::string_view argument, bool hex, std
 // A whole decimal number within [low, high], or nullopt.
 std::optional<std::int64_t> NumberInRange(std::string_view text, std::int64_t low, std::int64_t high);
 
+// Code page 932 text for the terminal: UTF-8, with control bytes (which a
+// text given in hex or a damaged history may hold) shown as U+FFFD so that
+// they cannot steer the terminal.
+std::string TerminalText(std::string_view cp932);
+
 // Lower-case hex of the bytes, two digits each, no separators.
 std::string ToHex(std::string_view bytes);
 

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // rivek-tool stats, run as a program on a history written by the store the
 // window uses: the JSON summary, the text, the CSV, the default file under
-// XDG_DATA_HOME, a missing history and the usage errors.
+// XDG_DATA_HOME, histories it cannot read (missing, damaged, of another
+// version) and the usage errors.
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fakes/history_samples.h"
 #include "support/temp_dir.h"
+#include "storage/history_schema.h"
 #include "storage/sqlite_history_store.h"
 #include "tool_runner.h"
 
@@ -18,6 +24,7 @@ namespace fs = std::filesystem;
 using rivek::testing::RunCommand;
 using rivek::testing::ScoredRecord;
 using rivek::testing::ShellQuoted;
+using rivek::testing::TempDir;
 using rivek::testing::ToolCommandLine;
 
 class ToolStatsTest : public ::testing::Test {
@@ -32,7 +39,7 @@ protected:
     }
     fs::path File() const { return dir_.Path() / "data" / "rivek" / "history.sqlite3"; }
 
-    rivek::testing::TempDir dir_;
+    TempDir dir_;
 };
 
 TEST_F(ToolStatsTest, JsonHoldsTheSummaryOfTheHistory) {
@@ -120,6 +127,123 @@ TEST_F(ToolStatsTest, SaysSoWhenThereIsNoHistoryAndCreatesNone) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "rivek-tool stats: There is no history in " + nowhere.string() + " yet.\n");
     EXPECT_FALSE(fs::exists(nowhere.parent_path()));
+}
+
+// What stands beside a history file in its folder, by name.
+std::vector<std::string> Listing(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An SQLite file made by running `sql` on it.
+void MakeDatabase(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// A history that cannot be read is never shown as an empty one: the reason
+// goes to stderr in a sentence, with --json also as an object that says
+// "readable": false, the exit status is 1, and the file is left exactly as
+// it was (nothing brought up to date, nothing set aside).
+TEST_F(ToolStatsTest, SaysWhyAHistoryCannotBeReadAndLeavesItAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;  // makes the file, or nothing
+        std::string problem;  // after the file's name; "" for "There is no history in FILE yet."
+    };
+    const Case cases[] = {
+        {"missing file", [](const fs::path&) {}, ""},
+        {"garbage bytes",
+         [](const fs::path& file) {
+             std::string bytes;
+             for (int k = 0; k < 5000; ++k) bytes.push_back(static_cast<char>((k * 131) ^ (k >> 3)));
+             TempDir::WriteFile(file, bytes);
+         },
+         " is not a history that can be read: it is no SQLite database, or its start is damaged."},
+        {"damaged pages",
+         [](const fs::path& file) {
+             {
+                 rivek::SqliteHistoryStore store(file);
+                 rivek::testing::HistoryMaker maker(9);
+                 for (int k = 0; k < 2000; ++k) store.Record(maker.Next());
+             }
+             // The header and the first page stay; every page after the
+             // second is overwritten with a pattern.
+             std::string bytes = TempDir::ReadFile(file);
+             for (std::size_t at = 8192; at < bytes.size(); ++at) bytes[at] = static_cast<char>(at * 7);
+             TempDir::WriteFile(file, bytes);
+         },
+         " is damaged and cannot be read."},
+        {"first version",
+         [](const fs::path& file) {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+             EXPECT_EQ(rivek::MigrateHistory(db, 1), SQLITE_OK);
+             sqlite3_close(db);
+         },
+         " was written by an older version of Rivek. Start Rivek once to bring it up to date, then read it "
+         "again."},
+        {"newer version",
+         [](const fs::path& file) { MakeDatabase(file, "CREATE TABLE later (x); PRAGMA user_version = 99"); },
+         " was written by a newer version of Rivek, which this one cannot read."},
+        {"another program's database", [](const fs::path& file) { MakeDatabase(file, "CREATE TABLE notes (x)"); },
+         " is an SQLite database, but not a history of Rivek's."},
+        {"empty file", [](const fs::path& file) { TempDir::WriteFile(file, ""); }, ""},
+        {"folder", [](const fs::path& file) { fs::create_directory(file); }, " is a folder, not a history file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir_.Path() / "cases" / c.name;
+        fs::create_directories(folder);
+        const fs::path file = folder / "history.sqlite3";
+        c.make(file);
+        const bool made = fs::exists(file);
+        const std::string bytes = made && fs::is_regular_file(file) ? TempDir::ReadFile(file) : "";
+        const std::string problem =
+            c.problem.empty() ? "There is no history in " + file.string() + " yet." : file.string() + c.problem;
+
+        const auto text = RunCommand(ToolCommandLine({"stats", "--history", file.string()}), dir_.Path() / "err.txt");
+        EXPECT_EQ(text.exitCode, 1);
+        EXPECT_EQ(text.out, "");
+        EXPECT_EQ(text.err, "rivek-tool stats: " + problem + "\n");
+        const auto json =
+            RunCommand(ToolCommandLine({"stats", "--json", "--history", file.string()}), dir_.Path() / "err.txt");
+        EXPECT_EQ(json.exitCode, 1);
+        EXPECT_EQ(json.out, "{\"history\": \"" + file.string() + "\", \"readable\": false, \"error\": \"" + problem +
+                                "\"}\n");
+        EXPECT_EQ(RunCommand(ToolCommandLine({"stats", "--csv", "--history", file.string()})).exitCode, 1);
+
+        EXPECT_EQ(fs::exists(file), made);
+        if (made && fs::is_regular_file(file)) {
+            EXPECT_TRUE(TempDir::ReadFile(file) == bytes);
+        }
+        // At most the two files that SQLite's readers share were added.
+        for (const std::string& name : Listing(folder)) {
+            EXPECT_TRUE(name == "history.sqlite3" || name == "history.sqlite3-wal" || name == "history.sqlite3-shm")
+                << name;
+        }
+    }
+}
+
+// The history is only read: its bytes stay the same, and beside it at most
+// the -wal and -shm files that SQLite's readers and writers share appear.
+TEST_F(ToolStatsTest, ReadingChangesNothingInTheHistory) {
+    const std::string before = TempDir::ReadFile(File());
+    for (const char* format : {"--json", "--csv"}) {
+        EXPECT_EQ(RunCommand(ToolCommandLine({"stats", format, "--history", File().string()})).exitCode, 0);
+    }
+    EXPECT_TRUE(TempDir::ReadFile(File()) == before);
+    for (const std::string& name : Listing(File().parent_path())) {
+        EXPECT_TRUE(name == "history.sqlite3" || name == "history.sqlite3-wal" || name == "history.sqlite3-shm")
+            << name;
+    }
+    if (fs::exists(File().string() + "-wal")) {
+        EXPECT_EQ(fs::file_size(File().string() + "-wal"), 0u);
+    }
 }
 
 TEST_F(ToolStatsTest, RefusesWrongUsage) {
