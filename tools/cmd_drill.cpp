@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -475,7 +477,7 @@ int WriteFiles(const PracticePlan& plan, const DrillRequest& request) {
         const std::string& keyPath = *request.keyPath;
         if (!keyFile) return BadInput("cannot write the answer key '" + keyPath + "': " + error);
         if (!keyFile->Write(Cp932ToUtf8(PracticeAnswerKey(plan.groups)))) {
-            PrintError(kCommand, "cannot write the answer key '" + keyPath + "'");
+            PrintError(kCommand, "cannot write the answer key '" + keyPath + "': " + std::strerror(errno));
             return kExitFailure;
         }
     }

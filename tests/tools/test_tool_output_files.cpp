@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What rivek-tool does to whatever stands at its output path, run as a
-// program, for each command that writes a file (wave, and drill's audio): a regular file (new, old, or behind a link) gets the whole image
-// or stays exactly as it was; a device, a FIFO or "-" is written directly;
-// nothing that was there before is ever removed. Cases that need a device
+// program, for each file a command writes (wave's image, drill's audio and
+// drill's answer key): a regular file (new, old, or behind a link) gets the
+// whole content or stays exactly as it was; a device, a FIFO or "-" is
+// written directly; nothing that was there before is ever removed. Cases that need a device
 // node, another user or a small full disk need root and are skipped without.
 #include <fcntl.h>
 #include <sched.h>
@@ -76,11 +77,12 @@ Snapshot Take(const fs::path& root) {
 // A 100 kB file that is not a WAV image.
 const std::string kOldContent(100 * 1000, 'o');
 
-// A command that writes one file at a path; drill's answer key goes
-// outside the work folder, so that the path's file is all that may change.
+// A command that writes one file at a path; drill's other file (the key,
+// or the audio when the key is under test) goes outside the work folder,
+// so that the path's file is all that may change.
 struct Command {
     const char* name;
-    std::vector<std::string> (*arguments)(const std::string& path, const std::string& keyPath);
+    std::vector<std::string> (*arguments)(const std::string& path, const std::string& otherPath);
 };
 
 void PrintTo(const Command& command, std::ostream* out) { *out << command.name; }
@@ -92,28 +94,33 @@ const Command kCommands[] = {
          return std::vector<std::string>{"drill", "--chars", "CQ", "--groups", "2", "--seed", "1", "--pause", "0",
                                          "--format", "wav", "--key", keyPath, path};
      }},
+    {"DrillKey",
+     [](const std::string& path, const std::string& audioPath) {
+         return std::vector<std::string>{"drill", "--chars", "CQ", "--groups", "2", "--seed", "1", "--pause", "0",
+                                         "--format", "wav", "--key", path, audioPath};
+     }},
 };
 
 class ToolOutputFilesTest : public testing::TestWithParam<Command> {
 protected:
     void SetUp() override {
         fs::create_directory(work_);
-        // The audio every successful run must leave, written once to a new
-        // file of a folder of its own.
+        // The content every successful run must leave, written once to a
+        // new file of a folder of its own.
         const fs::path reference = dir_ / "reference.wav";
-        ASSERT_EQ(RunCommand(ToolCommandLine(GetParam().arguments(reference.string(), KeyPath()))).exitCode, 0);
+        ASSERT_EQ(RunCommand(ToolCommandLine(GetParam().arguments(reference.string(), OtherPath()))).exitCode, 0);
         image_ = ReadFile(reference);
-        ASSERT_GT(image_.size(), 44u);
+        ASSERT_FALSE(image_.empty());
     }
 
-    std::string KeyPath() const { return (dir_ / "key.txt").string(); }
+    std::string OtherPath() const { return (dir_ / "other-file").string(); }
 
     // The command run in the work folder on PATH; with `fifoReader`, a
     // reader copies that FIFO to `readerOut` meanwhile.
     ToolResult Write(const std::string& path, const std::string& fifoReader = {}) const {
         std::string line = "cd " + ShellQuoted(work_.string()) + " && ";
         if (!fifoReader.empty()) line += "{ cat " + ShellQuoted(fifoReader) + " > " + ShellQuoted(readerOut_.string()) + " & } && ";
-        line += ToolCommandLine(GetParam().arguments(path, KeyPath())) + "; status=$?; wait; exit $status";
+        line += ToolCommandLine(GetParam().arguments(path, OtherPath())) + "; status=$?; wait; exit $status";
         return RunCommand("(" + line + ")", dir_ / "stderr.txt");
     }
 
@@ -124,7 +131,7 @@ protected:
 };
 
 // Each case prepares the work folder, runs the tool on a path and tells
-// what changed: the one regular file that now holds the image, or nothing.
+// what changed: the one regular file that now holds the content, or nothing.
 TEST_P(ToolOutputFilesTest, WhateverStandsAtThePathIsNeverDestroyed) {
     struct Case {
         const char* name;
@@ -132,7 +139,7 @@ TEST_P(ToolOutputFilesTest, WhateverStandsAtThePathIsNeverDestroyed) {
         std::function<void()> prepare;  // runs in the work folder
         std::string path;
         bool succeeds;
-        std::string imageIn;     // the file that gets the image ("" none)
+        std::string imageIn;     // the file that gets the content ("" none)
         bool throughFifo = false;
         bool toStandardOutput = false;
         std::string error = {};  // part of stderr
