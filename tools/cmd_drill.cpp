@@ -36,52 +36,79 @@ namespace {
 
 constexpr std::string_view kCommand = "drill";
 
-constexpr std::string_view kDrillUsage =
-    "Usage: rivek-tool drill [OPTIONS] OUT\n"
-    "\n"
-    "Writes practice audio to OUT: groups of characters drawn as Rivek's drill\n"
-    "draws them, each sounding as Rivek sends it, with a pause between groups;\n"
-    "and the answer key, the groups numbered one a line, as a text file beside\n"
-    "it. OUT's extension picks the format: .wav, .flac, .ogg (Ogg Vorbis) or\n"
-    ".mp3. OUT '-' is standard output (give --format).\n"
-    "\n"
-    "The characters (default: the first line of Rivek.dat in the current\n"
-    "folder, as Rivek reads it, or A to Z without it):\n"
-    "  --pool FILE    a character-set file, read as Rivek reads Rivek.dat\n"
-    "  --pool SET     an example set by name: koch-01 ... koch-38, digits,\n"
-    "                 signs, kana, mixed\n"
-    "  --chars TEXT   the characters of TEXT (repeats count more often)\n"
-    "  --hex          TEXT is code page 932 bytes as hex digit pairs\n"
-    "\n"
-    "Groups:\n"
-    "  --groups N     how many groups, 1 to 100000 (default 100)\n"
-    "  --length L     characters a group, 1 to 15 (default 5)\n"
-    "  --seed N       0 to 4294967295: the same seed gives the same groups, the\n"
-    "                 ones a drill started with that seed sends (default: the\n"
-    "                 time of day, as Rivek seeds a drill)\n"
-    "\n"
-    "Sound:\n"
-    "  --freq F       tone frequency in Hz, 100 to 5000 (default 800)\n"
-    "  --speed S      character speed in characters per minute on the PARIS\n"
-    "                 scale, 30 to 300 (default 100)\n"
-    "  --effective E  Farnsworth: overall speed, 30 to S; the characters keep\n"
-    "                 speed S and the gaps between them grow (default S)\n"
-    "  --rise MS      rise and fall time of each tone in ms, 0 to 10; 5 keys\n"
-    "                 without clicks (default 0, Rivek's sound)\n"
-    "  --pause SEC    silence between groups in seconds, 0 to 60, at most\n"
-    "                 three decimals (default 2)\n"
-    "  --abbreviated  the digits 0 1 2 3 7 8 9 in their abbreviated form\n"
-    "\n"
-    "Output:\n"
-    "  --format NAME  wav, flac, ogg or mp3, whatever OUT's extension\n"
-    "  --key FILE     the answer key (default: OUT with the extension .txt;\n"
-    "                 none for OUT '-' unless given); '-' is standard output\n"
-    "  --help         show this help\n"
-    "\n"
-    "A file is written whole or not at all: it takes the place of an older\n"
-    "file of that name only once complete.\n";
-
 constexpr std::int32_t kMaxGroups = 100'000;
+
+// "2", "1.5": whole milliseconds as seconds.
+std::string SecondsText(std::int32_t ms) {
+    std::string text = std::to_string(ms / 1000);
+    if (ms % 1000 != 0) {
+        std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
+        while (fraction.back() == '0') fraction.pop_back();
+        text += "." + fraction;
+    }
+    return text;
+}
+
+// The help, with the ranges and defaults the options really take.
+std::string DrillUsage() {
+    const PracticeAudioSettings defaults;
+    const auto range = [](std::int64_t low, std::int64_t high) {
+        return std::to_string(low) + " to " + std::to_string(high);
+    };
+    const SpinRange length = RangeOf(Setting::GroupLength);
+    const SpinRange frequency = RangeOf(Setting::Frequency);
+    const SpinRange speed = RangeOf(Setting::Speed);
+    return "Usage: rivek-tool drill [OPTIONS] OUT\n"
+           "\n"
+           "Writes practice audio to OUT: groups of characters drawn as Rivek's drill\n"
+           "draws them, each sounding as Rivek sends it, with a pause between groups;\n"
+           "and the answer key, the groups numbered one a line, as a text file beside\n"
+           "it. OUT's extension picks the format: .wav, .flac, .ogg (Ogg Vorbis) or\n"
+           ".mp3. OUT '-' is standard output (give --format).\n"
+           "\n"
+           "The characters (default: the first line of Rivek.dat in the current\n"
+           "folder, as Rivek reads it, or A to Z without it):\n"
+           "  --pool FILE    a character-set file, read as Rivek reads Rivek.dat\n"
+           "  --pool SET     an example set by name: koch-01 ... koch-38, digits,\n"
+           "                 signs, kana, mixed\n"
+           "  --chars TEXT   the characters of TEXT (repeats count more often)\n"
+           "  --hex          TEXT is code page 932 bytes as hex digit pairs\n"
+           "\n"
+           "Groups:\n"
+           "  --groups N     how many groups, " + range(1, kMaxGroups) + " (default " +
+           std::to_string(defaults.groupCount) + ")\n"
+           "  --length L     characters a group, " + range(length.minimum, length.maximum) + " (default " +
+           std::to_string(defaults.groupLength) + ")\n"
+           "  --seed N       " + range(0, UINT32_MAX) + ": the same seed gives the same groups, the\n"
+           "                 ones a drill started with that seed sends (default: the\n"
+           "                 time of day, as Rivek seeds a drill)\n"
+           "\n"
+           "Sound:\n"
+           "  --freq F       tone frequency in Hz, " + range(frequency.minimum, frequency.maximum) + " (default " +
+           std::to_string(defaults.frequencyHz) + ")\n"
+           "  --speed S      character speed in characters per minute on the PARIS\n"
+           "                 scale, " + range(speed.minimum, speed.maximum) + " (default " +
+           std::to_string(defaults.speedParis) + ")\n"
+           "  --effective E  Farnsworth: overall speed, " + std::to_string(kMinSpeedParis) +
+           " to S; the characters keep\n"
+           "                 speed S and the gaps between them grow (default S)\n"
+           "  --rise MS      rise and fall time of each tone in ms, " + range(0, kMaxRiseTimeMs) + "; 5 keys\n"
+           "                 without clicks (default " + std::to_string(defaults.tone.riseTimeMs) +
+           ", Rivek's sound)\n"
+           "  --pause SEC    silence between groups in seconds, " + range(0, kMaxPracticePauseMs / 1000) +
+           ", at most\n"
+           "                 three decimals (default " + SecondsText(defaults.pauseMs) + ")\n"
+           "  --abbreviated  the digits 0 1 2 3 7 8 9 in their abbreviated form\n"
+           "\n"
+           "Output:\n"
+           "  --format NAME  wav, flac, ogg or mp3, whatever OUT's extension\n"
+           "  --key FILE     the answer key (default: OUT with the extension .txt;\n"
+           "                 none for OUT '-' unless given); '-' is standard output\n"
+           "  --help         show this help\n"
+           "\n"
+           "A file is written whole or not at all: it takes the place of an older\n"
+           "file of that name only once complete.\n";
+}
 
 struct DrillOptions {
     PracticeAudioSettings audio;
@@ -97,7 +124,7 @@ struct DrillOptions {
 
 int UsageError(std::string_view message) {
     PrintError(kCommand, message);
-    std::cerr << '\n' << kDrillUsage;
+    std::cerr << '\n' << DrillUsage();
     return kExitUsage;
 }
 
@@ -164,7 +191,10 @@ std::optional<int> SetOption(const std::string& name, const std::string& value, 
         options.keyPath = value;
     } else if (name == "--pause") {
         const auto ms = MillisecondsOf(value, kMaxPracticePauseMs);
-        if (!ms) return BadInput("--pause must be seconds from 0 to 60 with at most three decimals, not '" + value + "'");
+        if (!ms) {
+            return BadInput("--pause must be seconds from 0 to " + SecondsText(kMaxPracticePauseMs) +
+                            " with at most three decimals, not '" + value + "'");
+        }
         options.audio.pauseMs = *ms;
     } else {
         for (const NumberOption& option : kNumberOptions) {
@@ -199,7 +229,7 @@ std::optional<int> ParseDrillOptions(const std::vector<std::string>& args, Drill
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
-            std::cout << kDrillUsage;
+            std::cout << DrillUsage();
             return kExitOk;
         } else if (arg == "--abbreviated") {
             options.audio.abbreviatedNumerals = true;

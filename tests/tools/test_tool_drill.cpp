@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "drill/practice_audio.h"
+#include "drill/spin_range.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "tool_runner.h"
@@ -416,6 +418,39 @@ TEST_F(ToolDrillTest, HelpNamesTheOptions) {
     for (const char* option : {"--pool", "--chars", "--groups", "--length", "--seed", "--freq", "--speed", "--effective",
                                "--rise", "--pause", "--abbreviated", "--format", "--key"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    }
+    // Each option's lines state the range the option takes, the window's
+    // fields' and the image builder's, and the default of a drill file.
+    const auto optionText = [&](const std::string& option) {
+        const std::size_t start = run.out.find("  " + option + " ");
+        if (start == std::string::npos) return std::string();
+        return run.out.substr(start, run.out.find("\n  --", start + 1) - start);
+    };
+    const rivek::PracticeAudioSettings defaults;
+    const auto range = [](std::int64_t low, std::int64_t high) {
+        return std::to_string(low) + " to " + std::to_string(high);
+    };
+    const rivek::SpinRange length = rivek::RangeOf(rivek::Setting::GroupLength);
+    const rivek::SpinRange frequency = rivek::RangeOf(rivek::Setting::Frequency);
+    const rivek::SpinRange speed = rivek::RangeOf(rivek::Setting::Speed);
+    struct Stated {
+        const char* option;
+        std::string range;
+        std::string byDefault;
+    };
+    const Stated stated[] = {
+        {"--length", range(length.minimum, length.maximum), std::to_string(defaults.groupLength)},
+        {"--freq", range(frequency.minimum, frequency.maximum), std::to_string(defaults.frequencyHz)},
+        {"--speed", range(speed.minimum, speed.maximum), std::to_string(defaults.speedParis)},
+        {"--effective", std::to_string(rivek::kMinSpeedParis) + " to S", "S"},
+        {"--rise", range(0, rivek::kMaxRiseTimeMs), std::to_string(defaults.tone.riseTimeMs)},
+        {"--pause", range(0, rivek::kMaxPracticePauseMs / 1000), std::to_string(defaults.pauseMs / 1000)},
+    };
+    for (const Stated& s : stated) {
+        SCOPED_TRACE(s.option);
+        const std::string text = optionText(s.option);
+        EXPECT_NE(text.find(s.range), std::string::npos) << text;
+        EXPECT_NE(text.find("(default " + s.byDefault), std::string::npos) << text;
     }
     EXPECT_NE(rivek::testing::RunCommand(rivek::testing::ToolCommandLine({"--help"})).out.find("drill"),
               std::string::npos);
