@@ -247,6 +247,34 @@ TEST_F(ToolDrillTest, PoolFromFileSetCharactersOrTheCurrentFolder) {
     EXPECT_EQ(ReadFile(Path("here.txt")), "1 MMMMM\n2 MMMMM\n3 MMMMM\n");
 }
 
+// Characters typed with an input method give the pool of their half-width
+// twins, as the window's answer field takes them: with one seed, the same
+// key and the same audio.
+TEST_F(ToolDrillTest, FullWidthCharactersDrawFromTheirHalfWidthTwins) {
+    struct Case {
+        const char* name;
+        std::string chars;
+        std::string twin;
+    };
+    const Case cases[] = {
+        {"full-width katakana", "アカサ", "ｱｶｻ"},
+        {"hiragana", "あかさ", "ｱｶｻ"},
+        {"voiced kana", "がぱ", "ｶﾞﾊﾟ"},
+        {"full-width letters and digits", "ＣＱｄｅ１", "CQDE1"},
+        {"full-width signs", "（？）", "(?)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolResult run = Drill({"--chars", c.chars, "--groups", "20", "--seed", "3", Path("wide.wav")});
+        const ToolResult twin = Drill({"--chars", c.twin, "--groups", "20", "--seed", "3", Path("twin.wav")});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_EQ(twin.exitCode, 0) << twin.err;
+        EXPECT_EQ(ReadFile(Path("wide.txt")), ReadFile(Path("twin.txt")));
+        EXPECT_FALSE(KeyGroups(ReadFile(Path("wide.txt"))).empty());
+        EXPECT_TRUE(ReadFile(Path("wide.wav")) == ReadFile(Path("twin.wav")));
+    }
+}
+
 TEST_F(ToolDrillTest, KeyPathsAndStandardOutput) {
     // --key elsewhere; the default key replaces only the last extension.
     ASSERT_EQ(Drill({"--groups", "2", "--seed", "1", "--key", Path("answers.txt"), Path("a.b.wav")}).exitCode, 0);

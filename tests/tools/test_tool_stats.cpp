@@ -76,6 +76,11 @@ TEST_F(ToolStatsTest, FiltersByPoolAndSpeed) {
     const Case cases[] = {
         {"characters as text", {"--chars", "KMU"}, "\"allTime\": {\"groups\": 2, "},
         {"characters as hex", {"--hex", "--chars", "4bb1"}, "\"allTime\": {\"groups\": 1, "},
+        // Typed with an input method: full-width letters, katakana and
+        // hiragana count as their half-width twins, as in the window.
+        {"full-width letter and katakana", {"--chars", "Ｋア"}, "\"allTime\": {\"groups\": 1, "},
+        {"full-width letter and hiragana", {"--chars", "Ｋあ"}, "\"allTime\": {\"groups\": 1, "},
+        {"full-width letters", {"--chars", "ＫＭＵ"}, "\"allTime\": {\"groups\": 2, "},
         {"fast trials", {"--min-speed", "110"}, "\"allTime\": {\"groups\": 1, "},
         {"slow trials", {"--max-speed", "110"}, "\"allTime\": {\"groups\": 2, "},
         {"characters never practised", {"--chars", "XYZ"}, "\"allTime\": {\"groups\": 0, "},
