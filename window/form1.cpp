@@ -16,8 +16,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPalette>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <new>
@@ -309,13 +311,57 @@ QString TForm1::AboutText() {
 void TForm1::Exit1Click() { close(); }
 
 void TForm1::S1Click() {
-    if (QDesktopServices::openUrl(SupportPageAddress())) return;
-    // No program on this desktop opens the guide (Qt found neither xdg-open
-    // nor a browser): say where it is, so that it can be opened by hand.
+    const QUrl address = SupportPageAddress();
+    // The desktop's opener is run here rather than through Qt's services,
+    // which count it as done once it has started: xdg-open tells whether it
+    // could open the guide only by its exit status (3: no program for the
+    // file), and only when it ends, which may be once the browser it
+    // started has closed.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        // Qt looks further ($BROWSER, a few browsers, the desktop's portal).
+        if (!QDesktopServices::openUrl(address)) {
+            ShowGuidePath(QStringLiteral("No program was found to open the user guide."));
+        }
+        return;
+    }
+    // Not a child of the window: the opener, and the browser it may be
+    // running, live on when Rivek closes. It deletes itself when it ends.
+    auto* process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) process->deleteLater();
+    });
+    // The box opens from the event loop, not from inside the process's
+    // signal.
+    connect(process, &QProcess::finished, this,
+            [this](int status, QProcess::ExitStatus how) {
+                if (how == QProcess::NormalExit && status == 0) return;
+                ShowGuidePath(how == QProcess::NormalExit
+                                  ? QStringLiteral("The desktop could not open the user guide (xdg-open "
+                                                   "ended with status %1).")
+                                        .arg(status)
+                                  : QStringLiteral("The desktop could not open the user guide (xdg-open "
+                                                   "stopped unexpectedly)."));
+            },
+            Qt::QueuedConnection);
+    connect(process, &QProcess::errorOccurred, this,
+            [this](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart) return;
+                ShowGuidePath(QStringLiteral("The desktop could not open the user guide (xdg-open could "
+                                             "not be started)."));
+            },
+            Qt::QueuedConnection);
+    process->start(opener, {address.toString(QUrl::FullyEncoded)});
+}
+
+void TForm1::ShowGuidePath(const QString& why) {
+    // Where the guide is, so that it can be opened by hand.
     const QString path = SupportPageAddress().toLocalFile();
     QMessageBox box(QMessageBox::Information, QStringLiteral("Support Page"),
-                    QStringLiteral("No program was found to open the user guide. "
-                                   "Open it in a web browser; it is here:\n\n") + path,
+                    why + QStringLiteral(" Open it in a web browser; it is here:\n\n") + path,
                     QMessageBox::Close, this);
     box.setObjectName(QStringLiteral("GuidePathBox"));
     box.setTextFormat(Qt::PlainText);

@@ -81,8 +81,10 @@ public:
 
     // Menu commands.
     void Exit1Click();   // closes the window, as the close box does
-    void S1Click();      // opens the support page; without a program that
-                         // opens it, a box tells the guide's path
+    void S1Click();      // opens the support page through xdg-open, without
+                         // waiting for it; when it cannot start or ends with
+                         // a failure, or there is no program that opens the
+                         // guide, a box tells the guide's path
     void About1Click();  // the modal About box
     void ExportPracticeAudio1Click();  // the export dialog, then the files on a thread
     void Preferences1Click();          // the Preferences dialog; OK applies and saves
@@ -123,6 +125,9 @@ private:
     template <typename Operation>
     void Guarded(Operation&& operation);
     void ApplyPreferences(const Preferences& preferences);
+    // The modal box with the guide's path and a button that copies it,
+    // after `why`, a sentence.
+    void ShowGuidePath(const QString& why);
 
     TrialController* controller_ = nullptr;
     bool closed_ = false;

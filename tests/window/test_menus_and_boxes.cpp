@@ -2,6 +2,11 @@
 // The menus, closing, the About box, the support page and the error box.
 #include "window/window_test.h"
 
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+
 namespace rivek {
 namespace {
 
@@ -112,6 +117,21 @@ TEST_F(WindowTest, MenusAndTheAboutBoxLeaveTheFieldsAsTheyWere) {
     EXPECT_EQ(sound_.plays, 0);
 }
 
+// PATH for as long as it lives: a folder of the test's own, so that the
+// desktop's opener is the one the test puts there, or none.
+class PathForTest {
+public:
+    explicit PathForTest(const std::filesystem::path& folder) : old_(qgetenv("PATH")) {
+        qputenv("PATH", QByteArray::fromStdString(folder.string()));
+    }
+    ~PathForTest() { qputenv("PATH", old_); }
+    PathForTest(const PathForTest&) = delete;
+    PathForTest& operator=(const PathForTest&) = delete;
+
+private:
+    QByteArray old_;
+};
+
 // Receives the addresses handed to the desktop.
 class UrlCatcher : public QObject {
     Q_OBJECT
@@ -123,7 +143,9 @@ public slots:
     void Open(const QUrl& url) { opened << url; }
 };
 
-TEST_F(WindowTest, SupportPageHandsTheShippedGuideToTheDesktop) {
+TEST_F(WindowTest, SupportPageWithoutXdgOpenHandsTheShippedGuideToTheDesktop) {
+    const TempDir noPrograms("rivek-path");
+    const PathForTest path(noPrograms.Path());
     Open();
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "Open");
@@ -143,6 +165,8 @@ TEST_F(WindowTest, SupportPageHandsTheShippedGuideToTheDesktop) {
 TEST_F(WindowTest, SupportPageWithoutAnOpenerTellsTheGuidesPathAndCopiesIt) {
     // The offscreen platform has no program that opens a file, as a desktop
     // without xdg-open or a browser has none.
+    const TempDir noPrograms("rivek-path");
+    const PathForTest programs(noPrograms.Path());
     Open();
     const QString path = TForm1::SupportPageAddress().toLocalFile();
     QGuiApplication::clipboard()->clear();
@@ -175,6 +199,72 @@ TEST_F(WindowTest, SupportPageWithoutAnOpenerTellsTheGuidesPathAndCopiesIt) {
         EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copies ? path : QString());
     }
     EXPECT_TRUE(form_->isVisible());
+}
+
+// xdg-open is run without a shell and without waiting for it: the window
+// goes on while it runs, and only an opener that cannot start or that ends
+// with a failure (3: no program for the file, as on a desktop without a
+// browser) brings up the box with the guide's path.
+TEST_F(WindowTest, SupportPageTellsTheGuidesPathWhenXdgOpenFails) {
+    struct Case {
+        const char* name;
+        const char* script;  // xdg-open; "$ran" gets its arguments, "$go" lets it end
+        const char* shown;   // the box's first sentence; nullptr: no box
+    };
+    const Case cases[] = {
+        {"opened", "#!/bin/sh\nprintf '%s\\n' \"$@\" >\"$ran\"\nexit 0\n", nullptr},
+        {"no method available",
+         "#!/bin/sh\nprintf '%s\\n' \"$@\" >\"$ran\"\nwhile [ ! -e \"$go\" ]; do /bin/sleep 0.05; done\nexit 3\n",
+         "The desktop could not open the user guide (xdg-open ended with status 3)."},
+        {"killed", "#!/bin/sh\nprintf '%s\\n' \"$@\" >\"$ran\"\nkill -KILL $$\n",
+         "The desktop could not open the user guide (xdg-open stopped unexpectedly)."},
+        {"cannot start", "#!/nonexistent/interpreter\n",
+         "The desktop could not open the user guide (xdg-open could not be started)."},
+    };
+    Open();
+    const QString guide = TForm1::SupportPageAddress().toLocalFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir programs("rivek-path");
+        const std::filesystem::path ran = programs / "ran";
+        const std::filesystem::path go = programs / "go";
+        std::string script = c.script;
+        for (const auto& [name, value] : {std::pair{"\"$ran\"", ran}, std::pair{"\"$go\"", go}}) {
+            for (std::size_t at; (at = script.find(name)) != std::string::npos;) {
+                script.replace(at, std::string_view(name).size(), "'" + value.string() + "'");
+            }
+        }
+        TempDir::WriteFile(programs / "xdg-open", script);
+        std::filesystem::permissions(programs / "xdg-open", std::filesystem::perms(0755));
+        const PathForTest path(programs.Path());
+
+        SeenBox seen;
+        QString boxName;
+        OnModal<QMessageBox> box([&](QMessageBox& shown) {
+            boxName = shown.objectName();
+            Note(shown, seen, QMessageBox::Close);
+        });
+        Find<QAction>("S1")->trigger();
+        const bool starts = std::string_view(c.name) != "cannot start";
+        if (starts) {
+            // The opener got the guide's address, and the window is free
+            // while it runs.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(ran); }, 10000));
+            EXPECT_EQ(TempDir::ReadFile(ran), TForm1::SupportPageAddress().toString().toStdString() + "\n");
+            EXPECT_FALSE(seen.seen);
+            TempDir::WriteFile(go, "");
+        }
+        if (c.shown == nullptr) {
+            QTest::qWait(1000);
+            EXPECT_FALSE(seen.seen) << seen.text.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen.seen; }, 10000)) << "no box";
+        EXPECT_EQ(boxName, "GuidePathBox");
+        EXPECT_TRUE(seen.text.startsWith(U(c.shown))) << seen.text.toStdString();
+        EXPECT_TRUE(seen.text.endsWith("\n" + guide)) << seen.text.toStdString();
+        EXPECT_TRUE(form_->isVisible());
+    }
 }
 
 // An error that escapes a trial is shown in the standard error box in words
