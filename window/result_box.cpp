@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -104,9 +105,19 @@ void ResultBox::SetContentFont(int pixelHeight) {
 }
 
 void ResultBox::SetLineMargins(qreal first, qreal second) {
+    // The layout gives the top margin of a document's first block no room,
+    // so the space above line 1 is the root frame's, added to the
+    // document's margin.
+    QTextFrame* root = document()->rootFrame();
+    QTextFrameFormat frame = root->frameFormat();
+    const qreal top = document()->documentMargin() + first;
+    if (frame.topMargin() != top) {
+        frame.setTopMargin(top);
+        root->setFrameFormat(frame);
+    }
     int line = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next(), ++line) {
-        const qreal margin = line == 0 ? first : line == 1 ? second : 0;
+        const qreal margin = line == 1 ? second : 0;
         if (block.blockFormat().topMargin() == margin) continue;
         QTextBlockFormat format = block.blockFormat();
         format.setTopMargin(margin);
@@ -161,19 +172,33 @@ void ResultBox::FitContent() {
     while (height > kSmallestFontHeight && !EachLineOnOneRow()) SetContentFont(--height);
 
     if (height < boxFontHeight) {
-        // Line 1 in the middle of the row it has at the box's font, beside
-        // its label. Line 2 likewise when it takes one row; a line 2 that
-        // wraps ends at the bottom of the box, or follows line 1 directly
-        // when it is taller than the room left, so that its start shows.
+        // Each line in the middle of the row it has at the box's font, beside
+        // its label.
         const qreal boxRow = RowHeight(boxFontHeight);
         const qreal row = RowHeight(height);
-        const qreal firstMargin = (boxRow - row) / 2;
+        qreal firstMargin = (boxRow - row) / 2;
         qreal secondMargin = boxRow - row;
         if (!EachLineOnOneRow()) {
+            // Line 2 wraps. Its rows end at the bottom of the box, or as many
+            // whole rows of it as fit there when it is taller, so that no row
+            // shows cut; but its first row always holds the middle of its own
+            // row at the box's font, level with 添削. Line 1 goes right above
+            // it, beside 正解: the spare height goes above line 1, so that
+            // nothing of line 2 stands beside 正解.
             const QTextBlock second = document()->begin().next();
-            const qreal secondHeight = second.isValid() ? second.layout()->boundingRect().height() : 0;
-            const qreal room = viewport()->height() - 2 * document()->documentMargin() - firstMargin - row;
-            secondMargin = std::clamp(room - secondHeight, qreal{0}, secondMargin);
+            const qreal secondHeight = second.isValid() ? second.layout()->boundingRect().height() : row;
+            const qreal margin = document()->documentMargin();
+            const qreal bottom = viewport()->height();
+            // Where line 2's first row may start: no higher than where it
+            // still reaches the middle of its row at the box's font, no lower
+            // than where it lies in that middle, as a line 2 of one row does.
+            const qreal highest = margin + 1.5 * boxRow - row;
+            const qreal lowest = margin + boxRow + firstMargin;
+            const qreal wholeRows = std::max(qreal{1}, std::floor((bottom - highest) / row));
+            const qreal secondTop =
+                std::clamp(bottom - std::min(secondHeight, wholeRows * row), highest, std::max(highest, lowest));
+            firstMargin = std::max(qreal{0}, secondTop - row - margin);
+            secondMargin = std::max(qreal{0}, secondTop - margin - firstMargin - row);
         }
         SetLineMargins(firstMargin, secondMargin);
     }

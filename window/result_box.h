@@ -12,8 +12,10 @@
 //   box's own font they are shown at it, exactly as always. Otherwise the
 //   content is shown at the largest smaller size at which they do, down to
 //   kSmallestFontHeight, each line kept beside its label (正解, 添削); past
-//   that the lines wrap at that size, and the box shows its start: line 1
-//   and the start of line 2.
+//   that line 2 wraps at that size. Its first row then stays level with
+//   添削 and line 1 stands right above it, beside 正解, with the spare
+//   height above line 1; the rows of line 2 that fit wholly in the box are
+//   shown, and a longer line 2 goes on below the box's edge.
 #pragma once
 
 #include <QTextEdit>
@@ -65,6 +67,7 @@ private:
     // Whether every line of the content takes one row.
     bool EachLineOnOneRow() const;
     void SetContentFont(int pixelHeight);
+    // The space above line 1 and between line 1 and line 2 [pixels].
     void SetLineMargins(qreal first, qreal second);
     // The content's font, bold, at a height [pixels].
     QFont BoldFont(int pixelHeight) const;

@@ -11,8 +11,10 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 #include "platform/shift_jis.h"
 #include "window/result_box.h"
@@ -30,13 +32,24 @@ struct Row {
     int Centre() const { return (top + bottom) / 2; }
 };
 
-// A line stands beside a label when the middle of the one lies within the
-// height of the other.
-bool Beside(const Row& line, const Row& label) {
-    auto within = [](int y, const Row& row) { return y >= row.top && y < row.bottom; };
-    const bool beside = within(label.Centre(), line) || within(line.Centre(), label);
-    if (!beside) {
-        ADD_FAILURE() << "line " << line.top << "-" << line.bottom << ", label " << label.top << "-" << label.bottom;
+// A label stands beside its line when the label's middle is nearer the
+// middle of that line's first row than the middle of any other row of the
+// box: 正解 level with line 1, 添削 with the start of line 2, whatever wraps.
+// `lines` holds the rows of each line, top to bottom.
+bool Beside(const Row& label, const std::vector<std::vector<Row>>& lines, std::size_t own) {
+    // Twice the distance of the middles, in whole pixels.
+    auto distance = [&label](const Row& row) { return std::abs(row.top + row.bottom - label.top - label.bottom); };
+    const int ownDistance = distance(lines[own].front());
+    bool beside = true;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        for (std::size_t k = 0; k < lines[line].size(); ++k) {
+            if ((line == own && k == 0) || distance(lines[line][k]) > ownDistance) continue;
+            ADD_FAILURE() << "label " << label.top << "-" << label.bottom << " is as near row " << k << " of line "
+                          << line + 1 << " (" << lines[line][k].top << "-" << lines[line][k].bottom
+                          << ") as the first row of line " << own + 1 << " (" << lines[own].front().top << "-"
+                          << lines[own].front().bottom << ")";
+            beside = false;
+        }
     }
     return beside;
 }
@@ -45,18 +58,21 @@ class ResultBoxTest : public WindowTest {
 protected:
     ResultBox* Box() const { return Find<ResultBox>("RichEdit1"); }
 
-    // The first row of line `line` (0 or 1) and the last row of the line.
-    std::pair<Row, Row> LineRows(int line) const {
+    // The rows of line `line` (0 or 1) as the layout places them, top to
+    // bottom.
+    std::vector<Row> LineRows(int line) const {
         ResultBox* box = Box();
         const QTextBlock block = box->document()->findBlockByNumber(line);
-        QTextCursor first(block);
-        QTextCursor last(block);
-        last.movePosition(QTextCursor::EndOfBlock);
-        auto toClient = [&](const QRect& caret) {
-            const QPoint top = box->viewport()->mapTo(form_->centralWidget(), caret.topLeft());
-            return Row{top.y(), top.y() + caret.height()};
-        };
-        return {toClient(box->cursorRect(first)), toClient(box->cursorRect(last))};
+        const QPointF blockTop = box->document()->documentLayout()->blockBoundingRect(block).topLeft() -
+                                 QPointF(0, box->verticalScrollBar()->value());
+        std::vector<Row> rows;
+        for (int k = 0; k < block.layout()->lineCount(); ++k) {
+            const QTextLine row = block.layout()->lineAt(k);
+            const QPoint top =
+                box->viewport()->mapTo(form_->centralWidget(), (blockTop + QPointF(0, row.y())).toPoint());
+            rows.push_back(Row{top.y(), top.y() + static_cast<int>(std::lround(row.height()))});
+        }
+        return rows;
     }
     Row Viewport() const {
         const QWidget* viewport = Box()->viewport();
@@ -90,15 +106,14 @@ TEST_F(ResultBoxTest, TwoLinesThatFitKeepTheBoxsFontAndPlaces) {
         EXPECT_EQ(block.blockFormat().topMargin(), 0);
         EXPECT_EQ(block.layout()->lineCount(), 1);
     }
-    // Line 1 beside 正解, line 2 beside 添削, both wholly in view.
-    const auto [sentRow, sentEnd] = LineRows(0);
-    const auto [answerRow, answerEnd] = LineRows(1);
-    EXPECT_GE(sentRow.top, Viewport().top);
-    EXPECT_LE(answerRow.bottom, Viewport().bottom);
-    EXPECT_EQ(sentRow.top, sentEnd.top);
-    EXPECT_EQ(answerRow.top, answerEnd.top);
-    EXPECT_TRUE(Beside(sentRow, LabelRows("StaticText8")));
-    EXPECT_TRUE(Beside(answerRow, LabelRows("StaticText9")));
+    // Line 1 beside 正解, line 2 beside 添削, both on one row, wholly in view.
+    const std::vector<std::vector<Row>> lines{LineRows(0), LineRows(1)};
+    ASSERT_EQ(lines[0].size(), 1u);
+    ASSERT_EQ(lines[1].size(), 1u);
+    EXPECT_GE(lines[0].front().top, Viewport().top);
+    EXPECT_LE(lines[1].front().bottom, Viewport().bottom);
+    EXPECT_TRUE(Beside(LabelRows("StaticText8"), lines, 0));
+    EXPECT_TRUE(Beside(LabelRows("StaticText9"), lines, 1));
     SaveScreenshot(form_->grab().toImage(), "result-box-8-letters");
 }
 
@@ -110,21 +125,28 @@ TEST_F(ResultBoxTest, LinesThatDoNotFitAreMadeToFitAndStayBesideTheirLabels) {
         std::function<QString(const std::string& sent)> answer;
         bool fitsAtBoxFont;       // both lines fit at the box's own 16 pixels
         bool wraps;               // line 2 still wraps at the smallest font
+        bool line2InView;         // all of line 2 fits in the box
     };
     const Case cases[] = {
         // Nothing typed: line 2 is the whole group, missing.
-        {"result-box-15-W", "W", false, [](const std::string&) { return QString(); }, false, false},
+        {"result-box-15-W", "W", false, [](const std::string&) { return QString(); }, false, false, true},
         {"result-box-15-W-typed", "WMQ", false,
-         [](const std::string& sent) { return QString::fromStdString(sent).replace(3, 2, "MM"); }, false, false},
+         [](const std::string& sent) { return QString::fromStdString(sent).replace(3, 2, "MM"); }, false, false,
+         true},
         {"result-box-15-digits-abbreviated", "0123456789", true,
          [](const std::string& sent) { return QString::fromStdString(sent).replace(0, 3, U("ﾜﾇﾌ")); }, true,
-         false},
+         false, true},
         {"result-box-15-kana", "ｱｶｻﾀﾅﾊﾏﾔﾗﾜｦﾝﾞ", false,
          [](const std::string& sent) { return QString::fromUtf8(Cp932ToUtf8(sent)).left(12) + U("あかさ"); },
-         true, false},
+         true, false, true},
+        // Line 2 on two rows at the smallest font.
         {"result-box-40-character-answer", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", false,
          [](const std::string& sent) { return QString::fromStdString(sent) + "QWERTYUIOPASDFGHJKLZXCVBNM"; },
-         false, true},
+         false, true, true},
+        // Line 2 taller than the box: its start shows, the rest lies below.
+        {"result-box-120-character-answer", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", false,
+         [](const std::string& sent) { return QString::fromStdString(sent) + QString(105, u'W'); }, false, true,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,21 +164,28 @@ TEST_F(ResultBoxTest, LinesThatDoNotFitAreMadeToFitAndStayBesideTheirLabels) {
             EXPECT_LT(Box()->ContentFontHeight(), 16);
         }
         EXPECT_GE(Box()->ContentFontHeight(), ResultBox::kSmallestFontHeight);
-        const auto [sentRow, sentEnd] = LineRows(0);
-        const auto [answerRow, answerEnd] = LineRows(1);
+        const std::vector<std::vector<Row>> lines{LineRows(0), LineRows(1)};
         // Line 1 on one row, and line 2 on one row unless it is too long
-        // even for the smallest font; everything in view.
-        EXPECT_EQ(sentRow.top, sentEnd.top);
-        EXPECT_EQ(answerRow.top != answerEnd.top, c.wraps);
+        // even for the smallest font.
+        EXPECT_EQ(lines[0].size(), 1u);
+        EXPECT_EQ(lines[1].size() > 1, c.wraps);
         if (c.wraps) {
             EXPECT_EQ(Box()->ContentFontHeight(), ResultBox::kSmallestFontHeight);
         }
-        EXPECT_GE(sentRow.top, Viewport().top);
-        EXPECT_LE(answerEnd.bottom, Viewport().bottom);
+        // Line 1 and the start of line 2 in view; no row shows cut, and
+        // what is not in view lies below it.
+        const Row view = Viewport();
         EXPECT_EQ(Box()->verticalScrollBar()->value(), 0);
+        auto inView = [&view](const Row& row) { return row.top >= view.top && row.bottom <= view.bottom; };
+        EXPECT_TRUE(inView(lines[0].front()));
+        EXPECT_TRUE(inView(lines[1].front()));
+        for (const Row& row : lines[1]) {
+            EXPECT_TRUE(inView(row) || row.top >= view.bottom) << row.top << "-" << row.bottom;
+        }
+        EXPECT_EQ(inView(lines[1].back()), c.line2InView);
         // Each line beside its label.
-        EXPECT_TRUE(Beside({sentRow.top, sentEnd.bottom}, LabelRows("StaticText8")));
-        EXPECT_TRUE(Beside({answerRow.top, answerEnd.bottom}, LabelRows("StaticText9")));
+        EXPECT_TRUE(Beside(LabelRows("StaticText8"), lines, 0));
+        EXPECT_TRUE(Beside(LabelRows("StaticText9"), lines, 1));
 
         // A Reset brings the box's own font back.
         QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
