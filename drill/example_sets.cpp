@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drill/example_sets.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -20,21 +17,6 @@ namespace {
 constexpr std::string_view kSetSuffix = ".dat";
 constexpr std::string_view kKochPrefix = "koch-";
 
-// The whole file, or nullopt when it is no readable regular file or holds
-// more than `limit` bytes.
-std::optional<std::string> ReadWhole(const std::string& path, std::size_t limit) {
-    const int fd = OpenRegularFileForReading(path.c_str());
-    if (fd < 0) return std::nullopt;
-    BoundedReader reader(fd, limit + 1);
-    std::string bytes;
-    while (const auto byte = reader.Peek()) {
-        bytes.push_back(static_cast<char>(*byte));
-        reader.Consume();
-    }
-    if (bytes.size() > limit) return std::nullopt;
-    return bytes;
-}
-
 std::string CurrentFolder() {
     std::error_code error;
     const std::string folder = std::filesystem::current_path(error).string();
@@ -50,15 +32,12 @@ std::string ExampleSetsFolder() {
 
 std::vector<std::string> ExampleSetNames(const std::string& folder) {
     std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string_view name = entry->d_name;
-            if (name.size() > kSetSuffix.size() && name.ends_with(kSetSuffix)) {
-                names.emplace_back(name.substr(0, name.size() - kSetSuffix.size()));
-            }
+    for (const std::string& name : FolderEntryNames(folder)) {
+        if (name.size() > kSetSuffix.size() && name.ends_with(kSetSuffix)) {
+            names.push_back(name.substr(0, name.size() - kSetSuffix.size()));
         }
-        ::closedir(dir);
     }
+    // Sorted by the set names: "a" before "a-b", though "a-b.dat" sorts first.
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -69,7 +48,7 @@ std::vector<ExampleSet> ReadExampleSets(const std::string& folder) {
     std::vector<ExampleSet> sets;
     for (std::string& name : ExampleSetNames(folder)) {
         const std::string path = folder + "/" + name + std::string(kSetSuffix);
-        std::optional<std::string> content = ReadWhole(path, kExampleSetReadLimit);
+        std::optional<std::string> content = ReadWholeFile(path.c_str(), kExampleSetReadLimit);
         if (!content) continue;
         // The pool as the drill will read it from "Rivek.dat".
         CharPool pool;
@@ -100,10 +79,9 @@ std::string KochLessonName(std::int32_t lesson) {
 
 CharSetWrite WriteCharSetFile(const ExampleSet& set, const std::vector<ExampleSet>& shipped) {
     CharSetWrite result;
-    struct stat info {};
-    if (::lstat(kCharSetFileName, &info) == 0) {
+    if (NameIsTaken(kCharSetFileName)) {
         // Something stands there: a set of the user's own is kept first.
-        const std::optional<std::string> old = ReadWhole(kCharSetFileName, kCharSetBackupLimit);
+        const std::optional<std::string> old = ReadWholeFile(kCharSetFileName, kCharSetBackupLimit);
         if (!old) {
             result.Error = std::string(kCharSetFileName) + " in " + CurrentFolder() +
                            " is not a file Rivek can read whole (or it is larger than 16 MB), so no copy "

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -221,6 +223,38 @@ bool BoundedReader::Fill() {
     bytesLeft_ -= filled_;
     next_ = 0;
     return true;
+}
+
+std::optional<std::string> ReadWholeFile(const char* path, std::size_t byteLimit) {
+    const int fd = OpenRegularFileForReading(path);
+    if (fd < 0) return std::nullopt;
+    // One byte more than the limit tells a file that is too long.
+    BoundedReader reader(fd, byteLimit + 1);
+    std::string bytes;
+    while (const auto byte = reader.Peek()) {
+        bytes.push_back(static_cast<char>(*byte));
+        reader.Consume();
+    }
+    if (bytes.size() > byteLimit) return std::nullopt;
+    return bytes;
+}
+
+std::vector<std::string> FolderEntryNames(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool NameIsTaken(const char* path) {
+    struct stat info {};
+    return ::lstat(path, &info) == 0;
 }
 
 bool SaveFileReplacing(const std::string& path, std::string_view content) {

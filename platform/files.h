@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Files on a POSIX system, as Rivek reads and writes them: opening a file
 // for reading only when it is a regular file, reading it within a byte
-// limit, and writing a file so that a failure never leaves it half written.
-// No file format lives here; the drill's two files and rivek-tool's outputs
-// give these their content.
+// limit, listing a folder, and writing a file so that a failure never
+// leaves it half written. No file format lives here; the drill's files,
+// the shipped character sets and rivek-tool's outputs give these their
+// content.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace rivek {
 
@@ -58,6 +60,19 @@ private:
     std::size_t next_ = 0;
     bool ended_ = false;
 };
+
+// The whole of the regular file at `path` (opened as above), or nullopt
+// when there is none or it holds more than `byteLimit` bytes. Reads at most
+// byteLimit + 1 bytes, whatever the file's size.
+std::optional<std::string> ReadWholeFile(const char* path, std::size_t byteLimit);
+
+// The names in `folder`, without "." and "..", sorted bytewise; empty when
+// the folder cannot be read. Says nothing of what each name is.
+std::vector<std::string> FolderEntryNames(const std::string& folder);
+
+// Whether something has the name `path`: a file, a folder, a device, or a
+// symbolic link (a dangling one too: the link itself takes the name).
+bool NameIsTaken(const char* path);
 
 // Symbolic links at the end of a path are followed here, hop by hop, so
 // that a link stays a link and its target gets the content. A link is

@@ -119,6 +119,55 @@ TEST_F(FilesTest, ReaderStopsAtItsLimitEvenInAHugeSparseFile) {
     EXPECT_EQ(bytes.substr(0, 3), std::string("ab\0", 3));
 }
 
+// A whole file or nothing: too long, or no regular file, gives nothing.
+TEST_F(FilesTest, ReadWholeFileGivesAllOfARegularFileWithinTheLimit) {
+    TempWorkingDir::WriteFile("ten", "0123456789");
+    TempWorkingDir::WriteFile("empty", "");
+    fs::create_directory("folder");
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    fs::create_symlink("ten", "link-to-ten");
+    fs::create_symlink("nowhere", "dangling");
+    TempWorkingDir::WriteFile("huge", "ab");
+    ASSERT_EQ(::truncate("huge", 4LL * 1024 * 1024 * 1024), 0);  // sparse: takes no room
+    const struct {
+        const char* path;
+        std::size_t limit;
+        std::optional<std::string> bytes;
+    } cases[] = {
+        {"ten", 10, "0123456789"},  {"ten", 100, "0123456789"}, {"ten", 9, std::nullopt},
+        {"empty", 0, ""},           {"link-to-ten", 10, "0123456789"},
+        {"folder", 10, std::nullopt}, {"fifo", 10, std::nullopt}, {"dangling", 10, std::nullopt},
+        {"missing", 10, std::nullopt}, {"huge", 64 * 1024, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " within " + std::to_string(c.limit));
+        EXPECT_EQ(ReadWholeFile(c.path, c.limit), c.bytes);
+    }
+}
+
+TEST_F(FilesTest, FolderEntryNamesListsEveryNameSorted) {
+    TempWorkingDir::WriteFile("b.dat", "");
+    TempWorkingDir::WriteFile("a-b.dat", "");
+    fs::create_directory("c");
+    fs::create_symlink("nowhere", "a.dat");
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    EXPECT_EQ(FolderEntryNames("."), (Strings{"a-b.dat", "a.dat", "b.dat", "c", "fifo"}));
+    EXPECT_EQ(FolderEntryNames("c"), Strings{});
+    EXPECT_EQ(FolderEntryNames("missing"), Strings{});
+    EXPECT_EQ(FolderEntryNames("b.dat"), Strings{});  // a file is no folder
+}
+
+TEST_F(FilesTest, NameIsTakenByAnythingAtThePathADanglingLinkToo) {
+    TempWorkingDir::WriteFile("plain", "x");
+    fs::create_directory("folder");
+    fs::create_symlink("nowhere", "dangling");
+    for (const char* path : {"plain", "folder", "dangling", "/dev/null"}) {
+        EXPECT_TRUE(NameIsTaken(path)) << path;
+    }
+    EXPECT_FALSE(NameIsTaken("missing"));
+    EXPECT_FALSE(NameIsTaken("plain/under-a-file"));
+}
+
 // ---- SaveFileReplacing ----------------------------------------------------
 
 TEST_F(FilesTest, SaveReplacesTheFileAndLeavesNothingBeside) {
