@@ -12,8 +12,11 @@
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -27,6 +30,7 @@
 #include "support/sound_server.h"
 #include "window/background_queries.h"
 #include "window/character_set_menu.h"
+#include "window/result_box.h"
 
 namespace rivek {
 namespace {
@@ -598,6 +602,29 @@ TEST_F(PracticeTest, StatisticsWindowAfterFiftyGroups) {
             "Every scored trial is recorded in ~/.local/share/rivek/history.sqlite3."));
     }
     removeHistory();
+}
+
+// A group of 15 letters answered with 26 letters too many, in the whole
+// window as the program shows it, its three menus above: the picture of
+// the guide's section on smaller type. RIVEK_SCREENSHOT names where the
+// image goes (docs/correction-long-answer.png); otherwise it is only made.
+TEST_F(PracticeTest, LongAnswerInTheWholeWindow) {
+    TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n15\r\n");
+    TempWorkingDir::WriteFile(kCharSetFileName, "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n");
+    PracticeRig rig(memory_, sound_);
+    rig.Enter();
+    rig.Answer(rig.Controller().SentText() + "QWERTYUIOPASDFGHJKLZXCVBNM");
+    auto* box = rig.Find<ResultBox>("RichEdit1");
+    box->FitContent();
+    EXPECT_LT(box->ContentFontHeight(), 16);
+    EXPECT_GT(box->document()->lastBlock().layout()->lineCount(), 1);
+    EXPECT_EQ(rig.Label("StaticText4"), "誤字：26");
+
+    const QImage image = rig.Form().grab().toImage();
+    EXPECT_EQ(image.size(), rig.Form().size());
+    if (const char* path = std::getenv("RIVEK_SCREENSHOT")) {
+        EXPECT_TRUE(image.save(QString::fromLocal8Bit(path))) << path;
+    }
 }
 
 // F6 through a real PulseAudio server: the replay that reaches the null
