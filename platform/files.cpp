@@ -180,7 +180,9 @@ ReplaceResult ReplaceByRename(const std::string& target, const struct stat* exis
 // the new bytes then go over the old ones before the file is cut to their
 // length.
 bool RewriteInPlace(const std::string& target, std::string_view content) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // O_NOFOLLOW: the links were resolved already; one put in the target's
+    // place since then is not followed.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
     struct stat info {};
     const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
@@ -261,8 +263,10 @@ bool SaveFileReplacing(const std::string& path, std::string_view content) {
     const Resolved resolved = ResolveLinks(path);
     if (resolved.refusal) return false;
     const std::string& target = resolved.path;
+    // lstat: the resolved target is no link, unless one was put in its
+    // place since, which is then left alone as any other non-regular file.
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    const bool exists = ::lstat(target.c_str(), &existing) == 0;
     if (exists) {
         // Only a regular file we may write is replaced: a read-only file
         // stays as it is, as it would if it were opened for writing.
@@ -295,10 +299,17 @@ std::optional<OutputFile> OutputFile::Open(const std::string& path, std::string&
         return std::nullopt;
     }
     const std::string& target = resolved.path;
+    // The links are resolved: the target's own status, and a link found in
+    // its place now was put there since, by someone else.
+    constexpr const char* kSwapped = "replaced by a symbolic link while it was being opened";
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    const bool exists = ::lstat(target.c_str(), &existing) == 0;
     if (!exists && errno != ENOENT) {
         error = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (exists && S_ISLNK(existing.st_mode)) {
+        error = kSwapped;
         return std::nullopt;
     }
     if (exists && S_ISDIR(existing.st_mode)) {
@@ -307,10 +318,18 @@ std::optional<OutputFile> OutputFile::Open(const std::string& path, std::string&
     }
     if (exists && !S_ISREG(existing.st_mode)) {
         // A device or a FIFO takes the bytes as they come and is never
-        // replaced or removed.
-        const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        // replaced or removed. O_NOFOLLOW, and the same file after the
+        // open as before it: a link or another file swapped in between
+        // is not written.
+        const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) {
-            error = std::strerror(errno);
+            error = errno == ELOOP ? kSwapped : std::strerror(errno);
+            return std::nullopt;
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || opened.st_dev != existing.st_dev || opened.st_ino != existing.st_ino) {
+            ::close(fd);
+            error = "replaced by another file while it was being opened";
             return std::nullopt;
         }
         return OutputFile(fd, target, "", false);

@@ -103,6 +103,8 @@ bool SaveFileReplacing(const std::string& path, std::string_view content);
 //   it was. A link stays a link.
 // - anything else (a device, a FIFO, "-" for standard output): written
 //   directly, and never removed. A FIFO without a reader waits for one.
+//   Only the file seen when the links were resolved is opened: a link or
+//   another file put in its place meanwhile is refused, not followed.
 // Nothing that was there before is ever removed. The new file has no name
 // until Commit() where the file system allows it, so a program killed
 // while writing leaves nothing behind; elsewhere it is a hidden file beside

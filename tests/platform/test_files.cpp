@@ -328,7 +328,8 @@ TEST_F(FilesTest, FullDiskLeavesTheOldFileWhole) {
 
 // A link that another user planted in a sticky folder everyone may write
 // to (/tmp) is followed only where the kernel would follow it: when it is
-// ours or the folder owner's. Refused, nothing is written anywhere.
+// ours or the folder owner's. Refused, nothing is written anywhere. Rivek
+// started in /tmp saves the bare name "Rivek.ini", whose folder is ".".
 TEST_F(FilesTest, LinkInStickyWorldWritableFolderIsFollowedOnlyWhereTheKernelWould) {
     if (!IsRoot()) GTEST_SKIP() << "planting another user's link needs root";
     constexpr uid_t kRoot = 0;
@@ -340,6 +341,7 @@ TEST_F(FilesTest, LinkInStickyWorldWritableFolderIsFollowedOnlyWhereTheKernelWou
         bool ownLinkFirst;  // our own link in our own folder leads to the planted one
         bool targetExists;
         bool follows;
+        bool bareName = false;  // saved as "Rivek.ini" with the shared folder as the working folder
     } cases[] = {
         {"OthersLink", 01777, kRoot, kNobody, false, true, false},
         {"OthersLinkAtTheSecondHop", 01777, kRoot, kNobody, true, true, false},
@@ -348,24 +350,34 @@ TEST_F(FilesTest, LinkInStickyWorldWritableFolderIsFollowedOnlyWhereTheKernelWou
         {"FolderOwnersLink", 01777, kNobody, kNobody, false, true, true},
         {"OthersLinkWithoutStickyBit", 0777, kRoot, kNobody, false, true, true},
         {"OthersLinkWhereOnlyTheOwnerWrites", 01755, kRoot, kNobody, false, true, true},
+        {"OthersLinkByBareNameInTheWorkingFolder", 01777, kRoot, kNobody, false, true, false, true},
+        {"OthersDanglingLinkByBareNameInTheWorkingFolder", 01777, kRoot, kNobody, false, false, false, true},
+        {"OwnLinkByBareNameInTheWorkingFolder", 01777, kRoot, kRoot, false, true, true, true},
     };
     for (const Case& c : cases) {
         for (const Writer& writer : kWriters) {
             SCOPED_TRACE(std::string(c.name) + " by " + writer.name);
+            const std::string planted = c.bareName ? "Rivek.ini" : "planted.ini";
             fs::remove_all("shared");
             fs::remove_all("victim");
             fs::remove_all(kFile);
             fs::create_directory("victim");
             if (c.targetExists) TempWorkingDir::WriteFile("victim/notes.txt", kOldBytes);
             fs::create_directory("shared");
-            fs::create_symlink("../victim/notes.txt", "shared/planted.ini");
-            ASSERT_EQ(::lchown("shared/planted.ini", c.linkOwner, c.linkOwner), 0);
+            fs::create_symlink("../victim/notes.txt", "shared/" + planted);
+            ASSERT_EQ(::lchown(("shared/" + planted).c_str(), c.linkOwner, c.linkOwner), 0);
             ASSERT_EQ(::chown("shared", c.folderOwner, c.folderOwner), 0);
             ASSERT_EQ(::chmod("shared", c.folderMode), 0);
             if (c.ownLinkFirst) fs::create_symlink("shared/planted.ini", kFile);
             const char* path = c.ownLinkFirst ? kFile : "shared/planted.ini";
 
-            EXPECT_EQ(writer.write(path), c.follows);
+            if (c.bareName) {
+                fs::current_path("shared");
+                EXPECT_EQ(writer.write("Rivek.ini"), c.follows);
+                fs::current_path(dir_.Path());
+            } else {
+                EXPECT_EQ(writer.write(path), c.follows);
+            }
             if (c.follows) {
                 EXPECT_EQ(TempWorkingDir::ReadFile("victim/notes.txt"), kNewBytes);
             } else {
@@ -374,8 +386,8 @@ TEST_F(FilesTest, LinkInStickyWorldWritableFolderIsFollowedOnlyWhereTheKernelWou
                     EXPECT_EQ(TempWorkingDir::ReadFile("victim/notes.txt"), kOldBytes);
                 }
             }
-            EXPECT_TRUE(fs::is_symlink("shared/planted.ini"));
-            EXPECT_EQ(Listing("shared"), Strings{"planted.ini"});
+            EXPECT_TRUE(fs::is_symlink("shared/" + planted));
+            EXPECT_EQ(Listing("shared"), Strings{planted});
         }
     }
 }
@@ -391,9 +403,12 @@ TEST_F(FilesTest, OrdinaryUserFollowsOnlyOwnOrFolderOwnersLinkInStickyWorldWrita
         uid_t folderOwner;
         uid_t linkOwner;
         bool follows;
+        bool bareName = false;  // saved as "Rivek.ini" with the shared folder as the working folder
     } cases[] = {{"RootsLinkInAThirdUsersFolder", kThirdUser, 0, false},
                  {"OwnLink", kThirdUser, kNobody, true},
-                 {"RootsLinkInRootsFolder", 0, 0, true}};
+                 {"RootsLinkInRootsFolder", 0, 0, true},
+                 {"RootsLinkByBareNameInAThirdUsersFolder", kThirdUser, 0, false, true},
+                 {"OwnLinkByBareName", kThirdUser, kNobody, true, true}};
     fs::permissions(dir_.Path(), fs::perms(0755));
     for (const auto& c : cases) {
         for (const Writer& writer : kWriters) {
@@ -407,15 +422,23 @@ TEST_F(FilesTest, OrdinaryUserFollowsOnlyOwnOrFolderOwnersLinkInStickyWorldWrita
             fs::create_directory("shared");
             ASSERT_EQ(::chown("shared", c.folderOwner, c.folderOwner), 0);
             ASSERT_EQ(::chmod("shared", 01777), 0);
-            fs::create_symlink("../victim/notes.txt", "shared/planted.ini");
-            ASSERT_EQ(::lchown("shared/planted.ini", c.linkOwner, c.linkOwner), 0);
+            const std::string planted = c.bareName ? "Rivek.ini" : "planted.ini";
+            fs::create_symlink("../victim/notes.txt", "shared/" + planted);
+            ASSERT_EQ(::lchown(("shared/" + planted).c_str(), c.linkOwner, c.linkOwner), 0);
 
-            const int status = RunInChild([&writer] { return writer.write("shared/planted.ini") ? 0 : 1; }, true);
+            const bool bareName = c.bareName;
+            const int status = RunInChild(
+                [&writer, bareName] {
+                    if (!bareName) return writer.write("shared/planted.ini") ? 0 : 1;
+                    if (::chdir("shared") != 0) return 2;
+                    return writer.write("Rivek.ini") ? 0 : 1;
+                },
+                true);
             ASSERT_NE(status, kChildSkipped) << "cannot drop root's privileges";
             EXPECT_EQ(status == 0, c.follows);
             EXPECT_EQ(TempWorkingDir::ReadFile("victim/notes.txt"), c.follows ? kNewBytes : kOldBytes);
             EXPECT_EQ(Listing("victim"), Strings{"notes.txt"});
-            EXPECT_EQ(Listing("shared"), Strings{"planted.ini"});
+            EXPECT_EQ(Listing("shared"), Strings{planted});
         }
     }
 }
