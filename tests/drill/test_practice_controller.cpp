@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -472,6 +473,103 @@ TEST_F(PracticeControllerTest, WeakCharactersAreDrawnByTheirRecentErrors) {
     EXPECT_EQ(controller_.RecentOutcomes().Errors('K'), kWeakWindow);
     EXPECT_EQ(controller_.RecentOutcomes().Errors('M'), 0);
     EXPECT_EQ(history_.store.Trials().size(), 60u);
+}
+
+// A history changes nothing the learner meets while the preferences are
+// the defaults: with one seed, a drill that records every trial sends the
+// same groups, sounds the same images and shows the same labels and texts,
+// call for call, as a drill with no history at all.
+TEST_F(PracticeControllerTest, DefaultPreferencesWithAHistoryDrillAsWithout) {
+    TempWorkingDir::WriteFile(kCharSetFileName, "kmuresnap0\xb1\xb2");
+    MemoryHistoryStore history;
+    for (int k = 0; k < 60; ++k) history.Record(testing::ScoredRecord("KM", "M"));  // K missed: weak
+    struct Drill {
+        CallLog log;
+        FakeWindow window{log};
+        FakeSound sound{log};
+    };
+    Drill plain;
+    Drill recorded;
+    TrialController without(plain.window, plain.sound, [] { return 20240601u; });
+    TrialController with(recorded.window, recorded.sound, history, [] { return 20240601u; });
+    with.SetPreferences(Preferences{});
+    without.FormCreate();
+    with.FormCreate();
+
+    // The same steps on both: answers right, wrong and empty, the settings
+    // changed between trials, a Reset.
+    const struct {
+        const char* answer;  // nullptr: Reset
+        const char* frequency;
+        const char* speed;
+        const char* length;
+    } steps[] = {
+        {"", "800", "100", "8"},   {"KMU", "800", "100", "8"}, {"xx", "650", "120", "6"},
+        {nullptr, "650", "120", "6"}, {"", "1234", "77", "15"}, {"A", "5000", "300", "1"},
+        {"KM", "100", "30", "3"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.answer ? std::string("answer ") + step.answer : std::string("Reset"));
+        for (Drill* drill : {&plain, &recorded}) {
+            drill->window.SpinText(Setting::Frequency) = step.frequency;
+            drill->window.SpinText(Setting::Speed) = step.speed;
+            drill->window.SpinText(Setting::GroupLength) = step.length;
+        }
+        for (TrialController* controller : {&without, &with}) {
+            if (step.answer == nullptr) {
+                controller->Button1Click();
+                continue;
+            }
+            (controller == &without ? plain : recorded).window.TypeAnswer(step.answer);
+            char key = kEnterKey;
+            controller->Edit1Keypress(key);
+        }
+        EXPECT_EQ(with.SentText(), without.SentText());
+        EXPECT_TRUE(recorded.sound.LastImage() == plain.sound.LastImage());
+        EXPECT_EQ(recorded.log.Entries(), plain.log.Entries());
+    }
+    EXPECT_GT(history.Trials().size(), 60u) << "the drill was recorded";
+}
+
+// Practise Weak Characters switched on and off again leaves the seed's
+// uniform draw as it was: switched with no group between, every group is
+// the seed's; after weighted groups, the draw goes on uniformly from where
+// the weighted draws left the same generator.
+TEST_F(PracticeControllerTest, WeakCharactersOnThenOffReturnsToTheUniformDraw) {
+    for (int k = 0; k < 60; ++k) history_.Record(testing::ScoredRecord("KM", "M"));
+    Start("KMURES", "5");
+    RandomSource reference(20240601u);
+    const auto answerAndCompare = [&](bool weighted) {
+        std::string expected;
+        if (weighted) {
+            const std::string entries = controller_.PoolText();
+            const WeightedDraw weights(WeakCharacterWeights(
+                std::span(reinterpret_cast<const unsigned char*>(entries.data()), entries.size()),
+                controller_.RecentOutcomes()));
+            expected = DrawWeightedGroup(controller_.Pool(), weights, reference, 5);
+        } else {
+            expected = DrawGroup(controller_.Pool(), reference, 5);
+        }
+        Answer("M");
+        EXPECT_EQ(controller_.SentText(), expected);
+    };
+    Preferences preferences;
+    for (int trial = 0; trial < 3; ++trial) answerAndCompare(false);
+
+    // On and off again before the next group: nothing of the draw changes.
+    preferences.weakCharacters = true;
+    controller_.SetPreferences(preferences);
+    preferences.weakCharacters = false;
+    controller_.SetPreferences(preferences);
+    for (int trial = 0; trial < 3; ++trial) answerAndCompare(false);
+
+    // Weighted groups, then uniform ones again from the same generator.
+    preferences.weakCharacters = true;
+    controller_.SetPreferences(preferences);
+    for (int trial = 0; trial < 5; ++trial) answerAndCompare(true);
+    preferences.weakCharacters = false;
+    controller_.SetPreferences(preferences);
+    for (int trial = 0; trial < 5; ++trial) answerAndCompare(false);
 }
 
 // Read again, the pool gives the next group; the group sounding keeps its
