@@ -11,8 +11,6 @@
 // as it is when it exists already (for repeated runs while developing).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +20,7 @@
 #include <vector>
 
 #include "history_learner.h"
+#include "scratch_folder.h"
 #include "storage/sqlite_history_store.h"
 
 namespace rivek {
@@ -33,24 +32,8 @@ std::int64_t historyTrials = 1'000'000;
 std::string historyFile;
 
 // A temporary folder for the run's history, removed at exit.
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "rivek-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-Scratch& Folder() {
-    static Scratch scratch;
+bench::ScratchFolder& Folder() {
+    static bench::ScratchFolder scratch;
     return scratch;
 }
 

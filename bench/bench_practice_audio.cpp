@@ -5,7 +5,6 @@
 // renamed into place. Targets: the WAV in under 1 s, the FLAC in under 2 s.
 // Ogg Vorbis and MP3 are measured beside them.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include "drill/practice_audio.h"
 #include "platform/files.h"
 #include "platform/random_source.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -28,15 +28,13 @@ rivek::CharPool LettersAToZ() {
     return pool;
 }
 
-std::filesystem::path TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rivek-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-}
-
 void BM_DrillFile(benchmark::State& state, rivek::SoundFileFormat format, const char* extension) {
-    const std::filesystem::path folder = TempFolder();
-    const std::string path = (folder / (std::string("drill.") + extension)).string();
+    const rivek::bench::ScratchFolder folder;
+    if (!folder.Made()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string path = (folder.Path() / (std::string("drill.") + extension)).string();
     const rivek::CharPool pool = LettersAToZ();
     rivek::PracticeAudioSettings settings;  // 100 groups of 5 at 800 Hz, speed 100, pauses of 2 s
     std::int64_t samples = 0;
@@ -54,8 +52,8 @@ void BM_DrillFile(benchmark::State& state, rivek::SoundFileFormat format, const 
         samples = plan.totalSamples;
     }
     state.counters["audio_s"] = static_cast<double>(samples) / rivek::kSampleRateHz;
-    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    std::filesystem::remove_all(folder);
+    std::error_code none;
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path, none)) / 1e6;
 }
 BENCHMARK_CAPTURE(BM_DrillFile, Wav, rivek::SoundFileFormat::Wav, "wav")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DrillFile, Flac, rivek::SoundFileFormat::Flac, "flac")->Unit(benchmark::kMillisecond);

@@ -10,21 +10,22 @@
 // does not exist yet (scripts/bench shares one with bench_history).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <QApplication>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "drill/example_sets.h"
 #include "drill/trial_controller.h"
 #include "history_learner.h"
+#include "scratch_folder.h"
 #include "window/form1.h"
 #include "window/history_feed.h"
 #include "window/statistics_window.h"
@@ -43,25 +44,12 @@ public:
     void Stop() override {}
 };
 
-// A temporary folder for the run, removed at the end.
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "rivek-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 void BM_StatisticsWindowOpens(benchmark::State& state) {
-    Scratch scratch;
+    const bench::ScratchFolder scratch;
+    if (!scratch.Made()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
     // Absolute: the drill below runs in the scratch folder.
     const fs::path file = historyFile.empty() ? scratch.Path() / "history.sqlite3" : fs::absolute(historyFile);
     Learner learner;
@@ -69,8 +57,7 @@ void BM_StatisticsWindowOpens(benchmark::State& state) {
 
     // The drill in the learner's latest lesson, so that the window asks for
     // that lesson's Koch standing as it would.
-    const fs::path previous = fs::current_path();
-    fs::current_path(scratch.Path());
+    std::optional<bench::WorkingFolder> inScratch(std::in_place, scratch.Path());
     std::ofstream(kCharSetFileName) << learner.Lesson() << "\r\n";
     SqliteHistoryStore store(file);
     HistoryFeed feed(store);
@@ -78,7 +65,7 @@ void BM_StatisticsWindowOpens(benchmark::State& state) {
     TForm1 form;
     TrialController controller(form, sound, feed);
     form.Attach(controller);
-    fs::current_path(previous);
+    inScratch.reset();
     const std::vector<ExampleSet> sets = ReadExampleSets(ExampleSetsFolder());
     // At the program's start the store opens its file on its own thread.
     if (store.CountTrials({}) != historyTrials) {

@@ -11,14 +11,13 @@
 // thread (the record is made and handed over; the store's thread writes).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "drill/trial_controller.h"
+#include "scratch_folder.h"
 #include "storage/sqlite_history_store.h"
 
 namespace rivek {
@@ -56,21 +55,19 @@ public:
 void BM_WholeTrial(benchmark::State& state) {
     // A character set of the digit 0 alone (22 units in standard numerals),
     // read from a working directory of our own.
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::string dir = (std::filesystem::temp_directory_path() / "rivek-bench-XXXXXX").string();
-    if (::mkdtemp(dir.data()) == nullptr) {
-        state.SkipWithError("no temporary directory");
-        return;
-    }
-    std::filesystem::current_path(dir);
-    std::ofstream(kCharSetFileName) << "0";
-
     QuietWindow window;
     QuietSound sound;
     TrialController controller(window, sound, [] { return 1u; });
-    controller.FormCreate();
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(dir);
+    {
+        const bench::ScratchFolder dir;
+        if (!dir.Made()) {
+            state.SkipWithError("no temporary folder");
+            return;
+        }
+        const bench::WorkingFolder inDir(dir.Path());
+        std::ofstream(kCharSetFileName) << "0";
+        controller.FormCreate();
+    }
 
     char key = kEnterKey;
     controller.Edit1Keypress(key);  // the first Enter scores nothing
@@ -109,16 +106,15 @@ public:
 
 void BM_SmallTrial(benchmark::State& state) {
     const bool recorded = state.range(0) == 1;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::string dir = (std::filesystem::temp_directory_path() / "rivek-bench-XXXXXX").string();
-    if (::mkdtemp(dir.data()) == nullptr) {
-        state.SkipWithError("no temporary directory");
+    const bench::ScratchFolder dir;
+    if (!dir.Made()) {
+        state.SkipWithError("no temporary folder");
         return;
     }
-    std::filesystem::current_path(dir);
+    const bench::WorkingFolder inDir(dir.Path());
     std::ofstream(kCharSetFileName) << "KMURES";
     {
-        SqliteHistoryStore store(std::filesystem::path(dir) / "history.sqlite3");
+        SqliteHistoryStore store(dir.Path() / "history.sqlite3");
         store.Flush();  // opened and ready, as in a running window
         SmallTrialWindow window;
         QuietSound sound;
@@ -147,8 +143,6 @@ void BM_SmallTrial(benchmark::State& state) {
         // The CSV report wants the same counters in every run.
         state.counters["image_bytes"] = static_cast<double>(controller.Wave().size());
     }
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SmallTrial)->Arg(0)->Arg(1)->ArgName("recorded")->Unit(benchmark::kMicrosecond);
 
