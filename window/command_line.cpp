@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/command_line.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #ifndef RIVEK_VERSION
@@ -49,18 +57,15 @@ QStringList PlatformNames(const QString& platform) {
     return names;
 }
 
-// The value of one of Qt's options, given as "-name value", "--name value"
-// or "-name=value"; the last one counts. Empty when it is not given.
+// The value of one of Qt's options, given as "-name value" or "--name
+// value" (Qt takes no "-name=value"); the last one counts. Empty when it is
+// not given.
 QString OptionValue(const QStringList& arguments, const QString& name) {
     QString value;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         QString argument = arguments[i];
         if (argument.startsWith(QStringLiteral("--"))) argument.remove(0, 1);
-        if (argument == "-" + name && i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else if (argument.startsWith("-" + name + "=")) {
-            value = argument.section(u'=', 1);
-        }
+        if (argument == "-" + name && i + 1 < arguments.size()) value = arguments[++i];
     }
     return value;
 }
@@ -102,46 +107,111 @@ std::optional<int> ReadCommandLine(const QStringList& arguments, std::ostream& o
     return std::nullopt;
 }
 
-bool GraphicalDisplayFound(const QStringList& arguments, const Environment& environment) {
-    auto set = [&](const char* name) { return !environment(name).isEmpty(); };
-    const bool displayArgument = !OptionValue(arguments, QStringLiteral("display")).isEmpty();
-    const QString platformArgument = OptionValue(arguments, QStringLiteral("platform"));
+namespace {
 
-    const bool x11 = set("DISPLAY") || displayArgument;
-    const QByteArray runtimeDir = environment("XDG_RUNTIME_DIR");
-    const bool defaultWaylandSocket =
-        !runtimeDir.isEmpty() && QFileInfo::exists(QString::fromLocal8Bit(runtimeDir) + "/wayland-0");
-    const bool wayland = set("WAYLAND_DISPLAY") || set("WAYLAND_SOCKET") || defaultWaylandSocket;
+// The X11 connection that answered the check, held until Qt has its own.
+xcb_connection_t* gProbeConnection = nullptr;
 
-    const QString platform =
-        !platformArgument.isEmpty() ? platformArgument : QString::fromLocal8Bit(environment("QT_QPA_PLATFORM"));
-    if (platform.isEmpty()) {
-        // Qt takes X11 when DISPLAY is set, and Wayland when WAYLAND_DISPLAY
-        // is set or the session is a Wayland one.
-        return x11 || set("WAYLAND_DISPLAY") || (environment("XDG_SESSION_TYPE") == "wayland" && wayland);
+bool X11DisplayReachable(const QByteArray& name) {
+    xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);  // frees a connection in error too
+        return false;
     }
+    CloseDisplayProbe();
+    gProbeConnection = connection;
+    return true;
+}
+
+}  // namespace
+
+void CloseDisplayProbe() {
+    if (gProbeConnection != nullptr) xcb_disconnect(gProbeConnection);
+    gProbeConnection = nullptr;
+}
+
+bool WaylandSocketReachable(const QString& socketPath) {
+    const QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || static_cast<std::size_t>(path.size()) >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool reached = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return reached;
+}
+
+DisplayProbes RealDisplayProbes() { return {X11DisplayReachable, WaylandSocketReachable}; }
+
+DisplayCheck FindDisplay(const QStringList& arguments, const Environment& environment, const DisplayProbes& reach) {
+    auto set = [&](const char* name) { return !environment(name).isEmpty(); };
+
+    // The X11 display Qt's xcb plugin connects to.
+    QByteArray x11Name = OptionValue(arguments, QStringLiteral("display")).toLocal8Bit();
+    if (x11Name.isEmpty()) x11Name = environment("DISPLAY");
+
+    // The Wayland socket libwayland connects to: WAYLAND_DISPLAY as a path,
+    // or as a name in the runtime folder; without it, the default socket
+    // where it exists.
+    const QString runtimeDir = QString::fromLocal8Bit(environment("XDG_RUNTIME_DIR"));
+    const QString waylandName = QString::fromLocal8Bit(environment("WAYLAND_DISPLAY"));
+    QString waylandSocket;
+    if (waylandName.startsWith(u'/')) {
+        waylandSocket = waylandName;
+    } else if (!runtimeDir.isEmpty() && !waylandName.isEmpty()) {
+        waylandSocket = runtimeDir + u'/' + waylandName;
+    } else if (!runtimeDir.isEmpty() && QFileInfo::exists(runtimeDir + QStringLiteral("/wayland-0"))) {
+        waylandSocket = runtimeDir + QStringLiteral("/wayland-0");
+    }
+
+    QString platform = OptionValue(arguments, QStringLiteral("platform"));
+    if (platform.isEmpty()) platform = QString::fromLocal8Bit(environment("QT_QPA_PLATFORM"));
+    if (platform.isEmpty()) {
+        // Qt takes Wayland where WAYLAND_DISPLAY is set or the session is a
+        // Wayland one, and X11 otherwise or when Wayland cannot be had.
+        const bool waylandFirst = set("WAYLAND_DISPLAY") || environment("XDG_SESSION_TYPE") == "wayland";
+        platform = waylandFirst ? QStringLiteral("wayland;xcb") : QStringLiteral("xcb");
+    }
+
+    DisplayCheck check;
+    auto unreachable = [&check](const QString& display) {
+        if (check.unreachable.isEmpty()) check.unreachable = display;
+    };
     for (const QString& name : PlatformNames(platform)) {
         if (name == "xcb") {
-            if (x11) return true;
+            if (x11Name.isEmpty()) continue;
+            if (reach.x11(x11Name)) return {true, {}};
+            unreachable(QStringLiteral("the X11 display ") + QString::fromLocal8Bit(x11Name));
         } else if (name.startsWith("wayland")) {
-            if (wayland) return true;
+            // A connection handed down by the compositor is taken as it is.
+            if (set("WAYLAND_SOCKET")) return {true, {}};
+            if (!waylandSocket.isEmpty() && reach.wayland(waylandSocket)) return {true, {}};
+            if (!waylandName.isEmpty()) unreachable(QStringLiteral("the Wayland display ") + waylandName);
         } else {
-            return true;  // offscreen, minimal, vnc, eglfs, linuxfb ...: no display to look for
+            return {true, {}};  // offscreen, minimal, vnc, eglfs, linuxfb ...: no display to look for
         }
     }
-    return false;
+    return check;
 }
 
 std::optional<int> CheckStart(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     if (const std::optional<int> status = ReadCommandLine(arguments, std::cout, std::cerr)) return status;
-    if (!GraphicalDisplayFound(arguments, [](const char* name) { return qgetenv(name); })) {
+    const DisplayCheck display =
+        FindDisplay(arguments, [](const char* name) { return qgetenv(name); }, RealDisplayProbes());
+    if (display.found) return std::nullopt;
+    if (display.unreachable.isEmpty()) {
         std::cerr << "rivek: no graphical display was found; Rivek runs in a desktop session "
                      "(X11 with DISPLAY set, or Wayland with WAYLAND_DISPLAY set)\n";
-        return kExitNoDisplay;
+    } else {
+        std::cerr << "rivek: " << display.unreachable.toLocal8Bit().toStdString()
+                  << " could not be reached; Rivek needs a desktop session that is running and lets this "
+                     "user in\n";
     }
-    return std::nullopt;
+    return kExitNoDisplay;
 }
 
 }  // namespace rivek

@@ -47,6 +47,7 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> exitStatus = rivek::CheckStart(argc, argv)) return *exitStatus;
 
     QApplication application(argc, argv);
+    rivek::CloseDisplayProbe();  // Qt has its own connection now
     // Ties the window to the desktop entry (icon, name) on Wayland too.
     QGuiApplication::setDesktopFileName(QStringLiteral("rivek"));
 
