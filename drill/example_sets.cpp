@@ -27,7 +27,7 @@ std::string CurrentFolder() {
 
 std::string ExampleSetsFolder() {
     const std::string program = ProgramFolder();
-    return program.empty() ? std::string() : program + "/../share/doc/rivek/examples";
+    return program.empty() ? std::string() : program + "/../share/rivek/examples";
 }
 
 std::vector<std::string> ExampleSetNames(const std::string& folder) {

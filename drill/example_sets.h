@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The character sets that ship with Rivek: examples/NAME.dat in the
-// source, installed as <prefix>/share/doc/rivek/examples/NAME.dat beside
-// <prefix>/bin (the build tree has the same layout). rivek-tool drill
-// --pool and the window's Practice > Character Set both find them here.
+// source, installed as <prefix>/share/rivek/examples/NAME.dat beside
+// <prefix>/bin (the build tree has the same layout). They are data the
+// program reads, so they live outside share/doc, which a system may leave
+// out. rivek-tool drill --pool and the window's Practice > Character Set
+// both find them here.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +21,8 @@ inline constexpr std::size_t kExampleSetReadLimit = 64 * 1024;
 inline constexpr std::size_t kCharSetBackupLimit = 16 * 1024 * 1024;
 inline constexpr const char* kCharSetBackupName = "Rivek.dat.bak";
 
-// <folder of the running program>/../share/doc/rivek/examples; empty when
-// the program's folder is unknown.
+// <folder of the running program>/../share/rivek/examples; empty when the
+// program's folder is unknown.
 std::string ExampleSetsFolder();
 
 // The names of the sets in `folder` (file names without ".dat"), sorted.

@@ -22,9 +22,12 @@ set(expected
   "${DATADIR}/doc/rivek/guide.html"
   "${DATADIR}/doc/rivek/copyright"
   "${DATADIR}/doc/rivek/changelog.gz"
+  "${EXAMPLESDIR}/README.md"
+  "${EXAMPLESDIR}/koch-01.dat"
+  "${EXAMPLESDIR}/kana.dat"
+  # Through the doc folder's link to them.
   "${DATADIR}/doc/rivek/examples/README.md"
-  "${DATADIR}/doc/rivek/examples/koch-01.dat"
-  "${DATADIR}/doc/rivek/examples/kana.dat")
+  "${DATADIR}/doc/rivek/examples/koch-01.dat")
 foreach(size IN ITEMS 16 32 48 64 128 256)
   list(APPEND expected "${DATADIR}/icons/hicolor/${size}x${size}/apps/rivek.png")
 endforeach()
@@ -54,14 +57,21 @@ endforeach()
 if(NOT EXISTS "${PREFIX}/${BINDIR}/../share/doc/rivek/guide.html")
   list(APPEND missing "guide.html is not at <exe dir>/../share/doc/rivek/")
 endif()
+# The doc folder holds a link to the sets, not a copy of its own.
+if(NOT IS_SYMLINK "${PREFIX}/${DATADIR}/doc/rivek/examples")
+  list(APPEND missing "${DATADIR}/doc/rivek/examples (a link to ${EXAMPLESDIR})")
+endif()
 
-# rivek-tool drill --pool SET finds <exe dir>/../share/doc/rivek/examples.
+# rivek-tool drill --pool SET finds <exe dir>/../share/rivek/examples, also
+# on a system that leaves out the doc folder (dpkg's path-exclude).
+file(REMOVE_RECURSE "${PREFIX}/${DATADIR}/doc")
 set(drill_out "${PREFIX}/drill-check.wav")
 execute_process(
   COMMAND "${PREFIX}/${BINDIR}/rivek-tool" drill --pool koch-05 --groups 1 --seed 1 "${drill_out}"
   RESULT_VARIABLE drill_result ERROR_VARIABLE drill_error)
 if(NOT drill_result EQUAL 0 OR NOT EXISTS "${drill_out}")
-  list(APPEND missing "rivek-tool drill --pool koch-05 does not find the example sets: ${drill_error}")
+  list(APPEND missing
+    "rivek-tool drill --pool koch-05 does not find the example sets without the doc folder: ${drill_error}")
 endif()
 file(REMOVE "${drill_out}" "${PREFIX}/drill-check.txt")
 
