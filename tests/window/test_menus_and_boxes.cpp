@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The menus, closing, the About box, the support page and the error box.
 #include "window/window_test.h"
+#include "window/session_end.h"
+#include "window/write_watch.h"
 
 #include <filesystem>
 #include <string>
@@ -43,6 +45,31 @@ TEST_F(WindowTest, ExitAndTheCloseBoxBothSaveTheSettings) {
         EXPECT_FALSE(QFile::exists("Rivek.ini"));
         form_.reset();
     }
+}
+
+// The event loop ends without the window having closed: the closing steps
+// run once as it ends, and a close after that saves nothing more.
+// QCoreApplication::exit() ends it so, as Qt or a library may. (quit() is
+// no such ending: Qt 6 closes the windows first, and the closing steps run
+// as the window closes, as the tests above show; it also leaves the test
+// program unable to run the modal boxes of the tests after it.)
+TEST_F(WindowTest, AnEventLoopEndedWithoutClosingTheWindowSavesOnce) {
+    WriteFile("Rivek.ini", "800\r\n100\r\n8\r\n");
+    Open();
+    SessionEnd sessionEnd(*form_);
+    WriteWatch watch(workDir_.Path(), "Rivek.ini");
+    TypeOver(Find<QWidget>("SpinEdit1"), "1234");
+    EXPECT_EQ(watch.Writes(), 0);
+
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QApplication::exec();
+    ASSERT_TRUE(form_->isVisible()) << "the window closed: the ending under test was not reached";
+    EXPECT_EQ(ReadFile("Rivek.ini"), "1234\r\n100\r\n8\r\n");
+    EXPECT_EQ(watch.Writes(), 1) << "saves of Rivek.ini";
+
+    form_->close();
+    QTest::qWait(10);
+    EXPECT_EQ(watch.Writes(), 1) << "saves of Rivek.ini";
 }
 
 TEST_F(WindowTest, MenuItemsHaveAccessKeysAndNoShortcuts) {

@@ -3,12 +3,9 @@
 // process on an X server of its own (Xvfb), its frequency changed through
 // the window by keys from xdotool, then File > Exit, SIGTERM, SIGHUP,
 // SIGINT, a session manager's logout, or the X server killed. Each time
-// "Rivek.ini" must hold the new frequency, written exactly once: the
-// folder is watched with inotify, and every save puts a whole new file in
-// place (a rename onto the name) or, where the folder takes no new files,
-// rewrites it (a close after writing), so each save is one such event.
+// "Rivek.ini" must hold the new frequency, written exactly once (the folder
+// is watched with inotify).
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,12 +28,14 @@
 #include "support/session_manager.h"
 #include "support/sound_server.h"
 #include "support/temp_dir.h"
+#include "window/write_watch.h"
 
 namespace rivek {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::WriteWatch;
 
 enum class Ending { FileExit, Sigterm, Sighup, Sigint, Logout, DisplayGone };
 
@@ -56,33 +55,6 @@ struct Owned {
 
 // Runs a command line through the shell, at most five seconds; its output.
 std::string Capture(const std::string& line) { return testing::Shell("timeout 5 " + line + " 2>/dev/null"); }
-
-// Counts what replaces or rewrites one name in a folder.
-class WriteWatch {
-public:
-    WriteWatch(const fs::path& folder, std::string name) : name_(std::move(name)) {
-        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
-    }
-    ~WriteWatch() { ::close(fd_); }
-    int Writes() {
-        alignas(inotify_event) char buffer[4096];
-        ssize_t got;
-        while ((got = ::read(fd_, buffer, sizeof buffer)) > 0) {
-            for (char* at = buffer; at < buffer + got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                if (event->len > 0 && name_ == event->name) ++writes_;
-                at += sizeof(inotify_event) + event->len;
-            }
-        }
-        return writes_;
-    }
-
-private:
-    int fd_ = -1;
-    std::string name_;
-    int writes_ = 0;
-};
 
 class SessionEndTest : public ::testing::TestWithParam<EndingCase> {
 protected:
