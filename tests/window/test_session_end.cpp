@@ -4,9 +4,12 @@
 // the window by keys from xdotool, then File > Exit, SIGTERM, SIGHUP,
 // SIGINT, a session manager's logout, or the X server killed. Each time
 // "Rivek.ini" must hold the new frequency, written exactly once (the folder
-// is watched with inotify).
+// is watched with inotify). And the same program started in a shared folder
+// where another user planted "Rivek.ini" as a link: the save must not
+// follow it.
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -56,16 +60,15 @@ struct Owned {
 // Runs a command line through the shell, at most five seconds; its output.
 std::string Capture(const std::string& line) { return testing::Shell("timeout 5 " + line + " 2>/dev/null"); }
 
-class SessionEndTest : public ::testing::TestWithParam<EndingCase> {
+// A real rivek on an Xvfb of its own, in a folder of the test's.
+class RivekOnXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* program : {"Xvfb", "xdotool", "xclip", "timeout"}) {
             if (!testing::OnPath(program)) GTEST_SKIP() << program << " is not installed (scripts/deps test)";
         }
         ::signal(SIGPIPE, SIG_IGN);  // a client that has gone must not end the test
-        fs::create_directories(dir_ / "work");
         fs::create_directories(dir_ / "home");
-        testing::TempDir::WriteFile(dir_ / "work" / "Rivek.ini", "800\r\n100\r\n8\r\n");
         StartDisplay();
     }
 
@@ -83,15 +86,15 @@ protected:
         displayName_ = ":" + number;
     }
 
-    // Starts rivek in the work folder, with settings and data of its own and
-    // no sound server, and `sessionManager` (may be empty) to register with.
-    void StartRivek(const std::string& sessionManager) {
+    // Starts rivek in `folder`, with settings and data of its own and no
+    // sound server, and `sessionManager` (may be empty) to register with.
+    void StartRivek(const fs::path& folder, const std::string& sessionManager = "") {
         const std::string log = (dir_ / "rivek.log").string();
         const pid_t parent = ::getpid();
         rivek_.pid = ::fork();
         if (rivek_.pid != 0) return;
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent || ::chdir((dir_ / "work").c_str()) != 0) ::_exit(127);
+        if (::getppid() != parent || ::chdir(folder.c_str()) != 0) ::_exit(127);
         ::setenv("DISPLAY", displayName_.c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         ::setenv("HOME", (dir_ / "home").c_str(), 1);
@@ -113,6 +116,31 @@ protected:
         return Capture("env DISPLAY=" + displayName_ + " " + arguments);
     }
 
+    // Waits for rivek's window, then types 1234 over the frequency.
+    void ChangeFrequencyTo1234() {
+        std::string window;
+        for (int i = 0; i < 100 && window.empty(); ++i) {
+            window = X("xdotool search --onlyvisible --name '^Rivek$'");
+            if (window.empty()) std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_FALSE(window.empty()) << "no window; " << testing::TempDir::ReadFile(dir_ / "rivek.log");
+        window.resize(window.find('\n'));
+
+        // From the answer field to the frequency, typed over; then the new
+        // text is copied, which makes rivek own X's clipboard with it: when
+        // that holds "1234", rivek has handled every key.
+        X("xdotool windowfocus --sync " + window);
+        X("xdotool key --delay 50 Tab ctrl+a");
+        X("xdotool type --delay 50 1234");
+        X("xdotool key --delay 50 ctrl+a ctrl+c");
+        std::string copied;
+        for (int i = 0; i < 100 && copied != "1234"; ++i) {
+            std::this_thread::sleep_for(50ms);
+            copied = X("xclip -o -selection clipboard");
+        }
+        ASSERT_EQ(copied, "1234") << "the frequency field did not take the keys";
+    }
+
     // Waits for rivek to end, at most ten seconds; its exit status, or -1.
     int WaitForRivek() {
         int status = 0;
@@ -132,6 +160,16 @@ protected:
     std::string displayName_;
 };
 
+class SessionEndTest : public RivekOnXvfb, public ::testing::WithParamInterface<EndingCase> {
+protected:
+    void SetUp() override {
+        RivekOnXvfb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        fs::create_directories(dir_ / "work");
+        testing::TempDir::WriteFile(dir_ / "work" / "Rivek.ini", "800\r\n100\r\n8\r\n");
+    }
+};
+
 TEST_P(SessionEndTest, SavesTheChangedSettingsOnce) {
     const EndingCase& c = GetParam();
     testing::TestSessionManager manager;
@@ -139,32 +177,13 @@ TEST_P(SessionEndTest, SavesTheChangedSettingsOnce) {
         ASSERT_TRUE(manager.Error().empty()) << manager.Error();
     }
     WriteWatch watch(dir_ / "work", "Rivek.ini");
-    StartRivek(c.ending == Ending::Logout ? manager.NetworkIds() : "");
+    StartRivek(dir_ / "work", c.ending == Ending::Logout ? manager.NetworkIds() : "");
 
     if (c.ending == Ending::Logout) {
         ASSERT_TRUE(manager.Pump([&] { return manager.registered; }, 10s)) << "rivek did not register";
     }
-    std::string window;
-    for (int i = 0; i < 100 && window.empty(); ++i) {
-        window = X("xdotool search --onlyvisible --name '^Rivek$'");
-        if (window.empty()) std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_FALSE(window.empty()) << "no window; " << testing::TempDir::ReadFile(dir_ / "rivek.log");
-    window.resize(window.find('\n'));
-
-    // From the answer field to the frequency, typed over; then the new text
-    // is copied, which makes rivek own X's clipboard with it: when that
-    // holds "1234", rivek has handled every key.
-    X("xdotool windowfocus --sync " + window);
-    X("xdotool key --delay 50 Tab ctrl+a");
-    X("xdotool type --delay 50 1234");
-    X("xdotool key --delay 50 ctrl+a ctrl+c");
-    std::string copied;
-    for (int i = 0; i < 100 && copied != "1234"; ++i) {
-        std::this_thread::sleep_for(50ms);
-        copied = X("xclip -o -selection clipboard");
-    }
-    ASSERT_EQ(copied, "1234") << "the frequency field did not take the keys";
+    ChangeFrequencyTo1234();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(watch.Writes(), 0);
 
     switch (c.ending) {
@@ -201,6 +220,64 @@ INSTANTIATE_TEST_SUITE_P(Endings, SessionEndTest,
                                            EndingCase{"Logout", Ending::Logout, 0},
                                            EndingCase{"DisplayGone", Ending::DisplayGone, 1}),
                          [](const ::testing::TestParamInfo<EndingCase>& param) { return param.param.name; });
+
+// A link planted in a folder where everyone may add files (sticky and
+// writable by all, as /tmp): rivek started there, its frequency changed,
+// ended by SIGTERM. Another user's link (uid 65534) is not followed: the
+// file it points to stays as it was, the link stays a link, and nothing is
+// saved anywhere. The user's own link is followed, and the save reaches
+// the file it points to.
+struct LinkCase {
+    const char* name;
+    uid_t linkOwner;
+    bool followed;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.name; }
+
+class PlantedLinkTest : public RivekOnXvfb, public ::testing::WithParamInterface<LinkCase> {};
+
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST_P(PlantedLinkTest, SaveFollowsALinkInASharedFolderOnlyWhereTheKernelWould) {
+    if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root (the tests run as root)";
+    const LinkCase& c = GetParam();
+    const fs::path shared = dir_ / "shared";    // root's, sticky, everyone may add files
+    const fs::path outside = dir_ / "outside";  // the user's own file, elsewhere
+    fs::create_directories(shared);
+    fs::create_directories(outside);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string before = "800\r\n100\r\n8\r\n";
+    testing::TempDir::WriteFile(outside / "notes.ini", before);
+    fs::create_symlink(outside / "notes.ini", shared / "Rivek.ini");
+    ASSERT_EQ(::lchown((shared / "Rivek.ini").c_str(), c.linkOwner, c.linkOwner), 0);
+    WriteWatch linkWatch(shared, "Rivek.ini");
+    WriteWatch targetWatch(outside, "notes.ini");
+
+    StartRivek(shared);
+    ChangeFrequencyTo1234();
+    if (HasFatalFailure()) return;
+    ::kill(rivek_.pid, SIGTERM);
+    EXPECT_EQ(WaitForRivek(), 0) << testing::TempDir::ReadFile(dir_ / "rivek.log");
+
+    EXPECT_TRUE(fs::is_symlink(shared / "Rivek.ini"));
+    EXPECT_EQ(fs::read_symlink(shared / "Rivek.ini"), outside / "notes.ini");
+    EXPECT_EQ(testing::TempDir::ReadFile(outside / "notes.ini"), c.followed ? "1234\r\n100\r\n8\r\n" : before);
+    EXPECT_EQ(targetWatch.Writes(), c.followed ? 1 : 0) << "saves of the link's target";
+    EXPECT_EQ(linkWatch.Writes(), 0) << "saves onto the link's name";
+    // Nothing left beside either.
+    EXPECT_EQ(Names(shared), std::set<std::string>{"Rivek.ini"});
+    EXPECT_EQ(Names(outside), std::set<std::string>{"notes.ini"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, PlantedLinkTest,
+                         ::testing::Values(LinkCase{"AnotherUsersLink", 65534, false},
+                                           LinkCase{"OwnLink", 0, true}),
+                         [](const ::testing::TestParamInfo<LinkCase>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace rivek
