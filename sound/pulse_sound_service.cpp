@@ -23,27 +23,34 @@
 namespace rivek {
 namespace {
 
-// The stream's buffer on the server's side: the server asks for more
-// whenever the stream holds less than kTargetBuffer, in requests of at
-// least kRequestSize, and (adjusting its sink's latency to the stream) mixes
-// about (target - 2 x request) / 2 = 25 ms ahead of what is heard.
+// The stream's buffer on the server's side. In early-request mode the
+// server asks for more whenever kRequestSize has been played, keeps up to
+// kTargetBuffer of the image queued for the stream, and has its sink mix
+// only one request (25 ms) ahead of what is heard.
 //
 // How soon a group is heard does not depend on these: a group always
-// starts on a fresh stream that is ready and corked, and the server starts
-// an idle sink as soon as a stream begins to play (the first sample
-// reached a null sink 1.3-1.7 ms after Play, alike for targets of 20, 40
-// and 60 ms). Nor does Stop: the stream is let go, and the server drops
-// all it held. What they set is
+// starts on a fresh stream that is ready and corked, filled before it is
+// uncorked, and the server starts an idle sink as soon as a stream begins
+// to play. Nor does Stop: the stream is let go, and the server drops all it
+// held. What they set is
 //   - how long the server and this thread may be kept from running before
-//     the tone breaks up: the target less what the sink mixes ahead, 75 ms
-//     (a target of 20 ms broke the tone up on a machine busy with
-//     compilers, load 10 on 2 cores; 60 ms did not);
+//     the tone breaks up: about the target less one request. Virtual
+//     machines stop their guests for 50-150 ms now and then, idle or not;
+//     on such a machine a target of 100 ms (which, with the sink adjusting
+//     its latency to the stream, left 75 ms) broke the tone up in 7 drills
+//     of 8, as paplay --latency-msec=100 did, while 250 ms broke none in
+//     twelve runs of the sound tests, with compilers running beside them;
 //   - how often this thread wakes while a group sounds: once a request,
-//     about 40 times a second (at 60/10 ms: 100 times);
+//     40 times a second;
 //   - how much a sink that cannot take back what it has mixed still plays
-//     after Stop, and how soon a volume change is heard: 25 ms.
-constexpr pa_usec_t kTargetBuffer = 100 * PA_USEC_PER_MSEC;
+//     after Stop, and how soon a volume change is heard: one request, 25 ms.
+constexpr pa_usec_t kTargetBuffer = 250 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t kRequestSize = 25 * PA_USEC_PER_MSEC;
+
+// A stream that becomes ready this long after Play or later (a server that
+// has only now come back) starts the image from the sample due by then, so
+// that the group keeps its time; sooner, the image starts whole.
+constexpr auto kLateStart = std::chrono::milliseconds(100);
 
 // Rivek's images: 16-bit mono at 11025 Hz. The stream kept ready between
 // groups has this format; an image of another format gets a stream of its
@@ -107,6 +114,7 @@ struct PulseSoundService::Sound {
         bool ready = false;
         bool corked = true;  // streams start corked
         bool used = false;   // written to since it was made
+        int volumePercent = 100;  // as last set on the server
     };
 
     PulseSoundService* owner = nullptr;
@@ -250,9 +258,10 @@ struct PulseSoundService::Sound {
         buffer.fragsize = static_cast<std::uint32_t>(-1);
         pa_cvolume volume;
         pa_cvolume_set(&volume, stream.format.channels, VolumeOf(volumePercent));
+        stream.volumePercent = volumePercent;
         // Corked until there is something to play. No automatic timing
         // updates: nothing on these streams polls the server between groups.
-        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS);
         if (pa_stream_connect_playback(stream.handle, nullptr, &buffer, flags, &volume, nullptr) < 0) {
             Drop(stream);
             ScheduleRetry();
@@ -284,6 +293,7 @@ struct PulseSoundService::Sound {
         switch (pa_stream_get_state(s)) {
             case PA_STREAM_READY:
                 stream.ready = true;
+                self->SetVolume(stream);
                 if (&stream == &self->current) {
                     self->SetReady(true);
                     self->Resume();
@@ -301,15 +311,17 @@ struct PulseSoundService::Sound {
         }
     }
 
-    void SetVolume() {
-        for (Stream* stream : {&current, &spare}) {
-            if (!stream->ready) continue;
-            pa_cvolume volume;
-            pa_cvolume_set(&volume, stream->format.channels, VolumeOf(volumePercent));
-            if (pa_operation* op = pa_context_set_sink_input_volume(context, pa_stream_get_index(stream->handle),
-                                                                    &volume, nullptr, nullptr)) {
-                pa_operation_unref(op);
-            }
+    // Gives a ready stream the volume asked for last. A stream still
+    // connecting keeps the volume it was made with until it is ready, when
+    // this runs for it again.
+    void SetVolume(Stream& stream) {
+        if (!stream.ready || stream.volumePercent == volumePercent) return;
+        pa_cvolume volume;
+        pa_cvolume_set(&volume, stream.format.channels, VolumeOf(volumePercent));
+        if (pa_operation* op = pa_context_set_sink_input_volume(context, pa_stream_get_index(stream.handle),
+                                                                &volume, nullptr, nullptr)) {
+            pa_operation_unref(op);
+            stream.volumePercent = volumePercent;
         }
     }
 
@@ -392,9 +404,8 @@ struct PulseSoundService::Sound {
         }
         const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
             std::chrono::steady_clock::now() - startedAt);
-        // Less than a buffer late counts as on time: the image starts whole.
         offset = 0;
-        if (elapsed.count() > static_cast<std::int64_t>(kTargetBuffer)) {
+        if (elapsed >= kLateStart) {
             const std::size_t due = pa_usec_to_bytes(static_cast<pa_usec_t>(elapsed.count()), &format);
             if (due >= imageBytes) {
                 playing = false;
@@ -418,7 +429,8 @@ struct PulseSoundService::Sound {
         if (request.volumeGeneration != volumeGeneration) {
             volumeGeneration = request.volumeGeneration;
             volumePercent = request.volumePercent;
-            SetVolume();
+            SetVolume(current);
+            SetVolume(spare);
         }
         if (request.generation == generation) return;
         generation = request.generation;

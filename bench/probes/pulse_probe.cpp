@@ -2,8 +2,8 @@
 // pulse_probe: the sound layer alone, as a yardstick for Rivek's figures.
 // A bare window that, on Enter, plays a WAV image straight through libpulse
 // the plain way: one playback stream made at start with the same buffer as
-// Rivek's sound service (target 100 ms, requests of 25 ms, starting with the
-// first frame, corked until used), and on Enter: flush, write the first
+// Rivek's sound service (target 250 ms, requests of 25 ms in early-request
+// mode, starting with the first frame, corked until used), and on Enter: flush, write the first
 // target's worth, uncork; the server's requests are then fed from the image
 // on libpulse's thread. No drill, no scoring, no drawing. Timed with
 // enter_probe, it shows what the X server, Qt's input and the sound server
@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr pa_usec_t kTargetBuffer = 100 * PA_USEC_PER_MSEC;
+constexpr pa_usec_t kTargetBuffer = 250 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t kRequestSize = 25 * PA_USEC_PER_MSEC;
 
 // Everything here is touched under the main loop's lock.
@@ -63,7 +63,7 @@ struct Player {
         buffer.prebuf = static_cast<std::uint32_t>(pa_frame_size(&self->spec));
         buffer.fragsize = static_cast<std::uint32_t>(-1);
         pa_stream_connect_playback(self->stream, nullptr, &buffer,
-                                   static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY),
+                                   static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS),
                                    nullptr, nullptr);
     }
 
