@@ -204,6 +204,10 @@ void TrialController::ReadRecentErrors() {
     for (const TrialRecord& trial : history_->LatestTrials(kRecentTrialsRead)) recent_.Add(trial.Outcomes);
 }
 
+// A controller that goes without the close (a test, an error on the way
+// out) must not leave the sound service reading the image it frees.
+TrialController::~TrialController() { sound_.Stop(); }
+
 void TrialController::FormClose() {
     SaveSettingsIfNotCommitted();
     // The image is released only once the sound service no longer reads it.

@@ -35,6 +35,11 @@ public:
     // the close) is one HistoryStore::BeginDrill.
     TrialController(WindowPort& window, SoundService& sound, HistoryStore& history,
                     std::function<std::uint32_t()> seedClock = MillisecondsSinceMidnightUtc);
+    // Stops the sound before the image goes, as the close does: `sound`,
+    // like `window`, must outlive the controller.
+    ~TrialController();
+    TrialController(const TrialController&) = delete;
+    TrialController& operator=(const TrialController&) = delete;
 
     // Start-up: code table, settings, pool, counters, seed, empty image.
     void FormCreate();
