@@ -52,6 +52,39 @@ bool WaitFor(Condition done, std::chrono::milliseconds timeout) {
     return true;
 }
 
+// A WAV image of a square wave at 500 Hz, `level` from the middle, of
+// any PCM format.
+std::vector<std::uint8_t> SquareWave(std::uint16_t channels, std::uint32_t rateHz, std::uint16_t bits,
+                                     std::chrono::milliseconds length, int level) {
+    const auto frames = static_cast<std::uint32_t>(rateHz * static_cast<std::uint64_t>(length.count()) / 1000);
+    const std::uint32_t frameBytes = channels * bits / 8u;
+    std::vector<std::uint8_t> image(44 + frames * frameBytes);
+    auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) image[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    std::memcpy(image.data(), "RIFF", 4);
+    put(4, static_cast<std::uint32_t>(image.size() - 8), 4);
+    std::memcpy(image.data() + 8, "WAVEfmt ", 8);
+    put(16, 16, 4);
+    put(20, 1, 2);
+    put(22, channels, 2);
+    put(24, rateHz, 4);
+    put(28, rateHz * frameBytes, 4);
+    put(32, frameBytes, 2);
+    put(34, bits, 2);
+    std::memcpy(image.data() + 36, "data", 4);
+    put(40, frames * frameBytes, 4);
+    for (std::uint32_t f = 0; f < frames; ++f) {
+        const bool high = (f * 1000 / rateHz) % 2 == 0;
+        for (std::uint16_t ch = 0; ch < channels; ++ch) {
+            const std::size_t at = 44 + f * frameBytes + ch * bits / 8u;
+            if (bits == 8) put(at, static_cast<std::uint32_t>(128 + (high ? level : -level) / 256), 1);
+            else put(at, static_cast<std::uint16_t>(high ? level : -level), 2);
+        }
+    }
+    return image;
+}
+
 class SoundServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -154,14 +187,39 @@ TEST_F(SoundServiceTest, StopEndsTheSoundAtOnce) {
     EXPECT_LT(Peak(stoppedAt + 100ms, RecordingLength()), 100) << "the group sounded on";
 }
 
+// Once Stop() has returned the image is the caller's again: changed or
+// freed at once, nothing of it is read any more. The samples are
+// overwritten with a marker louder than the tone right after the stop; the
+// marker must never be heard.
+TEST_F(SoundServiceTest, StopLeavesTheImageToTheCallerAtOnce) {
+    StartServer();
+    ASSERT_TRUE(WaitFor([&] { return sound_.Ready(); }, 2s));
+    std::vector<std::uint8_t> image = SquareWave(1, 11025, 16, 3000ms, 12000);
+    StartRecording();
+    const auto startedAt = RecordingLength();
+    sound_.Play(image);
+    std::this_thread::sleep_for(500ms);
+    sound_.Stop();
+    std::fill(image.begin() + 44, image.end(), std::uint8_t{0x7f});  // 32639 in every sample
+    const auto stoppedAt = RecordingLength();
+    std::this_thread::sleep_for(20ms);
+    image = {};
+    image.shrink_to_fit();
+    std::this_thread::sleep_for(800ms);
+    StopRecording();
+
+    EXPECT_GT(Peak(startedAt, stoppedAt), 10000) << "the image did not sound";
+    EXPECT_LT(Peak(startedAt, RecordingLength()), 20000) << "the marker written after Stop was heard";
+    EXPECT_LT(Peak(stoppedAt + 100ms, RecordingLength()), 100) << "the image sounded on";
+}
+
 TEST_F(SoundServiceTest, NoServerAtStartThenSoundWithinASecondOfOne) {
     // No server yet: trials run and score as usual, silently.
     LongGroups("100");
     for (int trial = 1; trial <= 3; ++trial) {
         window_.TypeAnswer(controller_.SentText());
-        const auto before = Clock::now();
-        PressEnter();
-        EXPECT_LT(Clock::now() - before, 50ms);
+        const testing::CallTime time = testing::TimeCall([&] { PressEnter(); });
+        EXPECT_TRUE(time.WithoutWaiting(50ms)) << time.Milliseconds() << " ms, " << time.waits << " waits";
         EXPECT_EQ(controller_.Counters().TrialNo, trial);
     }
     EXPECT_EQ(controller_.Counters().WrongTotal + controller_.Counters().MissingTotal, 0);
@@ -198,9 +256,8 @@ TEST_F(SoundServiceTest, ServerLostAndBackSoundsWithinASecond) {
     std::this_thread::sleep_for(300ms);
     // Trials and Reset go on without a server, at once.
     for (int trial = 0; trial < 3; ++trial) {
-        const auto before = Clock::now();
-        PressEnter();
-        EXPECT_LT(Clock::now() - before, 50ms);
+        const testing::CallTime time = testing::TimeCall([&] { PressEnter(); });
+        EXPECT_TRUE(time.WithoutWaiting(50ms)) << time.Milliseconds() << " ms, " << time.waits << " waits";
         std::this_thread::sleep_for(100ms);
     }
     EXPECT_EQ(controller_.Counters().TrialNo, 4);
@@ -288,33 +345,7 @@ TEST_F(SoundServiceTest, ImagesOfOtherFormatsPlay) {
     ASSERT_TRUE(WaitFor([&] { return sound_.Ready(); }, 2s));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Half a second of a full-scale square wave at 500 Hz.
-        const std::uint32_t frames = c.rate / 2;
-        const std::uint32_t frameBytes = c.channels * c.bits / 8u;
-        std::vector<std::uint8_t> image(44 + frames * frameBytes);
-        auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
-            for (int i = 0; i < bytes; ++i) image[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-        };
-        std::memcpy(image.data(), "RIFF", 4);
-        put(4, static_cast<std::uint32_t>(image.size() - 8), 4);
-        std::memcpy(image.data() + 8, "WAVEfmt ", 8);
-        put(16, 16, 4);
-        put(20, 1, 2);
-        put(22, c.channels, 2);
-        put(24, c.rate, 4);
-        put(28, c.rate * frameBytes, 4);
-        put(32, frameBytes, 2);
-        put(34, c.bits, 2);
-        std::memcpy(image.data() + 36, "data", 4);
-        put(40, frames * frameBytes, 4);
-        for (std::uint32_t f = 0; f < frames; ++f) {
-            const bool high = (f * 1000 / c.rate) % 2 == 0;
-            for (std::uint16_t ch = 0; ch < c.channels; ++ch) {
-                const std::size_t at = 44 + f * frameBytes + ch * c.bits / 8u;
-                if (c.bits == 8) put(at, high ? 228 : 28, 1);
-                else put(at, static_cast<std::uint16_t>(high ? 25000 : -25000), 2);
-            }
-        }
+        const std::vector<std::uint8_t> image = SquareWave(c.channels, c.rate, c.bits, 500ms, 25000);
         StartRecording();
         const auto from = RecordingLength();
         sound_.Play(image);

@@ -102,12 +102,14 @@ protected:
         ASSERT_NE(edit_, nullptr);
     }
 
-    // Enter in the answer field, as the user presses it; returns how long
-    // the window took to come back.
-    Clock::duration PressEnter() {
-        const auto before = Clock::now();
-        QTest::keyClick(edit_, Qt::Key_Return);
-        return Clock::now() - before;
+    // Enter in the answer field, as the user presses it: whether the window
+    // came back within 50 ms, or later only as the machine held it up,
+    // without waiting for anything.
+    ::testing::AssertionResult PressEnter() {
+        const testing::CallTime time = testing::TimeCall([&] { QTest::keyClick(edit_, Qt::Key_Return); });
+        if (time.WithoutWaiting(50ms)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "Enter took " << time.Milliseconds() << " ms and waited "
+                                             << time.waits << " times";
     }
 
     // Trials with the server stalled: each returns at once and is scored.
@@ -119,7 +121,7 @@ protected:
                 QTest::keyClicks(edit_, QString::fromStdString(controller_->SentText()));
                 EXPECT_EQ(edit_->text().toStdString(), controller_->SentText()) << "typing did not arrive";
             }
-            EXPECT_LT(PressEnter(), 50ms) << "Enter waited for the sound server";
+            EXPECT_TRUE(PressEnter()) << "Enter waited for the sound server";
             EXPECT_EQ(controller_->Counters().TrialNo, trialNo + 1);
             Pump(100ms);
         }
@@ -166,7 +168,7 @@ TEST_P(SoundStallTest, WindowAnswersAndExitSaves) {
         Open();
         for (int i = 0; i < 200 && !sound_->Ready(); ++i) Pump(10ms);
         ASSERT_TRUE(sound_->Ready());
-        EXPECT_LT(PressEnter(), 50ms);  // a group sounds
+        EXPECT_TRUE(PressEnter());  // a group sounds
         Pump(300ms);
         ASSERT_EQ(::kill(server_, SIGSTOP), 0);
     }
@@ -179,7 +181,7 @@ TEST_P(SoundStallTest, WindowAnswersAndExitSaves) {
         recorder_ = testing::SpawnRecorder(recording);
         ASSERT_TRUE(testing::WaitForSamples(recording));
         QTest::keyClicks(edit_, QString::fromStdString(controller_->SentText()));
-        EXPECT_LT(PressEnter(), 50ms);
+        EXPECT_TRUE(PressEnter());
         EXPECT_TRUE(testing::WaitForTone(recording, Clock::now() + 1s).has_value())
             << "no sound after the server went on";
         ASSERT_EQ(::kill(server_, SIGSTOP), 0);

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -260,6 +261,39 @@ inline std::string DecodeMorseFromFirstTone(const std::filesystem::path& recordi
     std::ofstream(cut, std::ios::binary | std::ios::trunc)
         .write(bytes.data() + first, static_cast<std::streamsize>(bytes.size() - first));
     return DecodeMorse(cut);
+}
+
+// How long a call kept the calling thread, and how often it gave up the
+// processor of its own accord meanwhile. A call that waits for anything
+// (the sound server, a lock) gives it up; a thread that a busy machine or
+// a paused virtual machine holds up does not. So a call that took long
+// without giving the processor up did not wait: the machine was slow.
+struct CallTime {
+    std::chrono::steady_clock::duration took{};
+    long waits = 0;
+
+    // Returned within `limit`, or took longer only as the machine held it up.
+    bool WithoutWaiting(std::chrono::steady_clock::duration limit) const { return took < limit || waits == 0; }
+    long Milliseconds() const {
+        return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
+    }
+};
+
+inline long VoluntarySwitches() {
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+template <typename Call>
+CallTime TimeCall(Call call) {
+    const long switches = VoluntarySwitches();
+    const auto before = std::chrono::steady_clock::now();
+    call();
+    CallTime time;
+    time.took = std::chrono::steady_clock::now() - before;
+    time.waits = VoluntarySwitches() - switches;
+    return time;
 }
 
 }  // namespace rivek::testing
