@@ -5,19 +5,15 @@
 #include <pulse/thread-mainloop.h>
 
 #include <sys/eventfd.h>
-#include <sys/socket.h>
 #include <sys/timerfd.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <string_view>
 
+#include "sound/server_socket.h"
 #include "tone/wave_header.h"
 
 namespace rivek {
@@ -56,39 +52,6 @@ constexpr auto kLateStart = std::chrono::milliseconds(100);
 // groups has this format; an image of another format gets a stream of its
 // own when it comes.
 constexpr pa_sample_spec kImageFormat{PA_SAMPLE_S16LE, 11025, 1};
-
-// Whether a sound server may be reachable, judged without libpulse and
-// without waiting: where the client library would look for it by default
-// ($PULSE_SERVER when it names a local socket, otherwise
-// $XDG_RUNTIME_DIR/pulse/native), a listening socket takes the connection
-// at once (or has a full backlog), while a missing or stale one refuses.
-// Any other address (a network server, a list) may always be there. Saves
-// a whole client set-up every retry while no server runs.
-bool ServerMayBeThere() {
-    std::string path;
-    if (const char* server = std::getenv("PULSE_SERVER"); server && *server) {
-        std::string_view address(server);
-        if (address.starts_with("unix:")) address.remove_prefix(5);
-        if (!address.starts_with('/') || address.find(' ') != std::string_view::npos) return true;
-        path = address;
-    } else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        path = std::string(runtime) + "/pulse/native";
-    } else {
-        return true;
-    }
-    sockaddr_un socketAddress{};
-    socketAddress.sun_family = AF_UNIX;
-    if (path.size() >= sizeof socketAddress.sun_path) return true;
-    std::memcpy(socketAddress.sun_path, path.c_str(), path.size() + 1);
-
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return true;
-    const bool answered =
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&socketAddress), sizeof socketAddress) == 0 ||
-        errno == EAGAIN || errno == EINPROGRESS;
-    ::close(fd);
-    return answered;
-}
 
 pa_volume_t VolumeOf(int percent) {
     return static_cast<pa_volume_t>(static_cast<std::uint64_t>(PA_VOLUME_NORM) *
@@ -160,7 +123,7 @@ struct PulseSoundService::Sound {
         // The quick look misses servers that the client library finds in
         // other places (its configuration file, the X display's root
         // window): every eighth attempt connects whatever it shows.
-        if (!ServerMayBeThere() && ++quickMisses % 8 != 0) {
+        if (!SoundServerMayBeThere() && ++quickMisses % 8 != 0) {
             ScheduleRetry();
             return;
         }

@@ -7,57 +7,10 @@
 #include <QBuffer>
 #include <QMediaDevices>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <string_view>
-
+#include "sound/server_socket.h"
 #include "tone/wave_header.h"
 
 namespace rivek {
-namespace {
-
-// Whether a sound server may be reachable. Qt Multimedia connects to the
-// PulseAudio server (or PipeWire's PulseAudio service) once, when it is
-// first used, and never tries again if that first attempt fails; so it is
-// first used only once a server answers. The server is looked for where the
-// PulseAudio client library looks by default: $PULSE_SERVER when it names a
-// local socket, otherwise $XDG_RUNTIME_DIR/pulse/native. For any other
-// address (a network server, a list), the audio layer judges by itself.
-bool SoundServerMayBeThere() {
-    std::string path;
-    if (const char* server = std::getenv("PULSE_SERVER"); server && *server) {
-        std::string_view address(server);
-        if (address.starts_with("unix:")) address.remove_prefix(5);
-        if (!address.starts_with('/') || address.find(' ') != std::string_view::npos) return true;
-        path = address;
-    } else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        path = std::string(runtime) + "/pulse/native";
-    } else {
-        return true;
-    }
-    sockaddr_un socketAddress{};
-    socketAddress.sun_family = AF_UNIX;
-    if (path.size() >= sizeof socketAddress.sun_path) return true;
-    std::memcpy(socketAddress.sun_path, path.c_str(), path.size() + 1);
-
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return true;
-    // A listening server accepts at once; a full backlog also means one is
-    // there. A missing or stale socket refuses.
-    const bool answered =
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&socketAddress), sizeof socketAddress) == 0 ||
-        errno == EAGAIN || errno == EINPROGRESS;
-    ::close(fd);
-    return answered;
-}
-
-}  // namespace
 
 QtSoundService::QtSoundService() = default;
 
@@ -71,6 +24,9 @@ void QtSoundService::Play(std::span<const std::uint8_t> waveImage) {
     if (!wave || wave->samples.empty()) return;
 
     if (!audioLayerStarted_) {
+        // Qt Multimedia connects to the sound server once, when it is first
+        // used, and never tries again if that first attempt fails: so it is
+        // first used only once a server answers.
         if (!SoundServerMayBeThere()) return;
         audioLayerStarted_ = true;
     }
