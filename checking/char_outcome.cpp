@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "checking/byte_places.h"
 
@@ -51,113 +53,159 @@ std::size_t CharacterLength(const std::vector<BytePlace>& places, std::size_t st
     return places[start] == BytePlace::Lead ? 2 : 1;
 }
 
-}  // namespace
+// The two texts of the alignment, read as characters: the start of the
+// character that holds a byte, and the whole character from its start.
+class Characters {
+public:
+    Characters(const std::string& sent, const std::string& typed)
+        : sent_(sent), typed_(typed), sentPlaces_(BytePlaces(sent)), typedPlaces_(BytePlaces(typed)) {}
 
-std::vector<CharOutcome> CharOutcomes(const AnswerAlignment& alignment) {
-    const std::string& sentText = alignment.SentDisplay;
-    const std::string& typedText = alignment.TypedDisplay;
-    const std::vector<BytePlace> sentPlaces = BytePlaces(sentText);
-    const std::vector<BytePlace> typedPlaces = BytePlaces(typedText);
-    const std::vector<Step> steps = PathSteps(alignment);
+    std::size_t SentSize() const { return sent_.size(); }
+    std::size_t TypedSize() const { return typed_.size(); }
+    std::size_t SentStart(std::size_t p) const { return CharacterStart(sentPlaces_, p); }
+    std::size_t TypedStart(std::size_t p) const { return CharacterStart(typedPlaces_, p); }
+    std::string Sent(std::size_t start) const { return sent_.substr(start, CharacterLength(sentPlaces_, start)); }
+    std::string Typed(std::size_t start) const { return typed_.substr(start, CharacterLength(typedPlaces_, start)); }
 
-    // First pass: each typed character that has a paired byte belongs to the
-    // first sent character (in path order, which is sending order) paired
-    // with one of its bytes.
-    std::vector<std::optional<std::size_t>> ownerOfTyped(typedText.size());
+private:
+    const std::string& sent_;
+    const std::string& typed_;
+    std::vector<BytePlace> sentPlaces_;
+    std::vector<BytePlace> typedPlaces_;
+};
+
+// For each typed character, by its first byte, the sent character it
+// belongs to, if any: each typed character that has a paired byte belongs
+// to the first sent character (in path order, which is sending order)
+// paired with one of its bytes.
+std::vector<std::optional<std::size_t>> TypedOwners(const std::vector<Step>& steps, const Characters& text) {
+    std::vector<std::optional<std::size_t>> ownerOfTyped(text.TypedSize());
     for (const Step& step : steps) {
         if (step.kind != Step::Pair) continue;
-        std::optional<std::size_t>& owner = ownerOfTyped[CharacterStart(typedPlaces, step.typed)];
-        if (!owner) owner = CharacterStart(sentPlaces, step.sent);
+        std::optional<std::size_t>& owner = ownerOfTyped[text.TypedStart(step.typed)];
+        if (!owner) owner = text.SentStart(step.sent);
     }
+    return ownerOfTyped;
+}
 
-    // Second pass: outcomes in the order their first step comes, each step
-    // adding its count to the outcome it belongs to.
-    std::vector<CharOutcome> outcomes;
-    std::vector<std::optional<std::size_t>> outcomeOfSent(sentText.size());
-    std::vector<std::optional<std::size_t>> outcomeOfExtra(typedText.size());
-    std::vector<std::size_t> missingBytes;                // per outcome
-    std::vector<std::vector<std::size_t>> typedNamed;     // per outcome, typed characters named
-    const auto sentOutcome = [&](std::size_t start) -> std::size_t {
-        std::optional<std::size_t>& at = outcomeOfSent[start];
-        if (!at) {
-            at = outcomes.size();
-            CharOutcome outcome;
-            outcome.Sent = sentText.substr(start, CharacterLength(sentPlaces, start));
-            outcomes.push_back(std::move(outcome));
-            missingBytes.push_back(0);
-            typedNamed.emplace_back();
-        }
-        return *at;
-    };
-    // Names a typed character as typed for an outcome, once.
-    const auto nameTyped = [&](CharOutcome& outcome, std::size_t start, std::vector<std::size_t>& named) {
-        for (const std::size_t done : named) {
-            if (done == start) return;
-        }
-        named.push_back(start);
-        outcome.Typed += typedText.substr(start, CharacterLength(typedPlaces, start));
-    };
-    for (const Step& step : steps) {
+// The outcomes in the order their first step comes, each step adding its
+// count to the outcome it belongs to.
+class OutcomeTally {
+public:
+    OutcomeTally(const Characters& text, std::vector<std::optional<std::size_t>> ownerOfTyped)
+        : text_(text),
+          ownerOfTyped_(std::move(ownerOfTyped)),
+          outcomeOfSent_(text.SentSize()),
+          outcomeOfExtra_(text.TypedSize()) {}
+
+    void Add(const Step& step) {
         switch (step.kind) {
             case Step::Missing: {
-                const std::size_t at = sentOutcome(CharacterStart(sentPlaces, step.sent));
-                outcomes[at].MissingCount += 1;
-                missingBytes[at] += 1;
+                Entry& entry = ForSent(text_.SentStart(step.sent));
+                entry.outcome.MissingCount += 1;
+                entry.missingBytes += 1;
                 break;
             }
             case Step::Pair: {
-                const std::size_t at = sentOutcome(CharacterStart(sentPlaces, step.sent));
-                nameTyped(outcomes[at], CharacterStart(typedPlaces, step.typed), typedNamed[at]);
-                if (!step.equal) outcomes[at].WrongCount += 1;
+                Entry& entry = ForSent(text_.SentStart(step.sent));
+                NameTyped(entry, text_.TypedStart(step.typed));
+                if (!step.equal) entry.outcome.WrongCount += 1;
                 break;
             }
             case Step::Extra: {
-                const std::size_t typedStart = CharacterStart(typedPlaces, step.typed);
-                std::size_t at = 0;
-                if (const std::optional<std::size_t> owner = ownerOfTyped[typedStart]) {
+                const std::size_t typedStart = text_.TypedStart(step.typed);
+                if (const std::optional<std::size_t> owner = ownerOfTyped_[typedStart]) {
                     // Half of a character whose other half answers a sent one.
-                    at = sentOutcome(*owner);
-                        nameTyped(outcomes[at], typedStart, typedNamed[at]);
+                    Entry& entry = ForSent(*owner);
+                    NameTyped(entry, typedStart);
+                    entry.outcome.WrongCount += 1;
                 } else {
-                    std::optional<std::size_t>& extra = outcomeOfExtra[typedStart];
-                    if (!extra) {
-                        extra = outcomes.size();
-                        CharOutcome outcome;
-                        outcome.Result = CharResult::Extra;
-                        outcome.Typed = typedText.substr(typedStart, CharacterLength(typedPlaces, typedStart));
-                        outcomes.push_back(std::move(outcome));
-                        missingBytes.push_back(0);
-                        typedNamed.emplace_back();
-                    }
-                    at = *extra;
+                    ForExtra(typedStart).outcome.WrongCount += 1;
                 }
-                outcomes[at].WrongCount += 1;
                 break;
             }
         }
     }
 
     // Each sent character's result from what its steps added up to.
-    std::vector<CharOutcome> result;
-    result.reserve(outcomes.size());
-    for (std::size_t at = 0; at < outcomes.size(); ++at) {
-        CharOutcome& outcome = outcomes[at];
-        if (outcome.Result != CharResult::Extra) {
-            if (missingBytes[at] == outcome.Sent.size()) {
-                outcome.Result = CharResult::Missing;
-            } else if (outcome.WrongCount == 0 && outcome.MissingCount == 0) {
-                outcome.Result = CharResult::Right;
-            } else {
-                outcome.Result = CharResult::Wrong;
+    std::vector<CharOutcome> Results() && {
+        std::vector<CharOutcome> result;
+        result.reserve(entries_.size());
+        for (std::size_t at = 0; at < entries_.size(); ++at) {
+            Entry& entry = entries_[at];
+            CharOutcome& outcome = entry.outcome;
+            if (outcome.Result != CharResult::Extra) {
+                if (entry.missingBytes == outcome.Sent.size()) {
+                    outcome.Result = CharResult::Missing;
+                } else if (outcome.WrongCount == 0 && outcome.MissingCount == 0) {
+                    outcome.Result = CharResult::Right;
+                } else {
+                    outcome.Result = CharResult::Wrong;
+                }
             }
+            // The leading space of the sent line is no character of the group;
+            // answered by the answer's leading space it says nothing.
+            const bool groupStart = outcomeOfSent_[0] && *outcomeOfSent_[0] == at;
+            if (groupStart && outcome.Result == CharResult::Right) continue;
+            result.push_back(std::move(outcome));
         }
-        // The leading space of the sent line is no character of the group;
-        // answered by the answer's leading space it says nothing.
-        const bool groupStart = outcomeOfSent[0] && *outcomeOfSent[0] == at;
-        if (groupStart && outcome.Result == CharResult::Right) continue;
-        result.push_back(std::move(outcome));
+        return result;
     }
-    return result;
+
+private:
+    struct Entry {
+        CharOutcome outcome;
+        std::size_t missingBytes = 0;
+        std::vector<std::size_t> typedNamed;  // starts of the typed characters named
+    };
+
+    // The outcome of the sent character that starts at `start`, made at its
+    // first step. The reference holds until the next outcome is made.
+    Entry& ForSent(std::size_t start) {
+        std::optional<std::size_t>& at = outcomeOfSent_[start];
+        if (!at) {
+            at = entries_.size();
+            entries_.emplace_back().outcome.Sent = text_.Sent(start);
+        }
+        return entries_[*at];
+    }
+
+    // The Extra outcome of a typed character that answers no sent one.
+    Entry& ForExtra(std::size_t typedStart) {
+        std::optional<std::size_t>& at = outcomeOfExtra_[typedStart];
+        if (!at) {
+            at = entries_.size();
+            CharOutcome& outcome = entries_.emplace_back().outcome;
+            outcome.Result = CharResult::Extra;
+            outcome.Typed = text_.Typed(typedStart);
+        }
+        return entries_[*at];
+    }
+
+    // Names a typed character as typed for an outcome, once.
+    void NameTyped(Entry& entry, std::size_t typedStart) const {
+        for (const std::size_t done : entry.typedNamed) {
+            if (done == typedStart) return;
+        }
+        entry.typedNamed.push_back(typedStart);
+        entry.outcome.Typed += text_.Typed(typedStart);
+    }
+
+    const Characters& text_;
+    const std::vector<std::optional<std::size_t>> ownerOfTyped_;
+    std::vector<Entry> entries_;
+    std::vector<std::optional<std::size_t>> outcomeOfSent_;
+    std::vector<std::optional<std::size_t>> outcomeOfExtra_;
+};
+
+}  // namespace
+
+std::vector<CharOutcome> CharOutcomes(const AnswerAlignment& alignment) {
+    const Characters text(alignment.SentDisplay, alignment.TypedDisplay);
+    const std::vector<Step> steps = PathSteps(alignment);
+    OutcomeTally tally(text, TypedOwners(steps, text));
+    for (const Step& step : steps) tally.Add(step);
+    return std::move(tally).Results();
 }
 
 }  // namespace rivek
