@@ -112,6 +112,53 @@ struct SqliteHistoryStore::Connection {
 
     int Execute(const char* sql) const { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+    // Opens the file with the store's error codes and busy timeout.
+    int Open(const std::string& name, int flags, std::chrono::milliseconds busyTimeout) {
+        const int code = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (db != nullptr) {
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
+        }
+        return code;
+    }
+
+    // Readies a file of `version` or older for writing: WAL lets a second
+    // Rivek read and write beside this one; FULL makes each commit survive
+    // a power cut.
+    int SetUpFile(int version) {
+        int code = SQLITE_OK;
+        {
+            SqliteStatement journal(db, "PRAGMA journal_mode = WAL");
+            code = journal.Step();
+            if (code == SQLITE_ROW) code = journal.Bytes(0) == "wal" ? SQLITE_OK : SQLITE_READONLY;
+        }
+        if (code == SQLITE_OK) code = Execute("PRAGMA synchronous = FULL");
+        if (code == SQLITE_OK && version < kHistorySchemaVersion) code = MigrateHistory(db);
+        return code;
+    }
+
+    // The statements a writer keeps for the whole connection.
+    int PrepareWrites() {
+        insertTrial = SqliteStatement(
+            db, "INSERT INTO trials (when_ms, day, drill_id, folder_id, pool_id, pitch_hz, speed_cpm, "
+                "group_length, numerals, sent, answer, outcomes, wrong, missing, replays) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
+        insertPool = SqliteStatement(db, "INSERT INTO pools (text) VALUES (?1) ON CONFLICT DO NOTHING");
+        findPool = SqliteStatement(db, "SELECT id FROM pools WHERE text = ?1");
+        insertFolder = SqliteStatement(db, "INSERT INTO folders (path) VALUES (?1) ON CONFLICT DO NOTHING");
+        findFolder = SqliteStatement(db, "SELECT id FROM folders WHERE path = ?1");
+        dataVersion = SqliteStatement(db, "PRAGMA data_version");
+        counts = std::make_unique<RunningCounts>(db);
+        int code = SQLITE_OK;
+        for (const int prepared : {insertTrial.PrepareCode(), insertPool.PrepareCode(), findPool.PrepareCode(),
+                                   insertFolder.PrepareCode(), findFolder.PrepareCode(), dataVersion.PrepareCode(),
+                                   counts->PrepareCode()}) {
+            if (code == SQLITE_OK) code = prepared;
+        }
+        writable = true;
+        return code;
+    }
+
     // The id of a pool or folder text, added when new.
     int IdOf(const std::string& text, std::map<std::string, std::int64_t>& cache, SqliteStatement& insert,
              SqliteStatement& find, std::int64_t& id) {
@@ -310,79 +357,28 @@ void SqliteHistoryStore::Flush() {
 
 bool SqliteHistoryStore::Open() {
     if (connection_) return true;
-    const auto setProblem = [this](std::string problem) {
-        const std::lock_guard lock(mutex_);
-        problem_ = std::move(problem);
-    };
-    const std::string name = file_.string();
     if (file_.empty()) {
-        setProblem("History is not being recorded: there is no home folder to keep it in.");
+        SetProblem("History is not being recorded: there is no home folder to keep it in.");
         return false;
     }
     if (options_.ReadOnly) return OpenForReading();
-    {
-        std::error_code error;
-        fs::create_directories(file_.parent_path(), error);
-        if (error) {
-            setProblem("History is not being recorded: the folder " + file_.parent_path().string() +
-                       " cannot be made (" + error.message() + ").");
-            return false;
-        }
-    }
+    if (!MakeFolder()) return false;
 
+    const std::string name = file_.string();
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto connection = std::make_unique<Connection>();
-        int code = sqlite3_open_v2(name.c_str(), &connection->db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (connection->db != nullptr) {
-            sqlite3_extended_result_codes(connection->db, 1);
-            sqlite3_busy_timeout(connection->db, static_cast<int>(options_.BusyTimeout.count()));
-        }
+        int code = connection->Open(name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, options_.BusyTimeout);
         int version = -1;
         if (code == SQLITE_OK) version = HistorySchemaVersion(connection->db, code);
         if (code == SQLITE_OK && version > kHistorySchemaVersion) {
-            setProblem("History is not being recorded: " + name +
+            SetProblem("History is not being recorded: " + name +
                        " was written by a newer Rivek, which this one leaves alone.");
             return false;
         }
+        if (code == SQLITE_OK) code = connection->SetUpFile(version);
+        if (code == SQLITE_OK) code = connection->PrepareWrites();
         if (code == SQLITE_OK) {
-            // WAL lets a second Rivek read and write beside this one; FULL
-            // makes each commit survive a power cut.
-            {
-                SqliteStatement journal(connection->db, "PRAGMA journal_mode = WAL");
-                code = journal.Step();
-                if (code == SQLITE_ROW) code = journal.Bytes(0) == "wal" ? SQLITE_OK : SQLITE_READONLY;
-            }
-            if (code == SQLITE_OK) code = connection->Execute("PRAGMA synchronous = FULL");
-            if (code == SQLITE_OK && version < kHistorySchemaVersion) code = MigrateHistory(connection->db);
-        }
-        if (code == SQLITE_OK) {
-            Connection& c = *connection;
-            c.insertTrial = SqliteStatement(
-                c.db, "INSERT INTO trials (when_ms, day, drill_id, folder_id, pool_id, pitch_hz, speed_cpm, "
-                      "group_length, numerals, sent, answer, outcomes, wrong, missing, replays) "
-                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
-            c.insertPool = SqliteStatement(c.db, "INSERT INTO pools (text) VALUES (?1) ON CONFLICT DO NOTHING");
-            c.findPool = SqliteStatement(c.db, "SELECT id FROM pools WHERE text = ?1");
-            c.insertFolder = SqliteStatement(c.db, "INSERT INTO folders (path) VALUES (?1) ON CONFLICT DO NOTHING");
-            c.findFolder = SqliteStatement(c.db, "SELECT id FROM folders WHERE path = ?1");
-            c.dataVersion = SqliteStatement(c.db, "PRAGMA data_version");
-            c.counts = std::make_unique<RunningCounts>(c.db);
-            for (const int prepared : {c.insertTrial.PrepareCode(), c.insertPool.PrepareCode(), c.findPool.PrepareCode(),
-                                       c.insertFolder.PrepareCode(), c.findFolder.PrepareCode(),
-                                       c.dataVersion.PrepareCode(), c.counts->PrepareCode()}) {
-                if (code == SQLITE_OK) code = prepared;
-            }
-            c.writable = true;
-        }
-        if (code == SQLITE_OK) {
-            ::stat(name.c_str(), &connection->identity);
-            // A file without write permission opens for reading only.
-            const bool readOnlyFile = connection->writable && sqlite3_db_readonly(connection->db, "main") == 1;
-            connection->writable = connection->writable && !readOnlyFile;
-            connection_ = std::move(connection);
-            // Recording counts as working again only once a write succeeds.
-            if (readOnlyFile) Failed(SQLITE_READONLY, "write");
+            AdoptWriter(std::move(connection));
             return true;
         }
         const int system = connection->db != nullptr ? sqlite3_system_errno(connection->db) : 0;
@@ -392,36 +388,57 @@ bool SqliteHistoryStore::Open() {
         Failed(code, "open");
         // The statistics can still be read from a file that cannot be
         // written (a read-only file or folder).
-        if (!IsDamage(code)) {
-            auto reader = std::make_unique<Connection>();
-            if (sqlite3_open_v2(name.c_str(), &reader->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) ==
-                SQLITE_OK) {
-                int readCode = SQLITE_OK;
-                sqlite3_busy_timeout(reader->db, static_cast<int>(options_.BusyTimeout.count()));
-                if (HistorySchemaVersion(reader->db, readCode) == kHistorySchemaVersion) {
-                    connection_ = std::move(reader);
-                    return true;
-                }
-            }
-        }
-        return false;
+        return !IsDamage(code) && OpenReaderInstead();
     }
     return false;
 }
 
+bool SqliteHistoryStore::MakeFolder() {
+    std::error_code error;
+    fs::create_directories(file_.parent_path(), error);
+    if (!error) return true;
+    SetProblem("History is not being recorded: the folder " + file_.parent_path().string() + " cannot be made (" +
+               error.message() + ").");
+    return false;
+}
+
+void SqliteHistoryStore::AdoptWriter(std::unique_ptr<Connection> connection) {
+    ::stat(file_.string().c_str(), &connection->identity);
+    // A file without write permission opens for reading only.
+    const bool readOnlyFile = sqlite3_db_readonly(connection->db, "main") == 1;
+    connection->writable = !readOnlyFile;
+    connection_ = std::move(connection);
+    // Recording counts as working again only once a write succeeds.
+    if (readOnlyFile) Failed(SQLITE_READONLY, "write");
+}
+
+bool SqliteHistoryStore::OpenReaderInstead() {
+    auto reader = std::make_unique<Connection>();
+    if (sqlite3_open_v2(file_.string().c_str(), &reader->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        return false;
+    }
+    int readCode = SQLITE_OK;
+    sqlite3_busy_timeout(reader->db, static_cast<int>(options_.BusyTimeout.count()));
+    if (HistorySchemaVersion(reader->db, readCode) != kHistorySchemaVersion) return false;
+    connection_ = std::move(reader);
+    return true;
+}
+
+void SqliteHistoryStore::SetProblem(std::string problem) {
+    const std::lock_guard lock(mutex_);
+    problem_ = std::move(problem);
+}
+
 bool SqliteHistoryStore::OpenForReading() {
     const std::string name = file_.string();
-    const auto setProblem = [this](std::string problem) {
-        const std::lock_guard lock(mutex_);
-        problem_ = std::move(problem);
-    };
     std::error_code error;
     if (!fs::exists(file_, error)) {
-        setProblem("There is no history in " + name + " yet.");
+        SetProblem("There is no history in " + name + " yet.");
         return false;
     }
     if (fs::is_directory(file_, error)) {
-        setProblem(name + " is a folder, not a history file.");
+        SetProblem(name + " is a folder, not a history file.");
         return false;
     }
     // SQLITE_OPEN_READONLY: SQLite itself then never writes the file. A
@@ -429,11 +446,7 @@ bool SqliteHistoryStore::OpenForReading() {
     // that readers and writers share; SQLite creates them, empty, where
     // they are missing and the folder allows it.
     auto connection = std::make_unique<Connection>();
-    int code = sqlite3_open_v2(name.c_str(), &connection->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (connection->db != nullptr) {
-        sqlite3_extended_result_codes(connection->db, 1);
-        sqlite3_busy_timeout(connection->db, static_cast<int>(options_.BusyTimeout.count()));
-    }
+    int code = connection->Open(name, SQLITE_OPEN_READONLY, options_.BusyTimeout);
     int version = -1;
     if (code == SQLITE_OK) version = HistorySchemaVersion(connection->db, code);
     std::int64_t tables = 0;
@@ -453,18 +466,18 @@ bool SqliteHistoryStore::OpenForReading() {
     if (version == 0) {
         // A file SQLite reads as empty (an empty file, say) holds no
         // history yet; one with tables of its own is some other database.
-        setProblem(tables == 0 ? "There is no history in " + name + " yet."
+        SetProblem(tables == 0 ? "There is no history in " + name + " yet."
                                : name + " is an SQLite database, but not a history of Rivek's.");
         return false;
     }
     if (version < kHistorySchemaVersion) {
         // Bringing it up to date means writing it, which is Rivek's to do.
-        setProblem(name + " was written by an older version of Rivek. Start Rivek once to bring it up to date, "
+        SetProblem(name + " was written by an older version of Rivek. Start Rivek once to bring it up to date, "
                           "then read it again.");
         return false;
     }
     if (version > kHistorySchemaVersion) {
-        setProblem(name + " was written by a newer version of Rivek, which this one cannot read.");
+        SetProblem(name + " was written by a newer version of Rivek, which this one cannot read.");
         return false;
     }
     ::stat(name.c_str(), &connection->identity);

@@ -96,8 +96,17 @@ private:
     void RunOnWorker(const Task& task);
     // On the worker thread.
     bool Open();
+    // Open's steps for a store that writes: the folder made if missing; a
+    // connection that opened and prepared taken as the store's, as a
+    // reader when the file has no write permission; after a failure, a
+    // reader of the same file if one can read it.
+    bool MakeFolder();
+    void AdoptWriter(std::unique_ptr<Connection> connection);
+    bool OpenReaderInstead();
     // The reader's Open: the file as it is, of this version only.
     bool OpenForReading();
+    // Why the history is not being recorded or read, as Status tells it.
+    void SetProblem(std::string problem);
     void Close();
     void WriteWaiting(bool retryNow);
     void Failed(int code, const char* doing);
