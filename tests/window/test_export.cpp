@@ -418,7 +418,12 @@ TEST_F(ExportTest, BrowseOffersOnlyTheFormatsThisSystemWrites) {
         const OnModal<QFileDialog> save([&](QFileDialog& files) {
             EXPECT_EQ(files.nameFilters(), available);
             files.selectNameFilter(available.back());
-            files.selectFile(QString::fromStdString(Out("mine").string()));
+            // The name typed into the dialog's own field, as the user does:
+            // selectFile() leaves that field alone once it has the focus,
+            // which it takes at some moment after the dialog shows.
+            auto* name = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdString(Out("mine").string()));
             static_cast<QDialog&>(files).accept();  // as its Save button does
         });
         QTest::mouseClick(dialog.findChild<QPushButton*>("Browse"), Qt::LeftButton);
