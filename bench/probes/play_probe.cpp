@@ -3,8 +3,13 @@
 // service: from Play() to the first tone sample at a PulseAudio sink's
 // monitor, with no window and no drill. What is left of row 7 once this and
 // Rivek's own work are taken away is the X server's and Qt's input path.
-// Usage: play_probe WAV_FILE MONITOR_SOURCE TRIALS LEAD_IN_MS
+// Usage: play_probe WAV_FILE MONITOR_SOURCE TRIALS LEAD_IN_MS [HISTORY_FILE]
 // Prints one time in milliseconds per trial (the lead-in subtracted).
+// With HISTORY_FILE, every other trial does right after Play() what the
+// window does after an Enter with the history on: it hands a trial to a
+// history kept in that file and asks for the Koch standing from a thread of
+// its own; each time is then prefixed "recorded " or "alone ", so that one
+// run compares the two on the same server at the same moments.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,10 +21,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "sound/pulse_sound_service.h"
+#include "storage/sqlite_history_store.h"
 
 namespace {
 
@@ -35,11 +42,32 @@ void Drain(int fd, std::chrono::milliseconds duration) {
     }
 }
 
+// What the window hands the history after an Enter: a scored group of five
+// from the Koch pool, with its outcomes; the Koch standing is asked at once.
+constexpr const char* kPool = "KMRSUAPTLOWI.NJEF0Y,VG5/Q9ZH38B?427C1D6X";
+
+std::thread RecordTrial(rivek::SqliteHistoryStore& history, std::int64_t drill) {
+    rivek::TrialRecord trial;
+    trial.WhenMs = rivek::UnixMillisecondsNow();
+    trial.Day = rivek::LocalDay(trial.WhenMs);
+    trial.DrillId = drill;
+    trial.Pool = kPool;
+    trial.PitchHz = 800;
+    trial.SpeedCpm = 300;
+    trial.GroupLength = 5;
+    trial.Sent = "KMRSU";
+    trial.Answer = "KMRSA";
+    trial.Outcomes.resize(5);
+    trial.WrongCount = 1;
+    history.Record(std::move(trial));
+    return std::thread([&history] { (void)history.Koch(kPool); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: play_probe WAV_FILE MONITOR_SOURCE TRIALS LEAD_IN_MS\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: play_probe WAV_FILE MONITOR_SOURCE TRIALS LEAD_IN_MS [HISTORY_FILE]\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -47,6 +75,12 @@ int main(int argc, char** argv) {
     const int trials = std::atoi(argv[3]);
     const double leadInMs = std::atof(argv[4]);
 
+    std::unique_ptr<rivek::SqliteHistoryStore> history;
+    std::int64_t drill = 0;
+    if (argc == 6) {
+        history = std::make_unique<rivek::SqliteHistoryStore>(argv[5]);
+        drill = history->BeginDrill();
+    }
     rivek::PulseSoundService sound;
     for (int i = 0; i < 200 && !sound.Ready(); ++i) std::this_thread::sleep_for(10ms);
 
@@ -68,6 +102,10 @@ int main(int argc, char** argv) {
         Drain(pipeFds[0], 400ms);
         const auto sent = Clock::now();
         sound.Play(image);
+        const bool record = history && trial % 2 == 1;
+        std::thread query;
+        if (record) query = RecordTrial(*history, drill);
+        const char* label = !history ? "" : record ? "recorded " : "alone ";
         bool heard = false;
         std::int16_t samples[512];
         while (!heard && Clock::now() - sent < 5s) {
@@ -78,12 +116,13 @@ int main(int argc, char** argv) {
             const auto now = Clock::now();
             for (ssize_t i = 0; i < got / 2 && !heard; ++i) {
                 if (samples[i] > 8000 || samples[i] < -8000) {
-                    std::printf("%.2f\n", std::chrono::duration<double, std::milli>(now - sent).count() - leadInMs);
+                    std::printf("%s%.2f\n", label, std::chrono::duration<double, std::milli>(now - sent).count() - leadInMs);
                     heard = true;
                 }
             }
         }
-        if (!heard) std::printf("timeout\n");
+        if (query.joinable()) query.join();
+        if (!heard) std::printf("%stimeout\n", label);
         std::fflush(stdout);
     }
     kill(recorder, SIGTERM);
