@@ -59,10 +59,10 @@ pa_volume_t VolumeOf(int percent) {
 }
 
 std::optional<pa_sample_spec> FormatOf(std::int32_t rateHz, std::int32_t channels, std::int32_t bits) {
-    pa_sample_spec spec{bits == 16 ? PA_SAMPLE_S16LE : PA_SAMPLE_U8, static_cast<std::uint32_t>(rateHz),
+    pa_sample_spec format{bits == 16 ? PA_SAMPLE_S16LE : PA_SAMPLE_U8, static_cast<std::uint32_t>(rateHz),
                         static_cast<std::uint8_t>(channels)};
-    if (!pa_sample_spec_valid(&spec)) return std::nullopt;
-    return spec;
+    if (!pa_sample_spec_valid(&format)) return std::nullopt;
+    return format;
 }
 
 }  // namespace
@@ -400,13 +400,13 @@ struct PulseSoundService::Sound {
         CancelDrain();
         // Whatever the stream that played still holds goes with it.
         if (current.used) Drop(current);
-        const std::optional<pa_sample_spec> spec =
+        const std::optional<pa_sample_spec> wanted =
             request.samples.empty()
                 ? std::nullopt
                 : FormatOf(request.sampleRateHz, request.channelCount, request.bitsPerSample);
-        playing = spec.has_value();
+        playing = wanted.has_value();
         if (playing) {
-            format = *spec;
+            format = *wanted;
             imageBytes = request.samples.size();
             offset = 0;
             if (current.handle && !pa_sample_spec_equal(&current.format, &format)) Drop(current);

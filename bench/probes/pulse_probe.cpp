@@ -33,7 +33,7 @@ struct Player {
     pa_threaded_mainloop* mainloop = nullptr;
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
-    pa_sample_spec spec{};
+    pa_sample_spec format{};
     QByteArray samples;
     qsizetype offset = 0;
     bool playing = false;
@@ -54,13 +54,13 @@ struct Player {
     static void OnContextState(pa_context* c, void* userdata) {
         auto* self = static_cast<Player*>(userdata);
         if (pa_context_get_state(c) != PA_CONTEXT_READY) return;
-        self->stream = pa_stream_new(c, "probe", &self->spec, nullptr);
+        self->stream = pa_stream_new(c, "probe", &self->format, nullptr);
         pa_stream_set_write_callback(self->stream, &Player::OnWrite, self);
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(-1);
-        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetBuffer, &self->spec));
-        buffer.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestSize, &self->spec));
-        buffer.prebuf = static_cast<std::uint32_t>(pa_frame_size(&self->spec));
+        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetBuffer, &self->format));
+        buffer.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestSize, &self->format));
+        buffer.prebuf = static_cast<std::uint32_t>(pa_frame_size(&self->format));
         buffer.fragsize = static_cast<std::uint32_t>(-1);
         pa_stream_connect_playback(self->stream, nullptr, &buffer,
                                    static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS),
@@ -81,7 +81,7 @@ struct Player {
             if (pa_operation* op = pa_stream_flush(stream, nullptr, nullptr)) pa_operation_unref(op);
             offset = 0;
             playing = true;
-            Feed(pa_usec_to_bytes(kTargetBuffer, &spec));
+            Feed(pa_usec_to_bytes(kTargetBuffer, &format));
             if (pa_operation* op = pa_stream_cork(stream, 0, nullptr, nullptr)) pa_operation_unref(op);
         }
         pa_threaded_mainloop_unlock(mainloop);
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Player player;
-    player.spec = {PA_SAMPLE_S16LE, Le(image, 24, 4), static_cast<std::uint8_t>(Le(image, 22, 2))};
+    player.format = {PA_SAMPLE_S16LE, Le(image, 24, 4), static_cast<std::uint8_t>(Le(image, 22, 2))};
     player.samples = image.mid(44);
     player.Start();
     ProbeWindow window(player);
