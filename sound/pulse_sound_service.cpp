@@ -60,7 +60,7 @@ pa_volume_t VolumeOf(int percent) {
 
 std::optional<pa_sample_spec> FormatOf(std::int32_t rateHz, std::int32_t channels, std::int32_t bits) {
     pa_sample_spec format{bits == 16 ? PA_SAMPLE_S16LE : PA_SAMPLE_U8, static_cast<std::uint32_t>(rateHz),
-                        static_cast<std::uint8_t>(channels)};
+                          static_cast<std::uint8_t>(channels)};
     if (!pa_sample_spec_valid(&format)) return std::nullopt;
     return format;
 }

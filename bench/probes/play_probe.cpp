@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
             const auto now = Clock::now();
             for (ssize_t i = 0; i < got / 2 && !heard; ++i) {
                 if (samples[i] > 8000 || samples[i] < -8000) {
-                    std::printf("%s%.2f\n", label, std::chrono::duration<double, std::milli>(now - sent).count() - leadInMs);
+                    const double ms = std::chrono::duration<double, std::milli>(now - sent).count();
+                    std::printf("%s%.2f\n", label, ms - leadInMs);
                     heard = true;
                 }
             }
