@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/preferences_store.h"
 
+#include <QFile>
 #include <QMetaType>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QVariant>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <utility>
+
+#include "platform/xdg.h"
 
 namespace rivek {
 namespace {
@@ -55,8 +58,9 @@ bool SwitchAt(const QSettings& settings, const char* key, bool fallback) {
 }  // namespace
 
 QString PreferencesStore::DefaultPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/rivek/rivek.conf");
+    const std::filesystem::path config = XdgBaseFolder(XdgBase::Config);
+    if (config.empty()) return {};
+    return QFile::decodeName((config / "rivek" / "rivek.conf").c_str());
 }
 
 PreferencesStore::PreferencesStore(QString path) : path_(std::move(path)) {}

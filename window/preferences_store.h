@@ -22,8 +22,9 @@ namespace rivek {
 
 class PreferencesStore {
 public:
-    // $XDG_CONFIG_HOME/rivek/rivek.conf, as the environment says now (the
-    // same file as QSettings' IniFormat, UserScope, "rivek", "rivek").
+    // $XDG_CONFIG_HOME/rivek/rivek.conf, as the environment says now
+    // (XdgBaseFolder: a relative XDG_CONFIG_HOME counts as unset); empty
+    // without a home folder.
     static QString DefaultPath();
 
     explicit PreferencesStore(QString path = DefaultPath());

@@ -8,35 +8,26 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
-#include <QMessageBox>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QThread>
-#include <QTimer>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 #include "drill/trial_controller.h"
-#include "history/trial_csv.h"
-#include "platform/files.h"
 #include "platform/shift_jis.h"
 #include "window/background_queries.h"
 #include "window/character_set_menu.h"
+#include "window/csv_export.h"
 #include "window/history_feed.h"
 
 namespace rivek {
@@ -45,8 +36,6 @@ namespace {
 // How many characters the bar chart shows, the worst first; the table
 // lists them all.
 constexpr std::size_t kCharactersCharted = 30;
-// How much CSV is gathered before it is written [bytes].
-constexpr std::size_t kExportBlock = 64 * 1024;
 
 // A character of the history as the window shows it: its text, with the
 // space made visible.
@@ -118,20 +107,6 @@ struct StatisticsWindow::Answer {
     KochStanding koch;
 };
 
-struct StatisticsWindow::Export {
-    QString path;
-    StatisticsFilter filter;
-    std::atomic<std::int64_t> total{0};
-    std::atomic<std::int64_t> written{0};
-    std::atomic<bool> cancel{false};
-    // Set by the export's thread, read after it has ended.
-    bool ok = false;
-    QString message;
-    QThread* thread = nullptr;
-    QProgressDialog* progress = nullptr;
-    QTimer* tick = nullptr;
-};
-
 StatisticsWindow::StatisticsWindow(HistoryFeed& history, const TrialController& controller,
                                    const std::vector<ExampleSet>& sets, QString historyFile, QWidget* parent)
     : QWidget(parent, Qt::Window),
@@ -139,7 +114,8 @@ StatisticsWindow::StatisticsWindow(HistoryFeed& history, const TrialController& 
       controller_(controller),
       sets_(sets),
       historyFile_(std::move(historyFile)),
-      queries_(new BackgroundQueries(this)) {
+      queries_(new BackgroundQueries(this)),
+      export_(new CsvExport(history, this)) {
     setObjectName(QStringLiteral("Statistics"));
     setWindowTitle(QStringLiteral("Rivek — Statistics"));
     // Opened during a drill, it leaves the keyboard to the answer field.
@@ -147,15 +123,10 @@ StatisticsWindow::StatisticsWindow(HistoryFeed& history, const TrialController& 
     CreateControls();
     resize(760, 620);
     connect(&history_, &HistoryFeed::Changed, this, &StatisticsWindow::Refresh);
+    connect(export_, &CsvExport::Finished, this, &StatisticsWindow::ExportEnded);
 }
 
-StatisticsWindow::~StatisticsWindow() {
-    if (exporting_ && exporting_->thread) {
-        exporting_->cancel = true;
-        exporting_->thread->wait();
-        delete exporting_->thread;
-    }
-}
+StatisticsWindow::~StatisticsWindow() = default;
 
 void StatisticsWindow::CreateControls() {
     auto* layout = new QVBoxLayout(this);
@@ -490,105 +461,17 @@ void StatisticsWindow::ShowKoch(const std::string& pool, const KochStanding& sta
     koch_->setText(standingText + next);
 }
 
-void StatisticsWindow::ExportCsvClick() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Export the History as CSV"), QDir::home().filePath(QStringLiteral("rivek-history.csv")),
-        QStringLiteral("CSV files (*.csv);;All files (*)"));
-    if (!path.isEmpty()) ExportCsv(path);
-}
+void StatisticsWindow::ExportCsvClick() { export_->Ask(Filter()); }
 
 void StatisticsWindow::ExportCsv(const QString& path) {
-    if (exporting_) return;  // one at a time; the button is off meanwhile
-    exporting_ = std::make_unique<Export>();
-    Export& job = *exporting_;
-    job.path = path;
-    job.filter = Filter();
-    exportButton_->setEnabled(false);
-
-    job.progress = new QProgressDialog(QStringLiteral("Exporting the history to %1 …").arg(path),
-                                       QStringLiteral("Cancel"), 0, 1000, this);
-    job.progress->setObjectName(QStringLiteral("ExportProgress"));
-    job.progress->setWindowTitle(QStringLiteral("Export CSV"));
-    job.progress->setMinimumDuration(400);
-    job.progress->setAutoClose(false);
-    job.progress->setAutoReset(false);
-    job.progress->setValue(0);
-    connect(job.progress, &QProgressDialog::canceled, this, [&job] { job.cancel = true; });
-    job.tick = new QTimer(this);
-    connect(job.tick, &QTimer::timeout, this, [&job] {
-        const std::int64_t total = job.total;
-        if (total > 0) job.progress->setValue(static_cast<int>(job.written * 1000 / total));
-    });
-    job.tick->start(100);
-
-    HistoryStore& history = history_;
-    job.thread = QThread::create([&job, &history] {
-        const std::string target = QFile::encodeName(job.path).toStdString();
-        std::string error;
-        std::optional<OutputFile> out = OutputFile::Open(target, error);
-        if (!out) {
-            job.message = QStringLiteral("The history could not be exported to %1: %2.")
-                              .arg(job.path, QString::fromStdString(error));
-            return;
-        }
-        job.total = history.CountTrials(job.filter);
-        std::string block = TrialCsvHeader();
-        bool written = true;
-        const bool read = history.ForEachTrial(job.filter, [&](const TrialRecord& trial) {
-            if (job.cancel) return false;
-            block += TrialCsvLine(trial);
-            ++job.written;
-            if (block.size() >= kExportBlock) {
-                written = out->Write(block);
-                block.clear();
-            }
-            return written;
-        });
-        if (job.cancel) {
-            job.message = QStringLiteral("The export was cancelled; %1 was left as it was.").arg(job.path);
-            return;
-        }
-        if (written) written = out->Write(block);
-        if (!written) {
-            job.message = QStringLiteral("The history could not be written to %1 (is the disk full?); "
-                                         "the file was left as it was.")
-                              .arg(job.path);
-            return;
-        }
-        if (!read) {
-            job.message = QStringLiteral("The history could not be read to its end, so %1 was left as it was.")
-                              .arg(job.path);
-            return;
-        }
-        if (!out->Commit(error)) {
-            job.message = QStringLiteral("The history could not be exported to %1: %2.")
-                              .arg(job.path, QString::fromStdString(error));
-            return;
-        }
-        job.ok = true;
-        job.message = QStringLiteral("%1 trials exported to %2.").arg(job.written.load()).arg(job.path);
-    });
-    connect(job.thread, &QThread::finished, this, &StatisticsWindow::ExportEnded);
-    job.thread->start();
+    // One at a time; the button is off meanwhile.
+    if (export_->Start(path, Filter())) exportButton_->setEnabled(false);
 }
 
-void StatisticsWindow::ExportEnded() {
-    std::unique_ptr<Export> job = std::move(exporting_);
-    job->thread->wait();
-    job->tick->stop();
-    // Closing the dialog would report a cancel; it is only taken away.
-    job->progress->disconnect(this);
-    job->progress->hide();
-    delete job->tick;
-    delete job->progress;
-    delete job->thread;
+void StatisticsWindow::ExportEnded(bool ok, const QString& message) {
     exportButton_->setEnabled(true);
-    emit ExportFinished(job->ok, job->message);
-    if (job->ok) {
-        status_->setText(status_->text() + QLatin1Char(' ') + job->message);
-    } else if (!job->cancel) {
-        QMessageBox::warning(this, QStringLiteral("Export CSV"), job->message);
-    }
+    emit ExportFinished(ok, message);
+    if (ok) status_->setText(status_->text() + QLatin1Char(' ') + message);
 }
 
 }  // namespace rivek

@@ -36,6 +36,7 @@ class QChartView;
 namespace rivek {
 
 class BackgroundQueries;
+class CsvExport;
 class HistoryFeed;
 class TrialController;
 
@@ -55,8 +56,8 @@ public:
     // Export CSV...: the file dialog, then ExportCsv.
     void ExportCsvClick();
     // Writes the trials that the filter lets through, oldest first, as CSV
-    // to `path`, whole or not at all, with a progress dialog that can
-    // cancel; returns at once. ExportFinished tells how it ended.
+    // to `path` (CsvExport); returns at once. ExportFinished tells how it
+    // ended.
     void ExportCsv(const QString& path);
 
     // For tests and benchmarks: waits (running the event loop) until no
@@ -84,7 +85,7 @@ private:
     void ShowConfusions(const HistorySummary& summary);
     void ShowProgress(const HistorySummary& summary);
     void ShowKoch(const std::string& pool, const KochStanding& standing);
-    void ExportEnded();
+    void ExportEnded(bool ok, const QString& message);
     // The name the window gives a pool: a shipped set's title, or its
     // characters.
     QString PoolName(const std::string& pool) const;
@@ -108,10 +109,7 @@ private:
     QChartView* charactersChart_ = nullptr;
     QTableWidget* confusions_ = nullptr;
     QChartView* progressChart_ = nullptr;
-
-    // The export in progress.
-    struct Export;
-    std::unique_ptr<Export> exporting_;
+    CsvExport* export_ = nullptr;
 };
 
 }  // namespace rivek

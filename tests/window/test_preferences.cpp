@@ -71,6 +71,18 @@ TEST_F(PreferencesStoreTest, KeepsThePreferencesInTheUsersConfigFolder) {
     EXPECT_EQ(store.Load(), Preferences{});
 }
 
+// A relative XDG_CONFIG_HOME is no folder at all by the XDG rules: the
+// preferences stay in ~/.config, wherever Rivek was started.
+TEST_F(PreferencesStoreTest, ARelativeConfigHomeIsIgnored) {
+    for (const char* relative : {"config", "./config", "../config"}) {
+        SCOPED_TRACE(relative);
+        ::setenv("XDG_CONFIG_HOME", relative, 1);
+        EXPECT_EQ(fs::path(PreferencesStore::DefaultPath().toStdString()),
+                  home_.Path() / ".config" / "rivek" / "rivek.conf");
+    }
+    ::setenv("XDG_CONFIG_HOME", home_.ConfigHome().c_str(), 1);
+}
+
 TEST_F(PreferencesStoreTest, UnreadableValuesGiveTheDefaultAndNumbersAreLimited) {
     struct Case {
         const char* name;
