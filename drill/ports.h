@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the drill needs of the window and of the sound device. The window
-// and the platform implement these; tests use fakes.
+// (TForm1) implements WindowPort and sound/ implements SoundService; tests
+// use fakes.
 #pragma once
 
 #include <cstdint>

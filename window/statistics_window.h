@@ -44,8 +44,8 @@ class StatisticsWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // All four must outlive the window. `historyFile` names the history's
-    // file for the user.
+    // `history`, `controller` and `sets` must outlive the window.
+    // `historyFile` names the history's file for the user.
     StatisticsWindow(HistoryFeed& history, const TrialController& controller,
                      const std::vector<ExampleSet>& sets, QString historyFile, QWidget* parent = nullptr);
     ~StatisticsWindow() override;
