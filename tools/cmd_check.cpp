@@ -14,6 +14,7 @@
 
 #include "checking/alignment.h"
 #include "checking/scoring.h"
+#include "tools/json_output.h"
 #include "tools/tool_common.h"
 
 namespace rivek::tool {
@@ -73,21 +74,19 @@ void PrintSegment(std::string_view text, Rgb colour, bool ansi) {
 
 void PrintJson(const AnswerAlignment& alignment, const SegmentRecorder& view, std::int64_t wrong,
                std::int64_t missing) {
-    std::cout << "{\"nodes\": [";
+    Json nodes = Json::array();
     for (std::int32_t n = alignment.NodeCount - 1; n >= 0; --n) {
         const auto at = static_cast<std::size_t>(n);
-        std::cout << '[' << alignment.PathSent[at] << ", " << alignment.PathTyped[at] << ']';
-        if (n != 0) std::cout << ", ";
+        nodes.push_back({alignment.PathSent[at], alignment.PathTyped[at]});
     }
-    std::cout << "], \"segments\": [";
+    Json segments = Json::array();
     // The first segment is line 1; the correction follows it.
     for (std::size_t s = 1; s < view.segments.size(); ++s) {
-        if (s != 1) std::cout << ", ";
-        std::cout << "{\"colour\": \"" << ColourName(view.segments[s].second) << "\", \"hex\": \""
-                  << ToHex(view.segments[s].first) << "\"}";
+        segments.push_back({{"colour", ColourName(view.segments[s].second)}, {"hex", ToHex(view.segments[s].first)}});
     }
-    std::cout << "], \"wrong\": " << wrong << ", \"missing\": " << missing
-              << ", \"penalty\": " << 3 * wrong + missing << "}\n";
+    const Json json = {{"nodes", nodes}, {"segments", segments}, {"wrong", wrong}, {"missing", missing},
+                       {"penalty", 3 * wrong + missing}};
+    std::cout << OneLine(json) << '\n';
 }
 
 int UsageError(std::string_view message) {

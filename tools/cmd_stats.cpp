@@ -10,15 +10,14 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "history/trial_csv.h"
-#include "platform/shift_jis.h"
 #include "storage/history_path.h"
 #include "storage/sqlite_history_store.h"
+#include "tools/json_output.h"
 #include "tools/tool_common.h"
 
 namespace rivek::tool {
@@ -57,74 +56,57 @@ std::optional<std::int32_t> Speed(std::string_view text) {
     return value;
 }
 
-// A JSON string of UTF-8 text (a file name, a message).
-std::string JsonUtf8(std::string_view utf8) {
-    std::string json = "\"";
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            json += escaped;
-        } else {
-            json += c;
-        }
-    }
-    return json + "\"";
-}
-
-// A JSON string of code page 932 text.
-std::string Json(std::string_view cp932) { return JsonUtf8(Cp932ToUtf8(cp932)); }
-
 std::string Percent(double value) {
     char text[16];
     std::snprintf(text, sizeof text, "%.1f", value);
     return text;
 }
 
-std::string JsonTotals(const Totals& t) {
-    std::ostringstream out;
-    out << "{\"groups\": " << t.Groups << ", \"sent\": " << t.Sent << ", \"right\": " << t.Right
-        << ", \"wrong\": " << t.Wrong << ", \"missing\": " << t.Missing << ", \"extra\": " << t.Extra
-        << ", \"wrongCount\": " << t.WrongCount << ", \"missingCount\": " << t.MissingCount
-        << ", \"percentRight\": " << Percent(t.PercentRight()) << "}";
-    return out.str();
+Json TotalsJson(const Totals& t) {
+    return {{"groups", t.Groups},         {"sent", t.Sent},
+            {"right", t.Right},           {"wrong", t.Wrong},
+            {"missing", t.Missing},       {"extra", t.Extra},
+            {"wrongCount", t.WrongCount}, {"missingCount", t.MissingCount},
+            {"percentRight", OneDecimal(t.PercentRight())}};
 }
 
 void PrintJson(const std::string& file, const HistorySummary& s) {
-    std::cout << "{\"history\": " << JsonUtf8(file) << ", \"readable\": true, \"latestDrill\": "
-              << JsonTotals(s.ThisDrill) << ", \"allTime\": " << JsonTotals(s.AllTime)
-              << ", \"characters\": [";
-    for (std::size_t k = 0; k < s.Characters.size(); ++k) {
-        const CharacterStats& c = s.Characters[k];
-        std::cout << (k ? ", " : "") << "{\"sent\": " << Json(c.Sent) << ", \"times\": " << c.Times
-                  << ", \"right\": " << c.Right << ", \"wrong\": " << c.Wrong << ", \"missing\": " << c.Missing
-                  << ", \"percentRight\": " << Percent(c.PercentRight()) << ", \"takenFor\": [";
-        for (std::size_t t = 0; t < c.TakenFor.size(); ++t) {
-            std::cout << (t ? ", " : "") << "{\"typed\": " << Json(c.TakenFor[t].Typed)
-                      << ", \"times\": " << c.TakenFor[t].Times << "}";
+    Json characters = Json::array();
+    for (const CharacterStats& c : s.Characters) {
+        Json takenFor = Json::array();
+        for (const TypedTimes& t : c.TakenFor) {
+            takenFor.push_back({{"typed", Cp932String(t.Typed)}, {"times", t.Times}});
         }
-        std::cout << "]}";
+        characters.push_back({{"sent", Cp932String(c.Sent)},
+                              {"times", c.Times},
+                              {"right", c.Right},
+                              {"wrong", c.Wrong},
+                              {"missing", c.Missing},
+                              {"percentRight", OneDecimal(c.PercentRight())},
+                              {"takenFor", takenFor}});
     }
-    std::cout << "], \"confusions\": [";
-    for (std::size_t k = 0; k < s.Confusions.size(); ++k) {
-        const Confusion& c = s.Confusions[k];
-        std::cout << (k ? ", " : "") << "{\"sent\": " << Json(c.Sent) << ", \"typed\": " << Json(c.Typed)
-                  << ", \"times\": " << c.Times << "}";
+    Json confusions = Json::array();
+    for (const Confusion& c : s.Confusions) {
+        confusions.push_back({{"sent", Cp932String(c.Sent)}, {"typed", Cp932String(c.Typed)}, {"times", c.Times}});
     }
-    std::cout << "], \"days\": [";
-    for (std::size_t k = 0; k < s.Days.size(); ++k) {
-        const DayProgress& d = s.Days[k];
-        std::cout << (k ? ", " : "") << "{\"day\": \"" << DayText(d.Day) << "\", \"groups\": " << d.Groups
-                  << ", \"sent\": " << d.Sent << ", \"right\": " << d.Right
-                  << ", \"percentRight\": " << Percent(d.PercentRight())
-                  << ", \"meanSpeedCpm\": " << Percent(d.MeanSpeedCpm()) << ", \"topSpeedCpm\": " << d.TopSpeedCpm
-                  << "}";
+    Json days = Json::array();
+    for (const DayProgress& d : s.Days) {
+        days.push_back({{"day", DayText(d.Day)},
+                        {"groups", d.Groups},
+                        {"sent", d.Sent},
+                        {"right", d.Right},
+                        {"percentRight", OneDecimal(d.PercentRight())},
+                        {"meanSpeedCpm", OneDecimal(d.MeanSpeedCpm())},
+                        {"topSpeedCpm", d.TopSpeedCpm}});
     }
-    std::cout << "]}\n";
+    const Json json = {{"history", file},
+                       {"readable", true},
+                       {"latestDrill", TotalsJson(s.ThisDrill)},
+                       {"allTime", TotalsJson(s.AllTime)},
+                       {"characters", characters},
+                       {"confusions", confusions},
+                       {"days", days}};
+    std::cout << OneLine(json) << '\n';
 }
 
 void PrintTotals(const char* name, const Totals& t) {
@@ -233,8 +215,7 @@ int RunStats(const std::vector<std::string>& args) {
     if (const std::string problem = store.Status().Message; !problem.empty()) {
         PrintError("stats", problem);
         if (json) {
-            std::cout << "{\"history\": " << JsonUtf8(file) << ", \"readable\": false, \"error\": "
-                      << JsonUtf8(problem) << "}\n";
+            std::cout << OneLine({{"history", file}, {"readable", false}, {"error", problem}}) << '\n';
         }
         return kExitFailure;
     }

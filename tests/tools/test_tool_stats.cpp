@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // rivek-tool stats, run as a program on a history written by the store the
-// window uses: the JSON summary, the text, the CSV, the default file under
-// XDG_DATA_HOME, histories it cannot read (missing, damaged, of another
-// version) and the usage errors.
+// window uses: the JSON summary (every string escaped, any file name in
+// valid UTF-8), the text, the CSV, the default file under XDG_DATA_HOME,
+// histories it cannot read (missing, damaged, of another version) and the
+// usage errors.
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,75 @@ TEST_F(ToolStatsTest, JsonHoldsTheSummaryOfTheHistory) {
               "\"meanSpeedCpm\": 100.0, \"topSpeedCpm\": 100}, "
               "{\"day\": \"2024-10-05\", \"groups\": 1, \"sent\": 2, \"right\": 2, \"percentRight\": 100.0, "
               "\"meanSpeedCpm\": 120.0, \"topSpeedCpm\": 120}]}\n");
+}
+
+// Every string of the JSON is escaped, whatever the history holds: quotes,
+// backslashes, control characters and DEL as \u00XX, and a byte that code
+// page 932 cannot decode as U+FFFD.
+TEST_F(ToolStatsTest, JsonEscapesEveryTextOfTheHistory) {
+    const fs::path file = dir_.Path() / "texts" / "history.sqlite3";
+    {
+        rivek::SqliteHistoryStore store(file);
+        store.Record(ScoredRecord("\"\\\"", "\\\"\"", 1, 20'000, 100, "\"\\"));
+        store.Record(ScoredRecord("A\x01", "A\x02", 1, 20'000, 100, "A\x01"));
+        store.Record(ScoredRecord("\t\x7F", "\x7F\t", 1, 20'000, 100, "\t\x7F"));
+        store.Record(ScoredRecord("K\x81", "K\x81", 1, 20'000, 100, "K\x81"));
+    }
+    const auto run = RunCommand(ToolCommandLine({"stats", "--json", "--history", file.string()}));
+    ASSERT_EQ(run.exitCode, 0);
+    struct Case {
+        const char* name;
+        const char* json;
+    };
+    const Case cases[] = {
+        {"quote", "{\"sent\": \"\\\"\", \"times\": 2, "},
+        {"backslash", "{\"sent\": \"\\\\\", \"times\": 1, "},
+        {"control character", "{\"sent\": \"\\u0001\", \"times\": 1, "},
+        {"tab", "{\"sent\": \"\\u0009\", \"times\": 1, "},
+        {"DEL", "{\"sent\": \"\\u007f\", \"times\": 1, "},
+        {"lone lead byte", "{\"sent\": \"\xEF\xBF\xBD\", \"times\": 1, "},
+        {"confusion", "{\"sent\": \"\\u0001\", \"typed\": \"\\u0002\", \"times\": 1}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(run.out.find(c.json), std::string::npos) << run.out;
+    }
+}
+
+// The history's file name, which may be any bytes, reaches the JSON as
+// valid UTF-8: escaped as every string is, a byte that is not part of
+// UTF-8 shown as U+FFFD.
+TEST_F(ToolStatsTest, JsonNamesAnyHistoryFileInValidUtf8) {
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::string json;
+    };
+    const Case cases[] = {
+        {"quote and backslash", "q\"uote\\back", "q\\\"uote\\\\back"},
+        {"newline and tab", "new\nline\ttab", "new\\u000aline\\u0009tab"},
+        {"DEL", "del\x7F", "del\\u007f"},
+        {"kana", "\xE3\x82\xAB\xE3\x83\x8A", "\xE3\x82\xAB\xE3\x83\x8A"},
+        {"not UTF-8", "bad\xFF" "byte", "bad\xEF\xBF\xBD" "byte"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir_.Path() / "names" / c.folder;
+        fs::create_directories(folder);
+        fs::copy_file(File(), folder / "history.sqlite3");
+        const std::string shown = (dir_.Path() / "names").string() + "/" + c.json;
+        const std::string file = (folder / "history.sqlite3").string();
+        const auto run = RunCommand(ToolCommandLine({"stats", "--json", "--history", file}));
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.out.starts_with("{\"history\": \"" + shown + "/history.sqlite3\", \"readable\": true, "))
+            << run.out;
+        // Where there is no history, the message that says so names it too.
+        const std::string none = (folder / "none" / "history.sqlite3").string();
+        const auto missing = RunCommand(ToolCommandLine({"stats", "--json", "--history", none}));
+        EXPECT_EQ(missing.exitCode, 1);
+        EXPECT_EQ(missing.out, "{\"history\": \"" + shown + "/none/history.sqlite3\", \"readable\": false, "
+                               "\"error\": \"There is no history in " + shown + "/none/history.sqlite3 yet.\"}\n");
+    }
 }
 
 TEST_F(ToolStatsTest, FiltersByPoolAndSpeed) {
