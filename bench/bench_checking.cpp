@@ -3,13 +3,13 @@
 // answer field takes (32,767 characters, 65,534 bytes when every one is
 // double-byte), against a group of 15. The fill is linear in the
 // answer's length; the per-length figures and the fitted complexity show it.
-// Then the per-character outcomes read off one alignment.
+// Then a whole score of an everyday answer.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "checking/alignment.h"
-#include "checking/char_outcome.h"
+#include "checking/trial_score.h"
 
 namespace {
 
@@ -41,15 +41,16 @@ BENCHMARK(BM_AlignAnswer)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
 
-// The per-character outcomes a history records, read off the alignment the
-// scoring made, for a group of 15 and an everyday answer with slips.
-void BM_CharOutcomes(benchmark::State& state) {
-    const rivek::AnswerAlignment alignment = rivek::AlignAnswer(kGroup, Answer(18));
+// A whole score, as an Enter makes it: the alignment and, from one walk of
+// its path, the correction, the counts and the per-character outcomes a
+// history records, for a group of 15 and an everyday answer with slips.
+void BM_Score(benchmark::State& state) {
+    const std::string answer = Answer(18);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(rivek::CharOutcomes(alignment));
+        benchmark::DoNotOptimize(rivek::Score(kGroup, answer));
     }
 }
-BENCHMARK(BM_CharOutcomes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Score)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "checking/scoring.h"
+#include "checking/trial_score.h"
 #include "history/trial_record.h"
 #include "storage/sqlite_history_store.h"
 
@@ -18,13 +18,6 @@ namespace rivek {
 
 // The Koch order; lesson n draws from its first n + 1 characters.
 inline constexpr std::string_view kKochOrder = "KMURESNAPTLWI.JZFOY,VG5Q9H38B?47C1D60X";
-
-class QuietResult final : public ResultView, public ScoreLabels {
-public:
-    void Clear() override {}
-    void AppendBold(std::string_view, Rgb) override {}
-    void SetLabelText(ScoreLabel, std::string_view) override {}
-};
 
 // A learner's years: drills of 50 groups of 5 to 8 characters, a few
 // hundred groups a day, climbing the Koch lessons at a few speeds, about
@@ -58,8 +51,7 @@ public:
         trial.PitchHz = 700;
         trial.SpeedCpm = static_cast<std::int32_t>(60 + 20 * Pick(4));
         trial.GroupLength = static_cast<std::int32_t>(length);
-        DrillCounters counters{1, 0, 0};
-        SetScoring(trial, prn(counters, quiet_, quiet_, sent, answer));
+        SetScoring(trial, Score(sent, answer));
         trial.Sent = std::move(sent);
         trial.Answer = std::move(answer);
         trial.Replays = Pick(10) == 0 ? 1 : 0;
@@ -71,7 +63,6 @@ public:
 private:
     std::size_t Pick(std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_); }
     std::mt19937 random_{2026};
-    QuietResult quiet_;
     std::int64_t count_ = 0;
     std::int64_t drill_ = 0;
     std::int32_t day_ = 19'000;

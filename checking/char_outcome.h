@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The outcome of each character of a scored trial, read off the alignment
-// that the scoring showed: for each sent character right, wrong (with what
-// was typed for it) or missing, and each extra typed character.
+// The outcome of each character of a scored trial, as Score (trial_score.h)
+// reads it off the alignment that the correction shows: for each sent
+// character right, wrong (with what was typed for it) or missing, and each
+// extra typed character.
 //
 // The alignment pairs bytes; an outcome names whole characters. A typed
 // double-byte character (a kanji, a full-width letter) is never split in
@@ -25,9 +26,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
-
-#include "checking/alignment.h"
 
 namespace rivek {
 
@@ -52,13 +50,5 @@ struct CharOutcome {
 
     friend bool operator==(const CharOutcome&, const CharOutcome&) = default;
 };
-
-// The outcomes in the order of the correction line: sent characters in
-// sending order, each extra character where it was typed. The space that
-// the check puts before both texts is no sent character: its outcome is
-// left out when it was answered by the answer's own leading space (always,
-// for groups without spaces), and otherwise kept with Sent " " so that the
-// counts still add up.
-std::vector<CharOutcome> CharOutcomes(const AnswerAlignment& alignment);
 
 }  // namespace rivek

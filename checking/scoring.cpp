@@ -2,15 +2,9 @@
 #include "checking/scoring.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <vector>
-
-#include "checking/alignment.h"
-#include "checking/byte_places.h"
-#include "platform/upper_case.h"
 
 namespace rivek {
 namespace {
@@ -20,12 +14,6 @@ constexpr std::string_view kWrongPrefix = "\x8C\xEB\x8E\x9A\x81\x46";
 constexpr std::string_view kMissingPrefix = "\x92\x45\x8E\x9A\x81\x46";
 constexpr std::string_view kPenaltyPrefix = "\x8C\xB8\x93\x5F\x81\x46";
 constexpr std::string_view kTrialPrefix = "No.";
-
-// Shown for a lone byte of a double-byte character that a pair or a run cuts
-// in two: the geta mark 〓, the customary stand-in for a character that can't
-// be shown. Passing the byte through would show a lead byte as U+FFFD and a
-// second byte as whatever ASCII letter or katakana it happens to equal.
-constexpr std::string_view kSplitByteMark = "\x81\xAC";
 
 // The counters only grow; at the top of their range they stay there instead
 // of wrapping round to negative numbers.
@@ -39,24 +27,6 @@ std::int32_t SaturatingAdd(std::int32_t total, std::int64_t amount) {
 // always fits, so the label shows exactly what the other two labels add to.
 std::int64_t Penalty(const DrillCounters& counters) {
     return 3 * std::int64_t{counters.WrongTotal} + std::int64_t{counters.MissingTotal};
-}
-
-// Bytes `from` to `to` (1-based, inclusive) of a display string, with a byte
-// whose partner lies outside the range shown as kSplitByteMark.
-std::string Segment(std::string_view text, const std::vector<BytePlace>& places, std::int32_t from,
-                    std::int32_t to) {
-    std::string segment;
-    for (std::int32_t p = from; p <= to; ++p) {
-        const auto at = static_cast<std::size_t>(p - 1);
-        const bool split = (places[at] == BytePlace::Lead && p == to) ||
-                           (places[at] == BytePlace::Second && p == from);
-        if (split) {
-            segment.append(kSplitByteMark);
-        } else {
-            segment.push_back(text[at]);
-        }
-    }
-    return segment;
 }
 
 }  // namespace
@@ -84,70 +54,35 @@ std::string LabelText(ScoreLabel label, const DrillCounters& counters) {
     return text;
 }
 
-ScoredTrial prn(DrillCounters& counters, ResultView& view, ScoreLabels& labels, std::string_view sent,
-         std::string_view typed) {
+Rgb ColourOf(SegmentKind kind) {
+    switch (kind) {
+        case SegmentKind::Right: return kBlack;
+        case SegmentKind::Wrong: return kRed;
+        case SegmentKind::Missing: return kBlue;
+    }
+    return kBlack;
+}
+
+std::optional<TrialScore> prn(DrillCounters& counters, ResultView& view, ScoreLabels& labels, std::string_view sent,
+                              std::string_view typed) {
     // The first Enter of a drill answers no group: it only starts counting.
     if (counters.TrialNo == 0) {
         counters.TrialNo = 1;
-        return ScoredTrial{};
+        return std::nullopt;
     }
 
-    ScoredTrial scored;
-    scored.Scored = true;
-    scored.Alignment = AlignAnswer(sent, typed);
-    const AnswerAlignment& alignment = scored.Alignment;
-    const std::vector<BytePlace> sentPlaces = BytePlaces(alignment.SentDisplay);
-    const std::vector<BytePlace> typedPlaces = BytePlaces(alignment.TypedDisplay);
-
+    TrialScore score = Score(sent, typed);
     view.Clear();
-    view.AppendBold(alignment.SentDisplay + "\r\n", kBlack);
-
-    // Line 2 follows the path from the first node after the start to the end
-    // node. Between two nodes only sent bytes are skipped (missing, shown as
-    // sent in blue) or only typed bytes (extra, shown as typed in red). Each
-    // node but the end node is a pair: shown as sent in black when the folded
-    // bytes agree, else as typed in red.
-    std::int64_t wrongCount = 0;
-    std::int64_t missingCount = 0;
-    std::int32_t previousSent = 0;
-    std::int32_t previousTyped = 0;
-    for (std::int32_t n = alignment.NodeCount - 1; n >= 0; --n) {
-        const std::int32_t i = alignment.PathSent[static_cast<std::size_t>(n)];
-        const std::int32_t j = alignment.PathTyped[static_cast<std::size_t>(n)];
-        if (i - previousSent - 1 != 0) {
-            view.AppendBold(Segment(alignment.SentDisplay, sentPlaces, previousSent + 1, i - 1), kBlue);
-            missingCount += i - previousSent - 1;
-        }
-        if (j - previousTyped - 1 != 0) {
-            view.AppendBold(Segment(alignment.TypedDisplay, typedPlaces, previousTyped + 1, j - 1), kRed);
-            wrongCount += j - previousTyped - 1;
-        }
-        if (n != 0) {
-            const auto si = static_cast<std::size_t>(i - 1);
-            const auto tj = static_cast<std::size_t>(j - 1);
-            if (alignment.SentFolded[si] == alignment.TypedFolded[tj]) {
-                view.AppendBold(Segment(alignment.SentDisplay, sentPlaces, i, i), kBlack);
-            } else {
-                view.AppendBold(Segment(alignment.TypedDisplay, typedPlaces, j, j), kRed);
-                wrongCount += 1;
-            }
-        }
-        previousSent = i;
-        previousTyped = j;
-    }
+    view.AppendBold(score.Alignment.SentDisplay + "\r\n", kBlack);
+    for (const CorrectionSegment& segment : score.Correction) view.AppendBold(segment.Text, ColourOf(segment.Kind));
 
     counters.TrialNo = SaturatingAdd(counters.TrialNo, 1);
-    counters.WrongTotal = SaturatingAdd(counters.WrongTotal, wrongCount);
-    counters.MissingTotal = SaturatingAdd(counters.MissingTotal, missingCount);
-
+    counters.WrongTotal = SaturatingAdd(counters.WrongTotal, score.WrongCount);
+    counters.MissingTotal = SaturatingAdd(counters.MissingTotal, score.MissingCount);
     for (const ScoreLabel label : {ScoreLabel::Wrong, ScoreLabel::Missing, ScoreLabel::Penalty, ScoreLabel::TrialNo}) {
         labels.SetLabelText(label, LabelText(label, counters));
     }
-    // AlignmentFits keeps both texts under a few million bytes, so
-    // the counts of one trial fit.
-    scored.WrongCount = static_cast<std::int32_t>(wrongCount);
-    scored.MissingCount = static_cast<std::int32_t>(missingCount);
-    return scored;
+    return score;
 }
 
 }  // namespace rivek

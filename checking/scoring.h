@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Scoring of one trial: the correction shown through a ResultView, the drill
-// counters, and the four score labels.
+// Scoring of one trial in the window: the correction shown through a
+// ResultView, the drill counters, and the four score labels.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "checking/alignment.h"
+#include "checking/trial_score.h"
 
 namespace rivek {
 
@@ -57,29 +58,18 @@ struct DrillCounters {
 // The label texts for the counters as they stand, in code page 932.
 std::string LabelText(ScoreLabel label, const DrillCounters& counters);
 
-// What one scoring found, for a caller that keeps more than the counters
-// (a history of trials): the alignment it showed and the trial's own
-// counts. Nothing is aligned a second time to get them.
-struct ScoredTrial {
-    // False after the first Enter of a drill, which answers no group; the
-    // other members are then empty and 0.
-    bool Scored = false;
-    AnswerAlignment Alignment;
-    // The trial's counts as they were added to the totals: extra typed
-    // bytes plus differing pairs, and sent bytes not typed.
-    std::int32_t WrongCount = 0;
-    std::int32_t MissingCount = 0;
-};
+// The colour a segment of the correction is shown in.
+Rgb ColourOf(SegmentKind kind);
 
-// Scores one trial. With TrialNo 0 only sets TrialNo to 1. Otherwise aligns
-// the texts, rewrites the result view (line 1 the sent group in black,
-// line 2 the correction), adds the trial's counts, advances TrialNo and
-// rewrites the four labels in the order Wrong, Missing, Penalty, TrialNo.
-// Line 1 is one AppendBold of " " + sent + CR LF; on line 2 each pair is a
-// segment of its own and each run of missing or extra bytes one segment. A
-// byte of a double-byte character whose other byte falls outside its
-// segment is shown as the geta mark 〓 (81 AC). Returns what it found.
-ScoredTrial prn(DrillCounters& counters, ResultView& view, ScoreLabels& labels,
-         std::string_view sent, std::string_view typed);
+// Scores one trial, the window's operation. With TrialNo 0 only sets
+// TrialNo to 1 and returns nothing: the first Enter of a drill answers no
+// group. Otherwise scores the texts (Score), rewrites the result view
+// (line 1 the sent group in black, line 2 the correction), adds the trial's
+// counts, advances TrialNo and rewrites the four labels in the order
+// Wrong, Missing, Penalty, TrialNo. Line 1 is one AppendBold of " " + sent
+// + CR LF; line 2 is one AppendBold for each segment of the correction.
+// Returns the score it showed.
+std::optional<TrialScore> prn(DrillCounters& counters, ResultView& view, ScoreLabels& labels,
+                              std::string_view sent, std::string_view typed);
 
 }  // namespace rivek

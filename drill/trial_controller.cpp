@@ -73,17 +73,18 @@ void TrialController::Edit1Keypress(char& key) {
     std::string answer = window_.AnswerText();
     // The Enter after a paused answer scores nothing, like a drill's first.
     const bool wasPaused = std::exchange(paused_, false);
-    const ScoredTrial scored = wasPaused ? ScoredTrial{} : prn(counters_, window_, window_, sentText_, answer);
+    const std::optional<TrialScore> score =
+        wasPaused ? std::nullopt : prn(counters_, window_, window_, sentText_, answer);
     window_.SetAnswerText("");
     window_.RepaintNow();
 
-    if (scored.Scored && preferences_.pauseAfterAnswer) {
+    if (score && preferences_.pauseAfterAnswer) {
         // The correction stays in view; the next Enter sends the group.
         paused_ = true;
-        KeepTrial(scored, sentText_, std::move(answer), groupSent_);
+        KeepTrial(*score, sentText_, std::move(answer), groupSent_);
         return;
     }
-    if (!scored.Scored) {
+    if (!score) {
         SendGroup();
         return;
     }
@@ -93,11 +94,11 @@ void TrialController::Edit1Keypress(char& key) {
         SendGroup();
     } catch (...) {
         // Out of memory for the image: the trial was scored all the same.
-        KeepTrial(scored, std::move(answered), std::move(answer), answeredGroup);
+        KeepTrial(*score, std::move(answered), std::move(answer), answeredGroup);
         throw;
     }
     // Only now, with the sound requested.
-    KeepTrial(scored, std::move(answered), std::move(answer), answeredGroup);
+    KeepTrial(*score, std::move(answered), std::move(answer), answeredGroup);
 }
 
 void TrialController::SendGroup() {
@@ -125,12 +126,12 @@ void TrialController::SendGroup() {
     if (history_) groupSent_.pool = PoolText();
 }
 
-void TrialController::KeepTrial(const ScoredTrial& scored, std::string sent, std::string answer,
+void TrialController::KeepTrial(const TrialScore& score, std::string sent, std::string answer,
                                 const GroupSent& group) {
     const bool record = history_ != nullptr && preferences_.recordHistory;
     if (!record && !preferences_.weakCharacters) return;
     TrialRecord trial;
-    SetScoring(trial, scored);
+    SetScoring(trial, score);
     if (preferences_.weakCharacters) recent_.Add(trial.Outcomes);
     if (!record) return;
     trial.WhenMs = UnixMillisecondsNow();

@@ -130,7 +130,7 @@ private:
     void SendGroup();
     // The trial just scored, of the group `group` describes, into the
     // weak-character counts and the history.
-    void KeepTrial(const ScoredTrial& scored, std::string sent, std::string answer, const GroupSent& group);
+    void KeepTrial(const TrialScore& score, std::string sent, std::string answer, const GroupSent& group);
     void ReadRecentErrors();
 
     WindowPort& window_;

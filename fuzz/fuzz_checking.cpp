@@ -4,17 +4,19 @@
 // penalty a scoring adds equals the alignment's end cell, the counts never
 // go down, the path runs from the end node back to the start with one side
 // advancing by exactly one at each step, and every byte shown on line 2 is
-// accounted for; the per-character outcomes add up to the scoring's counts.
+// accounted for; the per-character outcomes add up to the scoring's counts
+// and name the answer's bytes that answered them.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "checking/alignment.h"
-#include "checking/char_outcome.h"
 #include "checking/scoring.h"
+#include "checking/trial_score.h"
 
 namespace {
 
@@ -71,19 +73,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     counters.TrialNo = 1;
     CountingView view;
     IgnoredLabels labels;
-    const rivek::ScoredTrial scored = rivek::prn(counters, view, labels, sent, typed);
+    const std::optional<rivek::TrialScore> scored = rivek::prn(counters, view, labels, sent, typed);
     REQUIRE(counters.TrialNo == 2);
-    REQUIRE(scored.Scored && scored.WrongCount == counters.WrongTotal && scored.MissingCount == counters.MissingTotal);
+    REQUIRE(scored && scored->WrongCount == counters.WrongTotal && scored->MissingCount == counters.MissingTotal);
+    REQUIRE(scored->Alignment.PathSent == alignment.PathSent && scored->Alignment.PathTyped == alignment.PathTyped);
+    REQUIRE(scored->Outcomes.size() == scored->TypedBytes.size());
     std::int64_t outcomeWrong = 0;
     std::int64_t outcomeMissing = 0;
-    for (const rivek::CharOutcome& outcome : rivek::CharOutcomes(scored.Alignment)) {
+    for (std::size_t k = 0; k < scored->Outcomes.size(); ++k) {
+        const rivek::CharOutcome& outcome = scored->Outcomes[k];
         REQUIRE(outcome.WrongCount >= 0 && outcome.MissingCount >= 0);
         REQUIRE((outcome.Result == rivek::CharResult::Extra) == outcome.Sent.empty());
         REQUIRE((outcome.Result == rivek::CharResult::Right) == (outcome.WrongCount + outcome.MissingCount == 0));
+        // Typed is the answer's bytes that answered it, upper-cased; only
+        // the space put before the answer has no place in it.
+        std::string answered;
+        for (const std::int32_t at : scored->TypedBytes[k]) {
+            REQUIRE(at >= 0 && static_cast<std::size_t>(at) < typed.size());
+            answered.push_back(alignment.TypedDisplay[static_cast<std::size_t>(at) + 1]);
+        }
+        REQUIRE(outcome.Typed == answered || outcome.Typed == " " + answered);
         outcomeWrong += outcome.WrongCount;
         outcomeMissing += outcome.MissingCount;
     }
-    REQUIRE(outcomeWrong == scored.WrongCount && outcomeMissing == scored.MissingCount);
+    REQUIRE(outcomeWrong == scored->WrongCount && outcomeMissing == scored->MissingCount);
     REQUIRE(counters.WrongTotal >= 0 && counters.MissingTotal >= 0);
     REQUIRE(3 * static_cast<std::int64_t>(counters.WrongTotal) + counters.MissingTotal ==
             alignment.EndCost);

@@ -7,10 +7,10 @@
 
 namespace rivek {
 
-void SetScoring(TrialRecord& record, const ScoredTrial& scored) {
-    record.Outcomes = CharOutcomes(scored.Alignment);
-    record.WrongCount = scored.WrongCount;
-    record.MissingCount = scored.MissingCount;
+void SetScoring(TrialRecord& record, const TrialScore& score) {
+    record.Outcomes = score.Outcomes;
+    record.WrongCount = score.WrongCount;
+    record.MissingCount = score.MissingCount;
 }
 
 std::int32_t LocalDay(std::int64_t unixMs) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "checking/char_outcome.h"
-#include "checking/scoring.h"
+#include "checking/trial_score.h"
 
 namespace rivek {
 
@@ -29,8 +29,8 @@ struct TrialRecord {
     NumeralForm Numerals = NumeralForm::Standard;
     std::string Sent;             // the group sent
     std::string Answer;           // the answer field's text as it was scored
-    std::vector<CharOutcome> Outcomes;  // CharOutcomes of the scoring's alignment
-    std::int32_t WrongCount = 0;  // the scoring's counts (ScoredTrial)
+    std::vector<CharOutcome> Outcomes;  // the score's outcomes (TrialScore)
+    std::int32_t WrongCount = 0;  // the score's counts
     std::int32_t MissingCount = 0;
     std::int32_t Replays = 0;     // how often the group was heard again before Enter
 
@@ -38,9 +38,7 @@ struct TrialRecord {
 };
 
 // Copies what the scoring found into the record: its outcomes and counts.
-// A scoring with Scored false (the first Enter of a drill) is no trial and
-// must not be recorded.
-void SetScoring(TrialRecord& record, const ScoredTrial& scored);
+void SetScoring(TrialRecord& record, const TrialScore& score);
 
 // The local calendar day of an instant, in the time zone the process runs
 // in [days since 1970-01-01]. Negative before 1970.

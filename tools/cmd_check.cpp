@@ -8,12 +8,11 @@
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <variant>
 #include <vector>
 
 #include "checking/alignment.h"
-#include "checking/scoring.h"
+#include "checking/trial_score.h"
 #include "tools/json_output.h"
 #include "tools/tool_common.h"
 
@@ -37,53 +36,46 @@ constexpr std::string_view kCheckUsage =
     "  --help   show this help\n"
     "  --       end of options (for a text that starts with '-')\n";
 
-// Keeps what the scoring writes, in order.
-class SegmentRecorder : public ResultView {
-public:
-    void Clear() override { segments.clear(); }
-    void AppendBold(std::string_view text, Rgb colour) override { segments.emplace_back(std::string(text), colour); }
-
-    std::vector<std::pair<std::string, Rgb>> segments;
-};
-
-class IgnoredLabels : public ScoreLabels {
-public:
-    void SetLabelText(ScoreLabel, std::string_view) override {}
-};
-
-std::string_view ColourName(Rgb colour) {
-    if (colour == kRed) return "red";
-    if (colour == kBlue) return "blue";
+std::string_view ColourName(SegmentKind kind) {
+    switch (kind) {
+        case SegmentKind::Wrong: return "red";
+        case SegmentKind::Missing: return "blue";
+        case SegmentKind::Right: break;
+    }
     return "black";
 }
 
 // Bold in the colour; black is the terminal's own foreground, which stays
 // readable on dark backgrounds too.
-std::string_view AnsiStart(Rgb colour) {
-    if (colour == kRed) return "\x1b[1;31m";
-    if (colour == kBlue) return "\x1b[1;34m";
+std::string_view AnsiStart(SegmentKind kind) {
+    switch (kind) {
+        case SegmentKind::Wrong: return "\x1b[1;31m";
+        case SegmentKind::Missing: return "\x1b[1;34m";
+        case SegmentKind::Right: break;
+    }
     return "\x1b[1m";
 }
 constexpr std::string_view kAnsiReset = "\x1b[0m";
 
-void PrintSegment(std::string_view text, Rgb colour, bool ansi) {
-    if (ansi) std::cout << AnsiStart(colour);
+void PrintSegment(std::string_view text, SegmentKind kind, bool ansi) {
+    if (ansi) std::cout << AnsiStart(kind);
     std::cout << TerminalText(text);
     if (ansi) std::cout << kAnsiReset;
 }
 
-void PrintJson(const AnswerAlignment& alignment, const SegmentRecorder& view, std::int64_t wrong,
-               std::int64_t missing) {
+void PrintJson(const TrialScore& score) {
+    const AnswerAlignment& alignment = score.Alignment;
     Json nodes = Json::array();
     for (std::int32_t n = alignment.NodeCount - 1; n >= 0; --n) {
         const auto at = static_cast<std::size_t>(n);
         nodes.push_back({alignment.PathSent[at], alignment.PathTyped[at]});
     }
     Json segments = Json::array();
-    // The first segment is line 1; the correction follows it.
-    for (std::size_t s = 1; s < view.segments.size(); ++s) {
-        segments.push_back({{"colour", ColourName(view.segments[s].second)}, {"hex", ToHex(view.segments[s].first)}});
+    for (const CorrectionSegment& segment : score.Correction) {
+        segments.push_back({{"colour", ColourName(segment.Kind)}, {"hex", ToHex(segment.Text)}});
     }
+    const std::int64_t wrong = score.WrongCount;
+    const std::int64_t missing = score.MissingCount;
     const Json json = {{"nodes", nodes}, {"segments", segments}, {"wrong", wrong}, {"missing", missing},
                        {"penalty", 3 * wrong + missing}};
     std::cout << OneLine(json) << '\n';
@@ -130,14 +122,13 @@ std::variant<CheckArguments, int> ParseArguments(const std::vector<std::string>&
 
 // The correction as the window shows it: line 1, then line 2 in colours,
 // then the counts.
-void PrintCorrection(const SegmentRecorder& view, std::int64_t wrong, std::int64_t missing) {
+void PrintCorrection(const TrialScore& score) {
     const bool ansi = isatty(STDOUT_FILENO) == 1;
-    for (std::size_t s = 0; s < view.segments.size(); ++s) {
-        std::string_view text = view.segments[s].first;
-        if (s == 0 && text.ends_with("\r\n")) text.remove_suffix(2);
-        PrintSegment(text, view.segments[s].second, ansi);
-        if (s == 0) std::cout << '\n';
-    }
+    PrintSegment(score.Alignment.SentDisplay, SegmentKind::Right, ansi);
+    std::cout << '\n';
+    for (const CorrectionSegment& segment : score.Correction) PrintSegment(segment.Text, segment.Kind, ansi);
+    const std::int64_t wrong = score.WrongCount;
+    const std::int64_t missing = score.MissingCount;
     std::cout << '\n'
               << "wrong " << wrong << ", missing " << missing << ", penalty " << 3 * wrong + missing << '\n';
 }
@@ -158,20 +149,11 @@ int RunCheck(const std::vector<std::string>& args) {
         return kExitUsage;
     }
 
-    // Counters as they stand after the first Enter of a drill, so that the
-    // scoring counts this one trial.
-    DrillCounters counters;
-    counters.TrialNo = 1;
-    SegmentRecorder view;
-    IgnoredLabels labels;
-    const ScoredTrial scored = prn(counters, view, labels, *sent, *typed);
-    const std::int64_t wrong = scored.WrongCount;
-    const std::int64_t missing = scored.MissingCount;
-
+    const TrialScore score = Score(*sent, *typed);
     if (arguments.json) {
-        PrintJson(scored.Alignment, view, wrong, missing);
+        PrintJson(score);
     } else {
-        PrintCorrection(view, wrong, missing);
+        PrintCorrection(score);
     }
     return kExitOk;
 }

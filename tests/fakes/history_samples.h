@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "checking/scoring.h"
+#include "checking/trial_score.h"
 #include "history/trial_record.h"
 
 namespace rivek::testing {
@@ -17,13 +17,6 @@ namespace rivek::testing {
 inline TrialRecord ScoredRecord(std::string sent, std::string answer, std::int64_t drill = 1,
                                 std::int32_t day = 20'000, std::int32_t speed = 100,
                                 std::string pool = "KMURES") {
-    class NoView final : public ResultView, public ScoreLabels {
-    public:
-        void Clear() override {}
-        void AppendBold(std::string_view, Rgb) override {}
-        void SetLabelText(ScoreLabel, std::string_view) override {}
-    } quiet;
-    DrillCounters counters{1, 0, 0};
     TrialRecord record;
     record.WhenMs = std::int64_t{day} * 86'400'000 + 12 * 3'600'000;
     record.Day = day;
@@ -33,7 +26,7 @@ inline TrialRecord ScoredRecord(std::string sent, std::string answer, std::int64
     record.PitchHz = 800;
     record.SpeedCpm = speed;
     record.GroupLength = static_cast<std::int32_t>(sent.size());
-    SetScoring(record, prn(counters, quiet, quiet, sent, answer));
+    SetScoring(record, Score(sent, answer));
     record.Sent = std::move(sent);
     record.Answer = std::move(answer);
     return record;

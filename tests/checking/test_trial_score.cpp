@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "checking/char_outcome.h"
+#include "checking/trial_score.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -69,7 +70,7 @@ struct OutcomeCase {
     Outcomes outcomes;
 };
 
-TEST(CharOutcomesTest, NamesEachCharacterAsTheCorrectionShowsIt) {
+TEST(ScoreTest, NamesEachCharacterAsTheCorrectionShowsIt) {
     const OutcomeCase cases[] = {
         {"equal", "ABE", "ABE", {Right("A", "A"), Right("B", "B"), Right("E", "E")}},
         {"lower case", "ABE", "abe", {Right("A", "A"), Right("B", "B"), Right("E", "E")}},
@@ -100,7 +101,41 @@ TEST(CharOutcomesTest, NamesEachCharacterAsTheCorrectionShowsIt) {
     };
     for (const OutcomeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CharOutcomes(AlignAnswer(c.sent, c.typed)), c.outcomes);
+        EXPECT_EQ(Score(c.sent, c.typed).Outcomes, c.outcomes);
+    }
+}
+
+// The answer's bytes that answered each character: what a key press put in
+// place can be traced to the sent character it answers.
+TEST(ScoreTest, NamesTheAnswersBytesThatAnsweredEachCharacter) {
+    using Bytes = std::vector<std::vector<std::int32_t>>;
+    struct Case {
+        const char* name;
+        std::string sent;
+        std::string typed;
+        Bytes typedBytes;  // one entry per outcome, in the outcomes' order
+    };
+    const Case cases[] = {
+        {"equal", "ABE", "ABE", {{0}, {1}, {2}}},
+        {"missing", "ABE", "AE", {{0}, {}, {1}}},
+        {"extra at the end", "ABE", "ABED", {{0}, {1}, {2}, {3}}},
+        {"extra among equals", "AAA", "AAAA", {{0}, {1}, {2}, {3}}},
+        {"swapped", "AB", "BA", {{}, {0}, {1}}},
+        {"empty answer", "ABE", "", {{}, {}, {}}},
+        // The space put before the answer is extra; the typed one answers
+        // the group's start, which is no character of the group.
+        {"leading space", "ABE", " ABE", {{}, {1}, {2}, {3}}},
+        {"space for a character", "ABE", "A E", {{0}, {1}, {2}}},
+        {"one kanji for two letters", "AB", kKanji, {{0, 1}, {0, 1}}},
+        {"kanji between letters", "ABC", "A" + kKanji + "C", {{0}, {1, 2}, {3}}},
+        {"extra kanji", "A", "A" + kKanji, {{0}, {1, 2}}},
+        {"second byte equal to the letter sent", "A", kKatakanaA, {{0, 1}}},
+        {"lone lead byte at the end", "A", "A\x8A", {{0}, {1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TrialScore score = Score(c.sent, c.typed);
+        EXPECT_EQ(score.TypedBytes, c.typedBytes);
     }
 }
 
@@ -131,7 +166,7 @@ std::string RandomText(std::mt19937& random, std::size_t maxLength, bool spaces)
 // What the outcomes say of the texts, whatever the alignment chose: every
 // byte the scoring counts is in one outcome, each sent character has one
 // outcome in sending order, and each outcome is consistent in itself.
-TEST(CharOutcomesTest, AddUpToTheScoringsCountsOnRandomTexts) {
+TEST(ScoreTest, OutcomesAddUpToTheScoringsCountsOnRandomTexts) {
     std::mt19937 random(15);
     for (int round = 0; round < 20000; ++round) {
         const bool spaces = round % 2 == 0;
@@ -142,16 +177,26 @@ TEST(CharOutcomesTest, AddUpToTheScoringsCountsOnRandomTexts) {
         DrillCounters counters{1, 0, 0};
         RecordingView view;
         RecordingLabels labels;
-        const ScoredTrial scored = prn(counters, view, labels, sent, typed);
-        ASSERT_TRUE(scored.Scored);
-        ASSERT_EQ(scored.WrongCount, counters.WrongTotal);
-        ASSERT_EQ(scored.MissingCount, counters.MissingTotal);
+        const std::optional<TrialScore> scored = prn(counters, view, labels, sent, typed);
+        ASSERT_TRUE(scored);
+        ASSERT_EQ(scored->WrongCount, counters.WrongTotal);
+        ASSERT_EQ(scored->MissingCount, counters.MissingTotal);
 
-        const Outcomes outcomes = CharOutcomes(scored.Alignment);
+        const Outcomes& outcomes = scored->Outcomes;
+        ASSERT_EQ(scored->TypedBytes.size(), outcomes.size());
         std::int64_t wrong = 0;
         std::int64_t missing = 0;
         std::string sentAgain;
-        for (const CharOutcome& outcome : outcomes) {
+        for (std::size_t k = 0; k < outcomes.size(); ++k) {
+            const CharOutcome& outcome = outcomes[k];
+            // Typed is the answer's bytes that answered it, upper-cased; the
+            // space put before the answer is the only one with no place.
+            std::string answered;
+            for (const std::int32_t at : scored->TypedBytes[k]) {
+                ASSERT_LT(static_cast<std::size_t>(at), typed.size());
+                answered.push_back(scored->Alignment.TypedDisplay[static_cast<std::size_t>(at) + 1]);
+            }
+            EXPECT_TRUE(outcome.Typed == answered || outcome.Typed == " " + answered) << outcome.Typed;
             wrong += outcome.WrongCount;
             missing += outcome.MissingCount;
             switch (outcome.Result) {
@@ -175,8 +220,8 @@ TEST(CharOutcomesTest, AddUpToTheScoringsCountsOnRandomTexts) {
             }
             sentAgain += outcome.Sent;
         }
-        EXPECT_EQ(wrong, scored.WrongCount);
-        EXPECT_EQ(missing, scored.MissingCount);
+        EXPECT_EQ(wrong, scored->WrongCount);
+        EXPECT_EQ(missing, scored->MissingCount);
         // The sent characters in order; the group's leading space shows up
         // only for a group with spaces of its own.
         if (!spaces) {
@@ -191,10 +236,7 @@ TEST(PrnTest, ReturnsNothingScoredOnTheFirstEnter) {
     DrillCounters counters;
     RecordingView view;
     RecordingLabels labels;
-    const ScoredTrial scored = prn(counters, view, labels, "ABE", "XYZ");
-    EXPECT_FALSE(scored.Scored);
-    EXPECT_EQ(scored.Alignment.NodeCount, 0);
-    EXPECT_EQ(scored.WrongCount + scored.MissingCount, 0);
+    EXPECT_EQ(prn(counters, view, labels, "ABE", "XYZ"), std::nullopt);
 }
 
 }  // namespace
