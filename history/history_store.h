@@ -10,7 +10,8 @@
 // on the calling thread's time and may wait for a write in progress, and
 // for another program holding the file, up to the store's busy timeout.
 // None of them throws or stops the drill when the history fails: the store
-// goes on without writing and Status says why.
+// goes on without writing and Status says why, as a code with its facts
+// (the core composes no sentences; the programs phrase them).
 #pragma once
 
 #include <cstdint>
@@ -26,22 +27,65 @@
 
 namespace rivek {
 
+// Why the history is not being recorded (for a store that only reads: not
+// read), or what the user should know while it is. The store names the
+// condition and its facts; the programs phrase them, each as it sees the
+// history (the window as the one that records it, rivek-tool as a reader).
+enum class HistoryProblem : std::uint8_t {
+    None,
+    SwitchedOff,        // Practice > Record History is switched off
+    NoHomeFolder,       // there is no home folder to keep the history in
+    FolderNotMade,      // Folder could not be made (SystemError)
+    IsFolder,           // a folder stands at File
+    NotRegularFile,     // a FIFO, a device or a socket stands at File
+    NoHistoryYet,       // (reader) File does not exist, or holds nothing yet
+    OtherDatabase,      // an SQLite database with tables of another program's
+    NewerVersion,       // written by a newer Rivek
+    OlderVersion,       // (reader) written by an older Rivek, not brought up to date yet
+    NotADatabase,       // no SQLite database, or its start is damaged
+    Damaged,            // damaged inside (a store that writes sets such a
+                        // file aside, and says so only when it could not)
+    DiskFull,           // the disk that holds File is full
+    Locked,             // another program kept File locked past the busy timeout
+    NoPermission,       // File's permissions refuse this user (SystemError)
+    FolderNotWritable,  // Folder cannot be written to (SystemError); a reader
+                        // of a file in WAL mode needs to add files beside it
+    CannotOpen,         // File cannot be opened (SystemError when known)
+    CannotWrite,        // File cannot be written (SystemError when known)
+    IoError,            // reading or writing File failed (SystemError when known)
+    OutOfMemory,
+    Unusable,           // any other failure (SystemError when known)
+};
+
+// What the user should know while recording goes on.
+enum class HistoryNotice : std::uint8_t {
+    None,
+    DamagedSetAside,  // a damaged File was renamed to Aside; a new history started
+};
+
 struct RecordingStatus {
     // True while trials are being written (or will be at once).
     bool On = true;
-    // A plain sentence for the user, UTF-8: why recording is off, or a
-    // notice while it is on (a damaged file set aside). Empty when all is
-    // well. Names files, never the program's insides.
-    std::string Message;
+    // Why recording is off; None while it is on.
+    HistoryProblem Problem = HistoryProblem::None;
+    // A notice while it is on.
+    HistoryNotice Notice = HistoryNotice::None;
+    // The facts to phrase them with, set only with a problem or a notice:
+    // the history's file and the folder concerned as the file system names
+    // them, the name a damaged file was kept under (no folder), and the
+    // system's error (errno; 0 when none is known).
+    std::string File;
+    std::string Folder;
+    std::string Aside;
+    int SystemError = 0;
+    // Trials that could not be kept while recording failed (the memory
+    // for waiting trials ran out).
+    std::int64_t Dropped = 0;
     // Trials taken by Record that are not written yet (kept in memory and
     // written once the disk or the file allows it again).
     std::int64_t Waiting = 0;
     friend bool operator==(const RecordingStatus&, const RecordingStatus&) = default;
 };
-
-// The Message while the user has switched recording off.
-inline constexpr std::string_view kRecordingSwitchedOff =
-    "History is not being recorded: Record History is switched off in the Practice menu.";
 
 class HistoryStore {
 public:

@@ -25,9 +25,12 @@ void MemoryHistoryStore::SetRecording(bool on) {
 
 RecordingStatus MemoryHistoryStore::Status() const {
     const std::lock_guard lock(mutex_);
-    if (failure_) return {false, *failure_, 0};
-    if (!recording_) return {false, std::string(kRecordingSwitchedOff), 0};
-    return {};
+    RecordingStatus status;
+    if (failure_ || !recording_) {
+        status.On = false;
+        status.Problem = failure_.value_or(HistoryProblem::SwitchedOff);
+    }
+    return status;
 }
 
 HistorySummary MemoryHistoryStore::Summary(const StatisticsFilter& filter, std::int64_t drillId) {
@@ -102,9 +105,9 @@ bool MemoryHistoryStore::Clear() {
     return true;
 }
 
-void MemoryHistoryStore::SimulateFailure(std::optional<std::string> message) {
+void MemoryHistoryStore::SimulateFailure(std::optional<HistoryProblem> problem) {
     const std::lock_guard lock(mutex_);
-    failure_ = std::move(message);
+    failure_ = problem;
 }
 
 std::vector<TrialRecord> MemoryHistoryStore::Trials() const {

@@ -28,9 +28,9 @@ public:
                       const std::function<bool(const TrialRecord&)>& visit) override;
     bool Clear() override;
 
-    // For tests: makes the store behave as a failing one. While `message`
+    // For tests: makes the store behave as a failing one. While `problem`
     // is set, Record drops trials and Status reports it with On false.
-    void SimulateFailure(std::optional<std::string> message);
+    void SimulateFailure(std::optional<HistoryProblem> problem);
     // A copy of every trial kept, in recording order.
     std::vector<TrialRecord> Trials() const;
 
@@ -39,7 +39,7 @@ private:
     std::vector<TrialRecord> trials_;
     std::int64_t lastDrill_ = 0;
     bool recording_ = true;
-    std::optional<std::string> failure_;
+    std::optional<HistoryProblem> failure_;
 };
 
 }  // namespace rivek

@@ -2,6 +2,7 @@
 #include "history/statistics.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace rivek {
@@ -13,6 +14,20 @@ double Percent(std::int64_t part, std::int64_t whole) {
 
 }  // namespace
 
+std::int64_t CountRead(std::int64_t value) { return std::max<std::int64_t>(value, 0); }
+
+std::int64_t AddCounts(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+std::int64_t MultiplyCounts(std::int64_t a, std::int64_t b) {
+    std::int64_t product = 0;
+    if (!__builtin_mul_overflow(a, b, &product)) return product;
+    return (a < 0) != (b < 0) ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+}
+
 bool StatisticsFilter::Matches(const TrialRecord& trial) const {
     if (Pool && trial.Pool != *Pool) return false;
     if (MinSpeedCpm && trial.SpeedCpm < *MinSpeedCpm) return false;
@@ -23,17 +38,17 @@ bool StatisticsFilter::Matches(const TrialRecord& trial) const {
 double Totals::PercentRight() const { return Percent(Right, Sent); }
 
 void Totals::Add(const TrialRecord& trial) {
-    Groups += 1;
-    for (const CharOutcome& outcome : trial.Outcomes) {
-        switch (outcome.Result) {
-            case CharResult::Right: Sent += 1; Right += 1; break;
-            case CharResult::Wrong: Sent += 1; Wrong += 1; break;
-            case CharResult::Missing: Sent += 1; Missing += 1; break;
-            case CharResult::Extra: Extra += 1; break;
-        }
-    }
-    WrongCount += trial.WrongCount;
-    MissingCount += trial.MissingCount;
+    std::int64_t perResult[4] = {0, 0, 0, 0};
+    for (const CharOutcome& outcome : trial.Outcomes) perResult[static_cast<int>(outcome.Result) & 3] += 1;
+    const std::int64_t sent = perResult[0] + perResult[1] + perResult[2];
+    Groups = AddCounts(Groups, 1);
+    Sent = AddCounts(Sent, sent);
+    Right = AddCounts(Right, perResult[static_cast<int>(CharResult::Right)]);
+    Wrong = AddCounts(Wrong, perResult[static_cast<int>(CharResult::Wrong)]);
+    Missing = AddCounts(Missing, perResult[static_cast<int>(CharResult::Missing)]);
+    Extra = AddCounts(Extra, perResult[static_cast<int>(CharResult::Extra)]);
+    WrongCount = AddCounts(WrongCount, CountRead(trial.WrongCount));
+    MissingCount = AddCounts(MissingCount, CountRead(trial.MissingCount));
 }
 
 double CharacterStats::PercentRight() const { return Percent(Right, Times); }
@@ -53,10 +68,10 @@ bool WorstFirst(const CharacterStats& a, const CharacterStats& b) {
     };
     const auto [aRight, aTimes] = share(a);
     const auto [bRight, bTimes] = share(b);
-    // The products fit while a character was sent fewer than 3 billion
-    // times, some thousand years of daily practice.
-    const std::int64_t left = aRight * bTimes;
-    const std::int64_t right = bRight * aTimes;
+    // In 128 bits the products of any two counts fit.
+    __extension__ using Wide = __int128;
+    const Wide left = Wide{aRight} * bTimes;
+    const Wide right = Wide{bRight} * aTimes;
     if (left != right) return left < right;
     if (a.Times != b.Times) return a.Times > b.Times;
     return a.Sent < b.Sent;
@@ -87,16 +102,19 @@ void SummaryBuilder::Add(const TrialRecord& trial) {
 void SummaryBuilder::AddCharacterCount(const std::string& sent, CharResult result, const std::string& typed,
                                        std::int64_t times) {
     if (result == CharResult::Extra) return;
+    times = CountRead(times);
     CharacterStats& character = characters_[sent];
     character.Sent = sent;
-    character.Times += times;
+    character.Times = AddCounts(character.Times, times);
     switch (result) {
-        case CharResult::Right: character.Right += times; break;
-        case CharResult::Wrong:
-            character.Wrong += times;
-            takenFor_[sent][typed] += times;
+        case CharResult::Right: character.Right = AddCounts(character.Right, times); break;
+        case CharResult::Wrong: {
+            character.Wrong = AddCounts(character.Wrong, times);
+            std::int64_t& taken = takenFor_[sent][typed];
+            taken = AddCounts(taken, times);
             break;
-        case CharResult::Missing: character.Missing += times; break;
+        }
+        case CharResult::Missing: character.Missing = AddCounts(character.Missing, times); break;
         case CharResult::Extra: break;
     }
 }
@@ -104,10 +122,10 @@ void SummaryBuilder::AddCharacterCount(const std::string& sent, CharResult resul
 void SummaryBuilder::AddDay(const DayProgress& day) {
     DayProgress& into = days_[day.Day];
     into.Day = day.Day;
-    into.Groups += day.Groups;
-    into.Sent += day.Sent;
-    into.Right += day.Right;
-    into.SpeedSum += day.SpeedSum;
+    into.Groups = AddCounts(into.Groups, day.Groups);
+    into.Sent = AddCounts(into.Sent, day.Sent);
+    into.Right = AddCounts(into.Right, day.Right);
+    into.SpeedSum = AddCounts(into.SpeedSum, day.SpeedSum);
     into.TopSpeedCpm = std::max(into.TopSpeedCpm, day.TopSpeedCpm);
 }
 

@@ -21,6 +21,13 @@
 
 namespace rivek {
 
+// Counts read from a file (another program may have written it) are never
+// trusted to fit: a count below 0 counts as 0, and sums and products stop
+// at the largest count instead of overflowing.
+std::int64_t CountRead(std::int64_t value);
+std::int64_t AddCounts(std::int64_t a, std::int64_t b);
+std::int64_t MultiplyCounts(std::int64_t a, std::int64_t b);
+
 struct StatisticsFilter {
     std::optional<std::string> Pool;          // only trials drawn from exactly this pool
     std::optional<std::int32_t> MinSpeedCpm;  // only trials at this speed or faster
@@ -100,11 +107,12 @@ struct HistorySummary {
 
 // The order of the character table: the lower share right first; among
 // equal shares the more often sent first; then by the bytes of the
-// character. Compared exactly, in integers.
+// character. Compared exactly, in integers, for any counts.
 bool WorstFirst(const CharacterStats& a, const CharacterStats& b);
 
 // Builds a summary by going through trials one by one: the plain way, which
-// the in-memory store uses and which a faster store must agree with.
+// the in-memory store uses and which a faster store must agree with. Every
+// sum saturates (AddCounts).
 class SummaryBuilder {
 public:
     SummaryBuilder(StatisticsFilter filter, std::int64_t drillId);

@@ -12,7 +12,7 @@
 //   - a file or folder that cannot be opened or written (missing rights, a
 //     read-only folder or file system), a full disk, or a file another
 //     program keeps locked past the busy timeout: recording is off, Status
-//     says why in one sentence, and the trials taken meanwhile are kept in
+//     says why (a HistoryProblem and its facts), and the trials taken meanwhile are kept in
 //     memory (up to kMaxWaitingTrials) and written as soon as a later try
 //     succeeds; tries are made every few seconds while trials wait;
 //   - a damaged file (not a database, or damaged inside): it is renamed to
@@ -29,7 +29,6 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -37,8 +36,8 @@
 #include <thread>
 
 #include "history/history_store.h"
-
-struct sqlite3;
+#include "storage/history_connection.h"
+#include "storage/history_problems.h"
 
 namespace rivek {
 
@@ -51,8 +50,8 @@ struct SqliteHistoryOptions {
     std::chrono::milliseconds RetryInterval{3000};
     // Only read (rivek-tool): never create, change, bring up to date or set
     // aside the file. A file that is missing, of another version, damaged
-    // or unreadable is not read: Status then says why in one sentence for
-    // the reader (no word of recording), and the queries answer nothing.
+    // or unreadable is not read: Status then says why (as a reader's
+    // problem), and the queries answer nothing.
     // Reading a file in WAL mode may leave the empty -wal and -shm files
     // that SQLite's readers and writers share beside it.
     bool ReadOnly = false;
@@ -89,33 +88,24 @@ public:
     const std::filesystem::path& File() const { return file_; }
 
 private:
-    struct Connection;
-    using Task = std::function<void(Connection*)>;
+    using Task = std::function<void(HistoryConnection*)>;
 
     void Work();
     void RunOnWorker(const Task& task);
-    // On the worker thread.
+    // On the worker thread: opens the file unless it is open, and takes
+    // what opening found as the store's state.
     bool Open();
-    // Open's steps for a store that writes: the folder made if missing; a
-    // connection that opened and prepared taken as the store's, as a
-    // reader when the file has no write permission; after a failure, a
-    // reader of the same file if one can read it.
-    bool MakeFolder();
-    void AdoptWriter(std::unique_ptr<Connection> connection);
-    bool OpenReaderInstead();
-    // The reader's Open: the file as it is, of this version only.
-    bool OpenForReading();
-    // Why the history is not being recorded or read, as Status tells it.
-    void SetProblem(std::string problem);
     void Close();
     void WriteWaiting(bool retryNow);
-    void Failed(int code, const char* doing);
-    // Why a reader cannot read the file, from the error of an open or a
-    // query (errno set to the system's error), as problem_.
-    void ReadFailed(int code);
+    // Why the history is not being recorded or read, as Status tells it.
+    void SetProblem(StoreProblem problem);
+    // A write or an open that failed with `code` (`system`: its errno).
+    void Failed(int code, int system, bool opening);
     // A query that ended on `code`: for a reader, an error becomes the
     // problem that Status tells. A store that writes keeps its own ways.
     void NoteReadError(int code);
+    // Sets the damaged file aside (unless another Rivek did already) and
+    // closes it; true when a new history may be started.
     bool SetAside();
 
     const std::filesystem::path file_;
@@ -130,13 +120,13 @@ private:
     std::uint64_t tasksDone_ = 0;
     bool stopping_ = false;
     bool recording_ = true;
-    std::string problem_;  // why recording is off; empty while it works
-    std::string notice_;   // a file set aside
+    StoreProblem problem_;  // why recording is off; None while it works
+    std::string aside_;     // the name a damaged file was set aside under
     std::int64_t dropped_ = 0;
     std::mt19937_64 drillNumbers_;
 
     // Worker thread only.
-    std::unique_ptr<Connection> connection_;
+    std::unique_ptr<HistoryConnection> connection_;
     std::chrono::steady_clock::time_point nextTry_{};
 
     std::thread worker_;

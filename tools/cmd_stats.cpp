@@ -17,6 +17,7 @@
 #include "history/trial_csv.h"
 #include "storage/history_path.h"
 #include "storage/sqlite_history_store.h"
+#include "tools/history_messages.h"
 #include "tools/json_output.h"
 #include "tools/tool_common.h"
 
@@ -212,7 +213,7 @@ int RunStats(const std::vector<std::string>& args) {
     const HistorySummary summary = store.Summary(filter, latestDrill.value_or(0));
     // A history that cannot be read is said so, never shown as empty; with
     // --json also as an object that a script can tell from a summary.
-    if (const std::string problem = store.Status().Message; !problem.empty()) {
+    if (const std::string problem = ReadingProblemText(store.Status()); !problem.empty()) {
         PrintError("stats", problem);
         if (json) {
             std::cout << OneLine({{"history", file}, {"readable", false}, {"error", problem}}) << '\n';
@@ -226,7 +227,7 @@ int RunStats(const std::vector<std::string>& args) {
             return static_cast<bool>(std::cout);
         });
         if (!whole) {
-            const std::string problem = store.Status().Message;
+            const std::string problem = ReadingProblemText(store.Status());
             PrintError("stats", problem.empty() ? "the history could not be read to the end" : problem);
             return kExitFailure;
         }

@@ -18,6 +18,7 @@
 #include "drill/trial_controller.h"
 #include "window/character_set_menu.h"
 #include "window/history_feed.h"
+#include "window/history_messages.h"
 #include "window/statistics_window.h"
 
 namespace rivek {
@@ -167,7 +168,7 @@ void PracticeMenu::ClearHistory1Click() {
     if (!history_.Clear()) {
         QMessageBox::warning(&window_, QStringLiteral("Clear History"),
                              QStringLiteral("The history could not be cleared. %1")
-                                 .arg(QString::fromStdString(history_.Status().Message)));
+                                 .arg(HistoryStatusText(history_.Status())));
     }
 }
 

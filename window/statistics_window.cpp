@@ -29,6 +29,7 @@
 #include "window/character_set_menu.h"
 #include "window/csv_export.h"
 #include "window/history_feed.h"
+#include "window/history_messages.h"
 
 namespace rivek {
 namespace {
@@ -259,11 +260,12 @@ void StatisticsWindow::Show(const Answer& answer) {
 
 void StatisticsWindow::ShowStatus(const RecordingStatus& status) {
     QString text;
+    const QString told = HistoryStatusText(status);
     if (!status.On) {
-        text = QString::fromStdString(status.Message);
+        text = told;
     } else {
         text = QStringLiteral("Every scored trial is recorded in %1.").arg(historyFile_);
-        if (!status.Message.empty()) text += QLatin1Char(' ') + QString::fromStdString(status.Message);
+        if (!told.isEmpty()) text += QLatin1Char(' ') + told;
     }
     if (status.Waiting > 0) {
         text += QStringLiteral(" %1 trials wait to be written.").arg(status.Waiting);

@@ -339,7 +339,7 @@ TEST_F(PracticeControllerTest, RecordsOnlyScoredTrialsWhileRecordingIsOn) {
     EXPECT_TRUE(Recorded().empty());
     EXPECT_EQ(log_.Only({"Record"}), Strings{});
     EXPECT_FALSE(history_.Status().On);
-    EXPECT_EQ(history_.Status().Message, kRecordingSwitchedOff);
+    EXPECT_EQ(history_.Status().Problem, HistoryProblem::SwitchedOff);
 
     preferences.recordHistory = true;
     preferences.pauseAfterAnswer = true;

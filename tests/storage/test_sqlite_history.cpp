@@ -4,6 +4,7 @@
 // schema version brought up to date, and each way the file can fail: a
 // folder that cannot be made, a read-only folder, a full disk, a file
 // locked by another writer, a damaged file; two writers at once.
+#include <errno.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sqlite3.h>
@@ -32,7 +33,10 @@
 namespace rivek {
 
 void PrintTo(const RecordingStatus& status, std::ostream* out) {
-    *out << (status.On ? "on" : "off") << ", \"" << status.Message << "\", " << status.Waiting << " waiting";
+    *out << (status.On ? "on" : "off") << ", problem " << static_cast<int>(status.Problem) << ", notice "
+         << static_cast<int>(status.Notice) << ", file \"" << status.File << "\", folder \"" << status.Folder
+         << "\", aside \"" << status.Aside << "\", errno " << status.SystemError << ", " << status.Dropped
+         << " dropped, " << status.Waiting << " waiting";
 }
 
 namespace {
@@ -216,8 +220,8 @@ TEST_F(SqliteHistoryTest, LeavesAFileOfANewerVersionAlone) {
     store.Flush();
     const RecordingStatus status = store.Status();
     EXPECT_FALSE(status.On);
-    EXPECT_EQ(status.Message, "History is not being recorded: " + File().string() +
-                                  " was written by a newer Rivek, which this one leaves alone.");
+    EXPECT_EQ(status.Problem, HistoryProblem::NewerVersion);
+    EXPECT_EQ(status.File, File().string());
     EXPECT_EQ(status.Waiting, 1);
     EXPECT_EQ(TempDir::ReadFile(File()), before);
 }
@@ -269,8 +273,8 @@ TEST_F(SqliteHistoryTest, SetsADamagedFileAsideAndStartsANewHistory) {
 
         const RecordingStatus status = store.Status();
         EXPECT_TRUE(status.On);
-        EXPECT_EQ(status.Message, "The history file was damaged; it was kept as " + *aside +
-                                      " and a new history was started.");
+        EXPECT_EQ(status.Notice, HistoryNotice::DamagedSetAside);
+        EXPECT_EQ(status.Aside, *aside);
         EXPECT_EQ(status.Waiting, 0);
         const HistorySummary summary = store.Summary({}, 1);
         EXPECT_GE(summary.AllTime.Groups, 2);
@@ -286,8 +290,9 @@ TEST_F(SqliteHistoryTest, RecordsNothingAndSaysWhyWhenTheFolderCannotBeMade) {
     store.Flush();
     const RecordingStatus status = store.Status();
     EXPECT_FALSE(status.On);
-    EXPECT_EQ(status.Message, "History is not being recorded: the folder " + File().parent_path().string() +
-                                  " cannot be made (Not a directory).");
+    EXPECT_EQ(status.Problem, HistoryProblem::FolderNotMade);
+    EXPECT_EQ(status.Folder, File().parent_path().string());
+    EXPECT_EQ(status.SystemError, ENOTDIR);
     EXPECT_EQ(status.Waiting, 3);
     EXPECT_EQ(store.Summary({}, 1), HistorySummary{});
     EXPECT_EQ(store.CountTrials({}), 0);
@@ -325,10 +330,9 @@ TEST_F(SqliteHistoryTest, ReadOnlyFolderTurnsRecordingOffThenKeepsTheWaitingTria
                 store.Flush();
                 const RecordingStatus off = store.Status();
                 check(!off.On && off.Waiting == 3, "recording is off with three trials waiting");
-                check(off.Message == "History is not being recorded: the folder " + File().parent_path().string() +
-                                         " cannot be written to (Permission denied).",
-                      "the message names the folder and the reason");
-                std::fprintf(stderr, "message: %s\n", off.Message.c_str());
+                check(off.Problem == HistoryProblem::FolderNotWritable &&
+                          off.Folder == File().parent_path().string() && off.SystemError == EACCES,
+                      "the problem names the folder and the reason");
                 fs::permissions(File().parent_path(), fs::perms(0755));
                 std::this_thread::sleep_for(50ms);
                 store.Record(ScoredRecord("KM", "KR"));
@@ -345,10 +349,9 @@ TEST_F(SqliteHistoryTest, ReadOnlyFolderTurnsRecordingOffThenKeepsTheWaitingTria
                 store.Flush();
                 const RecordingStatus off = store.Status();
                 check(!off.On && off.Waiting == 1, "recording is off for the read-only file");
-                check(off.Message == "History is not being recorded: " + File().string() +
-                                         " is read-only (Permission denied).",
-                      "the message says the file is read-only");
-                std::fprintf(stderr, "message: %s\n", off.Message.c_str());
+                check(off.Problem == HistoryProblem::NoPermission && off.File == File().string() &&
+                          off.SystemError == EACCES,
+                      "the problem says the file is read-only");
             }
             fs::permissions(File(), fs::perms(0644));
             return failures == 0 ? 0 : 1;
@@ -400,11 +403,11 @@ TEST_F(SqliteHistoryTest, FullDiskKeepsTheCommittedTrialsAndWritesTheRestOnceThe
             }
             store.Flush();
             const RecordingStatus full = store.Status();
-            std::fprintf(stderr, "message: %s (%lld waiting)\n", full.Message.c_str(),
+            std::fprintf(stderr, "problem %d (%lld waiting)\n", static_cast<int>(full.Problem),
                          static_cast<long long>(full.Waiting));
             check(!full.On && full.Waiting > 0, "recording is off with trials waiting");
-            check(full.Message == "History is not being recorded: the disk that holds " + File().string() + " is full.",
-                  "the message says the disk is full");
+            check(full.Problem == HistoryProblem::DiskFull && full.File == File().string(),
+                  "the problem says the disk is full");
             {
                 // What was committed stands, as another reader sees it.
                 SqliteHistoryOptions readOnly;
@@ -445,8 +448,7 @@ TEST_F(SqliteHistoryTest, FileLockedByAnotherWriterNeitherBlocksRecordingNorLose
     store.Flush();
     const RecordingStatus locked = store.Status();
     EXPECT_FALSE(locked.On);
-    EXPECT_EQ(locked.Message, "History is not being recorded: another program, perhaps a second Rivek, has kept " +
-                                  File().string() + " locked for too long.");
+    EXPECT_EQ(locked.Problem, HistoryProblem::Locked);
     EXPECT_EQ(locked.Waiting, 50);
 
     ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -545,7 +547,10 @@ TEST_F(SqliteHistoryTest, DropsTrialsWhileRecordingIsSwitchedOff) {
     SqliteHistoryStore store(File());
     store.SetRecording(false);
     store.Record(ScoredRecord("KM", "KM"));
-    EXPECT_EQ(store.Status(), (RecordingStatus{false, std::string(kRecordingSwitchedOff), 0}));
+    RecordingStatus off;
+    off.On = false;
+    off.Problem = HistoryProblem::SwitchedOff;
+    EXPECT_EQ(store.Status(), off);
     store.SetRecording(true);
     store.Record(ScoredRecord("KM", "KR"));
     EXPECT_EQ(store.CountTrials({}), 1);
@@ -557,7 +562,7 @@ TEST_F(SqliteHistoryTest, ReadOnlyStoreNeverCreatesAFile) {
     readOnly.ReadOnly = true;
     SqliteHistoryStore store(File(), readOnly);
     EXPECT_EQ(store.Summary({}, 0), HistorySummary{});
-    EXPECT_EQ(store.Status().Message, "There is no history in " + File().string() + " yet.");
+    EXPECT_EQ(store.Status().Problem, HistoryProblem::NoHistoryYet);
     EXPECT_FALSE(fs::exists(File().parent_path()));
 }
 

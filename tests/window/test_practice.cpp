@@ -465,7 +465,8 @@ TEST_F(PracticeTest, StatisticsWindowFollowsTheDrill) {
     // next trial is not counted.
     rig.Find<QAction>("RecordHistory1")->trigger();
     WaitForStatistics(*statistics);
-    EXPECT_EQ(statistics->findChild<QLabel*>("RecordingStatus")->text().toStdString(), kRecordingSwitchedOff);
+    EXPECT_EQ(statistics->findChild<QLabel*>("RecordingStatus")->text(),
+              "History is not being recorded: Record History is switched off in the Practice menu.");
     rig.Answer("");
     WaitForStatistics(*statistics);
     EXPECT_EQ(TotalsRow(*statistics, 1), tally.Row());

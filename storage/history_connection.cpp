@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "storage/history_connection.h"
+
+#include "storage/outcome_codec.h"
+
+namespace rivek {
+
+HistoryConnection::~HistoryConnection() {
+    insertTrial_ = {};
+    insertPool_ = {};
+    findPool_ = {};
+    insertFolder_ = {};
+    findFolder_ = {};
+    dataVersion_ = {};
+    counts_.reset();
+    sqlite3_close_v2(db_);
+}
+
+int HistoryConnection::Open(const std::string& name, int flags, std::chrono::milliseconds busyTimeout) {
+    const int code = sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (db_ != nullptr) {
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout.count()));
+    }
+    return code;
+}
+
+int HistoryConnection::SystemError() const { return db_ != nullptr ? sqlite3_system_errno(db_) : 0; }
+
+int HistoryConnection::Execute(const char* sql) const { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+
+bool HistoryConnection::HasMoved() const {
+    int moved = 0;
+    return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
+int HistoryConnection::SetUpFile(int version) {
+    // WAL lets a second Rivek read and write beside this one; FULL makes
+    // each commit survive a power cut.
+    int code = SQLITE_OK;
+    {
+        SqliteStatement journal(db_, "PRAGMA journal_mode = WAL");
+        code = journal.Step();
+        if (code == SQLITE_ROW) code = journal.Bytes(0) == "wal" ? SQLITE_OK : SQLITE_READONLY;
+    }
+    if (code == SQLITE_OK) code = Execute("PRAGMA synchronous = FULL");
+    if (code == SQLITE_OK && version < kHistorySchemaVersion) code = MigrateHistory(db_);
+    return code;
+}
+
+int HistoryConnection::PrepareWrites() {
+    insertTrial_ = SqliteStatement(
+        db_, "INSERT INTO trials (when_ms, day, drill_id, folder_id, pool_id, pitch_hz, speed_cpm, "
+             "group_length, numerals, sent, answer, outcomes, wrong, missing, replays) "
+             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
+    insertPool_ = SqliteStatement(db_, "INSERT INTO pools (text) VALUES (?1) ON CONFLICT DO NOTHING");
+    findPool_ = SqliteStatement(db_, "SELECT id FROM pools WHERE text = ?1");
+    insertFolder_ = SqliteStatement(db_, "INSERT INTO folders (path) VALUES (?1) ON CONFLICT DO NOTHING");
+    findFolder_ = SqliteStatement(db_, "SELECT id FROM folders WHERE path = ?1");
+    dataVersion_ = SqliteStatement(db_, "PRAGMA data_version");
+    counts_ = std::make_unique<RunningCounts>(db_);
+    int code = SQLITE_OK;
+    for (const int prepared : {insertTrial_.PrepareCode(), insertPool_.PrepareCode(), findPool_.PrepareCode(),
+                               insertFolder_.PrepareCode(), findFolder_.PrepareCode(), dataVersion_.PrepareCode(),
+                               counts_->PrepareCode()}) {
+        if (code == SQLITE_OK) code = prepared;
+    }
+    writable_ = true;
+    return code;
+}
+
+// The id of a pool or folder text, added when new.
+int HistoryConnection::IdOf(const std::string& text, std::map<std::string, std::int64_t>& cache,
+                            SqliteStatement& insert, SqliteStatement& find, std::int64_t& id) {
+    if (const auto known = cache.find(text); known != cache.end()) {
+        id = known->second;
+        return SQLITE_OK;
+    }
+    insert.BindBytes(1, text);
+    int code = insert.Step();
+    insert.Reset();
+    if (code != SQLITE_DONE) return code;
+    find.BindBytes(1, text);
+    code = find.Step();
+    if (code == SQLITE_ROW) id = find.Int(0);
+    find.Reset();
+    if (code != SQLITE_ROW) return code == SQLITE_DONE ? SQLITE_INTERNAL : code;
+    cache.emplace(text, id);
+    return SQLITE_OK;
+}
+
+std::optional<std::int64_t> HistoryConnection::FindPool(const std::string& text, int& code) const {
+    SqliteStatement find(db_, "SELECT id FROM pools WHERE text = ?1");
+    find.BindBytes(1, text);
+    code = find.Step();
+    if (code != SQLITE_ROW) return std::nullopt;
+    code = SQLITE_OK;
+    return find.Int(0);
+}
+
+void HistoryConnection::ForgetIds() {
+    poolIds_.clear();
+    folderIds_.clear();
+}
+
+int HistoryConnection::Insert(const TrialRecord& trial) {
+    std::int64_t poolId = 0;
+    std::int64_t folderId = 0;
+    int code = IdOf(trial.Pool, poolIds_, insertPool_, findPool_, poolId);
+    if (code == SQLITE_OK) code = IdOf(trial.WorkingFolder, folderIds_, insertFolder_, findFolder_, folderId);
+    if (code != SQLITE_OK) return code;
+    SqliteStatement& s = insertTrial_;
+    s.Bind(1, trial.WhenMs);
+    s.Bind(2, trial.Day);
+    s.Bind(3, trial.DrillId);
+    s.Bind(4, folderId);
+    s.Bind(5, poolId);
+    s.Bind(6, trial.PitchHz);
+    s.Bind(7, trial.SpeedCpm);
+    s.Bind(8, trial.GroupLength);
+    s.Bind(9, trial.Numerals == NumeralForm::Abbreviated ? 1 : 0);
+    s.BindBytes(10, trial.Sent);
+    s.BindBytes(11, trial.Answer);
+    s.BindBytes(12, EncodeOutcomes(trial.Outcomes));
+    s.Bind(13, trial.WrongCount);
+    s.Bind(14, trial.MissingCount);
+    s.Bind(15, trial.Replays);
+    code = s.Step();
+    s.Reset();
+    if (code != SQLITE_DONE) return code;
+    return counts_->Add(trial.Day, poolId, trial.SpeedCpm, trial.Outcomes, trial.WrongCount, trial.MissingCount);
+}
+
+int HistoryConnection::InsertAll(const std::vector<TrialRecord>& trials) {
+    int code = Execute("BEGIN IMMEDIATE");
+    if (code != SQLITE_OK) return code;
+    // Another Rivek may have cleared the history since our last write,
+    // and with it the pools and folders whose ids we remember.
+    code = dataVersion_.Step();
+    if (code == SQLITE_ROW) {
+        if (dataVersion_.Int(0) != seenDataVersion_) ForgetIds();
+        code = SQLITE_OK;
+    }
+    dataVersion_.Reset();
+    for (const TrialRecord& trial : trials) {
+        if (code != SQLITE_OK) break;
+        code = Insert(trial);
+    }
+    if (code == SQLITE_OK) code = Execute("COMMIT");
+    if (code != SQLITE_OK) {
+        Execute("ROLLBACK");
+        // Ids handed out inside the transaction are gone with it.
+        ForgetIds();
+        return code;
+    }
+    if (dataVersion_.Step() == SQLITE_ROW) seenDataVersion_ = dataVersion_.Int(0);
+    dataVersion_.Reset();
+    return SQLITE_OK;
+}
+
+}  // namespace rivek

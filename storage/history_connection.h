@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One connection to the history file, as the store's thread holds it: opened
+// with the store's busy timeout and SQLite's extended error codes; for a
+// store that writes, the statements it keeps prepared and the ids of the
+// pools and folders it has met, and the writing of a batch of trials in one
+// transaction. Used by one thread at a time. Errors are SQLite's codes.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "history/trial_record.h"
+#include "storage/history_schema.h"
+#include "storage/sqlite_statement.h"
+
+namespace rivek {
+
+class HistoryConnection {
+public:
+    HistoryConnection() = default;
+    // Statements go before the connection they belong to.
+    ~HistoryConnection();
+    HistoryConnection(const HistoryConnection&) = delete;
+    HistoryConnection& operator=(const HistoryConnection&) = delete;
+
+    // Opens `name` with `flags` (SQLITE_OPEN_*); the connection stays
+    // usable for its error even when the open fails.
+    int Open(const std::string& name, int flags, std::chrono::milliseconds busyTimeout);
+    sqlite3* Db() const { return db_; }
+    // The system's error of the last failed call (errno), 0 without a
+    // connection.
+    int SystemError() const;
+    int Execute(const char* sql) const;
+
+    // Readies a file of `version` or older for writing: WAL, synchronous
+    // commits, brought up to date.
+    int SetUpFile(int version);
+    // Prepares the statements of a writer and marks the connection as one.
+    int PrepareWrites();
+    bool Writable() const { return writable_; }
+    // A writer found that it may not write after all (a read-only file).
+    void ForbidWrites() { writable_ = false; }
+
+    // Writes the trials in one transaction; all or nothing.
+    int InsertAll(const std::vector<TrialRecord>& trials);
+    // The pool's id, nullopt when the history has never drawn from it or
+    // when the lookup failed (`code` then holds the error).
+    std::optional<std::int64_t> FindPool(const std::string& text, int& code) const;
+    // The history was emptied: the ids remembered are gone.
+    void ForgetIds();
+
+    // Whether the file at the path opened is no longer the one this
+    // connection reads and writes: removed, or another put in its place.
+    bool HasMoved() const;
+
+private:
+    int IdOf(const std::string& text, std::map<std::string, std::int64_t>& cache, SqliteStatement& insert,
+             SqliteStatement& find, std::int64_t& id);
+    int Insert(const TrialRecord& trial);
+
+    sqlite3* db_ = nullptr;
+    bool writable_ = false;
+    SqliteStatement insertTrial_;
+    SqliteStatement insertPool_, findPool_, insertFolder_, findFolder_;
+    SqliteStatement dataVersion_;
+    std::unique_ptr<RunningCounts> counts_;
+    std::map<std::string, std::int64_t> poolIds_, folderIds_;
+    std::int64_t seenDataVersion_ = -1;
+};
+
+}  // namespace rivek

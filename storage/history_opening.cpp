@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "storage/history_opening.h"
+
+#include <sqlite3.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace rivek {
+namespace {
+
+namespace fs = std::filesystem;
+
+// "20261211-154751", local time, for the name of a file set aside.
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// A connection that only reads the file, if it is a history of this version.
+std::unique_ptr<HistoryConnection> ReaderOf(const fs::path& file, std::chrono::milliseconds busyTimeout) {
+    auto reader = std::make_unique<HistoryConnection>();
+    if (reader->Open(file.string(), SQLITE_OPEN_READONLY, busyTimeout) != SQLITE_OK) return nullptr;
+    int code = SQLITE_OK;
+    if (HistorySchemaVersion(reader->Db(), code) != kHistorySchemaVersion) return nullptr;
+    return reader;
+}
+
+}  // namespace
+
+OpenedHistory OpenHistoryToWrite(const fs::path& file, std::chrono::milliseconds busyTimeout) {
+    OpenedHistory opened;
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    if (error) {
+        opened.problem = {HistoryProblem::FolderNotMade, file.parent_path().string(), error.value()};
+        return opened;
+    }
+    const std::string name = file.string();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto connection = std::make_unique<HistoryConnection>();
+        int code = connection->Open(name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeout);
+        int version = -1;
+        if (code == SQLITE_OK) version = HistorySchemaVersion(connection->Db(), code);
+        if (code == SQLITE_OK && version > kHistorySchemaVersion) {
+            opened.problem = {HistoryProblem::NewerVersion};
+            return opened;
+        }
+        if (code == SQLITE_OK) code = connection->SetUpFile(version);
+        if (code == SQLITE_OK) code = connection->PrepareWrites();
+        if (code == SQLITE_OK) {
+            // A file without write permission opens for reading only; it
+            // counts as recorded into only once a write succeeds.
+            if (sqlite3_db_readonly(connection->Db(), "main") == 1) {
+                connection->ForbidWrites();
+                opened.problem = WriteProblem(SQLITE_READONLY, 0, file, false);
+            }
+            opened.connection = std::move(connection);
+            return opened;
+        }
+        const int system = connection->SystemError();
+        connection.reset();
+        if (IsDamage(code)) {
+            if (std::optional<std::string> aside = SetAsideDamagedHistory(file)) {
+                opened.aside = std::move(*aside);
+                continue;  // then start a new file
+            }
+        }
+        opened.problem = WriteProblem(code, system, file, true);
+        // The statistics can still be read from a file that cannot be
+        // written (a read-only file or folder).
+        if (!IsDamage(code)) opened.connection = ReaderOf(file, busyTimeout);
+        return opened;
+    }
+    return opened;
+}
+
+OpenedHistory OpenHistoryToRead(const fs::path& file, std::chrono::milliseconds busyTimeout) {
+    OpenedHistory opened;
+    std::error_code error;
+    if (!fs::exists(file, error)) {
+        opened.problem = {HistoryProblem::NoHistoryYet};
+        return opened;
+    }
+    if (fs::is_directory(file, error)) {
+        opened.problem = {HistoryProblem::IsFolder};
+        return opened;
+    }
+    // SQLITE_OPEN_READONLY: SQLite itself then never writes the file. A
+    // reader of a file in WAL mode still needs the -wal and -shm files
+    // that readers and writers share; SQLite creates them, empty, where
+    // they are missing and the folder allows it.
+    auto connection = std::make_unique<HistoryConnection>();
+    int code = connection->Open(file.string(), SQLITE_OPEN_READONLY, busyTimeout);
+    int version = -1;
+    if (code == SQLITE_OK) version = HistorySchemaVersion(connection->Db(), code);
+    std::int64_t tables = 0;
+    if (code == SQLITE_OK && version == 0) {
+        SqliteStatement count(connection->Db(), "SELECT count(*) FROM sqlite_schema");
+        code = count.Step();
+        if (code == SQLITE_ROW) {
+            tables = count.Int(0);
+            code = SQLITE_OK;
+        }
+    }
+    if (code != SQLITE_OK) {
+        opened.problem = ReadProblem(code, connection->SystemError(), file);
+        return opened;
+    }
+    if (version == 0) {
+        // A file SQLite reads as empty (an empty file, say) holds no
+        // history yet; one with tables of its own is some other database.
+        opened.problem = {tables == 0 ? HistoryProblem::NoHistoryYet : HistoryProblem::OtherDatabase};
+    } else if (version < kHistorySchemaVersion) {
+        // Bringing it up to date means writing it, which is Rivek's to do.
+        opened.problem = {HistoryProblem::OlderVersion};
+    } else if (version > kHistorySchemaVersion) {
+        opened.problem = {HistoryProblem::NewerVersion};
+    } else {
+        opened.connection = std::move(connection);
+    }
+    return opened;
+}
+
+std::optional<std::string> SetAsideDamagedHistory(const fs::path& file) {
+    const std::string name = file.string();
+    std::string aside = name + ".corrupt-" + TimeStamp();
+    for (int k = 2; fs::exists(aside) || fs::exists(aside + "-wal"); ++k) {
+        aside = name + ".corrupt-" + TimeStamp() + "-" + std::to_string(k);
+    }
+    if (::rename(name.c_str(), aside.c_str()) != 0 && errno != ENOENT) return std::nullopt;
+    // The log belongs with the file it logs; the shared-memory index is
+    // rebuilt from them.
+    ::rename((name + "-wal").c_str(), (aside + "-wal").c_str());
+    ::unlink((name + "-shm").c_str());
+    return fs::path(aside).filename().string();
+}
+
+}  // namespace rivek

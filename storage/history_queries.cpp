@@ -1,0 +1,269 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "storage/history_queries.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "storage/outcome_codec.h"
+
+namespace rivek {
+namespace {
+
+constexpr const char* kTrialColumns =
+    "SELECT t.id, t.when_ms, t.day, t.drill_id, f.path, p.text, t.pitch_hz, t.speed_cpm, t.group_length, "
+    "t.numerals, t.sent, t.answer, t.outcomes, t.wrong, t.missing, t.replays "
+    "FROM trials t JOIN folders f ON f.id = t.folder_id JOIN pools p ON p.id = t.pool_id";
+
+// A whole number of the file where the record holds 32 bits: limited to
+// that range, so that another program's value never wraps around.
+std::int32_t Int32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+// A count of the file: never below 0.
+std::int32_t Count32(std::int64_t value) { return Int32(CountRead(value)); }
+
+TrialRecord ReadTrial(const SqliteStatement& row) {
+    TrialRecord trial;
+    trial.WhenMs = row.Int(1);
+    trial.Day = Int32(row.Int(2));
+    trial.DrillId = row.Int(3);
+    trial.WorkingFolder = row.Bytes(4);
+    trial.Pool = row.Bytes(5);
+    trial.PitchHz = Int32(row.Int(6));
+    trial.SpeedCpm = Int32(row.Int(7));
+    trial.GroupLength = Int32(row.Int(8));
+    trial.Numerals = row.Int(9) == 1 ? NumeralForm::Abbreviated : NumeralForm::Standard;
+    trial.Sent = row.Bytes(10);
+    trial.Answer = row.Bytes(11);
+    trial.Outcomes = DecodeOutcomes(row.Bytes(12)).value_or(std::vector<CharOutcome>{});
+    trial.WrongCount = Count32(row.Int(13));
+    trial.MissingCount = Count32(row.Int(14));
+    trial.Replays = Count32(row.Int(15));
+    return trial;
+}
+
+// SQLITE_DONE, the end of the rows, is success.
+int Ended(int code) { return code == SQLITE_DONE ? SQLITE_OK : code; }
+
+// The filter as SQL conditions on a table with pool_id and speed_cpm
+// columns (qualified by `table`, or "+" to keep their indexes out of the
+// plan), with the values to bind from 1 on.
+struct FilterSql {
+    std::string where;
+    std::vector<std::int64_t> values;
+
+    FilterSql(const StatisticsFilter& filter, std::optional<std::int64_t> poolId, const std::string& table) {
+        const auto add = [&](const char* condition, std::int64_t value) {
+            where += " AND " + table + condition + std::to_string(values.size() + 1);
+            values.push_back(value);
+        };
+        if (filter.Pool && poolId) add("pool_id = ?", *poolId);
+        if (filter.MinSpeedCpm) add("speed_cpm >= ?", *filter.MinSpeedCpm);
+        if (filter.MaxSpeedCpm) add("speed_cpm <= ?", *filter.MaxSpeedCpm);
+    }
+    void Bind(SqliteStatement& statement) const {
+        for (std::size_t k = 0; k < values.size(); ++k) statement.Bind(static_cast<int>(k + 1), values[k]);
+    }
+};
+
+// The pool the filter names, if any: false when there is nothing to count
+// (never drawn from, or the lookup failed; `code` tells which).
+bool FilterPool(const HistoryConnection& c, const StatisticsFilter& filter, std::optional<std::int64_t>& poolId,
+                int& code) {
+    code = SQLITE_OK;
+    if (!filter.Pool) return true;
+    poolId = c.FindPool(*filter.Pool, code);
+    if (!poolId) code = Ended(code);
+    return poolId.has_value();
+}
+
+}  // namespace
+
+HistorySummary QuerySummary(const HistoryConnection& c, const StatisticsFilter& filter, std::int64_t drillId,
+                            int& code) {
+    SummaryBuilder builder(filter, drillId);
+    std::optional<std::int64_t> poolId;
+    if (!FilterPool(c, filter, poolId, code)) return {};
+    const FilterSql rows(filter, poolId, "");
+    {
+        // The rows of each day summed here, not by SQL, whose SUM stops at
+        // an overflow: counts that another program made too large saturate.
+        SqliteStatement s(c.Db(),
+                          "SELECT day, trial_count, sent_count, right_count, wrong_chars, missing_chars, "
+                          "extra_chars, wrong_count, missing_count, speed_cpm FROM day_counts WHERE 1" +
+                              rows.where + " ORDER BY day");
+        rows.Bind(s);
+        Totals& all = builder.AllTime();
+        while ((code = s.Step()) == SQLITE_ROW) {
+            std::int64_t n[8];
+            for (int k = 0; k < 8; ++k) n[k] = CountRead(s.Int(k + 1));
+            all.Groups = AddCounts(all.Groups, n[0]);
+            all.Sent = AddCounts(all.Sent, n[1]);
+            all.Right = AddCounts(all.Right, n[2]);
+            all.Wrong = AddCounts(all.Wrong, n[3]);
+            all.Missing = AddCounts(all.Missing, n[4]);
+            all.Extra = AddCounts(all.Extra, n[5]);
+            all.WrongCount = AddCounts(all.WrongCount, n[6]);
+            all.MissingCount = AddCounts(all.MissingCount, n[7]);
+            const std::int32_t speed = Count32(s.Int(9));
+            builder.AddDay({Int32(s.Int(0)), n[0], n[1], n[2], MultiplyCounts(speed, n[1]), speed});
+        }
+    }
+    if (code == SQLITE_DONE) {
+        SqliteStatement s(c.Db(), "SELECT sent, result, typed, times FROM character_counts WHERE 1" + rows.where +
+                                      " ORDER BY sent, result, typed");
+        rows.Bind(s);
+        while ((code = s.Step()) == SQLITE_ROW) {
+            builder.AddCharacterCount(s.Bytes(0), static_cast<CharResult>(s.Int(1) & 3), s.Bytes(2),
+                                      CountRead(s.Int(3)));
+        }
+    }
+    if (code == SQLITE_DONE) {
+        // The unary plus keeps SQLite from reading the whole pool
+        // through its index: the drill's index finds a few dozen rows.
+        const FilterSql trials(filter, poolId, "+");
+        SqliteStatement s(c.Db(), "SELECT outcomes, wrong, missing FROM trials WHERE drill_id = ?" +
+                                      std::to_string(trials.values.size() + 1) + trials.where);
+        trials.Bind(s);
+        s.Bind(static_cast<int>(trials.values.size() + 1), drillId);
+        TrialRecord trial;
+        while ((code = s.Step()) == SQLITE_ROW) {
+            trial.Outcomes = DecodeOutcomes(s.Bytes(0)).value_or(std::vector<CharOutcome>{});
+            trial.WrongCount = Count32(s.Int(1));
+            trial.MissingCount = Count32(s.Int(2));
+            builder.ThisDrill().Add(trial);
+        }
+    }
+    code = Ended(code);
+    return std::move(builder).Finish();
+}
+
+KochStanding QueryKoch(const HistoryConnection& c, std::string_view pool, int& code) {
+    KochStanding standing;
+    const std::optional<std::int64_t> poolId = c.FindPool(std::string(pool), code);
+    if (!poolId) {
+        code = Ended(code);
+        return standing;
+    }
+    SqliteStatement sent(c.Db(), "SELECT sent_count FROM day_counts WHERE pool_id = ?1");
+    sent.Bind(1, *poolId);
+    while ((code = sent.Step()) == SQLITE_ROW) {
+        standing.SentInLesson = AddCounts(standing.SentInLesson, CountRead(sent.Int(0)));
+    }
+    const int summed = Ended(code);
+    SqliteStatement newest(c.Db(), "SELECT outcomes FROM trials WHERE pool_id = ?1 ORDER BY id DESC");
+    newest.Bind(1, *poolId);
+    KochWindow window;
+    TrialRecord trial;
+    while ((code = newest.Step()) == SQLITE_ROW) {
+        trial.Outcomes = DecodeOutcomes(newest.Bytes(0)).value_or(std::vector<CharOutcome>{});
+        if (!window.AddNewerFirst(trial)) break;
+    }
+    window.Fill(standing);
+    code = code == SQLITE_ROW ? SQLITE_OK : Ended(code);
+    if (code == SQLITE_OK) code = summed;
+    return standing;
+}
+
+FilterChoices QueryChoices(const HistoryConnection& c, int& code) {
+    FilterChoices choices;
+    SqliteStatement pools(c.Db(),
+                          "SELECT p.text, d.trial_count, d.day FROM day_counts d "
+                          "JOIN pools p ON p.id = d.pool_id ORDER BY d.pool_id");
+    std::string text;
+    while ((code = pools.Step()) == SQLITE_ROW) {
+        const std::int64_t groups = CountRead(pools.Int(1));
+        const std::int32_t day = Int32(pools.Int(2));
+        text = pools.Bytes(0);
+        if (choices.Pools.empty() || choices.Pools.back().Pool != text) {
+            choices.Pools.push_back({text, groups, day});
+        } else {
+            PoolChoice& choice = choices.Pools.back();
+            choice.Groups = AddCounts(choice.Groups, groups);
+            choice.LastDay = std::max(choice.LastDay, day);
+        }
+    }
+    const int read = Ended(code);
+    SortPoolChoices(choices.Pools);
+    SqliteStatement speeds(c.Db(), "SELECT DISTINCT speed_cpm FROM day_counts ORDER BY speed_cpm");
+    while ((code = speeds.Step()) == SQLITE_ROW) choices.Speeds.push_back(Int32(speeds.Int(0)));
+    code = Ended(code);
+    if (read != SQLITE_OK) code = read;
+    return choices;
+}
+
+std::optional<std::int64_t> QueryLatestDrill(const HistoryConnection& c, int& code) {
+    SqliteStatement s(c.Db(), "SELECT drill_id FROM trials ORDER BY id DESC LIMIT 1");
+    code = s.Step();
+    if (code != SQLITE_ROW) {
+        code = Ended(code);
+        return std::nullopt;
+    }
+    code = SQLITE_OK;
+    return s.Int(0);
+}
+
+std::vector<TrialRecord> QueryLatestTrials(const HistoryConnection& c, std::int32_t count, int& code) {
+    std::vector<TrialRecord> trials;
+    code = SQLITE_OK;
+    if (count <= 0) return trials;
+    SqliteStatement s(c.Db(), std::string(kTrialColumns) + " ORDER BY t.id DESC LIMIT ?1");
+    s.Bind(1, count);
+    while ((code = s.Step()) == SQLITE_ROW) trials.push_back(ReadTrial(s));
+    code = Ended(code);
+    std::reverse(trials.begin(), trials.end());
+    return trials;
+}
+
+std::int64_t QueryCountTrials(const HistoryConnection& c, const StatisticsFilter& filter, int& code) {
+    std::optional<std::int64_t> poolId;
+    if (!FilterPool(c, filter, poolId, code)) return 0;
+    const FilterSql where(filter, poolId, "");
+    SqliteStatement s(c.Db(), "SELECT trial_count FROM day_counts WHERE 1" + where.where);
+    where.Bind(s);
+    std::int64_t count = 0;
+    while ((code = s.Step()) == SQLITE_ROW) count = AddCounts(count, CountRead(s.Int(0)));
+    code = Ended(code);
+    return count;
+}
+
+std::vector<TrialRecord> QueryTrialPage(const HistoryConnection& c, const StatisticsFilter& filter,
+                                        std::int64_t& after, std::int64_t pageSize, int& code) {
+    std::vector<TrialRecord> page;
+    std::optional<std::int64_t> poolId;
+    if (!FilterPool(c, filter, poolId, code)) return page;
+    const FilterSql where(filter, poolId, "t.");
+    const int next = static_cast<int>(where.values.size() + 1);
+    SqliteStatement s(c.Db(), std::string(kTrialColumns) + " WHERE t.id > ?" + std::to_string(next) + where.where +
+                                  " ORDER BY t.id LIMIT ?" + std::to_string(next + 1));
+    where.Bind(s);
+    s.Bind(next, after);
+    s.Bind(next + 1, pageSize);
+    while ((code = s.Step()) == SQLITE_ROW) {
+        page.push_back(ReadTrial(s));
+        after = s.Int(0);
+    }
+    code = Ended(code);
+    return page;
+}
+
+int ClearHistory(HistoryConnection& c) {
+    const int code = c.Execute(
+        "BEGIN IMMEDIATE; DELETE FROM trials; DELETE FROM day_counts; DELETE FROM character_counts; "
+        "DELETE FROM pools; DELETE FROM folders; COMMIT");
+    if (code != SQLITE_OK) {
+        c.Execute("ROLLBACK");
+        return code;
+    }
+    c.ForgetIds();
+    // Deleted rows would otherwise stay readable in free pages: the file
+    // is rebuilt without them, and the log emptied.
+    c.Execute("VACUUM");
+    c.Execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    return SQLITE_OK;
+}
+
+}  // namespace rivek
