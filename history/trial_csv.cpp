@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/trial_csv.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -22,7 +23,12 @@ std::string Text(std::string_view cp932) { return Quoted(Cp932ToUtf8(cp932)); }
 
 std::string UtcTime(std::int64_t unixMs) {
     using namespace std::chrono;
-    const sys_time<milliseconds> when{milliseconds{unixMs}};
+    // A time read from a file may be any number: it is held to the years
+    // 0000 to 9999, which the column's form can write, so that the
+    // conversion to days never overflows.
+    constexpr std::int64_t kEarliest = -62'167'219'200'000;  // 0000-01-01T00:00:00.000Z
+    constexpr std::int64_t kLatest = 253'402'300'799'999;    // 9999-12-31T23:59:59.999Z
+    const sys_time<milliseconds> when{milliseconds{std::clamp(unixMs, kEarliest, kLatest)}};
     const sys_days day = floor<days>(when);
     const year_month_day date{day};
     const hh_mm_ss<milliseconds> time{when - day};

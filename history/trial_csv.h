@@ -2,7 +2,8 @@
 // The per-trial history as CSV (RFC 4180: comma separated, CR LF line ends,
 // every text field in double quotes, a quote inside doubled), in UTF-8 for
 // a spreadsheet. Columns:
-//   time       when scored, UTC, "2026-12-11T15:47:51.123Z"
+//   time       when scored, UTC, "2026-12-11T15:47:51.123Z" (a time outside
+//              the years 0000 to 9999 as the nearest end of them)
 //   day        the local calendar day, "2026-12-11"
 //   drill      the drill's number
 //   folder     the working folder

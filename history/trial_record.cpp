@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/trial_record.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -32,7 +33,11 @@ std::int32_t LocalDay(std::int64_t unixMs) {
 
 std::string DayText(std::int32_t day) {
     using namespace std::chrono;
-    const year_month_day date{sys_days{days{day}}};
+    // A day read from a file may be any number: held to the years 0000 to
+    // 9999, which "YYYY-MM-DD" can write.
+    constexpr std::int32_t kFirst = -719'528;   // 0000-01-01
+    constexpr std::int32_t kLast = 2'932'896;   // 9999-12-31
+    const year_month_day date{sys_days{days{std::clamp(day, kFirst, kLast)}}};
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));

@@ -44,7 +44,8 @@ void SetScoring(TrialRecord& record, const TrialScore& score);
 // in [days since 1970-01-01]. Negative before 1970.
 std::int32_t LocalDay(std::int64_t unixMs);
 
-// A day as "YYYY-MM-DD".
+// A day as "YYYY-MM-DD"; a day before 0000-01-01 or after 9999-12-31 (which
+// only a damaged or crafted file holds) as the nearest of the two.
 std::string DayText(std::int32_t day);
 
 // The current time [ms since 1970-01-01 00:00 UTC].

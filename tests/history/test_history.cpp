@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -95,6 +96,43 @@ struct KochCase {
     std::int32_t recentRight;
     bool offer;
 };
+
+// Counts that a crafted or damaged history file may hold: sums stop at the
+// largest count instead of wrapping around, a count below 0 counts as 0,
+// and the characters keep their exact order whatever their counts.
+TEST(SummaryTest, CountsFromAFileSaturateAndNeverGoBelowZero) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    SummaryBuilder builder({}, 0);
+    // A right about half the time (its products with another count need
+    // more than 64 bits), B a third of the time, C always, D never sent.
+    builder.AddCharacterCount("A", CharResult::Right, "A", kMax / 2);
+    builder.AddCharacterCount("A", CharResult::Missing, "", kMax / 2 + 1);
+    builder.AddCharacterCount("B", CharResult::Right, "B", 1);
+    builder.AddCharacterCount("B", CharResult::Wrong, "X", 2);
+    builder.AddCharacterCount("C", CharResult::Right, "C", kMax);
+    builder.AddCharacterCount("C", CharResult::Right, "C", kMax);
+    builder.AddCharacterCount("C", CharResult::Wrong, "Y", kMax);
+    builder.AddCharacterCount("C", CharResult::Wrong, "Y", kMax);
+    builder.AddCharacterCount("D", CharResult::Missing, "", -5);
+    builder.AddDay({20'000, kMax, kMax, kMax, kMax, 100});
+    builder.AddDay({20'000, kMax, kMax, 1, kMax, 120});
+    builder.AllTime().Add(ScoredRecord("KM", "K"));
+    TrialRecord negative = ScoredRecord("KM", "KM");
+    negative.WrongCount = -7;
+    negative.MissingCount = std::numeric_limits<std::int32_t>::min();
+    builder.AllTime().Add(negative);
+    const HistorySummary summary = std::move(builder).Finish();
+
+    std::string order;
+    for (const CharacterStats& c : summary.Characters) order += c.Sent;
+    EXPECT_EQ(order, "BACD");
+    EXPECT_EQ(summary.Characters[1], (CharacterStats{"A", kMax, kMax / 2, 0, kMax / 2 + 1, {}}));
+    EXPECT_EQ(summary.Characters[2], (CharacterStats{"C", kMax, kMax, kMax, 0, {{"Y", kMax}}}));
+    EXPECT_EQ(summary.Characters[3], (CharacterStats{"D", 0, 0, 0, 0, {}}));
+    EXPECT_EQ(summary.Confusions, (std::vector<Confusion>{{"C", "Y", kMax}, {"B", "X", 2}}));
+    EXPECT_EQ(summary.Days, (std::vector<DayProgress>{{20'000, kMax, kMax, kMax, kMax, 120}}));
+    EXPECT_EQ(summary.AllTime, (Totals{2, 4, 3, 0, 1, 0, 0, 1}));
+}
 
 TEST(KochTest, OffersTheNextLessonAtNinetyPercentOfTheLastHundred) {
     const KochCase cases[] = {
@@ -193,6 +231,32 @@ TEST(TrialCsvTest, WritesOneQuotedUtf8LinePerTrial) {
     EXPECT_EQ(TrialCsvLine(trial),
               "2025-12-11T15:37:51.123Z,2025-12-11,7,\"/home/learner\",\"KM\xEF\xBD\xB1\",800,100,3,abbreviated,"
               "\"K\xEF\xBD\xB1M\",\"k3\"\"X,\",\"K \xEF\xBD\xB1 +\"\" +X M>,\",3,0,9,2\r\n");
+}
+
+// A time or a day from a file may be any number: outside the years 0000 to
+// 9999 it is written as the nearest end of them.
+TEST(TrialCsvTest, WritesTimesAndDaysFromAnyNumber) {
+    struct Case {
+        const char* name;
+        std::int64_t whenMs;
+        std::int32_t day;
+        const char* expected;  // the start of the line
+    };
+    const Case cases[] = {
+        {"earliest", std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int32_t>::min(),
+         "0000-01-01T00:00:00.000Z,0000-01-01,"},
+        {"latest", std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int32_t>::max(),
+         "9999-12-31T23:59:59.999Z,9999-12-31,"},
+        {"just before 1970", -1, -1, "1969-12-31T23:59:59.999Z,1969-12-31,"},
+        {"the last of the years", 253'402'300'799'999, 2'932'896, "9999-12-31T23:59:59.999Z,9999-12-31,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrialRecord trial = ScoredRecord("K", "K");
+        trial.WhenMs = c.whenMs;
+        trial.Day = c.day;
+        EXPECT_TRUE(TrialCsvLine(trial).starts_with(c.expected)) << TrialCsvLine(trial);
+    }
 }
 
 TEST(LocalDayTest, CountsCalendarDaysInTheLocalTimeZone) {

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -541,6 +542,55 @@ TEST_F(SqliteHistoryTest, ClearRemovesEveryTrialAndShrinksTheFile) {
     EXPECT_EQ(TempDir::ReadFile(File().string() + "-wal").find("ABCDEFGHIJ"), std::string::npos);
     store.Record(ScoredRecord("KM", "KM"));
     EXPECT_EQ(store.CountTrials({}), 1);
+}
+
+// Rows that another program made: counts at the largest 64-bit number and
+// below 0. Every query saturates instead of wrapping around, for the store
+// that writes and for one that only reads.
+TEST_F(SqliteHistoryTest, CountsReadFromTheFileSaturate) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    {
+        SqliteHistoryStore store(File());
+        store.Record(ScoredRecord("KM", "KR", 1, 20'000, 100, "KM"));
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    const std::string max = std::to_string(kMax);
+    const std::string rows =
+        "UPDATE day_counts SET trial_count = " + max + ", sent_count = " + max + ", right_count = " + max +
+        ", wrong_chars = -3; INSERT INTO day_counts VALUES (20001, 1, 100, " + max + ", " + max + ", " + max +
+        ", 0, 0, 0, " + max + ", " + max + "); UPDATE character_counts SET times = " + max +
+        "; INSERT INTO character_counts VALUES (1, 120, X'4B', 0, X'', " + max + ");" +
+        "UPDATE trials SET wrong = " + max + ", missing = -1, day = " + max + ", when_ms = " +
+        std::to_string(std::numeric_limits<std::int64_t>::min()) + ";";
+    ASSERT_EQ(sqlite3_exec(db, rows.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    SqliteHistoryOptions readOnly;
+    readOnly.ReadOnly = true;
+    SqliteHistoryStore writer(File());
+    SqliteHistoryStore reader(File(), readOnly);
+    for (HistoryStore* store : {static_cast<HistoryStore*>(&writer), static_cast<HistoryStore*>(&reader)}) {
+        SCOPED_TRACE(store == &writer ? "writer" : "reader");
+        const HistorySummary summary = store->Summary({}, 1);
+        EXPECT_EQ(summary.AllTime, (Totals{kMax, kMax, kMax, 0, 0, 0, kMax, kMax}));
+        ASSERT_EQ(summary.Days.size(), 2u);
+        EXPECT_EQ(summary.Days[1], (DayProgress{20'001, kMax, kMax, kMax, kMax, 100}));
+        ASSERT_FALSE(summary.Characters.empty());
+        EXPECT_EQ(summary.Characters.front().Sent, "M");
+        EXPECT_EQ(summary.Characters.back(), (CharacterStats{"K", kMax, kMax, 0, 0, {}}));
+        // The trial's own counts are limited to what a record holds.
+        EXPECT_EQ(summary.ThisDrill.WrongCount, std::numeric_limits<std::int32_t>::max());
+        EXPECT_EQ(summary.ThisDrill.MissingCount, 0);
+        EXPECT_EQ(store->CountTrials({}), kMax);
+        EXPECT_EQ(store->Choices().Pools, (std::vector<PoolChoice>{{"KM", kMax, 20'001}}));
+        EXPECT_EQ(store->Koch("KM").SentInLesson, kMax);
+        const std::vector<TrialRecord> latest = store->LatestTrials(5);
+        ASSERT_EQ(latest.size(), 1u);
+        EXPECT_EQ(latest[0].Day, std::numeric_limits<std::int32_t>::max());
+        EXPECT_EQ(latest[0].MissingCount, 0);
+    }
+    EXPECT_EQ(reader.Status().Problem, HistoryProblem::None);
 }
 
 TEST_F(SqliteHistoryTest, DropsTrialsWhileRecordingIsSwitchedOff) {
