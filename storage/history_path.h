@@ -8,9 +8,10 @@
 
 namespace rivek {
 
-// `environment` looks up a variable (nullptr when unset). XDG_DATA_HOME
-// counts only when it is an absolute path; otherwise HOME, then the home
-// folder of the user's account. Empty when there is no home folder at all.
+// `environment` looks up a variable (nullptr when unset). The data folder
+// follows the XDG rule that Rivek's preferences share (platform/xdg.h):
+// XDG_DATA_HOME only when it is an absolute path, otherwise ~/.local/share.
+// Empty when there is no home folder at all.
 std::filesystem::path DefaultHistoryPath(const std::function<const char*(const char*)>& environment);
 
 // The same from the process's environment.
