@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,16 +17,42 @@
 namespace rivek {
 namespace {
 
-bool WriteAll(int fd, std::string_view bytes) {
+// How long one wait for a FIFO's reader, or for room in a FIFO, lasts
+// before the stop token is looked at again [ms].
+constexpr int kWaitStepMs = 100;
+
+// Waits up to one step for room to write in `fd`; false when the wait
+// itself failed.
+bool WaitForRoom(int fd) {
+    pollfd room{fd, POLLOUT, 0};
+    return ::poll(&room, 1, kWaitStepMs) >= 0 || errno == EINTR;
+}
+
+// Writes all of `bytes`. With `waitForRoom` (a pipe, a FIFO, a device),
+// never blocks for longer than a step: the write waits for room a step at a
+// time and takes at most PIPE_BUF bytes at once, which a pipe with room
+// takes whole, so that `stop` is seen while a reader holds the other end
+// still. False on a write error, or on a stop with errno ECANCELED.
+bool WriteAll(int fd, std::string_view bytes, const std::stop_token& stop = {}, bool waitForRoom = false) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (stop.stop_requested()) {
+            errno = ECANCELED;
+            return false;
+        }
+        std::size_t chunk = bytes.size();
+        if (waitForRoom) {
+            pollfd room{fd, POLLOUT, 0};
+            const int ready = ::poll(&room, 1, kWaitStepMs);
+            if (ready < 0 && errno != EINTR) return false;
+            if (ready <= 0) continue;
+            chunk = std::min<std::size_t>(chunk, PIPE_BUF);
+        }
+        const ssize_t written = ::write(fd, bytes.data(), chunk);
         if (written < 0) {
             if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                // A pipe that another program set non-blocking: wait for room.
-                pollfd room{fd, POLLOUT, 0};
-                if (::poll(&room, 1, -1) >= 0 || errno == EINTR) continue;
-            }
+            // A pipe set non-blocking (by us, or by another program that
+            // shares it) with no room for now.
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitForRoom(fd)) continue;
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -98,15 +125,15 @@ std::string TempNameBeside(const std::string& target, std::random_device& entrop
            std::to_string(entropy());
 }
 
-// Creates a new, empty file with a name of its own beside `target`;
-// returns its descriptor and sets `tempPath`, or -1 with errno set.
-int CreateTempFileBeside(const std::string& target, std::string& tempPath) {
+// Creates a new, empty file with a name of its own beside `target`, with
+// the permissions 0666 cut to `permissionsAtMost`, under the umask; returns
+// its descriptor and sets `tempPath`, or -1 with errno set.
+int CreateTempFileBeside(const std::string& target, std::string& tempPath, unsigned permissionsAtMost = 07777) {
     std::random_device entropy;
     for (int attempt = 0; attempt < 16; ++attempt) {
         tempPath = TempNameBeside(target, entropy);
-        // 0666 under the umask, as any newly created file.
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
-                              0666);
+                              0666 & permissionsAtMost);
         if (fd >= 0) return fd;
         if (errno != EEXIST) return -1;
     }
@@ -132,9 +159,10 @@ bool NameUnnamedFile(int fd, const std::string& target, std::string& tempPath) {
     return false;
 }
 
-// Keeps the old file's permissions and, where allowed, its owner.
-bool CopyModeAndOwner(int fd, const struct stat& existing) {
-    if (::fchmod(fd, existing.st_mode & 07777) != 0) return false;
+// Keeps the old file's permissions (cut to `permissionsAtMost`) and, where
+// allowed, its owner.
+bool CopyModeAndOwner(int fd, const struct stat& existing, unsigned permissionsAtMost = 07777) {
+    if (::fchmod(fd, existing.st_mode & 07777 & permissionsAtMost) != 0) return false;
     if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
         // Only a privileged process may give a file away; the content
         // matters more than the owner.
@@ -157,12 +185,12 @@ enum class ReplaceResult { Saved, Failed, NoTempFile };
 // once it is on disk whole. Any failure leaves the old file as it was, and
 // the temporary file is removed.
 ReplaceResult ReplaceByRename(const std::string& target, const struct stat* existing,
-                              std::string_view content) {
+                              std::string_view content, unsigned permissionsAtMost) {
     std::string tempPath;
-    const int fd = CreateTempFileBeside(target, tempPath);
+    const int fd = CreateTempFileBeside(target, tempPath, permissionsAtMost);
     if (fd < 0) return ReplaceResult::NoTempFile;
 
-    bool ok = !existing || CopyModeAndOwner(fd, *existing);
+    bool ok = !existing || CopyModeAndOwner(fd, *existing, permissionsAtMost);
     ok = ok && WriteAll(fd, content) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
@@ -179,13 +207,18 @@ ReplaceResult ReplaceByRename(const std::string& target, const struct stat* exis
 // or a file size limit stops the save before any old byte is overwritten;
 // the new bytes then go over the old ones before the file is cut to their
 // length.
-bool RewriteInPlace(const std::string& target, std::string_view content) {
+bool RewriteInPlace(const std::string& target, std::string_view content, unsigned permissionsAtMost) {
     // O_NOFOLLOW: the links were resolved already; one put in the target's
     // place since then is not followed.
     const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
     struct stat info {};
-    const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+    // Permissions wider than allowed are narrowed before the new bytes go in.
+    const auto narrowed = [&] {
+        const unsigned mode = info.st_mode & 07777;
+        return (mode & ~permissionsAtMost) == 0 || ::fchmod(fd, mode & permissionsAtMost) == 0;
+    };
+    const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && narrowed() &&
                     ::posix_fallocate(fd, 0, static_cast<off_t>(content.size())) == 0 &&
                     WriteAll(fd, content) &&
                     ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
@@ -227,9 +260,11 @@ bool BoundedReader::Fill() {
     return true;
 }
 
-std::optional<std::string> ReadWholeFile(const char* path, std::size_t byteLimit) {
-    const int fd = OpenRegularFileForReading(path);
-    if (fd < 0) return std::nullopt;
+namespace {
+
+// All of the open file `fd` (which this takes), or nullopt when it holds
+// more than `byteLimit` bytes.
+std::optional<std::string> ReadAll(int fd, std::size_t byteLimit) {
     // One byte more than the limit tells a file that is too long.
     BoundedReader reader(fd, byteLimit + 1);
     std::string bytes;
@@ -239,6 +274,30 @@ std::optional<std::string> ReadWholeFile(const char* path, std::size_t byteLimit
     }
     if (bytes.size() > byteLimit) return std::nullopt;
     return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const char* path, std::size_t byteLimit) {
+    const int fd = OpenRegularFileForReading(path);
+    if (fd < 0) return std::nullopt;
+    return ReadAll(fd, byteLimit);
+}
+
+std::optional<FileCopy> ReadFileToCopy(const std::string& path, std::size_t byteLimit) {
+    const Resolved resolved = ResolveLinks(path);
+    if (resolved.refusal) return std::nullopt;
+    // O_NOFOLLOW: a link put in the target's place since is not followed.
+    const int fd = ::open(resolved.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes = ReadAll(fd, byteLimit);
+    if (!bytes) return std::nullopt;
+    return FileCopy{std::move(*bytes), static_cast<unsigned>(info.st_mode & 07777)};
 }
 
 std::vector<std::string> FolderEntryNames(const std::string& folder) {
@@ -259,9 +318,21 @@ bool NameIsTaken(const char* path) {
     return ::lstat(path, &info) == 0;
 }
 
-bool SaveFileReplacing(const std::string& path, std::string_view content) {
+bool MakeFolders(const std::string& path) {
+    if (path.empty()) return false;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+    if (errno != ENOENT) return false;
+    const std::string parent = DirectoryOf(path);
+    if (parent != path && !MakeFolders(parent)) return false;
+    if (::mkdir(path.c_str(), 0700) == 0) return true;
+    // Made meanwhile by another program: as good.
+    return errno == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+SaveResult SaveFileReplacing(const std::string& path, std::string_view content, const SaveOptions& options) {
     const Resolved resolved = ResolveLinks(path);
-    if (resolved.refusal) return false;
+    if (resolved.refusal) return {SaveOutcome::LinkNotFollowed};
     const std::string& target = resolved.path;
     // lstat: the resolved target is no link, unless one was put in its
     // place since, which is then left alone as any other non-regular file.
@@ -270,28 +341,72 @@ bool SaveFileReplacing(const std::string& path, std::string_view content) {
     if (exists) {
         // Only a regular file we may write is replaced: a read-only file
         // stays as it is, as it would if it were opened for writing.
-        if (!S_ISREG(existing.st_mode) || ::access(target.c_str(), W_OK) != 0) return false;
+        if (!S_ISREG(existing.st_mode)) return {SaveOutcome::NotAFile};
+        if (::access(target.c_str(), W_OK) != 0) return {SaveOutcome::ReadOnly};
     } else if (errno != ENOENT) {
-        return false;
+        return {SaveOutcome::Failed};
     }
-    switch (ReplaceByRename(target, exists ? &existing : nullptr, content)) {
-    case ReplaceResult::Saved: return true;
-    case ReplaceResult::Failed: return false;
-    case ReplaceResult::NoTempFile: return exists && RewriteInPlace(target, content);
+    switch (ReplaceByRename(target, exists ? &existing : nullptr, content, options.permissionsAtMost)) {
+    case ReplaceResult::Saved: return {SaveOutcome::Saved};
+    case ReplaceResult::Failed: break;
+    case ReplaceResult::NoTempFile:
+        if (exists && RewriteInPlace(target, content, options.permissionsAtMost)) return {SaveOutcome::Saved};
+        break;
     }
-    return false;
+    return {SaveOutcome::Failed};
+}
+
+namespace {
+
+// What writing a path would change: an existing file (its device and
+// inode), or a name still to be made in a folder (the folder's device and
+// inode, and the name).
+struct OutputIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string newName;  // empty for an existing file
+
+    bool operator==(const OutputIdentity&) const = default;
+};
+
+std::optional<OutputIdentity> IdentityOf(const std::string& path) {
+    struct stat info {};
+    if (path == "-") {
+        if (::fstat(STDOUT_FILENO, &info) != 0) return std::nullopt;
+        return OutputIdentity{info.st_dev, info.st_ino, {}};
+    }
+    const Resolved resolved = ResolveLinks(path);
+    if (resolved.refusal) return std::nullopt;
+    if (::lstat(resolved.path.c_str(), &info) == 0) return OutputIdentity{info.st_dev, info.st_ino, {}};
+    if (errno != ENOENT) return std::nullopt;
+    // The folder as the kernel reaches it, its own links and ".." included.
+    if (::stat(DirectoryOf(resolved.path).c_str(), &info) != 0) return std::nullopt;
+    return OutputIdentity{info.st_dev, info.st_ino, BaseNameOf(resolved.path)};
+}
+
+}  // namespace
+
+bool SameOutputFile(const std::string& first, const std::string& second) {
+    const std::optional<OutputIdentity> a = IdentityOf(first);
+    const std::optional<OutputIdentity> b = IdentityOf(second);
+    return a && b && *a == *b;
 }
 
 // ---- OutputFile -------------------------------------------------------
 
-std::optional<OutputFile> OutputFile::Open(const std::string& path, std::string& error) {
+std::optional<OutputFile> OutputFile::Open(const std::string& path, std::string& error,
+                                          const OutputOptions& options) {
     if (path == "-") {
+        if (options.filesOnly) {
+            error = kNotARegularFile;
+            return std::nullopt;
+        }
         const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
         if (fd < 0) {
             error = "standard output is closed";
             return std::nullopt;
         }
-        return OutputFile(fd, path, "", false);
+        return OutputFile(fd, path, "", false, options.stop);
     }
     const Resolved resolved = ResolveLinks(path);
     if (resolved.refusal) {
@@ -317,11 +432,25 @@ std::optional<OutputFile> OutputFile::Open(const std::string& path, std::string&
         return std::nullopt;
     }
     if (exists && !S_ISREG(existing.st_mode)) {
+        if (options.filesOnly) {
+            error = kNotARegularFile;
+            return std::nullopt;
+        }
         // A device or a FIFO takes the bytes as they come and is never
         // replaced or removed. O_NOFOLLOW, and the same file after the
         // open as before it: a link or another file swapped in between
-        // is not written.
-        const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+        // is not written. O_NONBLOCK: a FIFO without a reader refuses the
+        // open (ENXIO) instead of holding it, and is tried again a step
+        // later until a reader comes or a stop is asked for.
+        int fd = -1;
+        while ((fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW)) < 0 &&
+               (errno == EINTR || (errno == ENXIO && S_ISFIFO(existing.st_mode)))) {
+            if (options.stop.stop_requested()) {
+                error = "stopped";
+                return std::nullopt;
+            }
+            if (errno == ENXIO) ::poll(nullptr, 0, kWaitStepMs);
+        }
         if (fd < 0) {
             error = errno == ELOOP ? kSwapped : std::strerror(errno);
             return std::nullopt;
@@ -332,7 +461,14 @@ std::optional<OutputFile> OutputFile::Open(const std::string& path, std::string&
             error = "replaced by another file while it was being opened";
             return std::nullopt;
         }
-        return OutputFile(fd, target, "", false);
+        // Open, it blocks again, for writers (libsndfile's) that do not
+        // expect EAGAIN; Write() itself still waits in steps.
+        if (const int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            error = std::strerror(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        return OutputFile(fd, target, "", false, options.stop);
     }
     if (exists && ::access(target.c_str(), W_OK) != 0) {
         error = std::strerror(errno);
@@ -351,7 +487,7 @@ std::optional<OutputFile> OutputFile::Open(const std::string& path, std::string&
         error = errno == ENOENT ? "folder does not exist" : std::strerror(errno);
         return std::nullopt;
     }
-    OutputFile out(fd, target, tempPath, true);
+    OutputFile out(fd, target, tempPath, true, options.stop);
     if (exists && !CopyModeAndOwner(fd, existing)) {
         error = std::strerror(errno);
         return std::nullopt;  // `out` removes what it created
@@ -359,11 +495,19 @@ std::optional<OutputFile> OutputFile::Open(const std::string& path, std::string&
     return out;
 }
 
+OutputFile::OutputFile(int fd, std::string target, std::string tempPath, bool replaces, std::stop_token stop)
+    : fd_(fd), target_(std::move(target)), tempPath_(std::move(tempPath)), replaces_(replaces), stop_(std::move(stop)) {
+    struct stat info {};
+    waitForRoom_ = !replaces_ && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode));
+}
+
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       target_(std::move(other.target_)),
       tempPath_(std::move(other.tempPath_)),
       replaces_(other.replaces_),
+      waitForRoom_(other.waitForRoom_),
+      stop_(std::move(other.stop_)),
       committed_(std::exchange(other.committed_, true)) {}
 
 OutputFile::~OutputFile() {
@@ -373,7 +517,7 @@ OutputFile::~OutputFile() {
     if (!committed_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
 }
 
-bool OutputFile::Write(std::string_view bytes) { return WriteAll(fd_, bytes); }
+bool OutputFile::Write(std::string_view bytes) { return WriteAll(fd_, bytes, stop_, waitForRoom_); }
 
 bool OutputFile::Commit(std::string& error) {
     if (committed_) return true;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -66,6 +67,19 @@ private:
 // byteLimit + 1 bytes, whatever the file's size.
 std::optional<std::string> ReadWholeFile(const char* path, std::size_t byteLimit);
 
+// A file's bytes and its permission bits, read to be copied.
+struct FileCopy {
+    std::string bytes;
+    unsigned permissions = 0;  // the file's mode & 07777
+};
+
+// The whole of the regular file at `path`, as ReadWholeFile gives it, with
+// its permissions; but its symbolic links are followed by the rule below
+// that saving follows, so that a copy never reads what a save would not
+// write: another user's link planted in a shared folder gives nullopt, as
+// does a link that leads to no regular file. Never waits.
+std::optional<FileCopy> ReadFileToCopy(const std::string& path, std::size_t byteLimit);
+
 // The names in `folder`, without "." and "..", sorted bytewise; empty when
 // the folder cannot be read. Says nothing of what each name is.
 std::vector<std::string> FolderEntryNames(const std::string& folder);
@@ -74,6 +88,11 @@ std::vector<std::string> FolderEntryNames(const std::string& folder);
 // symbolic link (a dangling one too: the link itself takes the name).
 bool NameIsTaken(const char* path);
 
+// Makes the folder `path` and those above it that are missing, each
+// readable by its user alone (0700), as the XDG rules ask of the folders
+// they name. True when `path` is a folder afterwards.
+bool MakeFolders(const std::string& path);
+
 // Symbolic links at the end of a path are followed here, hop by hop, so
 // that a link stays a link and its target gets the content. A link is
 // followed only where the kernel's fs.protected_symlinks would follow it:
@@ -81,18 +100,61 @@ bool NameIsTaken(const char* path);
 // a link owned by this process's user or by the folder's owner. Another
 // user's link planted there is not followed and nothing is written.
 
+enum class SaveOutcome {
+    Saved,
+    LinkNotFollowed,  // a link the rule above does not follow (or a loop)
+    NotAFile,         // a folder, a device, a FIFO: never replaced
+    ReadOnly,         // a regular file this process may not write
+    Failed,           // no such folder, no room, a write error
+};
+
+// What a save did; true only when the content was saved.
+struct SaveResult {
+    SaveOutcome outcome = SaveOutcome::Failed;
+    explicit operator bool() const { return outcome == SaveOutcome::Saved; }
+};
+
+struct SaveOptions {
+    // The permission bits the saved file may have at most: its mode (the
+    // old file's, or a new file's under the umask) is cut to these. For a
+    // copy, so that it is never readable by more users than its original.
+    unsigned permissionsAtMost = 07777;
+};
+
 // Gives the file at `path` the new content, whole or not at all:
 // - The content goes to a temporary file in the same folder, which is
 //   written, synced and then renamed over the file; the old file's
 //   permissions (and, where allowed, its owner) are kept. A symbolic link
 //   stays a link and its target gets the content (see above).
-// - An existing file that is not a regular file we may write is left alone.
+// - An existing file that is not a regular file we may write is left
+//   alone: a device, a FIFO or a folder is never replaced.
 // - In a folder that takes no new files, an existing writable file is
 //   rewritten in place once room for the new bytes is reserved: new bytes
 //   first, then the file is cut to their length.
-// Returns whether the content was saved; on false the old file is as it
-// was and nothing was left beside it.
-bool SaveFileReplacing(const std::string& path, std::string_view content);
+// Unless Saved, the old file is as it was and nothing was left beside it.
+SaveResult SaveFileReplacing(const std::string& path, std::string_view content, const SaveOptions& options = {});
+
+// Whether writing `first` and writing `second` would change one and the
+// same file: "-" (standard output) as the file it is, each path's links
+// followed by the rule above. Files that exist are the same when they are
+// (device and inode, hard links too); a file still to be made is the same
+// as another such when both names lead to one name in one folder. A path
+// whose links cannot be followed is the same as none (writing it fails on
+// its own).
+bool SameOutputFile(const std::string& first, const std::string& second);
+
+// The error OutputFile::Open gives for what filesOnly refuses.
+inline constexpr std::string_view kNotARegularFile = "not a regular file";
+
+struct OutputOptions {
+    // Only a regular file, or a new one, is written: a device, a FIFO or
+    // standard output is refused (kNotARegularFile). For the window,
+    // whose user sees no other end of a pipe to mind.
+    bool filesOnly = false;
+    // Ends a wait: for a FIFO's reader, or for room in a FIFO or a device.
+    // Once it is asked, Open fails ("stopped") and Write returns false.
+    std::stop_token stop;
+};
 
 // A file being written from the start, for output that may be large or
 // streamed. What is at `path` decides how:
@@ -101,8 +163,12 @@ bool SaveFileReplacing(const std::string& path, std::string_view content);
 //   folder, which replaces the target only at Commit(); until then the old
 //   file stands unchanged, and whatever happens to the write, it stays as
 //   it was. A link stays a link.
-// - anything else (a device, a FIFO, "-" for standard output): written
-//   directly, and never removed. A FIFO without a reader waits for one.
+// - anything else (a device, a FIFO, "-" for standard output), unless
+//   filesOnly refuses it: written directly, and never removed. A FIFO
+//   without a reader is waited for a tenth of a second at a time, until a
+//   reader comes or the stop token says to stop; Write() waits for room
+//   the same way. (A writer handed Descriptor() itself may block while a
+//   reader holds still.)
 //   Only the file seen when the links were resolved is opened: a link or
 //   another file put in its place meanwhile is refused, not followed.
 // Nothing that was there before is ever removed. The new file has no name
@@ -113,7 +179,8 @@ class OutputFile {
 public:
     // Opens the output; on failure returns nullopt and sets `error` to a
     // sentence for the user (e.g. "folder does not exist").
-    static std::optional<OutputFile> Open(const std::string& path, std::string& error);
+    static std::optional<OutputFile> Open(const std::string& path, std::string& error,
+                                          const OutputOptions& options = {});
 
     OutputFile(OutputFile&& other) noexcept;
     OutputFile& operator=(OutputFile&&) = delete;
@@ -128,7 +195,8 @@ public:
     // output.
     bool Replaces() const { return replaces_; }
 
-    // Writes all of `bytes`; false on a write error, with errno telling why.
+    // Writes all of `bytes`; false on a write error, with errno telling why,
+    // or when the stop token asked to stop (errno ECANCELED).
     bool Write(std::string_view bytes);
     // Syncs the bytes and puts the file in place (for a direct output:
     // closes it, which may report a late write error). False, with `error`
@@ -137,13 +205,15 @@ public:
     bool Commit(std::string& error);
 
 private:
-    OutputFile(int fd, std::string target, std::string tempPath, bool replaces)
-        : fd_(fd), target_(std::move(target)), tempPath_(std::move(tempPath)), replaces_(replaces) {}
+    OutputFile(int fd, std::string target, std::string tempPath, bool replaces, std::stop_token stop);
 
     int fd_ = -1;
     std::string target_;
     std::string tempPath_;  // the new file's temporary name, once it has one
     bool replaces_ = false;
+    // A pipe, a FIFO or a device: written in steps that never block long.
+    bool waitForRoom_ = false;
+    std::stop_token stop_;
     bool committed_ = false;
 };
 

@@ -11,14 +11,20 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/child_process.h"
@@ -74,7 +80,7 @@ struct Writer {
     bool (*write)(const char* path);
 };
 const Writer kWriters[] = {
-    {"SaveFileReplacing", [](const char* path) { return SaveFileReplacing(path, kNewBytes); }},
+    {"SaveFileReplacing", [](const char* path) { return static_cast<bool>(SaveFileReplacing(path, kNewBytes)); }},
     {"OutputFile",
      [](const char* path) {
          std::string error;
@@ -199,16 +205,58 @@ TEST_F(FilesTest, DanglingLinkGetsItsTargetCreated) {
     EXPECT_EQ(TempWorkingDir::ReadFile("real/new.ini"), kNewBytes);
 }
 
+// A folder, a FIFO, a device (made here, in the test's own folder) or a
+// loop of links is never replaced, and the save says which it met; a link
+// to a device leaves the device as it was (a save once put a regular file
+// in its place).
 TEST_F(FilesTest, PathThatIsNoRegularFileIsLeftAlone) {
-    fs::create_directory(kFile);
-    EXPECT_FALSE(SaveFileReplacing(kFile, kNewBytes));
-    EXPECT_TRUE(fs::is_directory(kFile));
-    EXPECT_EQ(Listing(), Strings{kFile});
+    fs::create_directory("folder");
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    fs::create_symlink("loop", "loop");
+    fs::create_symlink("fifo", "link-to-fifo");
+    const bool madeDevice = IsRoot() && ::mknod("zero", S_IFCHR | 0666, ::makedev(1, 5)) == 0;
+    if (madeDevice) fs::create_symlink("zero", "link-to-zero");
+    struct Case {
+        const char* path;
+        SaveOutcome outcome;
+    };
+    std::vector<Case> cases = {{"folder", SaveOutcome::NotAFile},
+                               {"fifo", SaveOutcome::NotAFile},
+                               {"link-to-fifo", SaveOutcome::NotAFile},
+                               {"loop", SaveOutcome::LinkNotFollowed}};
+    if (madeDevice) {
+        cases.push_back({"zero", SaveOutcome::NotAFile});
+        cases.push_back({"link-to-zero", SaveOutcome::NotAFile});
+    }
+    const Strings before = Listing();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(SaveFileReplacing(c.path, kNewBytes).outcome, c.outcome);
+        EXPECT_EQ(Listing(), before);
+    }
+    EXPECT_TRUE(fs::is_directory("folder"));
+    EXPECT_TRUE(fs::is_fifo("fifo"));
+    if (madeDevice) {
+        EXPECT_TRUE(fs::is_character_file("zero"));
+    }
+}
 
-    fs::remove(kFile);
-    fs::create_symlink(kFile, kFile);  // a loop of links
-    EXPECT_FALSE(SaveFileReplacing(kFile, kNewBytes));
-    EXPECT_EQ(Listing(), Strings{kFile});
+// A copy's permissions are never wider than its original's: a new copy of
+// a file only its owner may read, and an older, wider copy replaced.
+TEST_F(FilesTest, SavedPermissionsAreCutToTheirLimit) {
+    const SaveOptions ownerOnly{.permissionsAtMost = 0600};
+    EXPECT_TRUE(SaveFileReplacing(kFile, kNewBytes, ownerOnly));
+    EXPECT_EQ(fs::status(kFile).permissions() & fs::perms(0077), fs::perms::none);
+
+    fs::permissions(kFile, fs::perms(0644));
+    EXPECT_TRUE(SaveFileReplacing(kFile, kOldBytes, ownerOnly));
+    EXPECT_EQ(fs::status(kFile).permissions(), fs::perms(0600));
+    EXPECT_EQ(TempWorkingDir::ReadFile(kFile), kOldBytes);
+
+    // Without a limit, the old file's permissions stand, as ever.
+    fs::permissions(kFile, fs::perms(0644));
+    EXPECT_TRUE(SaveFileReplacing(kFile, kNewBytes));
+    EXPECT_EQ(fs::status(kFile).permissions(), fs::perms(0644));
 }
 
 TEST_F(FilesTest, KeepsTheOldFilesPermissions) {
@@ -443,6 +491,95 @@ TEST_F(FilesTest, OrdinaryUserFollowsOnlyOwnOrFolderOwnersLinkInStickyWorldWrita
     }
 }
 
+// ---- Reading to copy ---------------------------------------------------------
+
+// Reading a file to copy it follows links by the rule of the save: another
+// user's link planted in a sticky folder everyone may write to is not
+// read, whatever fs.protected_symlinks says; the permissions come along.
+TEST_F(FilesTest, ReadingToCopyFollowsLinksOnlyWhereASaveWould) {
+    TempWorkingDir::WriteFile("own.dat", "mine");
+    fs::permissions("own.dat", fs::perms(0640));
+    fs::create_symlink("own.dat", "link.dat");
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    fs::create_directory("folder");
+    fs::create_symlink("nowhere", "dangling");
+    const struct {
+        const char* path;
+        std::optional<std::string> bytes;
+    } cases[] = {{"own.dat", "mine"}, {"link.dat", "mine"},       {"fifo", std::nullopt},
+                 {"folder", std::nullopt}, {"dangling", std::nullopt}, {"missing", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::optional<FileCopy> copy = ReadFileToCopy(c.path, 100);
+        EXPECT_EQ(copy ? std::optional(copy->bytes) : std::nullopt, c.bytes);
+        if (copy) {
+            EXPECT_EQ(copy->permissions, 0640u);
+        }
+    }
+    EXPECT_FALSE(ReadFileToCopy("own.dat", 3));  // longer than the limit
+
+    if (!IsRoot()) return;  // planting another user's link needs root
+    TempWorkingDir::WriteFile("secret", "another user's secret");
+    fs::permissions("secret", fs::perms(0600));
+    fs::create_directory("shared");
+    fs::create_symlink("../secret", "shared/Rivek.dat");
+    ASSERT_EQ(::lchown("shared/Rivek.dat", kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod("shared", 01777), 0);
+    EXPECT_FALSE(ReadFileToCopy("shared/Rivek.dat", 100));
+    ASSERT_EQ(::chmod("shared", 0777), 0);  // no sticky bit: followed, as the kernel would
+    EXPECT_EQ(ReadFileToCopy("shared/Rivek.dat", 100)->bytes, "another user's secret");
+}
+
+TEST_F(FilesTest, MakeFoldersMakesOnlyWhatIsMissingForItsUserAlone) {
+    EXPECT_TRUE(MakeFolders("a/b/c"));
+    for (const char* folder : {"a", "a/b", "a/b/c"}) {
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms(0077), fs::perms::none) << folder;
+    }
+    fs::permissions("a", fs::perms(0755));
+    EXPECT_TRUE(MakeFolders("a/b/c/"));
+    EXPECT_EQ(fs::status("a").permissions(), fs::perms(0755));  // what stood stays as it was
+    TempWorkingDir::WriteFile("file", "x");
+    EXPECT_FALSE(MakeFolders("file"));
+    EXPECT_FALSE(MakeFolders("file/under"));
+    EXPECT_FALSE(MakeFolders(""));
+}
+
+// ---- The same file ----------------------------------------------------------
+
+TEST_F(FilesTest, SameOutputFileSeesThroughNamesAndLinks) {
+    fs::create_directory("sub");
+    TempWorkingDir::WriteFile("out.wav", "x");
+    TempWorkingDir::WriteFile("other.wav", "y");
+    fs::create_symlink("out.wav", "link.txt");
+    fs::create_symlink("new.wav", "new.txt");  // both still to be made
+    fs::create_hard_link("out.wav", "hard.wav");
+    const std::string here = dir_.Path().string();
+    const struct {
+        const char* name;
+        std::string first;
+        std::string second;
+        bool same;
+    } cases[] = {
+        {"the same name", "out.wav", "out.wav", true},
+        {"with ./", "./out.wav", "out.wav", true},
+        {"through a folder and ..", "sub/../out.wav", "out.wav", true},
+        {"full path", here + "/out.wav", "out.wav", true},
+        {"a link to it", "link.txt", "out.wav", true},
+        {"a hard link", "hard.wav", "out.wav", true},
+        {"a dangling link to a new name", "new.txt", "new.wav", true},
+        {"a new name two ways", "sub/../fresh.wav", "./fresh.wav", true},
+        {"another file", "other.wav", "out.wav", false},
+        {"a new name beside", "out.txt", "out.wav", false},
+        {"the same name in another folder", "sub/out.wav", "out.wav", false},
+        {"a folder that does not exist", "none/out.wav", "none/out.wav", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SameOutputFile(c.first, c.second), c.same);
+        EXPECT_EQ(SameOutputFile(c.second, c.first), c.same);
+    }
+}
+
 // ---- OutputFile -------------------------------------------------------------
 
 TEST_F(FilesTest, OutputReplacesARegularFileOnlyWhenCommitted) {
@@ -537,6 +674,68 @@ TEST_F(FilesTest, FileWithTheLongestNameIsReplacedToo) {
         EXPECT_EQ(TempWorkingDir::ReadFile(name), kNewBytes);
         EXPECT_EQ(Listing(), Strings{name});
     }
+}
+
+// A FIFO without a reader never holds the open: it is waited for a step at
+// a time until a stop is asked for, or refused at once where only files
+// are written. Opened with a reader, the bytes go through.
+TEST_F(FilesTest, OutputToAFifoNeverWaitsBeyondAStop) {
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    fs::create_symlink("fifo", "link-to-fifo");
+    for (const char* path : {"fifo", "link-to-fifo"}) {
+        SCOPED_TRACE(path);
+        std::string error;
+        EXPECT_FALSE(OutputFile::Open(path, error, {.filesOnly = true, .stop = {}}));
+        EXPECT_EQ(error, kNotARegularFile);
+
+        std::stop_source stop;
+        std::thread stopper([&stop] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            stop.request_stop();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(OutputFile::Open(path, error, {.filesOnly = false, .stop = stop.get_token()}));
+        const auto waited = std::chrono::steady_clock::now() - start;
+        stopper.join();
+        EXPECT_EQ(error, "stopped");
+        EXPECT_GE(waited, std::chrono::milliseconds(200));
+        EXPECT_LT(waited, std::chrono::seconds(1));
+    }
+    std::string error;
+    EXPECT_FALSE(OutputFile::Open("-", error, {.filesOnly = true, .stop = {}}));
+    EXPECT_EQ(error, kNotARegularFile);
+
+    // A reader that comes late, and a stop while the FIFO is full.
+    std::string read;
+    std::thread reader([&read] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        read = TempWorkingDir::ReadFile("fifo");
+    });
+    {
+        std::optional<OutputFile> out = OutputFile::Open("fifo", error);
+        ASSERT_TRUE(out) << error;
+        EXPECT_FALSE(out->Replaces());
+        EXPECT_TRUE(out->Write(kNewBytes));
+        EXPECT_TRUE(out->Commit(error)) << error;
+    }
+    reader.join();
+    EXPECT_EQ(read, kNewBytes);
+    EXPECT_TRUE(fs::is_fifo("fifo"));
+
+    const int holder = ::open("fifo", O_RDONLY | O_NONBLOCK);  // a reader that never reads
+    ASSERT_GE(holder, 0);
+    std::stop_source stop;
+    std::optional<OutputFile> out = OutputFile::Open("fifo", error, {.filesOnly = false, .stop = stop.get_token()});
+    ASSERT_TRUE(out) << error;
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        stop.request_stop();
+    });
+    const std::string lots(1 << 20, 'x');  // more than the FIFO holds
+    EXPECT_FALSE(out->Write(lots));
+    EXPECT_EQ(errno, ECANCELED);
+    stopper.join();
+    ::close(holder);
 }
 
 TEST_F(FilesTest, OutputThatCannotBeOpenedSaysWhy) {
