@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio_file/sound_file_writer.h"
 
+#include <poll.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,6 +70,8 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 struct SoundFileWriterState {
     int fd = -1;
     SNDFILE* file = nullptr;
+    // Written by the library itself, on a descriptor that cannot seek.
+    bool stream = false;
     std::string error;  // the first failure, for Finish()
     ~SoundFileWriterState() {
         if (file != nullptr) sf_close(file);
@@ -193,6 +196,7 @@ std::unique_ptr<SoundFileWriter> SoundFileWriter::Open(int fd, SoundFileFormat f
         }
         SF_INFO info = MonoInfo(libraryFormat);
         handle->file = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+        handle->stream = true;
     }
     if (handle->file == nullptr) {
         error = handle->error.empty() ? LibraryError(sf_error(nullptr)) : handle->error;
@@ -201,22 +205,48 @@ std::unique_ptr<SoundFileWriter> SoundFileWriter::Open(int fd, SoundFileFormat f
     return std::unique_ptr<SoundFileWriter>(new SoundFileWriter(std::move(handle)));
 }
 
+namespace {
+
+// Whether `fd` is a pipe whose reader has gone.
+bool ReaderGone(int fd) {
+    pollfd broken{fd, POLLOUT, 0};
+    return ::poll(&broken, 1, 0) == 1 && (broken.revents & POLLERR) != 0;
+}
+
+// Why a stream that the library writes itself failed: a reader that has
+// gone, as the system says it, or the library's own record.
+std::string StreamError(SoundFileWriterState& handle) {
+    if (ReaderGone(handle.fd)) return std::strerror(EPIPE);
+    return sf_strerror(handle.file);
+}
+
+}  // namespace
+
 bool SoundFileWriter::Write(std::span<const std::int16_t> samples) {
     if (!handle_->error.empty()) return false;
     const auto count = static_cast<sf_count_t>(samples.size());
     if (sf_write_short(handle_->file, samples.data(), count) != count) {
-        handle_->Fail(LibraryError(sf_error(handle_->file)));
+        handle_->Fail(handle_->stream ? StreamError(*handle_) : LibraryError(sf_error(handle_->file)));
+    } else if (handle_->stream && sf_error(handle_->file) != 0) {
+        // A write of the library's own that failed, which an encoder that
+        // buffers does not pass on.
+        handle_->Fail(StreamError(*handle_));
     }
     return handle_->error.empty();
 }
 
 bool SoundFileWriter::Finish(std::string& error) {
     if (handle_->file != nullptr) {
+        if (handle_->stream && sf_error(handle_->file) != 0) handle_->Fail(StreamError(*handle_));
         // Closing writes what the encoder still holds and, on a file that
         // can seek, the header's final sizes.
         const int closed = sf_close(handle_->file);
         handle_->file = nullptr;
         if (closed != 0) handle_->Fail(LibraryError(closed));
+        // Closing forgets a failure of the library's own last writes; a
+        // pipe whose reader has gone shows it on the descriptor itself (our
+        // end is still open, so no reader can have seen the audio's end).
+        if (handle_->stream && ReaderGone(handle_->fd)) handle_->Fail(std::strerror(EPIPE));
     }
     if (handle_->error.empty()) return true;
     error = handle_->error;

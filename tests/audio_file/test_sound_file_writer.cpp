@@ -174,7 +174,8 @@ TEST(SoundFileWriterTest, WavToAPipeIsTheWavOfAFile) {
 // rest (the limit set in a child, with SIGXFSZ ignored so the write fails
 // instead of the process; every format's file is larger). Some of the library's encoders (MP3 among them)
 // only log a short write, and a file cut short would then take the place
-// of a good one; the writer must notice every failure.
+// of a good one; the writer must notice every failure. So must it when
+// the library writes a stream to a pipe whose reader goes away.
 TEST(SoundFileWriterTest, EveryFailedWriteIsNoticed) {
     const TempDir dir;
     const PracticePlan plan = SmallPlan();
@@ -202,6 +203,33 @@ TEST(SoundFileWriterTest, EveryFailedWriteIsNoticed) {
             },
             false);
         EXPECT_EQ(status, 0) << "a write beyond the size limit went unnoticed";
+
+        // A pipe whose reader leaves after 1000 bytes, as `| head -c 1000`
+        // does, with SIGPIPE ignored so that the write fails instead: the
+        // library writes a stream there itself.
+        const int piped = rivek::testing::RunInChild(
+            [&] {
+                std::signal(SIGPIPE, SIG_IGN);
+                int ends[2];
+                if (::pipe(ends) != 0) return rivek::testing::kChildSkipped;
+                std::thread reader([in = ends[0]] {
+                    char buffer[1000];
+                    std::size_t got = 0;
+                    ssize_t n = 0;
+                    while (got < sizeof buffer && (n = ::read(in, buffer, sizeof buffer - got)) > 0) {
+                        got += static_cast<std::size_t>(n);
+                    }
+                    ::close(in);
+                });
+                // Until the reader has gone, so that the write must fail.
+                std::string error;
+                const bool failed = WritePlan(ends[1], format, plan, error).empty();
+                reader.join();
+                ::close(ends[1]);
+                return failed && error.find("Broken pipe") != std::string::npos ? 0 : 1;
+            },
+            false);
+        EXPECT_EQ(piped, 0) << "a write to a pipe without a reader went unnoticed";
     }
 }
 
