@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/shift_jis.h"
@@ -12,43 +13,50 @@
 namespace rivek {
 namespace {
 
-PracticeFilesResult Failed(const std::string& path, std::string error) {
-    return {PracticeFilesOutcome::Failed, path, error.empty() ? "the file could not be written" : std::move(error)};
+PracticeFilesResult Failed(const std::string& path, std::string error, bool beforeWriting = false) {
+    return {PracticeFilesOutcome::Failed, beforeWriting, path,
+            error.empty() ? "the file could not be written" : std::move(error)};
 }
 
-constexpr PracticeFilesResult kCancelled{PracticeFilesOutcome::Cancelled, {}, {}};
+constexpr PracticeFilesResult kCancelled{PracticeFilesOutcome::Cancelled, false, {}, {}};
 
 }  // namespace
 
-// The same steps as rivek-tool drill's: every output is opened first, so a
-// path that cannot be written leaves no file at all; every file is a new
-// one until it is committed, so returning early removes what was begun.
-PracticeFilesResult WritePracticeFiles(
-    const PracticePlan& plan, const PracticeFilesRequest& request,
-    const std::function<void(std::int64_t samplesDone, std::int64_t samplesTotal)>& progress,
-    std::stop_token stop) {
-    std::string error;
-    std::optional<OutputFile> audioFile = OutputFile::Open(request.audioPath, error);
-    if (!audioFile) return Failed(request.audioPath, error);
+// Every output is opened first, so a path that cannot be written leaves no
+// file at all; every file is a new one until it is committed, so returning
+// early removes what was begun.
+PracticeFilesResult WritePracticeFiles(const PracticePlan& plan, const PracticeFilesRequest& request,
+                                       const JobControl& job) {
     const bool withKey = !request.keyPath.empty();
-    std::optional<OutputFile> keyFile = withKey ? OutputFile::Open(request.keyPath, error) : std::nullopt;
+    // Written one after the other, the second would replace the first.
+    if (withKey && SameOutputFile(request.audioPath, request.keyPath)) {
+        return Failed(request.keyPath, "the answer key and the audio would be the same file", true);
+    }
+    const OutputOptions options{.filesOnly = request.filesOnly, .stop = job.StopToken()};
+    std::string error;
+    std::optional<OutputFile> audioFile = OutputFile::Open(request.audioPath, error, options);
+    if (job.StopRequested()) return kCancelled;
+    if (!audioFile) return Failed(request.audioPath, error, true);
+    std::optional<OutputFile> keyFile = withKey ? OutputFile::Open(request.keyPath, error, options) : std::nullopt;
+    if (job.StopRequested()) return kCancelled;
     if (withKey) {
-        if (!keyFile) return Failed(request.keyPath, error);
+        if (!keyFile) return Failed(request.keyPath, error, true);
         if (!keyFile->Write(Cp932ToUtf8(PracticeAnswerKey(plan.groups)))) {
+            if (job.StopRequested()) return kCancelled;
             return Failed(request.keyPath, std::strerror(errno));
         }
     }
-    if (stop.stop_requested()) return kCancelled;
 
     const std::unique_ptr<SoundFileWriter> writer =
         SoundFileWriter::Open(audioFile->Descriptor(), request.format, plan.totalSamples, error);
+    if (job.StopRequested()) return kCancelled;
     if (!writer) return Failed(request.audioPath, error);
-    const PracticeAudioOutcome outcome = StreamPracticeAudio(plan, *writer, progress, stop);
+    const PracticeAudioOutcome outcome = StreamPracticeAudio(plan, *writer, job);
     if (outcome == PracticeAudioOutcome::Cancelled) return kCancelled;
     const bool finished = writer->Finish(error);
-    if (outcome != PracticeAudioOutcome::Done || !finished) return Failed(request.audioPath, error);
     // A stop asked for while the last block went out still leaves nothing.
-    if (stop.stop_requested()) return kCancelled;
+    if (job.StopRequested()) return kCancelled;
+    if (outcome != PracticeAudioOutcome::Done || !finished) return Failed(request.audioPath, error);
 
     if (!audioFile->Commit(error)) return Failed(request.audioPath, error);
     if (keyFile && !keyFile->Commit(error)) return Failed(request.keyPath, error);

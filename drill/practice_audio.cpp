@@ -22,9 +22,7 @@ CodeTable TableFor(const PracticeAudioSettings& settings) {
 // Collects samples into blocks for the sink and reports progress.
 class BlockWriter {
 public:
-    BlockWriter(SampleSink& sink, std::int64_t total,
-                const std::function<void(std::int64_t, std::int64_t)>& progress, std::stop_token stop)
-        : sink_(sink), total_(total), progress_(progress), stop_(std::move(stop)) {
+    BlockWriter(SampleSink& sink, std::int64_t total, const JobControl& job) : sink_(sink), total_(total), job_(job) {
         block_.reserve(kPracticeBlockSamples);
     }
 
@@ -54,19 +52,18 @@ public:
 
     PracticeAudioOutcome Flush() {
         if (block_.empty()) return PracticeAudioOutcome::Done;
-        if (stop_.stop_requested()) return PracticeAudioOutcome::Cancelled;
+        if (job_.StopRequested()) return PracticeAudioOutcome::Cancelled;
         if (!sink_.Write(block_)) return PracticeAudioOutcome::SinkFailed;
         done_ += static_cast<std::int64_t>(block_.size());
         block_.clear();
-        if (progress_) progress_(done_, total_);
+        job_.Report(done_, total_);
         return PracticeAudioOutcome::Done;
     }
 
 private:
     SampleSink& sink_;
     std::int64_t total_;
-    const std::function<void(std::int64_t, std::int64_t)>& progress_;
-    std::stop_token stop_;
+    const JobControl& job_;
     std::vector<std::int16_t> block_;
     std::int64_t done_ = 0;
 };
@@ -98,12 +95,10 @@ PracticePlan PlanPracticeAudio(const CharPool& pool, RandomSource& random, const
     return plan;
 }
 
-PracticeAudioOutcome StreamPracticeAudio(const PracticePlan& plan, SampleSink& sink,
-                                         const std::function<void(std::int64_t, std::int64_t)>& progress,
-                                         std::stop_token stop) {
+PracticeAudioOutcome StreamPracticeAudio(const PracticePlan& plan, SampleSink& sink, const JobControl& job) {
     const PracticeAudioSettings& settings = plan.settings;
     const CodeTable table = TableFor(settings);
-    BlockWriter writer(sink, plan.totalSamples, progress, std::move(stop));
+    BlockWriter writer(sink, plan.totalSamples, job);
     TimingList timing;
     WaveStream image;
     for (std::size_t i = 0; i < plan.groups.size(); ++i) {
@@ -119,6 +114,16 @@ PracticeAudioOutcome StreamPracticeAudio(const PracticePlan& plan, SampleSink& s
         if (const auto outcome = writer.AppendLe16(samples); outcome != PracticeAudioOutcome::Done) return outcome;
     }
     return writer.Flush();
+}
+
+std::string AudioDurationText(std::int64_t samples) {
+    const std::int64_t seconds = std::max<std::int64_t>(samples, 0) / kSampleRateHz;
+    const std::string minutes = std::to_string(seconds / 60 % 60);
+    if (seconds >= 3600) {
+        return std::to_string(seconds / 3600) + " h " + (minutes.size() < 2 ? "0" : "") + minutes + " min";
+    }
+    if (seconds >= 60) return minutes + " min " + std::to_string(seconds % 60) + " s";
+    return std::to_string(seconds) + " s";
 }
 
 std::string PracticeAnswerKey(const std::vector<std::string>& groups) {

@@ -13,14 +13,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
-#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "drill/drill_files.h"
 #include "drill/spin_range.h"
+#include "platform/job.h"
 #include "platform/random_source.h"
 #include "tone/wave_builder.h"
 
@@ -76,15 +75,16 @@ inline constexpr std::size_t kPracticeBlockSamples = 64 * 1024;
 
 // Sounds the plan's groups with its settings' pitch, speed, options and
 // numeral form, and hands the audio to the sink in blocks of at most
-// kPracticeBlockSamples. After each block `progress` (when set) gets the
-// samples written so far and the plan's total; it runs on the caller's
-// thread. `stop` is checked before each block, so a request from another
-// thread ends the audio within one block. Memory stays one image and one
-// block, whatever the audio's length.
-PracticeAudioOutcome StreamPracticeAudio(
-    const PracticePlan& plan, SampleSink& sink,
-    const std::function<void(std::int64_t samplesDone, std::int64_t samplesTotal)>& progress = {},
-    std::stop_token stop = {});
+// kPracticeBlockSamples. After each block the job reports the samples
+// written so far of the plan's total. A stop is looked for before each
+// block, so a request from another thread ends the audio within one block.
+// Memory stays one image and one block, whatever the audio's length.
+PracticeAudioOutcome StreamPracticeAudio(const PracticePlan& plan, SampleSink& sink, const JobControl& job = {});
+
+// How long `samples` of practice audio last, for a message: "14 s",
+// "12 min 30 s", "1 h 02 min" (the units are the international symbols,
+// which need no translation). Seconds are cut, not rounded.
+std::string AudioDurationText(std::int64_t samples);
 
 // The answer key: one line per group, "<number> <group>\n", numbered from
 // 1, in code page 932 as the groups are.

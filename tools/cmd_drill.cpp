@@ -1,23 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // rivek-tool drill: practice audio to take along, drawn and sounded as the
 // drill sends its groups, written as a sound file with its answer key.
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <memory>
 #include <optional>
-#include <stdexcept>
-#include <stop_token>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "audio_file/practice_files.h"
 #include "audio_file/sound_file_writer.h"
 #include "drill/drill_files.h"
 #include "drill/example_sets.h"
@@ -25,6 +30,7 @@
 #include "drill/spin_range.h"
 #include "morse/code_table.h"
 #include "platform/files.h"
+#include "platform/job.h"
 #include "platform/random_source.h"
 #include "platform/shift_jis.h"
 #include "platform/upper_case.h"
@@ -359,49 +365,70 @@ std::string DefaultKeyPath(const std::string& out) {
     return (hasExtension ? out.substr(0, dot) : out) + ".txt";
 }
 
-// "1 h 02 min", "3 min 20 s", for the size messages.
-std::string Duration(std::int64_t samples) {
-    const std::int64_t seconds = samples / kSampleRateHz;
-    if (seconds >= 3600) return std::to_string(seconds / 3600) + " h " + std::to_string(seconds / 60 % 60) + " min";
-    return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
-}
+// SIGINT, SIGTERM and SIGHUP while the files are written: blocked in this
+// thread and in the job's, which starts after this and inherits the mask,
+// and read from a signalfd by the thread that waits for the job, which
+// then asks the job to stop. SIGPIPE (a reader of standard output gone) is
+// noted on the thread that wrote, whose write then fails. Undone when it
+// goes.
+volatile std::sig_atomic_t gPipeSignal = 0;
 
-// A signal that asks the tool to stop while it writes: the stream stops
-// within a block, the files it began are removed, and then the tool ends
-// by that same signal.
-volatile std::sig_atomic_t gStopSignal = 0;
-
-extern "C" void NoteStopSignal(int signal) { gStopSignal = signal; }
+extern "C" void NotePipeSignal(int signal) { gPipeSignal = signal; }
 
 class StopSignals {
 public:
-    // Without SA_RESTART, so that a blocking call (opening a FIFO that no
-    // one reads yet) gives up and the signal is obeyed.
     StopSignals() {
-        struct sigaction action {};
-        action.sa_handler = NoteStopSignal;
-        sigemptyset(&action.sa_mask);
-        for (const int signal : kSignals) ::sigaction(signal, &action, nullptr);
+        sigemptyset(&set_);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set_, signal);
+        ::pthread_sigmask(SIG_BLOCK, &set_, &previousMask_);
+        fd_ = ::signalfd(-1, &set_, SFD_CLOEXEC | SFD_NONBLOCK);
+        struct sigaction pipe {};
+        pipe.sa_handler = NotePipeSignal;
+        sigemptyset(&pipe.sa_mask);
+        ::sigaction(SIGPIPE, &pipe, &previousPipe_);
     }
     ~StopSignals() {
-        for (const int signal : kSignals) std::signal(signal, SIG_DFL);
+        if (fd_ >= 0) ::close(fd_);
+        ::sigaction(SIGPIPE, &previousPipe_, nullptr);
+        ::pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
     }
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
+    int Descriptor() const { return fd_; }
+    // The stop signal that came, or 0.
+    int Take() const {
+        signalfd_siginfo info{};
+        if (::read(fd_, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) return 0;
+        return static_cast<int>(info.ssi_signo);
+    }
+
 private:
-    // SIGPIPE too: a reader of standard output that goes away ends the
-    // tool as it would end any filter, once its files are cleaned up.
-    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+    sigset_t set_{};
+    sigset_t previousMask_{};
+    struct sigaction previousPipe_ {};
+    int fd_ = -1;
 };
+
+// Ends the tool by `signal`, as it would have ended without the handling
+// above.
+[[noreturn]] void EndBySignal(int signal) {
+    std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(signal);
+    std::_Exit(kExitFailure);  // not reached: the signal ends the process
+}
 
 // Shows the share written, on a terminal only.
 class ProgressLine {
 public:
     explicit ProgressLine(std::string label) : label_(std::move(label)), shown_(::isatty(STDERR_FILENO) == 1) {}
-    void Show(std::int64_t done, std::int64_t total) {
-        if (!shown_ || total <= 0) return;
-        const auto percent = static_cast<int>(done * 100 / total);
+    void Show(const JobProgress& progress) {
+        if (!shown_ || progress.total <= 0) return;
+        const auto percent = static_cast<int>(progress.Share(100));
         if (percent == lastPercent_) return;
         lastPercent_ = percent;
         std::cerr << "\rrivek-tool drill: " << label_ << ' ' << percent << " %" << std::flush;
@@ -465,85 +492,68 @@ std::variant<DrillRequest, int> CheckRequest(DrillOptions& options) {
     request.keyPath = options.keyPath;
     if (!request.keyPath && out != "-") request.keyPath = DefaultKeyPath(out);
     if (request.keyPath && request.keyPath->empty()) return UsageError("--key is empty");
-    if (request.keyPath && *request.keyPath == out) {
-        return BadInput("the answer key and the audio cannot both go to '" + out + "'");
+    // The same file by name, or through links ("./out.wav", "sub/../out.wav",
+    // a key that links to OUT): the second would replace the first.
+    if (request.keyPath && SameOutputFile(*request.keyPath, out)) {
+        return BadInput("the answer key and the audio cannot both go to '" + out + "'" +
+                        (*request.keyPath == out ? std::string() : ": '" + *request.keyPath + "' is that file"));
     }
     return request;
 }
 
-// Ends the tool by the stop signal that came.
-int RaiseStopSignal() {
-    const int signal = gStopSignal;
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-    return kExitFailure;
-}
+// How often the progress line is brought up to date [ms].
+constexpr int kProgressIntervalMs = 100;
+// How long a stopped job may take to end before the signal ends the tool
+// all the same: a write to a pipe whose reader holds still cannot be
+// broken off [ms]. Nothing of a new file is left then but on a file system
+// without unnamed files.
+constexpr int kStopGraceMs = 2000;
 
-// Writes the audio and the key, each whole or not at all. A stop signal
-// ends the tool by that signal, once the files it began are gone: it is
-// noted, and obeyed at the next step or block.
+// Writes the audio and the key, each whole or not at all (WritePracticeFiles,
+// as a job on a thread of its own), while this thread shows the progress
+// and waits for a stop signal, which asks the job to stop; once it has
+// ended, and its files are gone, the tool ends by that signal.
 int WriteFiles(const PracticePlan& plan, const DrillRequest& request) {
-    const StopSignals signals;
-    const std::string& out = request.out;
-
-    // Both outputs are opened before anything is written, so that a path
-    // that cannot be written leaves no file at all.
-    std::string error;
-    std::optional<OutputFile> audioFile = OutputFile::Open(out, error);
-    if (gStopSignal != 0) {
-        audioFile.reset();
-        return RaiseStopSignal();
-    }
-    if (!audioFile) return BadInput("cannot write '" + out + "': " + error);
-    std::optional<OutputFile> keyFile = request.keyPath ? OutputFile::Open(*request.keyPath, error) : std::nullopt;
-    // Removes what was begun, and nothing else, before the signal ends all.
-    auto endBySignal = [&] {
-        audioFile.reset();
-        keyFile.reset();
-        return RaiseStopSignal();
-    };
-    if (gStopSignal != 0) return endBySignal();
-    if (request.keyPath) {
-        const std::string& keyPath = *request.keyPath;
-        if (!keyFile) return BadInput("cannot write the answer key '" + keyPath + "': " + error);
-        if (!keyFile->Write(Cp932ToUtf8(PracticeAnswerKey(plan.groups)))) {
-            PrintError(kCommand, "cannot write the answer key '" + keyPath + "': " + std::strerror(errno));
-            return kExitFailure;
-        }
-    }
-
-    const std::unique_ptr<SoundFileWriter> writer =
-        SoundFileWriter::Open(audioFile->Descriptor(), request.format, plan.totalSamples, error);
-    if (gStopSignal != 0) return endBySignal();
-    if (!writer) {
-        PrintError(kCommand, "cannot write '" + out + "': " + error);
+    const StopSignals signals;  // before the job's thread starts
+    const int ended = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (signals.Descriptor() < 0 || ended < 0) {
+        PrintError(kCommand, std::string("cannot watch for signals: ") + std::strerror(errno));
         return kExitFailure;
     }
-    std::stop_source stop;
-    PracticeAudioOutcome outcome;
+    const PracticeFilesRequest files{request.out, request.format, request.keyPath.value_or(""), false};
+    PracticeFilesResult result;
+    int stopSignal = 0;
     {
-        ProgressLine progress("writing " + out);
-        outcome = StreamPracticeAudio(
-            plan, *writer,
-            [&](std::int64_t done, std::int64_t total) {
-                progress.Show(done, total);
-                if (gStopSignal != 0) stop.request_stop();
-            },
-            stop.get_token());
+        BackgroundJob job;
+        job.Start([&](const JobControl& control) { result = WritePracticeFiles(plan, files, control); },
+                  [ended] {
+                      const std::uint64_t one = 1;
+                      [[maybe_unused]] const ssize_t told = ::write(ended, &one, sizeof one);
+                  });
+        ProgressLine progress("writing " + request.out);
+        auto deadline = std::chrono::steady_clock::time_point::max();
+        while (!job.Ended()) {
+            pollfd wait[] = {{ended, POLLIN, 0}, {signals.Descriptor(), POLLIN, 0}};
+            ::poll(wait, 2, kProgressIntervalMs);
+            progress.Show(job.Latest());
+            if (const int signal = signals.Take(); signal != 0 && stopSignal == 0) {
+                stopSignal = signal;
+                job.RequestStop();
+                deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopGraceMs);
+            }
+            if (std::chrono::steady_clock::now() > deadline) EndBySignal(stopSignal);
+        }
+        job.Join();
     }
-    if (gStopSignal != 0) return endBySignal();
-    const bool finished = writer->Finish(error);
-    if (gStopSignal != 0) return endBySignal();
+    ::close(ended);
+    if (stopSignal != 0) EndBySignal(stopSignal);
+    if (gPipeSignal != 0) EndBySignal(SIGPIPE);
 
-    if (outcome != PracticeAudioOutcome::Done || !finished || !audioFile->Commit(error)) {
-        PrintError(kCommand, "cannot write '" + out + "': " + error);
-        return kExitFailure;
-    }
-    if (keyFile && !keyFile->Commit(error)) {
-        PrintError(kCommand, "cannot write the answer key '" + *request.keyPath + "': " + error);
-        return kExitFailure;
-    }
-    return kExitOk;
+    if (result.outcome == PracticeFilesOutcome::Written) return kExitOk;
+    const bool key = request.keyPath && result.failedPath == *request.keyPath && result.failedPath != request.out;
+    PrintError(kCommand, (key ? "cannot write the answer key '" : "cannot write '") + result.failedPath +
+                             "': " + result.error);
+    return result.beforeWriting ? kExitUsage : kExitFailure;
 }
 
 }  // namespace
@@ -564,9 +574,9 @@ int RunDrill(const std::vector<std::string>& args) {
     const PracticePlan plan = PlanPracticeAudio(pool, random, options.audio);
     const std::int64_t limit = MaxSoundFileSamples(request.format);
     if (plan.totalSamples > limit) {
-        return BadInput("the audio would last " + Duration(plan.totalSamples) + ", more than a " +
-                        std::string(SoundFileFormatTitle(request.format)) + " file holds (" + Duration(limit) +
-                        "); write fewer groups or another format");
+        return BadInput("the audio would last " + AudioDurationText(plan.totalSamples) + ", more than a " +
+                        std::string(SoundFileFormatTitle(request.format)) + " file holds (" +
+                        AudioDurationText(limit) + "); write fewer groups or another format");
     }
     if (request.out == "-" && ::isatty(STDOUT_FILENO) == 1) {
         return BadInput("standard output is a terminal; redirect it to a file or a program");

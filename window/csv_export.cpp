@@ -6,13 +6,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
-#include <QThread>
-#include <QTimer>
 #include <QWidget>
 
-#include <atomic>
 #include <optional>
-#include <string>
 #include <utility>
 
 #include "history/trial_csv.h"
@@ -23,32 +19,51 @@ namespace {
 
 // How much CSV is gathered before it is written [bytes].
 constexpr std::size_t kExportBlock = 64 * 1024;
+constexpr int kProgressSteps = 1000;
+
+const QString kTitle = QStringLiteral("Export CSV");
+
+// The export's steps, each of which a stop ends: the file opened (never
+// waiting: only a regular file is written), the trials counted, then read
+// and written block by block, and the file put in place.
+CsvExport::Outcome WriteCsv(HistoryStore& history, const std::string& path, const StatisticsFilter& filter,
+                            const JobControl& job, std::string& error, std::int64_t& trials) {
+    using Outcome = CsvExport::Outcome;
+    std::optional<OutputFile> out =
+        OutputFile::Open(path, error, OutputOptions{.filesOnly = true, .stop = job.StopToken()});
+    if (job.StopRequested()) return Outcome::Cancelled;
+    if (!out) return error == kNotARegularFile ? Outcome::NotAFile : Outcome::NotOpened;
+    const std::int64_t total = history.CountTrials(filter);
+    if (job.StopRequested()) return Outcome::Cancelled;
+    job.Report(0, total);
+
+    std::string block = TrialCsvHeader();
+    bool written = true;
+    const bool read = history.ForEachTrial(filter, [&](const TrialRecord& trial) {
+        if (job.StopRequested()) return false;
+        block += TrialCsvLine(trial);
+        job.Report(++trials, total);
+        if (block.size() >= kExportBlock) {
+            written = out->Write(block);
+            block.clear();
+        }
+        return written;
+    });
+    if (job.StopRequested()) return Outcome::Cancelled;
+    if (written) written = out->Write(block);
+    if (!written) return Outcome::NotWritten;
+    if (!read) return Outcome::NotRead;
+    if (!out->Commit(error)) return Outcome::NotCommitted;
+    return Outcome::Written;
+}
 
 }  // namespace
 
-struct CsvExport::Job {
-    QString path;
-    StatisticsFilter filter;
-    std::atomic<std::int64_t> total{0};
-    std::atomic<std::int64_t> written{0};
-    std::atomic<bool> cancel{false};
-    // Set by the export's thread, read after it has ended.
-    bool ok = false;
-    QString message;
-    QThread* thread = nullptr;
-    QProgressDialog* progress = nullptr;
-    QTimer* tick = nullptr;
-};
-
-CsvExport::CsvExport(HistoryStore& history, QWidget* window) : QObject(window), history_(history), window_(window) {}
-
-CsvExport::~CsvExport() {
-    if (job_ && job_->thread) {
-        job_->cancel = true;
-        job_->thread->wait();
-        delete job_->thread;
-    }
+CsvExport::CsvExport(HistoryStore& history, QWidget* window) : QObject(window), history_(history), window_(window) {
+    connect(&job_, &WindowJob::Ended, this, &CsvExport::End);
 }
+
+CsvExport::~CsvExport() = default;
 
 void CsvExport::Ask(const StatisticsFilter& filter) {
     const QString path = QFileDialog::getSaveFileName(
@@ -58,92 +73,66 @@ void CsvExport::Ask(const StatisticsFilter& filter) {
 }
 
 bool CsvExport::Start(const QString& path, const StatisticsFilter& filter) {
-    if (job_) return false;
-    job_ = std::make_unique<Job>();
-    Job& job = *job_;
-    job.path = path;
-    job.filter = filter;
+    if (job_.Running()) return false;
+    path_ = path;
+    outcome_ = Outcome::Written;
+    error_.clear();
+    trials_ = 0;
 
-    job.progress = new QProgressDialog(QStringLiteral("Exporting the history to %1 …").arg(path),
-                                       QStringLiteral("Cancel"), 0, 1000, window_);
-    job.progress->setObjectName(QStringLiteral("ExportProgress"));
-    job.progress->setWindowTitle(QStringLiteral("Export CSV"));
-    job.progress->setMinimumDuration(400);
-    job.progress->setAutoClose(false);
-    job.progress->setAutoReset(false);
-    job.progress->setValue(0);
-    connect(job.progress, &QProgressDialog::canceled, this, [&job] { job.cancel = true; });
-    job.tick = new QTimer(this);
-    connect(job.tick, &QTimer::timeout, this, [&job] {
-        const std::int64_t total = job.total;
-        if (total > 0) job.progress->setValue(static_cast<int>(job.written * 1000 / total));
-    });
-    job.tick->start(100);
+    progress_ = new QProgressDialog(QStringLiteral("Exporting the history to %1 …").arg(path),
+                                    QStringLiteral("Cancel"), 0, kProgressSteps, window_);
+    progress_->setObjectName(QStringLiteral("ExportProgress"));
+    progress_->setWindowTitle(kTitle);
+    progress_->setMinimumDuration(400);
+    progress_->setAutoClose(false);
+    progress_->setAutoReset(false);
+    progress_->setValue(0);
 
-    HistoryStore& history = history_;
-    job.thread = QThread::create([&job, &history] {
-        const std::string target = QFile::encodeName(job.path).toStdString();
-        std::string error;
-        std::optional<OutputFile> out = OutputFile::Open(target, error);
-        if (!out) {
-            job.message = QStringLiteral("The history could not be exported to %1: %2.")
-                              .arg(job.path, QString::fromStdString(error));
-            return;
-        }
-        job.total = history.CountTrials(job.filter);
-        std::string block = TrialCsvHeader();
-        bool written = true;
-        const bool read = history.ForEachTrial(job.filter, [&](const TrialRecord& trial) {
-            if (job.cancel) return false;
-            block += TrialCsvLine(trial);
-            ++job.written;
-            if (block.size() >= kExportBlock) {
-                written = out->Write(block);
-                block.clear();
-            }
-            return written;
-        });
-        if (job.cancel) {
-            job.message = QStringLiteral("The export was cancelled; %1 was left as it was.").arg(job.path);
-            return;
-        }
-        if (written) written = out->Write(block);
-        if (!written) {
-            job.message = QStringLiteral("The history could not be written to %1 (is the disk full?); "
-                                         "the file was left as it was.")
-                              .arg(job.path);
-            return;
-        }
-        if (!read) {
-            job.message = QStringLiteral("The history could not be read to its end, so %1 was left as it was.")
-                              .arg(job.path);
-            return;
-        }
-        if (!out->Commit(error)) {
-            job.message = QStringLiteral("The history could not be exported to %1: %2.")
-                              .arg(job.path, QString::fromStdString(error));
-            return;
-        }
-        job.ok = true;
-        job.message = QStringLiteral("%1 trials exported to %2.").arg(job.written.load()).arg(job.path);
-    });
-    connect(job.thread, &QThread::finished, this, &CsvExport::End);
-    job.thread->start();
+    job_.Start(
+        [this, target = QFile::encodeName(path).toStdString(), filter](const JobControl& job) {
+            outcome_ = WriteCsv(history_, target, filter, job, error_, trials_);
+        },
+        progress_);
     return true;
 }
 
 void CsvExport::End() {
-    std::unique_ptr<Job> job = std::move(job_);
-    job->thread->wait();
-    job->tick->stop();
     // Closing the dialog would report a cancel; it is only taken away.
-    job->progress->disconnect(this);
-    job->progress->hide();
-    delete job->tick;
-    delete job->progress;
-    delete job->thread;
-    emit Finished(job->ok, job->message);
-    if (!job->ok && !job->cancel) QMessageBox::warning(window_, QStringLiteral("Export CSV"), job->message);
+    progress_->disconnect();
+    progress_->hide();
+    progress_->deleteLater();
+    progress_ = nullptr;
+
+    const QString error = QString::fromLocal8Bit(error_);
+    QString message;
+    switch (outcome_) {
+    case Outcome::Written:
+        message = QStringLiteral("%1 trials exported to %2.").arg(trials_).arg(path_);
+        break;
+    case Outcome::Cancelled:
+        message = QStringLiteral("The export was cancelled; %1 was left as it was.").arg(path_);
+        break;
+    case Outcome::NotAFile:
+        message = QStringLiteral("%1 is not a file that Rivek can write over (a FIFO or a device, say), so nothing "
+                                 "was exported. Choose another name.")
+                      .arg(path_);
+        break;
+    case Outcome::NotOpened:
+    case Outcome::NotCommitted:
+        message = QStringLiteral("The history could not be exported to %1: %2.").arg(path_, error);
+        break;
+    case Outcome::NotWritten:
+        message = QStringLiteral("The history could not be written to %1 (is the disk full?); "
+                                 "the file was left as it was.")
+                      .arg(path_);
+        break;
+    case Outcome::NotRead:
+        message = QStringLiteral("The history could not be read to its end, so %1 was left as it was.").arg(path_);
+        break;
+    }
+    const bool ok = outcome_ == Outcome::Written;
+    emit Finished(ok, message);
+    if (!ok && outcome_ != Outcome::Cancelled) QMessageBox::warning(window_, kTitle, message);
 }
 
 }  // namespace rivek

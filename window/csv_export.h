@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics window's Export CSV...: the trials a filter lets through,
-// oldest first, written as CSV (history/trial_csv) on a thread of its own,
-// whole or not at all, with a progress dialog whose Cancel stops it. One
-// export at a time.
+// oldest first, written as CSV (history/trial_csv) to a regular file, whole
+// or not at all, by a job off the window's thread (WindowJob) with a
+// progress dialog whose Cancel stops it at any step. A FIFO, a device or a
+// folder at the chosen path is refused, never waited on. One export at a
+// time.
 #pragma once
 
 #include <QObject>
 #include <QString>
 
-#include <memory>
+#include <cstdint>
+#include <string>
 
 #include "history/history_store.h"
+#include "window/window_job.h"
 
+class QProgressDialog;
 class QWidget;
 
 namespace rivek {
@@ -22,8 +27,8 @@ class CsvExport : public QObject {
 public:
     // `history` must outlive this; `window` owns the dialogs.
     CsvExport(HistoryStore& history, QWidget* window);
-    // Stops a running export and waits for its thread; the file it began
-    // is not left behind.
+    // Stops a running export and waits for it; the file it began is not
+    // left behind.
     ~CsvExport() override;
 
     // The file dialog, then Start().
@@ -31,7 +36,10 @@ public:
     // Writes the trials `filter` lets through to `path`; returns at once.
     // False, and nothing starts, while another export runs.
     bool Start(const QString& path, const StatisticsFilter& filter);
-    bool Running() const { return job_ != nullptr; }
+    bool Running() const { return job_.Running(); }
+
+    // How an export ended, as its job found it.
+    enum class Outcome { Written, Cancelled, NotAFile, NotOpened, NotWritten, NotRead, NotCommitted };
 
 signals:
     // An export has ended: `ok` when the file stands complete; `message`
@@ -39,12 +47,18 @@ signals:
     void Finished(bool ok, const QString& message);
 
 private:
-    struct Job;
     void End();
 
     HistoryStore& history_;
     QWidget* window_;
-    std::unique_ptr<Job> job_;
+    QString path_;
+    QProgressDialog* progress_ = nullptr;
+    // Written by the job, read once it has ended.
+    Outcome outcome_ = Outcome::Written;
+    std::string error_;
+    std::int64_t trials_ = 0;
+    // Last: it stops and joins before anything the job reads goes.
+    WindowJob job_;
 };
 
 }  // namespace rivek

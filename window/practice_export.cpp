@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 
 #include <exception>
@@ -16,6 +15,7 @@
 #include <utility>
 
 #include "audio_file/sound_file_writer.h"
+#include "platform/files.h"
 #include "platform/shift_jis.h"
 #include "tone/wave_builder.h"
 
@@ -27,21 +27,12 @@ const QString kTitle = QStringLiteral("Export Practice Audio");
 // The progress bar counts in thousandths, as the audio's length does not
 // fit the bar's int.
 constexpr int kProgressSteps = 1000;
-constexpr int kProgressIntervalMs = 100;
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QString Quoted(const QString& path) { return QStringLiteral("“%1”").arg(QDir::toNativeSeparators(path)); }
 
-// "14 s", "12 min 30 s", "1 h 02 min".
-QString Duration(std::int64_t samples) {
-    const std::int64_t seconds = samples / kSampleRateHz;
-    if (seconds >= 3600) {
-        return QStringLiteral("%1 h %2 min").arg(seconds / 3600).arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'));
-    }
-    if (seconds >= 60) return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
-    return QStringLiteral("%1 s").arg(seconds);
-}
+QString Duration(std::int64_t samples) { return QString::fromStdString(AudioDurationText(samples)); }
 
 QString FileName(const std::string& path) { return Quoted(QFileInfo(QFile::decodeName(path.c_str())).fileName()); }
 
@@ -116,9 +107,8 @@ Standing StandingAt(const QString& path) {
 }  // namespace
 
 PracticeExport::PracticeExport(QWidget* window, std::uint32_t seed)
-    : QObject(window), window_(window), random_(seed), progressTimer_(new QTimer(this)) {
-    progressTimer_->setInterval(kProgressIntervalMs);
-    connect(progressTimer_, &QTimer::timeout, this, &PracticeExport::ShowProgress);
+    : QObject(window), window_(window), random_(seed) {
+    connect(&job_, &WindowJob::Ended, this, &PracticeExport::End);
 }
 
 PracticeExport::~PracticeExport() = default;
@@ -188,6 +178,15 @@ bool PracticeExport::Check(const ExportChoices& choices, const CharPool& pool, P
         }
     }
 
+    // A key that links to the audio, or the audio to its key: writing one
+    // would replace the other.
+    if (SameOutputFile(LocalPath(path), LocalPath(keyPath))) {
+        return refuse(QStringLiteral("The answer key %1 and the audio %2 would be the same file (a link leads "
+                                     "from one to the other), so one would replace the other. Choose another "
+                                     "name.")
+                          .arg(Quoted(QFileInfo(keyPath).fileName()), Quoted(QFileInfo(path).fileName())));
+    }
+
     settings.groupCount = choices.groupCount;
     settings.pauseMs = choices.pauseMs;
     PracticePlan plan;
@@ -214,12 +213,13 @@ bool PracticeExport::Check(const ExportChoices& choices, const CharPool& pool, P
         }
     }
     plan_ = std::move(plan);
-    request_ = {LocalPath(path), *format, LocalPath(keyPath)};
+    // Only regular files: a FIFO or a device swapped in since the check
+    // above is refused, not written.
+    request_ = {LocalPath(path), *format, LocalPath(keyPath), true};
     return true;
 }
 
 void PracticeExport::Start() {
-    samplesDone_.store(0);
     samplesTotal_ = plan_->totalSamples;
 
     if (progress_) progress_->deleteLater();
@@ -241,31 +241,20 @@ void PracticeExport::Start() {
                                 .arg(Duration(samplesTotal_), FileName(request_.audioPath),
                                      FileName(request_.keyPath)));
     progress_->setValue(0);
-    // Cancel (and, once written, Close) hides the window at once; the thread
-    // stops within a block and End() removes what it began.
-    connect(progress_, &QProgressDialog::canceled, this, [this] {
-        worker_.request_stop();
-        progress_->hide();
-    });
     progress_->show();
-    progressTimer_->start();
 
-    worker_ = std::jthread([this, plan = std::move(*plan_), request = request_](std::stop_token stop) {
-        const PracticeFilesResult result = WritePracticeFiles(
-            plan, request, [this](std::int64_t done, std::int64_t) { samplesDone_.store(done); }, stop);
-        QMetaObject::invokeMethod(this, [this, result] { End(result); }, Qt::QueuedConnection);
-    });
+    // Cancel (and, once written, Close) hides the window at once; the job
+    // stops within a block and leaves nothing it began.
+    job_.Start(
+        [this, plan = std::move(*plan_), request = request_](const JobControl& job) {
+            result_ = WritePracticeFiles(plan, request, job);
+        },
+        progress_);
     plan_.reset();
 }
 
-void PracticeExport::ShowProgress() {
-    if (!progress_ || samplesTotal_ <= 0) return;
-    progress_->setValue(static_cast<int>(samplesDone_.load() * kProgressSteps / samplesTotal_));
-}
-
-void PracticeExport::End(const PracticeFilesResult& result) {
-    progressTimer_->stop();
-    worker_.join();  // it has posted this as its last step
+void PracticeExport::End() {
+    const PracticeFilesResult& result = result_;
     const QString audioPath = QFile::decodeName(request_.audioPath.c_str());
     switch (result.outcome) {
     case PracticeFilesOutcome::Written:

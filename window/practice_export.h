@@ -12,20 +12,17 @@
 #include <QProgressDialog>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <random>
-#include <thread>
 
 #include "audio_file/practice_files.h"
 #include "drill/drill_files.h"
 #include "drill/practice_audio.h"
 #include "platform/random_source.h"
 #include "window/export_dialog.h"
+#include "window/window_job.h"
 
-class QTimer;
 class QWidget;
 
 namespace rivek {
@@ -48,7 +45,7 @@ public:
     // its progress window instead.
     void Run(const CharPool& pool, const PracticeAudioSettings& settings);
 
-    bool Running() const { return worker_.joinable(); }
+    bool Running() const { return job_.Running(); }
     // The progress window of the export that runs or has just run.
     QProgressDialog* Progress() const { return progress_; }
 
@@ -60,8 +57,7 @@ private:
     bool Check(const ExportChoices& choices, const CharPool& pool, PracticeAudioSettings settings,
                QWidget* shownOn);
     void Start();
-    void ShowProgress();
-    void End(const PracticeFilesResult& result);
+    void End();
 
     QWidget* window_;
     RandomSource random_;
@@ -70,12 +66,13 @@ private:
     std::optional<PracticePlan> plan_;
     PracticeFilesRequest request_;
 
-    QPointer<QProgressDialog> progress_;
-    QTimer* progressTimer_ = nullptr;
-    std::atomic<std::int64_t> samplesDone_{0};
     std::int64_t samplesTotal_ = 0;
-    // Last: it stops and joins before anything it reads goes.
-    std::jthread worker_;
+
+    QPointer<QProgressDialog> progress_;
+    // Written by the job, read once it has ended.
+    PracticeFilesResult result_;
+    // Last: it stops and joins before anything the job reads goes.
+    WindowJob job_;
 };
 
 }  // namespace rivek

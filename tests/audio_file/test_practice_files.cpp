@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/shift_jis.h"
+#include "support/report_to.h"
 #include "support/shell.h"
 #include "support/temp_dir.h"
 
@@ -22,6 +23,7 @@ namespace rivek {
 namespace {
 
 namespace fs = std::filesystem;
+using rivek::testing::ReportTo;
 using rivek::testing::TempDir;
 using Strings = std::vector<std::string>;
 
@@ -62,8 +64,8 @@ TEST(PracticeFilesTest, WritesTheAudioAndItsKeyWhole) {
         const std::string audio = (dir / name).string();
         const std::string key = (dir / "practice.txt").string();
         std::int64_t lastDone = 0;
-        const PracticeFilesResult result =
-            WritePracticeFiles(plan, {audio, format, key}, [&](std::int64_t done, std::int64_t) { lastDone = done; });
+        ReportTo progress([&](std::int64_t done, std::int64_t) { lastDone = done; });
+        const PracticeFilesResult result = WritePracticeFiles(plan, {audio, format, key}, progress.Job());
         EXPECT_EQ(result.outcome, PracticeFilesOutcome::Written) << result.error;
         EXPECT_EQ(lastDone, plan.totalSamples);
         Strings expected{name, "practice.txt"};
@@ -109,15 +111,15 @@ TEST(PracticeFilesTest, AStopOrAFailureLeavesNoFile) {
         std::stop_source stop;
         if (c.stopAtProgress == 0) stop.request_stop();
         int calls = 0;
-        const auto progress = [&](std::int64_t done, std::int64_t total) {
+        ReportTo progress([&](std::int64_t done, std::int64_t total) {
             ++calls;
             if (calls == c.stopAtProgress || (c.stopAtProgress > 2 && done == total)) stop.request_stop();
-        };
+        });
         const std::string audio = (dir / c.audio).string();
         const PracticeFilesResult result = WritePracticeFiles(
             plan, {audio, *SoundFileFormatOfPath(c.audio == std::string("folder") ? "x.wav" : c.audio),
                    (dir / c.key).string()},
-            progress, stop.get_token());
+            progress.Job(stop.get_token()));
         EXPECT_EQ(result.outcome, c.outcome);
         if (c.outcome == PracticeFilesOutcome::Failed) {
             EXPECT_EQ(result.failedPath, (dir / c.failedPath).string());

@@ -15,8 +15,9 @@
 #include "fakes/call_log.h"
 #include "fakes/fake_sound.h"
 #include "fakes/fake_window.h"
-#include "support/temp_dir.h"
 #include "morse/timing.h"
+#include "support/report_to.h"
+#include "support/temp_dir.h"
 
 namespace rivek {
 namespace {
@@ -24,6 +25,7 @@ namespace {
 using testing::CallLog;
 using testing::FakeSound;
 using testing::FakeWindow;
+using testing::ReportTo;
 using testing::TempWorkingDir;
 using Samples = std::vector<std::int16_t>;
 
@@ -164,10 +166,11 @@ TEST(PracticeAudioTest, BlocksAndProgress) {
     ASSERT_GT(plan.totalSamples, static_cast<std::int64_t>(3 * kPracticeBlockSamples));
     RecordingSink sink;
     std::vector<std::int64_t> reported;
-    const auto outcome = StreamPracticeAudio(plan, sink, [&](std::int64_t done, std::int64_t total) {
+    ReportTo progress([&](std::int64_t done, std::int64_t total) {
         EXPECT_EQ(total, plan.totalSamples);
         reported.push_back(done);
     });
+    const auto outcome = StreamPracticeAudio(plan, sink, progress.Job());
     EXPECT_EQ(outcome, PracticeAudioOutcome::Done);
     ASSERT_EQ(reported.size(), sink.blockSizes.size());
     std::int64_t done = 0;
@@ -189,11 +192,10 @@ TEST(PracticeAudioTest, StopAndSinkFailureEndItWithinABlock) {
     // A stop requested while the second block is written: nothing after it.
     std::stop_source stop;
     RecordingSink stopped;
-    const auto outcome = StreamPracticeAudio(
-        plan, stopped, [&](std::int64_t done, std::int64_t) {
-            if (done >= static_cast<std::int64_t>(2 * kPracticeBlockSamples)) stop.request_stop();
-        },
-        stop.get_token());
+    ReportTo stopAfterTwo([&](std::int64_t done, std::int64_t) {
+        if (done >= static_cast<std::int64_t>(2 * kPracticeBlockSamples)) stop.request_stop();
+    });
+    const auto outcome = StreamPracticeAudio(plan, stopped, stopAfterTwo.Job(stop.get_token()));
     EXPECT_EQ(outcome, PracticeAudioOutcome::Cancelled);
     EXPECT_EQ(stopped.blocks, 2);
 
@@ -201,16 +203,40 @@ TEST(PracticeAudioTest, StopAndSinkFailureEndItWithinABlock) {
     std::stop_source early;
     early.request_stop();
     RecordingSink untouched;
-    EXPECT_EQ(StreamPracticeAudio(plan, untouched, {}, early.get_token()), PracticeAudioOutcome::Cancelled);
+    EXPECT_EQ(StreamPracticeAudio(plan, untouched, JobControl(nullptr, early.get_token())),
+              PracticeAudioOutcome::Cancelled);
     EXPECT_EQ(untouched.blocks, 0);
 
     RecordingSink failing;
     failing.failAt = 1;
     int progressCalls = 0;
-    EXPECT_EQ(StreamPracticeAudio(plan, failing, [&](std::int64_t, std::int64_t) { ++progressCalls; }),
-              PracticeAudioOutcome::SinkFailed);
+    ReportTo counted([&](std::int64_t, std::int64_t) { ++progressCalls; });
+    EXPECT_EQ(StreamPracticeAudio(plan, failing, counted.Job()), PracticeAudioOutcome::SinkFailed);
     EXPECT_EQ(failing.blocks, 1);
     EXPECT_EQ(progressCalls, 1);
+}
+
+TEST(PracticeAudioTest, DurationTextCutsToTheUnitsThatMatter) {
+    struct Case {
+        const char* name;
+        std::int64_t seconds;
+        std::int64_t extraSamples;  // less than a second more
+        const char* text;
+    };
+    const Case cases[] = {
+        {"nothing", 0, 0, "0 s"},
+        {"under a second", 0, kSampleRateHz - 1, "0 s"},
+        {"seconds", 14, 5, "14 s"},
+        {"a minute", 60, 0, "1 min 0 s"},
+        {"minutes and seconds", 12 * 60 + 30, 0, "12 min 30 s"},
+        {"an hour", 3600, 0, "1 h 00 min"},
+        {"hours and minutes, seconds cut", 3600 + 2 * 60 + 59, 0, "1 h 02 min"},
+        {"a WAV file's most", 27 * 3600 + 3 * 60 + 5, 0, "27 h 03 min"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AudioDurationText(c.seconds * kSampleRateHz + c.extraSamples), c.text);
+    }
 }
 
 TEST(PracticeAudioTest, AnswerKeyNumbersTheGroups) {

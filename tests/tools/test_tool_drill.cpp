@@ -356,6 +356,50 @@ TEST_F(ToolDrillTest, BadInputExitsTwoAndWritesNothing) {
     }
 }
 
+// A key that would be the audio itself, by another spelling of its path or
+// through a link, is refused before anything is written: exit status 2,
+// and the older audio as it was (it used to end up holding the key).
+TEST_F(ToolDrillTest, AKeyThatIsTheAudioItselfIsRefused) {
+    fs::create_directory(Path("sub"));
+    std::ofstream(Path("out.wav"), std::ios::binary) << "an older file";
+    fs::create_symlink("out.wav", Path("key.txt"));    // a key that links to OUT
+    fs::create_symlink("out2.wav", Path("out2.txt"));  // OUT's default key links to OUT, still to be made
+    fs::create_symlink("k.txt", Path("o.wav"));        // OUT links to the key, both still to be made
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;  // run in the test's folder
+    };
+    const Case cases[] = {
+        {"the same name", {"--key", "out.wav", "out.wav"}},
+        {"with ./", {"--key", "./out.wav", "out.wav"}},
+        {"through a folder and ..", {"--key", "sub/../out.wav", "out.wav"}},
+        {"by its full path", {"--key", Path("out.wav"), "out.wav"}},
+        {"a key that links to OUT", {"--key", "key.txt", "out.wav"}},
+        {"the default key links to a new OUT", {"out2.wav"}},
+        {"OUT links to a new key", {"--key", "k.txt", "o.wav"}},
+    };
+    const std::vector<std::string> before = Files();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"drill", "--groups", "3"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolResult run = Shell("cd " + ShellQuoted(dir_.Path().string()) + " && " +
+                                     rivek::testing::ToolCommandLine(args));
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("cannot both go"), std::string::npos) << run.err;
+        EXPECT_EQ(Files(), before);
+        EXPECT_EQ(ReadFile(Path("out.wav")), "an older file");
+        EXPECT_TRUE(fs::is_symlink(Path("key.txt")) && fs::is_symlink(Path("out2.txt")) && fs::is_symlink(Path("o.wav")));
+    }
+    // A key beside the audio that is another file is written as ever.
+    EXPECT_EQ(Shell("cd " + ShellQuoted(dir_.Path().string()) + " && " +
+                    rivek::testing::ToolCommandLine({"drill", "--groups", "3", "--key", "sub/out.txt", "out.wav"}))
+                  .exitCode,
+              0);
+    EXPECT_NE(ReadFile(Path("out.wav")), "an older file");
+    EXPECT_EQ(KeyGroups(ReadFile(Path("sub/out.txt"))).size(), 3u);
+}
+
 // Paths the user may not write, tried as another user (root writes
 // anywhere): a read-only file and a read-only folder.
 TEST_F(ToolDrillTest, PathThatCannotBeWrittenExitsTwo) {
@@ -431,6 +475,25 @@ TEST_F(ToolDrillTest, SignalsEndTheToolAndLeaveNothingBehind) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
     EXPECT_EQ(Files(), (std::vector<std::string>{"long.ogg"}));
     EXPECT_EQ(ReadFile(Path("long.ogg")), "an older file");
+
+    // A FIFO that nobody reads: the tool waits for a reader, and SIGTERM
+    // ends the wait at once; the FIFO stays, and no key is left.
+    ASSERT_EQ(::mkfifo(Path("nobody.wav").c_str(), 0644), 0);
+    const std::string waiting = rivek::testing::ToolCommandLine({"drill", "--groups", "3", Path("nobody.wav")});
+    const pid_t waiter = ::fork();
+    if (waiter == 0) {
+        ::execl("/bin/sh", "sh", "-c", ("exec " + waiting + " 2>/dev/null").c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(waiter, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto signalled = std::chrono::steady_clock::now();
+    ::kill(waiter, SIGTERM);
+    ASSERT_EQ(::waitpid(waiter, &status, 0), waiter);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(1));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(Files(), (std::vector<std::string>{"long.ogg", "nobody.wav"}));
+    fs::remove(Path("nobody.wav"));
 
     // head leaves after 1000 bytes: the tool ends by SIGPIPE, and the
     // key's temporary file goes with it.

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDialogButtonBox>
@@ -350,6 +351,12 @@ TEST_F(ExportTest, AFolderThatCannotBeWrittenGivesAMessageAndNoFile) {
 TEST_F(ExportTest, ChoicesThatCannotWorkAreToldInTheDialog) {
     fs::create_directory(Out("folder.wav"));
     TempDir::WriteFile(Out("kept.wav"), "an older file");
+    // Keys that are the audio itself: writing one would replace the other
+    // (this export once said "Written" with the key in the audio's place).
+    TempDir::WriteFile(Out("linked.wav"), "an older file");
+    fs::create_symlink("linked.wav", Out("linked.txt"));
+    fs::create_symlink("fresh.wav", Out("fresh.txt"));
+    ASSERT_EQ(::mkfifo(Out("pipe.txt").c_str(), 0644), 0);
     struct Case {
         const char* name;
         int groups;
@@ -365,6 +372,12 @@ TEST_F(ExportTest, ChoicesThatCannotWorkAreToldInTheDialog) {
         {"a folder at the path", 3, Out("folder.wav"), "” is not a file that Rivek can write over.", QMessageBox::NoButton},
         {"too long for WAV", 100000, Out("long.wav"), "more than a WAV file holds (27 h 03 min)", QMessageBox::NoButton},
         {"replacing declined", 3, Out("kept.wav"), "“kept.wav” exists already. Replace it?", QMessageBox::No},
+        {"the key links to the audio", 3, Out("linked.wav"),
+         "The answer key “linked.txt” and the audio “linked.wav” would be the same file", QMessageBox::NoButton},
+        {"the key links to the audio still to be made", 3, Out("fresh.wav"),
+         "The answer key “fresh.txt” and the audio “fresh.wav” would be the same file", QMessageBox::NoButton},
+        {"a FIFO where the key goes", 3, Out("pipe.wav"), "pipe.txt” is not a file that Rivek can write over.",
+         QMessageBox::NoButton},
     };
     Open();
     TypeOver(Find<QWidget>("SpinEdit2"), "30");
@@ -387,6 +400,8 @@ TEST_F(ExportTest, ChoicesThatCannotWorkAreToldInTheDialog) {
         EXPECT_EQ(Listing(out_.Path()), before);
     }
     EXPECT_EQ(TempDir::ReadFile(Out("kept.wav")), "an older file");
+    EXPECT_EQ(TempDir::ReadFile(Out("linked.wav")), "an older file");
+    EXPECT_TRUE(fs::is_symlink(Out("linked.txt")) && fs::is_symlink(Out("fresh.txt")) && fs::is_fifo(Out("pipe.txt")));
 }
 
 TEST_F(ExportTest, AnEmptyPoolIsToldBeforeTheDialog) {

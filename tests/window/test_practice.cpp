@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -21,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <utility>
 
 #include "fakes/history_samples.h"
 #include "practice_test.h"
@@ -536,6 +538,70 @@ TEST_F(PracticeTest, ExportWritesTheFilteredTrialsAsCsv) {
     EXPECT_TRUE(told.contains("no such folder")) << told.toStdString() << " / "
                                                  << finished[0][1].toString().toStdString();
     EXPECT_FALSE(fs::exists("no such folder"));
+}
+
+// A FIFO (or a device) at the chosen path is refused at once, never waited
+// on: before, the export's thread blocked in open() for a reader, Cancel
+// could not stop it and closing Rivek left a process without a window.
+TEST_F(PracticeTest, ExportToAFifoIsRefusedAtOnce) {
+    memory_.Record(testing::ScoredRecord("KM", "KM"));
+    ASSERT_EQ(::mkfifo("history.csv", 0644), 0);
+    ASSERT_EQ(::symlink("history.csv", "link.csv"), 0);
+    PracticeRig rig(memory_, sound_);
+    rig.Practice().Statistics1Click();
+    StatisticsWindow& statistics = *rig.Practice().Statistics();
+    WaitForStatistics(statistics);
+    for (const char* name : {"history.csv", "link.csv"}) {
+        SCOPED_TRACE(name);
+        QSignalSpy finished(&statistics, &StatisticsWindow::ExportFinished);
+        QString told;
+        AnswerNextBox(told, [](QMessageBox& box) { return box.buttons().front(); });
+        const auto start = std::chrono::steady_clock::now();
+        statistics.ExportCsv(QDir::current().filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(finished.wait(2000));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+        EXPECT_FALSE(finished[0][0].toBool());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 2000));
+        EXPECT_TRUE(told.contains("is not a file that Rivek can write over")) << told.toStdString();
+        EXPECT_TRUE(fs::is_fifo("history.csv"));
+    }
+    EXPECT_TRUE(statistics.findChild<QPushButton*>("ExportCsv")->isEnabled());
+}
+
+// Cancel stops an export part way, and so does closing Rivek: no file is
+// left, an older one stands, and no box is shown for it.
+TEST_F(PracticeTest, ExportStopsWhenCancelledOrClosed) {
+    const TrialRecord trial = testing::ScoredRecord("KMURE", "KMURE");
+    for (int k = 0; k < 200'000; ++k) memory_.Record(trial);
+    TempWorkingDir::WriteFile("history.csv", "an older export");
+    const QString path = QDir::current().filePath(QStringLiteral("history.csv"));
+    std::optional<PracticeRig> rig(std::in_place, memory_, sound_);
+    rig->Practice().Statistics1Click();
+    StatisticsWindow& statistics = *rig->Practice().Statistics();
+    WaitForStatistics(statistics);
+    {
+        QSignalSpy finished(&statistics, &StatisticsWindow::ExportFinished);
+        statistics.ExportCsv(path);
+        auto* progress = statistics.findChild<QProgressDialog*>("ExportProgress");
+        ASSERT_NE(progress, nullptr);
+        progress->findChild<QPushButton*>()->click();
+        ASSERT_TRUE(finished.wait(2000));
+        EXPECT_FALSE(finished[0][0].toBool());
+        EXPECT_TRUE(finished[0][1].toString().contains("cancelled")) << finished[0][1].toString().toStdString();
+        QTest::qWait(50);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(TempWorkingDir::ReadFile("history.csv"), "an older export");
+    }
+    // Closed while it runs: the rig goes as Rivek's entry ends.
+    statistics.ExportCsv(path);
+    const auto start = std::chrono::steady_clock::now();
+    rig.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_EQ(TempWorkingDir::ReadFile("history.csv"), "an older export");
+    for (const auto& entry : fs::directory_iterator(".")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "history.csv" || name == "Rivek.ini") << name;
+    }
 }
 
 // The statistics window after a drill of 50 groups on top of a few weeks
