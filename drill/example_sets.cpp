@@ -81,17 +81,21 @@ CharSetWrite WriteCharSetFile(const ExampleSet& set, const std::vector<ExampleSe
     CharSetWrite result;
     if (NameIsTaken(kCharSetFileName)) {
         // Something stands there: a set of the user's own is kept first.
-        const std::optional<std::string> old = ReadWholeFile(kCharSetFileName, kCharSetBackupLimit);
+        // Read by the save's link rule (another user's link planted in a
+        // shared folder is not followed), and the copy never readable by
+        // more users than the file it keeps.
+        const std::optional<SavedFile> old = ReadSavedFile(kCharSetFileName, kCharSetBackupLimit);
         if (!old) {
             result.Error = std::string(kCharSetFileName) + " in " + CurrentFolder() +
-                           " is not a file Rivek can read whole (or it is larger than 16 MB), so no copy "
+                           " is not a file Rivek can read whole (it may be larger than 16 MB, or a link "
+                           "that another user planted in a folder everyone may write to), so no copy "
                            "of it could be kept; it was left as it is.";
             return result;
         }
         const bool isShipped = std::any_of(shipped.begin(), shipped.end(),
-                                           [&](const ExampleSet& s) { return s.Content == *old; });
+                                           [&](const ExampleSet& s) { return s.Content == old->bytes; });
         if (!isShipped) {
-            if (!SaveFileReplacing(kCharSetBackupName, *old)) {
+            if (!SaveFileReplacing(kCharSetBackupName, old->bytes, {.permissionsAtMost = old->permissions})) {
                 result.Error = std::string("The copy ") + kCharSetBackupName + " of your " + kCharSetFileName +
                                " could not be written in " + CurrentFolder() + ", so " + kCharSetFileName +
                                " was left as it is.";

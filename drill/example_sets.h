@@ -54,8 +54,10 @@ struct CharSetWrite {
 // Makes `set` the character-set file "Rivek.dat" of the current working
 // folder: its bytes replace the file whole or not at all
 // (SaveFileReplacing). A "Rivek.dat" there whose bytes are those of none of
-// `shipped` is first kept as "Rivek.dat.bak" (over an older one); when it
-// cannot be read whole, or the copy cannot be written, nothing changes.
+// `shipped` is first kept as "Rivek.dat.bak" (over an older one), with
+// permissions no wider than its own; when it cannot be read whole by the
+// save's link rule (ReadSavedFile), or the copy cannot be written, nothing
+// changes.
 CharSetWrite WriteCharSetFile(const ExampleSet& set, const std::vector<ExampleSet>& shipped);
 
 }  // namespace rivek

@@ -284,7 +284,7 @@ std::optional<std::string> ReadWholeFile(const char* path, std::size_t byteLimit
     return ReadAll(fd, byteLimit);
 }
 
-std::optional<FileCopy> ReadFileToCopy(const std::string& path, std::size_t byteLimit) {
+std::optional<SavedFile> ReadSavedFile(const std::string& path, std::size_t byteLimit) {
     const Resolved resolved = ResolveLinks(path);
     if (resolved.refusal) return std::nullopt;
     // O_NOFOLLOW: a link put in the target's place since is not followed.
@@ -297,7 +297,7 @@ std::optional<FileCopy> ReadFileToCopy(const std::string& path, std::size_t byte
     }
     std::optional<std::string> bytes = ReadAll(fd, byteLimit);
     if (!bytes) return std::nullopt;
-    return FileCopy{std::move(*bytes), static_cast<unsigned>(info.st_mode & 07777)};
+    return SavedFile{std::move(*bytes), static_cast<unsigned>(info.st_mode & 07777)};
 }
 
 std::vector<std::string> FolderEntryNames(const std::string& folder) {

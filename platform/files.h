@@ -67,18 +67,18 @@ private:
 // byteLimit + 1 bytes, whatever the file's size.
 std::optional<std::string> ReadWholeFile(const char* path, std::size_t byteLimit);
 
-// A file's bytes and its permission bits, read to be copied.
-struct FileCopy {
+// A file that Rivek saves, as read back: its bytes and permission bits.
+struct SavedFile {
     std::string bytes;
     unsigned permissions = 0;  // the file's mode & 07777
 };
 
 // The whole of the regular file at `path`, as ReadWholeFile gives it, with
 // its permissions; but its symbolic links are followed by the rule below
-// that saving follows, so that a copy never reads what a save would not
-// write: another user's link planted in a shared folder gives nullopt, as
-// does a link that leads to no regular file. Never waits.
-std::optional<FileCopy> ReadFileToCopy(const std::string& path, std::size_t byteLimit);
+// that saving follows, so that what Rivek reads, and copies, is only ever
+// what a save would write: another user's link planted in a shared folder
+// gives nullopt, as does a link that leads to no regular file. Never waits.
+std::optional<SavedFile> ReadSavedFile(const std::string& path, std::size_t byteLimit);
 
 // The names in `folder`, without "." and "..", sorted bytewise; empty when
 // the folder cannot be read. Says nothing of what each name is.

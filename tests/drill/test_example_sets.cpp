@@ -5,6 +5,9 @@
 // done.
 #include "drill/example_sets.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "drill/drill_files.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace rivek {
@@ -163,6 +167,56 @@ TEST(ExampleSetsTest, LeavesAFileItCannotKeepACopyOf) {
         EXPECT_EQ(fs::symlink_status(kCharSetFileName).type(), before);
         EXPECT_FALSE(fs::exists(kCharSetBackupName));
     }
+}
+
+// The copy is never readable by more users than the file it keeps: a
+// Rivek.dat only its owner reads gets a copy only its owner reads, also
+// over an older copy that all could read.
+TEST(ExampleSetsTest, TheCopyIsNoMoreReadableThanItsOriginal) {
+    const std::vector<ExampleSet> shipped = ReadExampleSets(kExamplesDir.string());
+    ASSERT_FALSE(shipped.empty());
+    for (const bool olderCopy : {false, true}) {
+        SCOPED_TRACE(olderCopy ? "over an older copy" : "a new copy");
+        TempWorkingDir dir;
+        TempWorkingDir::WriteFile(kCharSetFileName, "QRZ\r\n");
+        fs::permissions(kCharSetFileName, fs::perms(0600));
+        if (olderCopy) {
+            TempWorkingDir::WriteFile(kCharSetBackupName, "OLD\r\n");
+            fs::permissions(kCharSetBackupName, fs::perms(0644));
+        }
+        const CharSetWrite written = WriteCharSetFile(shipped[0], shipped);
+        EXPECT_TRUE(written.Written && written.BackedUp) << written.Error;
+        EXPECT_EQ(TempWorkingDir::ReadFile(kCharSetBackupName), "QRZ\r\n");
+        EXPECT_EQ(fs::status(kCharSetBackupName).permissions() & fs::perms(0077), fs::perms::none);
+    }
+}
+
+// Another user's "Rivek.dat" link planted in a sticky folder everyone may
+// write to (the working folder, as for Rivek started in /tmp) is not read:
+// its target, a file only its owner may read, is copied nowhere and nothing
+// changes, whatever fs.protected_symlinks says. (The copy used to be made,
+// readable by all.)
+TEST(ExampleSetsTest, APlantedLinksTargetIsNotCopied) {
+    if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+    const std::vector<ExampleSet> shipped = ReadExampleSets(kExamplesDir.string());
+    ASSERT_FALSE(shipped.empty());
+    TempWorkingDir dir;
+    fs::create_directory("private");
+    TempWorkingDir::WriteFile("private/secret", "a secret\r\n");
+    fs::permissions("private/secret", fs::perms(0600));
+    fs::create_directory("shared");
+    fs::create_symlink("../private/secret", "shared/Rivek.dat");
+    ASSERT_EQ(::lchown("shared/Rivek.dat", testing::kNobody, testing::kNobody), 0);
+    ASSERT_EQ(::chmod("shared", 01777), 0);
+    fs::current_path("shared");
+    const CharSetWrite written = WriteCharSetFile(shipped[0], shipped);
+    fs::current_path(dir.Path());
+    EXPECT_FALSE(written.Written);
+    EXPECT_FALSE(written.BackedUp);
+    EXPECT_NE(written.Error.find("Rivek.dat"), std::string::npos) << written.Error;
+    EXPECT_FALSE(fs::exists("shared/" + std::string(kCharSetBackupName)));
+    EXPECT_TRUE(fs::is_symlink("shared/Rivek.dat"));
+    EXPECT_EQ(TempWorkingDir::ReadFile("private/secret"), "a secret\r\n");
 }
 
 }  // namespace

@@ -510,13 +510,13 @@ TEST_F(FilesTest, ReadingToCopyFollowsLinksOnlyWhereASaveWould) {
                  {"folder", std::nullopt}, {"dangling", std::nullopt}, {"missing", std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const std::optional<FileCopy> copy = ReadFileToCopy(c.path, 100);
+        const std::optional<SavedFile> copy = ReadSavedFile(c.path, 100);
         EXPECT_EQ(copy ? std::optional(copy->bytes) : std::nullopt, c.bytes);
         if (copy) {
             EXPECT_EQ(copy->permissions, 0640u);
         }
     }
-    EXPECT_FALSE(ReadFileToCopy("own.dat", 3));  // longer than the limit
+    EXPECT_FALSE(ReadSavedFile("own.dat", 3));  // longer than the limit
 
     if (!IsRoot()) return;  // planting another user's link needs root
     TempWorkingDir::WriteFile("secret", "another user's secret");
@@ -525,9 +525,9 @@ TEST_F(FilesTest, ReadingToCopyFollowsLinksOnlyWhereASaveWould) {
     fs::create_symlink("../secret", "shared/Rivek.dat");
     ASSERT_EQ(::lchown("shared/Rivek.dat", kNobody, kNobody), 0);
     ASSERT_EQ(::chmod("shared", 01777), 0);
-    EXPECT_FALSE(ReadFileToCopy("shared/Rivek.dat", 100));
+    EXPECT_FALSE(ReadSavedFile("shared/Rivek.dat", 100));
     ASSERT_EQ(::chmod("shared", 0777), 0);  // no sticky bit: followed, as the kernel would
-    EXPECT_EQ(ReadFileToCopy("shared/Rivek.dat", 100)->bytes, "another user's secret");
+    EXPECT_EQ(ReadSavedFile("shared/Rivek.dat", 100)->bytes, "another user's secret");
 }
 
 TEST_F(FilesTest, MakeFoldersMakesOnlyWhatIsMissingForItsUserAlone) {

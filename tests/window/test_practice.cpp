@@ -5,6 +5,7 @@
 // sets and the Koch offer, the statistics window following a drill, the
 // history's switch, clearing and CSV export.
 #include <signal.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include "sound/pulse_sound_service.h"
 #include "storage/history_path.h"
 #include "storage/sqlite_history_store.h"
+#include "support/child_process.h"
 #include "support/sound_server.h"
 #include "window/background_queries.h"
 #include "window/character_set_menu.h"
@@ -303,6 +305,30 @@ TEST_F(PracticeTest, ACharacterSetThatCannotBeWrittenChangesNothing) {
     EXPECT_TRUE(fs::is_directory(kCharSetFileName));
     EXPECT_EQ(rig.Controller().PoolText(), pool);
     EXPECT_FALSE(rig.Find<QAction>("Set_koch-01")->isChecked());
+}
+
+// Rivek started in a sticky folder everyone may write to (as /tmp), where
+// another user planted "Rivek.dat" as a link to a file of the user's that
+// only the user may read: choosing a set copies nothing of it (a copy
+// readable by all used to be made as Rivek.dat.bak), and the box says why.
+TEST_F(PracticeTest, ACharacterSetOverAPlantedLinkCopiesNothing) {
+    if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+    const fs::path secret = dir_.Path() / "private" / "secret";
+    fs::create_directory(secret.parent_path());
+    TempWorkingDir::WriteFile(secret, "a secret\r\n");
+    fs::permissions(secret, fs::perms(0600));
+    ASSERT_EQ(::symlink(secret.c_str(), kCharSetFileName), 0);
+    ASSERT_EQ(::lchown(kCharSetFileName, testing::kNobody, testing::kNobody), 0);
+    ASSERT_EQ(::chmod(dir_.Path().c_str(), 01777), 0);
+    PracticeRig rig(memory_, sound_);
+    QString told;
+    AnswerNextBox(told, [](QMessageBox& box) { return box.buttons().front(); });
+    rig.Find<QAction>("Set_koch-01")->trigger();
+    EXPECT_TRUE(told.contains("Rivek.dat")) << told.toStdString();
+    EXPECT_FALSE(fs::exists(kCharSetBackupName));
+    EXPECT_TRUE(fs::is_symlink(kCharSetFileName));
+    EXPECT_EQ(TempWorkingDir::ReadFile(secret), "a secret\r\n");
+    ::chmod(dir_.Path().c_str(), 0700);
 }
 
 // Trials of a lesson whose last 100 characters hold `right` right ones.
