@@ -393,12 +393,11 @@ void TForm1::ApplyPreferences(const Preferences& preferences) {
 void TForm1::ChangePreferences(const Preferences& preferences) {
     if (!controller_) return;
     ApplyPreferences(preferences);
-    if (!preferencesStore_ || preferencesStore_->Save(preferences) || toldSaveFailure_) return;
+    if (!preferencesStore_) return;
+    const PreferencesSaveResult saved = preferencesStore_->Save(preferences);
+    if (saved || toldSaveFailure_) return;
     toldSaveFailure_ = true;
-    QMessageBox::warning(this, QStringLiteral("Preferences"),
-                         QStringLiteral("Rivek could not save the preferences in “%1”. They apply until Rivek "
-                                        "closes.")
-                             .arg(preferencesStore_->Path()));
+    QMessageBox::warning(this, QStringLiteral("Preferences"), preferencesStore_->SaveFailureText(saved.outcome));
 }
 
 void TForm1::Preferences1Click() {

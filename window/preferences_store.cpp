@@ -1,59 +1,173 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/preferences_store.h"
 
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QFile>
-#include <QMetaType>
-#include <QSettings>
-#include <QStringList>
-#include <QVariant>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "platform/files.h"
 #include "platform/xdg.h"
 
 namespace rivek {
 namespace {
 
 // The keys, grouped in the file as [Sound] and [Practice].
-const char kEffectiveSpeed[] = "Sound/EffectiveSpeed";
-const char kRiseTime[] = "Sound/RiseTimeMs";
-const char kVolume[] = "Sound/VolumePercent";
-const char kPauseAfterAnswer[] = "Practice/PauseAfterAnswer";
-const char kRecordHistory[] = "Practice/RecordHistory";
-const char kWeakCharacters[] = "Practice/WeakCharacters";
+struct Key {
+    std::string_view section;
+    std::string_view name;
+};
+constexpr Key kEffectiveSpeed{"Sound", "EffectiveSpeed"};
+constexpr Key kRiseTime{"Sound", "RiseTimeMs"};
+constexpr Key kVolume{"Sound", "VolumePercent"};
+constexpr Key kPauseAfterAnswer{"Practice", "PauseAfterAnswer"};
+constexpr Key kRecordHistory{"Practice", "RecordHistory"};
+constexpr Key kWeakCharacters{"Practice", "WeakCharacters"};
 
-// A value as text: from the file it is text already, and QSettings hands
-// back what this process saved as it was given (a number, a switch). A value
-// with a comma reads as a list, which counts as unreadable.
-std::optional<QString> TextAt(const QSettings& settings, const char* key) {
-    const QVariant value = settings.value(QLatin1String(key));
-    if (!value.isValid() || value.metaType() == QMetaType::fromType<QStringList>()) return std::nullopt;
-    return value.toString().trimmed();
+std::string_view Trimmed(std::string_view text) {
+    constexpr std::string_view kSpace = " \t\r\f\v";
+    const std::size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
-std::int32_t NumberAt(const QSettings& settings, const char* key, std::int32_t fallback) {
-    const std::optional<QString> text = TextAt(settings, key);
-    if (!text) return fallback;
-    bool ok = false;
-    const qlonglong number = text->toLongLong(&ok, 10);
-    if (!ok) return fallback;
+// One line of the file as it stands, and what it is: a section's header,
+// a key and its value, or anything else (a comment, a blank line, bytes
+// that are no INI), which is kept as it is.
+struct Line {
+    std::string text;     // without its '\n'
+    std::string section;  // the section it lies in (a header: its own)
+    bool header = false;
+    std::string key;      // empty unless a key's line
+    std::string value;    // the key's value, trimmed
+};
+
+std::vector<Line> Lines(std::string_view bytes) {
+    std::vector<Line> lines;
+    std::string section;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        Line line;
+        line.text = std::string(bytes.substr(0, end));
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+        const std::string_view text = Trimmed(line.text);
+        if (text.starts_with('[') && text.find(']') != std::string_view::npos) {
+            section = std::string(Trimmed(text.substr(1, text.rfind(']') - 1)));
+            line.header = true;
+        } else if (const std::size_t equals = text.find('=');
+                   equals != std::string_view::npos && !text.starts_with(';') && !text.starts_with('#')) {
+            line.key = std::string(Trimmed(text.substr(0, equals)));
+            line.value = std::string(Trimmed(text.substr(equals + 1)));
+        }
+        line.section = section;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+bool Is(const Line& line, const Key& key) { return !line.key.empty() && line.section == key.section && line.key == key.name; }
+
+// A value as text, as QSettings reads it: a quoted value is the text in
+// the quotes; an unquoted one with a comma is a list, which counts as
+// unreadable. The last of several lines with the key counts.
+std::optional<std::string> TextAt(const std::vector<Line>& lines, const Key& key) {
+    const auto found = std::find_if(lines.rbegin(), lines.rend(), [&](const Line& line) { return Is(line, key); });
+    if (found == lines.rend()) return std::nullopt;
+    const std::string& value = found->value;
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+        return std::string(Trimmed(std::string_view(value).substr(1, value.size() - 2)));
+    }
+    if (value.find(',') != std::string::npos) return std::nullopt;
+    return value;
+}
+
+std::int32_t NumberAt(const std::vector<Line>& lines, const Key& key, std::int32_t fallback) {
+    const std::optional<std::string> text = TextAt(lines, key);
+    if (!text || text->empty()) return fallback;
+    std::string_view digits = *text;
+    if (digits.starts_with('+')) digits.remove_prefix(1);
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc{} || end != digits.data() + digits.size()) return fallback;
     // Far outside every range: still limited, not wrapped.
-    constexpr qlonglong kLow = std::numeric_limits<std::int32_t>::min();
-    constexpr qlonglong kHigh = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(std::clamp(number, kLow, kHigh));
 }
 
-bool SwitchAt(const QSettings& settings, const char* key, bool fallback) {
-    const std::optional<QString> text = TextAt(settings, key);
+bool SwitchAt(const std::vector<Line>& lines, const Key& key, bool fallback) {
+    std::optional<std::string> text = TextAt(lines, key);
     if (!text) return fallback;
-    if (text->compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || *text == QLatin1String("1")) return true;
-    if (text->compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || *text == QLatin1String("0")) return false;
+    std::transform(text->begin(), text->end(), text->begin(),
+                   [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    if (*text == "true" || *text == "1") return true;
+    if (*text == "false" || *text == "0") return false;
     return fallback;
 }
+
+// The file's lines with each key set to its value: the first line with the
+// key takes the new value and any later ones go; a key the file lacks goes
+// after the last line of its section, and a section the file lacks comes
+// at the end. Every other line stays as it was.
+std::string WithValues(std::string_view old, const std::vector<std::pair<Key, std::string>>& values) {
+    std::vector<Line> lines = Lines(old);
+    std::vector<bool> dropped(lines.size(), false);
+    std::vector<std::pair<Key, std::string>> missing;
+    for (const auto& [key, value] : values) {
+        bool set = false;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (!Is(lines[i], key)) continue;
+            if (set) {
+                dropped[i] = true;
+            } else {
+                lines[i].text = std::string(key.name) + "=" + value;
+                set = true;
+            }
+        }
+        if (!set) missing.emplace_back(key, value);
+    }
+    // Where each section's missing keys go: after its last header or key.
+    std::vector<std::vector<std::string>> after(lines.size());
+    std::vector<std::string> appended;
+    std::string_view appendedSection;
+    for (const auto& [key, value] : missing) {
+        const std::string line = std::string(key.name) + "=" + value;
+        std::optional<std::size_t> last;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (!dropped[i] && lines[i].section == key.section && (lines[i].header || !lines[i].key.empty())) last = i;
+        }
+        if (last) {
+            after[*last].push_back(line);
+            continue;
+        }
+        if (appendedSection != key.section) {
+            if (!appended.empty() || !lines.empty()) appended.emplace_back();
+            appended.push_back("[" + std::string(key.section) + "]");
+            appendedSection = key.section;
+        }
+        appended.push_back(line);
+    }
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!dropped[i]) text += lines[i].text + "\n";
+        for (const std::string& line : after[i]) text += line + "\n";
+    }
+    for (const std::string& line : appended) text += line + "\n";
+    return text;
+}
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace
 
@@ -66,28 +180,81 @@ QString PreferencesStore::DefaultPath() {
 PreferencesStore::PreferencesStore(QString path) : path_(std::move(path)) {}
 
 Preferences PreferencesStore::Load() const {
-    const QSettings settings(path_, QSettings::IniFormat);
+    const std::optional<SavedFile> file = ReadSavedFile(LocalPath(path_), kPreferencesReadLimit);
+    const std::vector<Line> lines = file ? Lines(file->bytes) : std::vector<Line>();
     const Preferences defaults;
     Preferences loaded;
-    loaded.wave.effectiveSpeedParis = NumberAt(settings, kEffectiveSpeed, defaults.wave.effectiveSpeedParis);
-    loaded.wave.riseTimeMs = NumberAt(settings, kRiseTime, defaults.wave.riseTimeMs);
-    loaded.volumePercent = NumberAt(settings, kVolume, defaults.volumePercent);
-    loaded.pauseAfterAnswer = SwitchAt(settings, kPauseAfterAnswer, defaults.pauseAfterAnswer);
-    loaded.recordHistory = SwitchAt(settings, kRecordHistory, defaults.recordHistory);
-    loaded.weakCharacters = SwitchAt(settings, kWeakCharacters, defaults.weakCharacters);
+    loaded.wave.effectiveSpeedParis = NumberAt(lines, kEffectiveSpeed, defaults.wave.effectiveSpeedParis);
+    loaded.wave.riseTimeMs = NumberAt(lines, kRiseTime, defaults.wave.riseTimeMs);
+    loaded.volumePercent = NumberAt(lines, kVolume, defaults.volumePercent);
+    loaded.pauseAfterAnswer = SwitchAt(lines, kPauseAfterAnswer, defaults.pauseAfterAnswer);
+    loaded.recordHistory = SwitchAt(lines, kRecordHistory, defaults.recordHistory);
+    loaded.weakCharacters = SwitchAt(lines, kWeakCharacters, defaults.weakCharacters);
     return LimitedToRanges(loaded);
 }
 
-bool PreferencesStore::Save(const Preferences& preferences) const {
-    QSettings settings(path_, QSettings::IniFormat);
-    settings.setValue(QLatin1String(kEffectiveSpeed), preferences.wave.effectiveSpeedParis);
-    settings.setValue(QLatin1String(kRiseTime), preferences.wave.riseTimeMs);
-    settings.setValue(QLatin1String(kVolume), preferences.volumePercent);
-    settings.setValue(QLatin1String(kPauseAfterAnswer), preferences.pauseAfterAnswer);
-    settings.setValue(QLatin1String(kRecordHistory), preferences.recordHistory);
-    settings.setValue(QLatin1String(kWeakCharacters), preferences.weakCharacters);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) const {
+    using Outcome = PreferencesSaveOutcome;
+    const std::string path = LocalPath(path_);
+    if (path.empty() || !MakeFolders(std::filesystem::path(path).parent_path().string())) return {Outcome::Failed};
+    // The lines that stand are kept; what stands must be a file that reads
+    // whole, or nothing at all.
+    std::string old;
+    if (const std::optional<SavedFile> standing = ReadSavedFile(path, kPreferencesReadLimit)) {
+        old = standing->bytes;
+    } else if (struct stat info {}; ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                                    static_cast<std::size_t>(info.st_size) > kPreferencesReadLimit) {
+        return {Outcome::TooLarge};
+    }
+    // Anything else that did not read (a link not followed, no regular
+    // file) the save refuses in turn, and says why.
+    const auto yesNo = [](bool on) { return std::string(on ? "true" : "false"); };
+    const std::string text = WithValues(old, {{kEffectiveSpeed, std::to_string(preferences.wave.effectiveSpeedParis)},
+                                              {kRiseTime, std::to_string(preferences.wave.riseTimeMs)},
+                                              {kVolume, std::to_string(preferences.volumePercent)},
+                                              {kPauseAfterAnswer, yesNo(preferences.pauseAfterAnswer)},
+                                              {kRecordHistory, yesNo(preferences.recordHistory)},
+                                              {kWeakCharacters, yesNo(preferences.weakCharacters)}});
+    switch (SaveFileReplacing(path, text).outcome) {
+    case SaveOutcome::Saved: return {Outcome::Saved};
+    case SaveOutcome::LinkNotFollowed: return {Outcome::LinkNotFollowed};
+    case SaveOutcome::NotAFile: return {Outcome::NotAFile};
+    case SaveOutcome::ReadOnly: return {Outcome::ReadOnly};
+    case SaveOutcome::Failed: break;
+    }
+    return {Outcome::Failed};
+}
+
+QString PreferencesStore::SaveFailureText(PreferencesSaveOutcome outcome) const {
+    const QString file = QStringLiteral("“%1”").arg(QDir::toNativeSeparators(path_));
+    QString why;
+    switch (outcome) {
+    case PreferencesSaveOutcome::Saved: return {};
+    case PreferencesSaveOutcome::LinkNotFollowed:
+        why = QStringLiteral("Rivek did not save the preferences: %1 is a link that another user owns, in a folder "
+                             "where everyone may add files (or a loop of links), and Rivek does not follow it.")
+                  .arg(file);
+        break;
+    case PreferencesSaveOutcome::NotAFile:
+        why = QStringLiteral("Rivek did not save the preferences: %1 is not a regular file (a folder, a FIFO or a "
+                             "device), and Rivek never writes over one.")
+                  .arg(file);
+        break;
+    case PreferencesSaveOutcome::ReadOnly:
+        why = QStringLiteral("Rivek could not save the preferences: %1 is read-only.").arg(file);
+        break;
+    case PreferencesSaveOutcome::TooLarge:
+        why = QStringLiteral("Rivek did not save the preferences: %1 is larger than 1 MB, so it is no preferences "
+                             "file of Rivek's, and Rivek left it as it is.")
+                  .arg(file);
+        break;
+    case PreferencesSaveOutcome::Failed:
+        why = QStringLiteral("Rivek could not save the preferences in %1 (its folder may be missing or read-only, or "
+                             "the disk full).")
+                  .arg(file);
+        break;
+    }
+    return why + QStringLiteral(" They apply until Rivek closes.");
 }
 
 }  // namespace rivek

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where the preferences live between runs: an INI file in the user's
 // configuration folder, $XDG_CONFIG_HOME/rivek/rivek.conf (by default
-// ~/.config/rivek/rivek.conf), read and written through QSettings. The
-// three settings stay in "Rivek.ini"; nothing here touches that file.
+// ~/.config/rivek/rivek.conf), in the format QSettings reads and writes.
+// The three settings stay in "Rivek.ini"; nothing here touches that file.
 //
 //   [Sound]
 //   EffectiveSpeed=0        ; PARIS chars/min, 0 off or 30..300
@@ -12,13 +12,44 @@
 //   PauseAfterAnswer=false
 //   RecordHistory=true
 //   WeakCharacters=false
+//
+// The file is read and written by the rules of "Rivek.ini" (platform/files),
+// not by QSettings, which follows links wherever they lead, replaces a
+// device or a FIFO with a file and waits on a FIFO that nobody writes:
+// - read only when it is a regular file, without ever waiting, at most
+//   kPreferencesReadLimit bytes, its links followed by the rule below;
+// - saved whole or not at all (SaveFileReplacing): a link stays a link and
+//   its target gets the content, unless the kernel's protected-symlinks
+//   rule would not follow it; a folder, a device or a FIFO is never
+//   replaced. Every line that is not one of the six keys stays as it was.
 #pragma once
 
 #include <QString>
 
+#include <cstddef>
+
 #include "drill/preferences.h"
 
 namespace rivek {
+
+// A preferences file longer than this is none of Rivek's making: it reads
+// as no file and is not written over.
+inline constexpr std::size_t kPreferencesReadLimit = 1024 * 1024;
+
+enum class PreferencesSaveOutcome {
+    Saved,
+    LinkNotFollowed,  // another user's link in a shared folder, or a loop
+    NotAFile,         // a folder, a device, a FIFO: left alone
+    ReadOnly,         // a file this user may not write
+    TooLarge,         // longer than kPreferencesReadLimit: left alone
+    Failed,           // no folder for it, a full disk, a write error
+};
+
+// What a save did; true only when the preferences were saved.
+struct PreferencesSaveResult {
+    PreferencesSaveOutcome outcome = PreferencesSaveOutcome::Failed;
+    explicit operator bool() const { return outcome == PreferencesSaveOutcome::Saved; }
+};
 
 class PreferencesStore {
 public:
@@ -31,14 +62,19 @@ public:
 
     const QString& Path() const { return path_; }
 
-    // The preferences in the file. A missing file or key, or a value that
-    // does not read as a whole number or as true/false, gives that field's
-    // default; a number outside its range is limited to it.
+    // The preferences in the file. A missing file or key, a file that is
+    // not a regular one or is too long, or a value that does not read as a
+    // whole number or as true/false gives that field's default; a number
+    // outside its range is limited to it. Never waits.
     Preferences Load() const;
 
-    // Writes every field (other keys in the file stay); false when the file
-    // could not be written, and then nothing else happens.
-    bool Save(const Preferences& preferences) const;
+    // Writes every field (other lines of the file stay), making the
+    // folders that are missing. Unless Saved, nothing was written.
+    PreferencesSaveResult Save(const Preferences& preferences) const;
+
+    // What the window tells when a save did not happen: why, and that the
+    // preferences apply until Rivek closes.
+    QString SaveFailureText(PreferencesSaveOutcome outcome) const;
 
 private:
     QString path_;

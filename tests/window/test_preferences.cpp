@@ -2,16 +2,26 @@
 // The preferences: their file in the user's configuration folder, File >
 // Preferences... driven on the real window, the next group's image, the
 // volume, and the values after a restart.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QMenuBar>
+#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "morse/timing.h"
+#include "support/child_process.h"
 #include "tone/wave_builder.h"
 #include "window/preferences_dialog.h"
 #include "window/window_test.h"
@@ -21,6 +31,8 @@ namespace {
 
 using namespace rivek::testing;
 namespace fs = std::filesystem;
+using testing::IsRoot;
+using testing::kNobody;
 
 // The image of `group` built on its own, at the window's starting pitch and
 // speed, with the options.
@@ -124,6 +136,145 @@ TEST_F(PreferencesStoreTest, UnreadableValuesGiveTheDefaultAndNumbersAreLimited)
     }
 }
 
+// A file as QSettings wrote it, with lines of other programs' making:
+// every line but the six keys stays as it was, and QSettings reads the
+// values back.
+TEST_F(PreferencesStoreTest, KeepsEveryOtherLineAndQSettingsReadsTheFile) {
+    fs::create_directories(File().parent_path());
+    const std::string before =
+        "; a comment of the user's\n"
+        "[General]\n"
+        "Other=kept\n"
+        "\n"
+        "[Practice]\n"
+        "PauseAfterAnswer=false\n"
+        "Later=1,2,3\n"
+        "\n"
+        "[Sound]\n"
+        "VolumePercent=80\n"
+        "VolumePercent=70\n";
+    TempDir::WriteFile(File(), before);
+    Preferences changed;
+    changed.wave = {.effectiveSpeedParis = 60, .riseTimeMs = 5};
+    changed.volumePercent = 35;
+    changed.pauseAfterAnswer = true;
+    ASSERT_TRUE(PreferencesStore().Save(changed));
+    EXPECT_EQ(TempDir::ReadFile(File()),
+              "; a comment of the user's\n"
+              "[General]\n"
+              "Other=kept\n"
+              "\n"
+              "[Practice]\n"
+              "PauseAfterAnswer=true\n"
+              "Later=1,2,3\n"
+              "RecordHistory=true\n"
+              "WeakCharacters=false\n"
+              "\n"
+              "[Sound]\n"
+              "VolumePercent=35\n"
+              "EffectiveSpeed=60\n"
+              "RiseTimeMs=5\n");
+    EXPECT_EQ(PreferencesStore().Load(), changed);
+
+    const QSettings settings(QString::fromStdString(File().string()), QSettings::IniFormat);
+    EXPECT_EQ(settings.value("Sound/EffectiveSpeed").toInt(), 60);
+    EXPECT_EQ(settings.value("Sound/RiseTimeMs").toInt(), 5);
+    EXPECT_EQ(settings.value("Sound/VolumePercent").toInt(), 35);
+    EXPECT_TRUE(settings.value("Practice/PauseAfterAnswer").toBool());
+    EXPECT_TRUE(settings.value("Practice/RecordHistory").toBool());
+    EXPECT_FALSE(settings.value("Practice/WeakCharacters").toBool());
+    EXPECT_EQ(settings.value("Other").toString(), "kept");
+}
+
+// What stands where the file goes decides the save, by the rules of
+// "Rivek.ini": a link's target gets the content; a FIFO, a device (made
+// here, in the test's own folder), a folder, a loop of links or another
+// user's link in a shared folder are left exactly as they were, and
+// reading never waits. Before, a link to a device had the device replaced
+// by a file, and a FIFO held Rivek's start for good.
+TEST_F(PreferencesStoreTest, WhatStandsAtThePathDecidesTheSave) {
+    using Outcome = PreferencesSaveOutcome;
+    const fs::path folder = File().parent_path();
+    const fs::path elsewhere = home_.Path() / "elsewhere";
+    struct Case {
+        const char* name;
+        std::function<bool()> make;  // false: cannot be made here (not root)
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"a link to a file", [&] {
+             TempDir::WriteFile(elsewhere / "real.conf", "[Sound]\nVolumePercent=70\n");
+             fs::create_symlink(elsewhere / "real.conf", File());
+             return true;
+         }, Outcome::Saved},
+        {"a dangling link", [&] {
+             fs::create_symlink(elsewhere / "new.conf", File());
+             return true;
+         }, Outcome::Saved},
+        {"a FIFO", [&] { return ::mkfifo(File().c_str(), 0644) == 0; }, Outcome::NotAFile},
+        {"a link to a FIFO", [&] {
+             fs::create_symlink(elsewhere / "fifo", File());
+             return ::mkfifo((elsewhere / "fifo").c_str(), 0644) == 0;
+         }, Outcome::NotAFile},
+        {"a link to a device", [&] {
+             fs::create_symlink(elsewhere / "zero", File());
+             return IsRoot() && ::mknod((elsewhere / "zero").c_str(), S_IFCHR | 0666, ::makedev(1, 5)) == 0;
+         }, Outcome::NotAFile},
+        {"a folder", [&] { return fs::create_directory(File()); }, Outcome::NotAFile},
+        {"a loop of links", [&] {
+             fs::create_symlink(File(), File());
+             return true;
+         }, Outcome::LinkNotFollowed},
+        {"another user's link in a shared folder", [&] {
+             TempDir::WriteFile(elsewhere / "notes.txt", "another user's notes");
+             fs::create_symlink(elsewhere / "notes.txt", File());
+             return IsRoot() && ::lchown(File().c_str(), kNobody, kNobody) == 0 && ::chmod(folder.c_str(), 01777) == 0;
+         }, Outcome::LinkNotFollowed},
+        {"longer than a preferences file", [&] {
+             TempDir::WriteFile(File(), "[Sound]\nVolumePercent=70\n");
+             fs::resize_file(File(), kPreferencesReadLimit + 1);
+             return true;
+         }, Outcome::TooLarge},
+    };
+    Preferences changed;
+    changed.volumePercent = 35;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::remove_all(elsewhere);
+        fs::create_directories(folder);
+        fs::create_directories(elsewhere);
+        if (!c.make()) continue;
+        const auto snapshot = [&] {
+            std::vector<std::string> kinds;
+            for (const fs::path& path : {File(), elsewhere / "real.conf", elsewhere / "new.conf", elsewhere / "fifo",
+                                         elsewhere / "zero", elsewhere / "notes.txt"}) {
+                const fs::file_status status = fs::symlink_status(path);
+                kinds.push_back(std::to_string(static_cast<int>(status.type())) + " " +
+                                (fs::is_regular_file(status) ? TempDir::ReadFile(path) : std::string()));
+            }
+            return kinds;
+        };
+        const auto before = snapshot();
+        const auto start = std::chrono::steady_clock::now();
+        const PreferencesStore store;
+        const Preferences loaded = store.Load();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        const PreferencesSaveResult saved = store.Save(changed);
+        EXPECT_EQ(saved.outcome, c.outcome);
+        if (c.outcome == Outcome::Saved) {
+            EXPECT_TRUE(fs::is_symlink(File()));
+            EXPECT_EQ(store.Load(), changed);
+        } else {
+            EXPECT_EQ(loaded, Preferences{});
+            EXPECT_EQ(snapshot(), before);
+            EXPECT_FALSE(store.SaveFailureText(saved.outcome).isEmpty());
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);  // nothing beside
+        ::chmod(folder.c_str(), 0755);
+    }
+}
+
 TEST_F(PreferencesStoreTest, AFileThatCannotBeWrittenIsReported) {
     // Where the folder should be stands a file: nothing can be saved, even
     // by root.
@@ -132,7 +283,7 @@ TEST_F(PreferencesStoreTest, AFileThatCannotBeWrittenIsReported) {
     const PreferencesStore store;
     Preferences changed;
     changed.volumePercent = 10;
-    EXPECT_FALSE(store.Save(changed));
+    EXPECT_EQ(store.Save(changed).outcome, PreferencesSaveOutcome::Failed);
     EXPECT_EQ(store.Load(), Preferences{});
     EXPECT_EQ(TempDir::ReadFile(home_.ConfigHome() / "rivek"), "not a folder");
 }
@@ -321,6 +472,109 @@ TEST_F(PreferencesWindowTest, ASettingsFileThatCannotBeWrittenLeavesTheDrillGoin
     QTest::qWait(50);
     EXPECT_FALSE(again.seen);
     EXPECT_EQ(controller_->CurrentPreferences(), Preferences{});
+}
+
+// A rivek.conf that links to a device (made here, as root) or is a FIFO: OK
+// tells once why nothing was saved, the device or FIFO stays as it was, and
+// the drill goes on with the new preferences. (A save once replaced the
+// device with a regular file.)
+TEST_F(PreferencesWindowTest, ARefusedSaveIsToldOnceAndLeavesTheDeviceAlone) {
+    fs::create_directories(File().parent_path());
+    const fs::path node = home_.Path() / "n";
+    const bool device = IsRoot() && ::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, 5)) == 0;
+    if (!device) {
+        ASSERT_EQ(::mkfifo(node.c_str(), 0644), 0);
+    }
+    fs::create_symlink(node, File());
+    Open();
+    auto* edit = Find<QLineEdit>("Edit1");
+    PressEnter(edit);
+
+    SeenBox seen;
+    {
+        const OnModal<QMessageBox> box([&](QMessageBox& shown) { Note(shown, seen); });
+        InPreferences([&](PreferencesDialog& dialog) {
+            SetSound(dialog, true, 50, 5, 40);
+            Press(dialog, QDialogButtonBox::Ok);
+        });
+    }
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    EXPECT_TRUE(seen.text.startsWith(U("Rivek did not save the preferences: “") + QString::fromStdString(File().string()) +
+                                     U("” is not a regular file")))
+        << seen.text.toStdString();
+    EXPECT_TRUE(seen.text.endsWith("They apply until Rivek closes.")) << seen.text.toStdString();
+    EXPECT_TRUE(device ? fs::is_character_file(node) : fs::is_fifo(node));
+    EXPECT_TRUE(fs::is_symlink(File()));
+    EXPECT_EQ(controller_->CurrentPreferences(), Soft());
+    Reactivate();
+    PressEnter(edit);
+    EXPECT_EQ(controller_->Counters().TrialNo, 2);
+
+    // Told once.
+    SeenBox again;
+    const OnModal<QMessageBox> box([&](QMessageBox& shown) { Note(shown, again); });
+    Reactivate();
+    InPreferences([&](PreferencesDialog& dialog) {
+        SetSound(dialog, false, 0, 0, 100);
+        Press(dialog, QDialogButtonBox::Ok);
+    });
+    QTest::qWait(50);
+    EXPECT_FALSE(again.seen);
+    EXPECT_TRUE(device ? fs::is_character_file(node) : fs::is_fifo(node));
+}
+
+// A rivek.conf of bytes that are no INI text is saved over like any other:
+// the new values are written and read back, and no box claims the save
+// failed (one used to, though the values were written).
+TEST_F(PreferencesWindowTest, ABinaryFileIsSavedWithoutAFalseAlarm) {
+    fs::create_directories(File().parent_path());
+    const std::string binary("\x00\x01\xff\xfe[[[==\x7f\n\x00=\x00\n", 14);
+    TempDir::WriteFile(File(), binary);
+    Open();
+    BoxCloser boxes;
+    InPreferences([&](PreferencesDialog& dialog) {
+        SetSound(dialog, true, 50, 5, 40);
+        Press(dialog, QDialogButtonBox::Ok);
+    });
+    QTest::qWait(50);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" / ").toStdString();
+    EXPECT_EQ(PreferencesStore().Load(), Soft());
+    EXPECT_TRUE(TempDir::ReadFile(File()).starts_with(binary));  // nothing of it is lost
+}
+
+// The built program with a FIFO as its preferences file: the window comes
+// up (reading never waits for a writer), so SIGTERM closes it as File >
+// Exit does, with status 0 and the settings saved. Before, Rivek waited in
+// open() before any window, and SIGTERM killed it there.
+TEST_F(PreferencesStoreTest, AFifoAsThePreferencesFileDoesNotHoldTheStart) {
+    fs::create_directories(File().parent_path());
+    ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+    const std::string noSound = "unix:" + (home_.Path() / "no-sound-server").string();
+    const pid_t rivek = ::fork();
+    if (rivek == 0) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("XDG_RUNTIME_DIR", home_.Path().c_str(), 1);
+        ::setenv("PULSE_SERVER", noSound.c_str(), 1);
+        ::execl(RIVEK_PATH, RIVEK_PATH, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(rivek, 0);
+    // Until the window is up: the session's end is watched from then on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ::kill(rivek, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 100 && ::waitpid(rivek, &status, WNOHANG) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (::waitpid(rivek, &status, WNOHANG) == 0) {
+        ::kill(rivek, SIGKILL);
+        ::waitpid(rivek, &status, 0);
+        FAIL() << "Rivek did not end";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(fs::exists("Rivek.ini"));
+    EXPECT_TRUE(fs::is_fifo(File()));
 }
 
 // ---- The menu --------------------------------------------------------------
