@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Any text through the timing encoder, in both numeral forms, and the image
-// builder at any pitch and speed in the fields' ranges, plain and with any
-// effective speed and rise time (in and just out of their ranges). Checks
-// the list's shape, the image's length and header fields, the samples'
-// range, and that options which ask for nothing change nothing.
+// Any text through the timing encoder, in both numeral forms, as a group
+// and with word gaps, and the image builder at any pitch and speed in the
+// fields' ranges, plain and with any effective speed and rise time (in and
+// just out of their ranges). Checks the list's shape, where each character
+// ends, the image's length and header fields, the samples' range, and that
+// options which ask for nothing change nothing.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +60,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         units += length;
     }
     REQUIRE(units == list.TotalUnits());
+    // Every byte has its end: the gap after its last tone, or none.
+    const auto ends = list.CharacterEnds();
+    REQUIRE(ends.size() == text.size());
+    for (const std::int32_t end : ends) {
+        REQUIRE(end == rivek::TimingList::kSoundsNothing ||
+                (end % 2 == 0 && static_cast<std::size_t>(end) < durations.size() &&
+                 durations[static_cast<std::size_t>(end)] == 3));
+    }
+
+    // With word gaps the same entries, some gaps between characters widened
+    // to 7, and the characters end where they did.
+    rivek::TimingList words;
+    rivek::BuildTiming(words, table, text, rivek::TimingOptions{true});
+    REQUIRE(words.Durations().size() == durations.size());
+    for (std::size_t i = 0; i < durations.size(); ++i) {
+        const std::int16_t length = words.Durations()[i];
+        REQUIRE(length == durations[i] || (i > 0 && i % 2 == 0 && durations[i] == 3 && length == 7));
+    }
+    REQUIRE(std::equal(ends.begin(), ends.end(), words.CharacterEnds().begin(), words.CharacterEnds().end()));
 
     // Images of groups far beyond the window's 15 characters grow large;
     // the builder's arithmetic is exercised well enough by short texts.

@@ -87,6 +87,87 @@ TEST_F(TimingTest, CallsAppendUntilTheListIsStartedAgain) {
     EXPECT_EQ(list.DurationCount(), 2);
 }
 
+// Texts of words: with word gaps a separator after a character widens the
+// gap after it to 7 units; without them (a group) it passes over.
+TEST_F(TimingTest, WordGapsForTextsOfWords) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool wordGaps;
+        List expected;
+    };
+    const Case cases[] = {
+        {"two words", "E T", true, {3, 1, 7, 3, 3}},
+        {"as a group", "E T", false, {3, 1, 3, 3, 3}},
+        {"several separators make one gap", "E \t\r\n T", true, {3, 1, 7, 3, 3}},
+        {"line break", "E\r\nT", true, {3, 1, 7, 3, 3}},
+        {"separators before the first character", "  E", true, {3, 1, 3}},
+        {"separator at the end", "E ", true, {3, 1, 7}},
+        {"only separators", "   ", true, {3}},
+        {"a byte without a pattern is no separator", "E\x01T", true, {3, 1, 3, 3, 3}},
+        {"between passed-over bytes", "E\x01 \x01T", true, {3, 1, 7, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimingList list;
+        BuildTiming(list, standard_, c.text, TimingOptions{c.wordGaps});
+        EXPECT_EQ(ToVector(list), c.expected);
+    }
+
+    // A PARIS word and its word gap: 50 units.
+    TimingList words;
+    BuildTiming(words, standard_, "PARIS PARIS", TimingOptions{true});
+    EXPECT_EQ(words.TotalUnits(), Encode(standard_, "PARIS").TotalUnits() + 50);
+
+    // A word ends a text, the next text starts a new word.
+    TimingList inTwo;
+    BuildTiming(inTwo, standard_, "PARIS ", TimingOptions{true});
+    BuildTiming(inTwo, standard_, "PARIS", TimingOptions{true});
+    EXPECT_EQ(ToVector(inTwo), ToVector(words));
+}
+
+// Each byte of the text gets the index of the gap after its last tone, or
+// none; texts encoded one after the other go on counting.
+TEST_F(TimingTest, CharacterEndsPointAtTheGapAfterEachCharacter) {
+    using Ends = std::vector<std::int32_t>;
+    constexpr std::int32_t kNone = TimingList::kSoundsNothing;
+    struct Case {
+        const char* name;
+        std::string text;
+        bool wordGaps;
+        Ends expected;
+    };
+    const Case cases[] = {
+        {"empty", "", false, {}},
+        {"E", "E", false, {2}},
+        {"EA", "EA", false, {2, 6}},            // 3 [1] 1 [1 1 3] 3
+        {"a word gap", "E T", true, {2, kNone, 4}},
+        {"passed-over bytes", "\x01" "E\x01", false, {kNone, 2, kNone}},
+        {"0 standard", "0", false, {10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimingList list;
+        BuildTiming(list, standard_, c.text, TimingOptions{c.wordGaps});
+        const auto ends = list.CharacterEnds();
+        EXPECT_EQ(Ends(ends.begin(), ends.end()), c.expected);
+        for (const std::int32_t end : ends) {
+            if (end == kNone) continue;
+            ASSERT_LT(static_cast<std::size_t>(end), list.Durations().size());
+            EXPECT_EQ(end % 2, 0) << "a gap";
+            EXPECT_GE(list.Durations()[static_cast<std::size_t>(end)], 3) << "the gap after a character";
+        }
+    }
+
+    TimingList list;
+    BuildTiming(list, standard_, "E");
+    BuildTiming(list, standard_, "A");
+    const auto ends = list.CharacterEnds();
+    EXPECT_EQ(Ends(ends.begin(), ends.end()), (Ends{2, 6}));
+    StartTiming(list);
+    EXPECT_TRUE(list.CharacterEnds().empty());
+}
+
 // A long text of every byte value in turn, against a list assembled from
 // dot/dash strings: the list grows as far as the text needs and stays right.
 TEST_F(TimingTest, LongTextOfEveryByteMatchesItsPatterns) {
