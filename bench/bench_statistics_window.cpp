@@ -40,7 +40,7 @@ std::string historyFile;
 
 class QuietSound final : public SoundService {
 public:
-    void Play(std::span<const std::uint8_t>) override {}
+    void Play(const rivek::WaveStream&) override {}
     void Stop() override {}
 };
 

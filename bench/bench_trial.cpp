@@ -46,8 +46,8 @@ public:
 
 class QuietSound final : public SoundService {
 public:
-    void Play(std::span<const std::uint8_t> waveImage) override {
-        benchmark::DoNotOptimize(waveImage.data());
+    void Play(const WaveStream& image) override {
+        benchmark::DoNotOptimize(image.data());
     }
     void Stop() override {}
 };

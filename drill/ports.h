@@ -11,6 +11,7 @@
 
 #include "checking/scoring.h"
 #include "drill/spin_range.h"
+#include "tone/wave_stream.h"
 
 namespace rivek {
 
@@ -46,7 +47,8 @@ public:
 class SoundService {
 public:
     virtual ~SoundService() = default;
-    virtual void Play(std::span<const std::uint8_t> waveImage) = 0;
+    // The image's samples, in its own format (tone/wave_stream.h).
+    virtual void Play(const WaveStream& image) = 0;
     virtual void Stop() = 0;
 };
 

@@ -2,6 +2,7 @@
 #include "drill/practice_audio.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -26,10 +27,12 @@ public:
         block_.reserve(kPracticeBlockSamples);
     }
 
-    // Appends little-endian samples (an image's data).
-    PracticeAudioOutcome AppendLe16(std::span<const std::uint8_t> bytes) {
-        for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
-            block_.push_back(static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8));
+    // Appends an image's samples.
+    PracticeAudioOutcome AppendSamples(std::span<const std::int16_t> samples) {
+        while (!samples.empty()) {
+            const std::size_t take = std::min(samples.size(), kPracticeBlockSamples - block_.size());
+            block_.insert(block_.end(), samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(take));
+            samples = samples.subspan(take);
             if (block_.size() == kPracticeBlockSamples) {
                 if (const auto outcome = Flush(); outcome != PracticeAudioOutcome::Done) return outcome;
             }
@@ -110,8 +113,9 @@ PracticeAudioOutcome StreamPracticeAudio(const PracticePlan& plan, SampleSink& s
         StartTiming(timing);
         BuildTiming(timing, table, plan.groups[i]);
         BuildWave(image, timing.Durations(), settings.frequencyHz, settings.speedParis, settings.tone);
-        const std::span<const std::uint8_t> samples = std::span(image).subspan(kWaveHeaderBytes);
-        if (const auto outcome = writer.AppendLe16(samples); outcome != PracticeAudioOutcome::Done) return outcome;
+        if (const auto outcome = writer.AppendSamples(image.Samples()); outcome != PracticeAudioOutcome::Done) {
+            return outcome;
+        }
     }
     return writer.Flush();
 }

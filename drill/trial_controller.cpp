@@ -213,7 +213,7 @@ void TrialController::FormClose() {
     SaveSettingsIfNotCommitted();
     // The image is released only once the sound service no longer reads it.
     sound_.Stop();
-    WaveStream().swap(waveStream_);
+    waveStream_.Release();
     imageWhole_ = false;
 }
 

@@ -487,17 +487,27 @@ void PulseSoundService::Wake() {
     [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
 }
 
-void PulseSoundService::Play(std::span<const std::uint8_t> waveImage) {
-    const std::optional<WaveSamples> wave = ReadWaveImage(waveImage);
+void PulseSoundService::Play(const WaveStream& image) {
+    // Rivek's own format: the samples go as they stand, with no header to
+    // read.
+    const std::span<const std::int16_t> samples = image.Samples();
+    PlaySamples({kSampleRateHz, 1, 16, {reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size_bytes()}});
+}
+
+void PulseSoundService::PlayWaveImage(std::span<const std::uint8_t> waveImage) {
+    PlaySamples(ReadWaveImage(waveImage).value_or(WaveSamples{}));
+}
+
+void PulseSoundService::PlaySamples(const WaveSamples& wave) {
     {
         std::lock_guard lock(mutex_);
         ++request_.generation;
         request_.samples = {};
-        if (wave && !wave->samples.empty()) {
-            request_.samples = wave->samples;
-            request_.sampleRateHz = wave->sampleRateHz;
-            request_.channelCount = wave->channelCount;
-            request_.bitsPerSample = wave->bitsPerSample;
+        if (!wave.samples.empty()) {
+            request_.samples = wave.samples;
+            request_.sampleRateHz = wave.sampleRateHz;
+            request_.channelCount = wave.channelCount;
+            request_.bitsPerSample = wave.bitsPerSample;
             request_.startedAt = std::chrono::steady_clock::now();
         }
     }

@@ -35,6 +35,7 @@
 #include <span>
 
 #include "drill/ports.h"
+#include "tone/wave_header.h"
 
 struct pa_threaded_mainloop;
 
@@ -54,10 +55,15 @@ public:
     PulseSoundService(const PulseSoundService&) = delete;
     PulseSoundService& operator=(const PulseSoundService&) = delete;
 
-    // SoundService. An image that is not 8- or 16-bit PCM, or has no
-    // samples, plays nothing (and stops what played).
-    void Play(std::span<const std::uint8_t> waveImage) override;
+    // SoundService. An image without samples plays nothing (and stops
+    // what played).
+    void Play(const WaveStream& image) override;
     void Stop() override;
+
+    // The same for a RIFF WAVE image made elsewhere, of any rate, 8- or
+    // 16-bit PCM, mono or stereo; the stream follows its format. One that
+    // is none of these plays nothing (and stops what played).
+    void PlayWaveImage(std::span<const std::uint8_t> waveImage);
 
     // The stream's volume, 0 to 100 percent of the server's normal volume
     // on the scale the desktop's mixers show (100, the default, plays the
@@ -71,6 +77,9 @@ public:
 private:
     struct Sound;  // what the sound thread owns, all libpulse objects
 
+    // Notes the request to play these samples (none: stop) and wakes the
+    // sound thread.
+    void PlaySamples(const WaveSamples& wave);
     // Wakes the sound thread to look at the requests below.
     void Wake();
 

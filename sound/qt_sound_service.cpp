@@ -8,7 +8,6 @@
 #include <QMediaDevices>
 
 #include "sound/server_socket.h"
-#include "tone/wave_header.h"
 
 namespace rivek {
 
@@ -16,12 +15,12 @@ QtSoundService::QtSoundService() = default;
 
 QtSoundService::~QtSoundService() { Stop(); }
 
-void QtSoundService::Play(std::span<const std::uint8_t> waveImage) {
+void QtSoundService::Play(const WaveStream& image) {
     // One image at a time: whatever still plays ends first.
     Stop();
 
-    const std::optional<WaveSamples> wave = ReadWaveImage(waveImage);
-    if (!wave || wave->samples.empty()) return;
+    const std::span<const std::int16_t> samples = image.Samples();
+    if (samples.empty()) return;
 
     if (!audioLayerStarted_) {
         // Qt Multimedia connects to the sound server once, when it is first
@@ -36,12 +35,12 @@ void QtSoundService::Play(std::span<const std::uint8_t> waveImage) {
     if (output.isNull()) return;
 
     QAudioFormat format;
-    format.setSampleRate(wave->sampleRateHz);
-    format.setChannelCount(wave->channelCount);
-    format.setSampleFormat(wave->bitsPerSample == 16 ? QAudioFormat::Int16 : QAudioFormat::UInt8);
+    format.setSampleRate(kSampleRateHz);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
 
-    samples_ = QByteArray::fromRawData(reinterpret_cast<const char*>(wave->samples.data()),
-                                       static_cast<qsizetype>(wave->samples.size()));
+    samples_ = QByteArray::fromRawData(reinterpret_cast<const char*>(samples.data()),
+                                       static_cast<qsizetype>(samples.size_bytes()));
     device_ = std::make_unique<QBuffer>(&samples_);
     device_->open(QIODevice::ReadOnly);
     // A new sink for every image: one that failed with its server stays

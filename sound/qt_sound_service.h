@@ -2,13 +2,13 @@
 // The sound service on Qt Multimedia: plays a WAV image in memory through a
 // QAudioSink on the default output device.
 //
-// Play() reads the image's header, starts the samples playing and returns
-// at once; the sink pulls them straight from the caller's image (no copy on
-// our side), so the image must stay unchanged until Stop(). Stop() ends the
-// sound and returns when nothing reads the image any more: the sink reads
-// only on the thread that owns it (this one), and it is gone when Stop()
-// returns. Neither call reports anything: without a sound server or device
-// the drill goes on silently. Each Play tries the device anew: a server that
+// Play() starts the image's samples playing and returns at once; the sink
+// pulls them straight from the caller's image (no copy on our side), so the
+// image must stay unchanged until Stop(). Stop() ends the sound and returns
+// when nothing reads the image any more: the sink reads only on the thread
+// that owns it (this one), and it is gone when Stop() returns. Neither call
+// reports anything: without a sound server or device the drill goes on
+// silently. Each Play tries the device anew: a server that
 // was not there at start-up is used from the first Play after it appears,
 // and a server lost during the drill is used again once Qt has reconnected
 // (Qt 6.4 retries once, three seconds after the loss). A server that is
@@ -41,7 +41,7 @@ public:
     QtSoundService(const QtSoundService&) = delete;
     QtSoundService& operator=(const QtSoundService&) = delete;
 
-    void Play(std::span<const std::uint8_t> waveImage) override;
+    void Play(const WaveStream& image) override;
     void Stop() override;
 
 private:

@@ -1,114 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tone image builder: a timing list becomes a complete RIFF WAVE image
-// of 16-bit mono PCM at 11025 samples per second.
+// of 16-bit mono PCM at 11025 samples per second (tone/wave_stream.h).
 //
-// One unit is P whole periods of the tone, rounded to whole samples:
-//   P = Round(6 * F / S)            [periods]   F [Hz], S [PARIS chars/min]
-//   U = Round(11025 * P / F)        [samples]
-// Round is to nearest, ties to even, computed exactly in integers. Tone
-// sample k (from 1) of every tone is
-//   v(k) = Round(30000 * sin(2 pi F k / 11025)).
-// Every tone starts again at v(1); gaps are digital silence.
+// A build runs in stages:
+//   1. the timing list in units becomes a keying plan in samples, with the
+//      unit's length and Farnsworth spacing (tone/keying_plan.h);
+//   2. the plan becomes samples: tones where the key is down, silence
+//      elsewhere (tone/tone_synthesis.h);
+//   3. the sound options run over the samples as steps, tone shaping among
+//      them (tone/sample_steps.h);
+//   4. the header is written in front, last, with the count of samples.
+// The numbers it is made from are in tone/wave_options.h.
 //
 // Image layout (little-endian): "RIFF", 36 + 2N, "WAVE", "fmt ", 16, 1 (PCM),
 // 1 channel, 11025 [samples/s], 22050 [bytes/s], 2 [bytes/frame], 16 [bits],
 // "data", 2N, then the N samples: 44 + 2N bytes in all.
-//
-// Two options change the image; both are off by default, and then the image
-// is exactly the one above (WaveOptions{}).
-//
-// Farnsworth spacing: the characters keep the timing of the speed S, and
-// the spacing between them is stretched so that a PARIS word lasts as long
-// as at the lower effective speed E [PARIS chars/min]. A PARIS word is 50
-// units: 31 inside its characters (tones and the one-unit gaps between
-// them) and 19 of spacing (four 3-unit gaps between characters and the
-// 7-unit word gap). At E it lasts 300/E seconds instead of 300/S (60/wpm
-// with wpm = chars/min / 5), and the 19 units of spacing share the
-// difference:
-//   A = Round(11025 * (300/E - 300/S) / 19)
-//     = Round(3307500 * (S - E) / (19 * E * S))     [samples per unit]
-// Every unit of a gap longer than one unit (the lead-in and the gap after
-// each character) is a unit of spacing and lasts U + A samples; tones and
-// the one-unit gaps inside a character keep U. E = 0 means off, and so
-// does any E >= S (A = 0); an E from 1 to 29 counts as 30.
-//
-// Tone shaping: every tone rises and falls along a raised cosine, inside
-// its own length, so element lengths and timing stay as they are.
-//   R = Round(11025 * rise / 1000) = Round(441 * rise / 40)   [samples]
-// with the rise time in 0..10 ms (5 ms gives R = 55). In a tone of L
-// samples each edge lasts e = min(R, L div 2) samples; the j-th sample
-// counted from either end of the tone (j = 0 .. e - 1) becomes
-//   lround(v(k) * g(j)),   g(j) = (1 - cos(pi * (j + 1/2) / e)) / 2,
-// in double, rounded half away from zero. g(j) + g(e - 1 - j) = 1, and a
-// rise time of 0 leaves every sample as it is.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
+
+#include "tone/keying_plan.h"
+#include "tone/wave_options.h"
+#include "tone/wave_stream.h"
 
 namespace rivek {
-
-inline constexpr std::int32_t kSampleRateHz = 11025;
-inline constexpr std::size_t kWaveHeaderBytes = 44;
-
-// The ranges of the pitch and speed fields. Values outside are limited to
-// the nearer bound before use, as the fields themselves do.
-inline constexpr std::int32_t kMinFrequencyHz = 100;
-inline constexpr std::int32_t kMaxFrequencyHz = 5000;
-inline constexpr std::int32_t kMinSpeedParis = 30;
-inline constexpr std::int32_t kMaxSpeedParis = 300;
-inline constexpr std::int32_t kMaxRiseTimeMs = 10;
-
-// The most samples one image may hold: every size field of the header,
-// 36 + 2N included, then stays within a signed 32-bit number, so readers
-// that take the fields as signed read them right. That is about 27 hours of
-// sound; a group of 15 characters needs at most 748,584 samples.
-inline constexpr std::int64_t kMaxWaveSamples = (INT32_MAX - 36) / 2;
-
-// The image in memory: 44 header bytes, then 2N bytes of samples.
-using WaveStream = std::vector<std::uint8_t>;
-
-struct UnitLength {
-    std::int32_t periodsPerUnit;  // P
-    std::int32_t samplesPerUnit;  // U
-};
-
-// P and U for a frequency in 100..5000 Hz and a speed in 30..300 (values
-// outside are limited to the ranges first). U lies between 176 and 2248.
-UnitLength ComputeUnitLength(std::int32_t frequencyHz, std::int32_t speedParis);
-
-// The options beyond pitch and speed; the defaults give the plain image.
-struct WaveOptions {
-    // [PARIS chars/min] Farnsworth spacing below the speed; 0 is off.
-    std::int32_t effectiveSpeedParis = 0;
-    // [ms] the raised-cosine rise and fall of every tone, 0..10 (values
-    // outside are limited to the range); 0 is hard keying.
-    std::int32_t riseTimeMs = 0;
-
-    friend bool operator==(const WaveOptions&, const WaveOptions&) = default;
-};
-
-// Everything a build needs, in samples.
-struct WaveTiming {
-    UnitLength unit;                     // U: tones and the gaps inside a character
-    std::int32_t spacingExtraSamples;    // A: added to each unit of spacing
-    std::int32_t edgeSamples;            // R: the longest rise or fall of a tone
-};
-
-// A for a speed and an effective speed (both limited to 30..300; E = 0 or
-// E >= S gives 0). At most 5222 (S 300, E 30).
-std::int32_t ComputeSpacingExtra(std::int32_t speedParis, std::int32_t effectiveSpeedParis);
-
-// R for a rise time (limited to 0..10 ms). At most 110.
-std::int32_t ComputeEdgeSamples(std::int32_t riseTimeMs);
-
-// A time in samples: Round(11025 * ms / 1000), ties to even, for ms >= 0.
-std::int64_t SamplesOfMilliseconds(std::int64_t ms);
-
-WaveTiming ComputeWaveTiming(std::int32_t frequencyHz, std::int32_t speedParis, const WaveOptions& options);
 
 // The size in bytes, 44 + 2N, of the image that BuildWave would make.
 // Throws std::invalid_argument for a negative length in the list, and
@@ -136,5 +54,12 @@ void BuildWave(WaveStream& stream, std::span<const std::int16_t> durations,
 // WaveOptions{} the very same image.
 void BuildWave(WaveStream& stream, std::span<const std::int16_t> durations,
                std::int32_t frequencyHz, std::int32_t speedParis, const WaveOptions& options);
+
+// Stages 2 to 4 for a plan made by PlanKeying (at `frequencyHz` and with
+// `options`), whose tones the caller may keep to know where each character
+// ended. `seed`, the trial's, seeds the steps that draw at random; with
+// none of them on it changes nothing.
+void BuildWave(WaveStream& stream, const KeyingPlan& plan, std::int32_t frequencyHz, const WaveOptions& options,
+               std::uint64_t seed);
 
 }  // namespace rivek

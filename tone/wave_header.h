@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading the header of a RIFF WAVE image in memory, as the sound service
-// needs it before it hands the samples to the audio device. Plain C++.
+// Reading the header of a RIFF WAVE image in memory that was made elsewhere,
+// as the sound service needs it before it hands the samples to the audio
+// device (Rivek's own images know their samples: tone/wave_stream.h).
+// Plain C++.
 #pragma once
 
 #include <cstdint>

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         sound.Stop();
         Drain(pipeFds[0], 400ms);
         const auto sent = Clock::now();
-        sound.Play(image);
+        sound.PlayWaveImage(image);
         const bool record = history && trial % 2 == 1;
         std::thread query;
         if (record) query = RecordTrial(*history, drill);

@@ -20,12 +20,12 @@ class FakeSound : public SoundService {
 public:
     explicit FakeSound(CallLog& log) : log_(&log) {}
 
-    void Play(std::span<const std::uint8_t> waveImage) override {
-        log_->Add("Play " + std::to_string(waveImage.size()));
+    void Play(const WaveStream& image) override {
+        log_->Add("Play " + std::to_string(image.size()));
         if (playing_) ++playsWithoutStop_;
         playing_ = true;
         ++plays_;
-        lastImage_.assign(waveImage.begin(), waveImage.end());
+        lastImage_ = image;
     }
     void Stop() override {
         log_->Add("Stop");
@@ -39,14 +39,14 @@ public:
     bool Playing() const { return playing_; }
     int Plays() const { return plays_; }
     int PlaysWithoutStop() const { return playsWithoutStop_; }
-    const std::vector<std::uint8_t>& LastImage() const { return lastImage_; }
+    const WaveStream& LastImage() const { return lastImage_; }
 
 private:
     CallLog* log_;
     bool playing_ = false;
     int plays_ = 0;
     int playsWithoutStop_ = 0;
-    std::vector<std::uint8_t> lastImage_;
+    WaveStream lastImage_;
 };
 
 }  // namespace rivek::testing

@@ -197,7 +197,7 @@ TEST_F(SoundServiceTest, StopLeavesTheImageToTheCallerAtOnce) {
     std::vector<std::uint8_t> image = SquareWave(1, 11025, 16, 3000ms, 12000);
     StartRecording();
     const auto startedAt = RecordingLength();
-    sound_.Play(image);
+    sound_.PlayWaveImage(image);
     std::this_thread::sleep_for(500ms);
     sound_.Stop();
     std::fill(image.begin() + 44, image.end(), std::uint8_t{0x7f});  // 32639 in every sample
@@ -348,7 +348,7 @@ TEST_F(SoundServiceTest, ImagesOfOtherFormatsPlay) {
         const std::vector<std::uint8_t> image = SquareWave(c.channels, c.rate, c.bits, 500ms, 25000);
         StartRecording();
         const auto from = RecordingLength();
-        sound_.Play(image);
+        sound_.PlayWaveImage(image);
         std::this_thread::sleep_for(800ms);
         sound_.Stop();
         StopRecording();

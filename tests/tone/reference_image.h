@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <span>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -26,18 +28,31 @@ inline std::int16_t ToneSample(std::int32_t frequencyHz, std::int64_t k) {
     return static_cast<std::int16_t>(std::nearbyint(value));
 }
 
-inline std::int16_t SampleAt(const WaveStream& image, std::size_t index) {
-    const std::size_t at = kWaveHeaderBytes + 2 * index;
-    return static_cast<std::int16_t>(image.at(at) | image.at(at + 1) << 8);
+// An image as plain bytes.
+using Image = std::vector<std::uint8_t>;
+
+inline Image BytesOf(const WaveStream& stream) { return Image(stream.begin(), stream.end()); }
+
+// The bytes of an image read as the file format says, not as the builder
+// keeps them.
+inline std::uint8_t ByteAt(std::span<const std::uint8_t> image, std::size_t at) {
+    if (at >= image.size()) throw std::out_of_range("beyond the image");
+    return image[at];
 }
 
-inline std::uint32_t Le32(const WaveStream& image, std::size_t at) {
-    return static_cast<std::uint32_t>(image.at(at)) | static_cast<std::uint32_t>(image.at(at + 1)) << 8 |
-           static_cast<std::uint32_t>(image.at(at + 2)) << 16 | static_cast<std::uint32_t>(image.at(at + 3)) << 24;
+inline std::int16_t SampleAt(std::span<const std::uint8_t> image, std::size_t index) {
+    const std::size_t at = kWaveHeaderBytes + 2 * index;
+    return static_cast<std::int16_t>(ByteAt(image, at) | ByteAt(image, at + 1) << 8);
+}
+
+inline std::uint32_t Le32(std::span<const std::uint8_t> image, std::size_t at) {
+    return static_cast<std::uint32_t>(ByteAt(image, at)) | static_cast<std::uint32_t>(ByteAt(image, at + 1)) << 8 |
+           static_cast<std::uint32_t>(ByteAt(image, at + 2)) << 16 |
+           static_cast<std::uint32_t>(ByteAt(image, at + 3)) << 24;
 }
 
 // The samples of an image as numbers.
-inline std::vector<double> Samples(const WaveStream& image) {
+inline std::vector<double> Samples(std::span<const std::uint8_t> image) {
     std::vector<double> samples;
     for (std::size_t i = 0; kWaveHeaderBytes + 2 * i < image.size(); ++i) samples.push_back(SampleAt(image, i));
     return samples;
@@ -62,7 +77,7 @@ struct ReferenceTiming {
 // The image sample by sample: entry i lasts its units times U, or times
 // U + A for a gap of more than one unit; tone sample k is v(k), times the
 // raised-cosine gain when it lies within e = min(R, L div 2) of either end.
-inline WaveStream ReferenceImage(const List& durations, std::int32_t frequencyHz, const ReferenceTiming& timing) {
+inline Image ReferenceImage(const List& durations, std::int32_t frequencyHz, const ReferenceTiming& timing) {
     std::vector<std::int16_t> samples;
     for (std::size_t i = 0; i < durations.size(); ++i) {
         const bool tone = i % 2 == 1;
@@ -85,7 +100,7 @@ inline WaveStream ReferenceImage(const List& durations, std::int32_t frequencyHz
         }
     }
 
-    WaveStream image;
+    Image image;
     auto put = [&image](std::uint64_t value, int bytes) {
         for (int i = 0; i < bytes; ++i) image.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     };

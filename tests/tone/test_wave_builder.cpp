@@ -18,6 +18,8 @@
 namespace rivek {
 namespace {
 
+using rivek::testing::BytesOf;
+using rivek::testing::Image;
 using rivek::testing::Le32;
 using rivek::testing::List;
 using rivek::testing::ReferenceImage;
@@ -39,7 +41,7 @@ TEST(WaveBuilderTest, HeaderOfGroupE) {
         0x00, 0x00, 0x02, 0x00, 0x10, 0x00, 0x64, 0x61, 0x74, 0x61, 0x34, 0x24, 0x00, 0x00,
     };
     ASSERT_GE(image.size(), sizeof expected);
-    EXPECT_EQ(WaveStream(image.begin(), image.begin() + sizeof expected), WaveStream(std::begin(expected), std::end(expected)));
+    EXPECT_EQ(Image(image.begin(), image.begin() + sizeof expected), Image(std::begin(expected), std::end(expected)));
 }
 
 TEST(WaveBuilderTest, GroupEIsSilenceOneDotSilence) {
@@ -142,7 +144,7 @@ TEST(WaveBuilderTest, ImagesMatchTheSlowReference) {
             const std::int32_t f = pitch(random);
             const std::int32_t s = speed(random);
             SCOPED_TRACE(::testing::Message() << "F " << f << ", S " << s << ", " << durations.size() << " entries");
-            EXPECT_EQ(Build(durations, f, s), ReferenceImage(durations, f, {ComputeUnitLength(f, s).samplesPerUnit}));
+            EXPECT_EQ(BytesOf(Build(durations, f, s)), ReferenceImage(durations, f, {ComputeUnitLength(f, s).samplesPerUnit}));
         }
     }
 }

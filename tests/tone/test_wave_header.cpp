@@ -34,7 +34,7 @@ Bytes ImageOfE() {
     BuildTiming(timing, table, "E");
     WaveStream image;
     BuildWave(image, timing.Durations(), 800, 100);
-    return image;
+    return Bytes(image.begin(), image.end());
 }
 
 TEST(ReadWaveImageTest, ReadsTheToneBuildersImage) {

@@ -20,6 +20,7 @@
 namespace rivek {
 namespace {
 
+using rivek::testing::BytesOf;
 using rivek::testing::List;
 using rivek::testing::ReferenceImage;
 using rivek::testing::Samples;
@@ -240,7 +241,7 @@ TEST(WaveOptionsTest, ImagesMatchTheSlowReference) {
             const rivek::testing::ReferenceTiming timing{ComputeUnitLength(f, s).samplesPerUnit,
                                                          ComputeSpacingExtra(s, options.effectiveSpeedParis),
                                                          ComputeEdgeSamples(options.riseTimeMs)};
-            EXPECT_EQ(stream, ReferenceImage(durations, f, timing));
+            EXPECT_EQ(BytesOf(stream), ReferenceImage(durations, f, timing));
             EXPECT_EQ(stream.size(), WaveImageSize(durations, f, s, options));
         }
     }
@@ -252,7 +253,7 @@ TEST(WaveOptionsTest, EdgesOfAShortDotMeetInItsMiddle) {
     const WaveStream image = Build({0, 1, 0}, 125, 300, WaveOptions{0, kMaxRiseTimeMs});
     const std::vector<double> dot = Samples(image);
     ASSERT_EQ(dot.size(), 176u);
-    EXPECT_EQ(image, ReferenceImage({0, 1, 0}, 125, {176, 0, 110}));
+    EXPECT_EQ(BytesOf(image), ReferenceImage({0, 1, 0}, 125, {176, 0, 110}));
     // The gain rises through all 88 samples of the first half and falls back
     // symmetrically: the raised cosine's first and last gains are tiny.
     EXPECT_LT(std::abs(dot.front()), 5.0);
@@ -314,9 +315,10 @@ TEST(WaveOptionsTest, SpacingCountsTowardsTheSizeLimit) {
     durations.push_back(3);
     EXPECT_NO_THROW(WaveImageSize(durations, 5000, 300));
     EXPECT_THROW(WaveImageSize(durations, 5000, 300, WaveOptions{30, 0}), std::length_error);
-    WaveStream stream = {1, 2, 3};
+    const WaveStream before = Build(Timing("E"), 800, 100, WaveOptions{});
+    WaveStream stream = before;
     EXPECT_THROW(BuildWave(stream, durations, 5000, 300, WaveOptions{30, 0}), std::length_error);
-    EXPECT_EQ(stream, (WaveStream{1, 2, 3}));
+    EXPECT_EQ(stream, before);
 }
 
 }  // namespace

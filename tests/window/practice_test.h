@@ -42,14 +42,14 @@ namespace rivek::testing {
 // Plays nothing; counts the requests and keeps the last image.
 class CountingSound : public SoundService {
 public:
-    void Play(std::span<const std::uint8_t> image) override {
+    void Play(const WaveStream& image) override {
         ++plays;
-        last.assign(image.begin(), image.end());
+        last = image;
     }
     void Stop() override { ++stops; }
     int plays = 0;
     int stops = 0;
-    std::vector<std::uint8_t> last;
+    WaveStream last;
 };
 
 // Presses a button of the next modal message box, chosen by `choose`, once

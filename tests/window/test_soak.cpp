@@ -48,7 +48,7 @@ constexpr int kLongAnswerBytes = 32767;
 
 class SilentSound : public SoundService {
 public:
-    void Play(std::span<const std::uint8_t>) override {}
+    void Play(const WaveStream&) override {}
     void Stop() override {}
 };
 

@@ -176,7 +176,7 @@ TEST_F(WindowOnXTest, GroupsCopiedByEarAndTypedBackScoreWithoutFault) {
 // Plays nothing: the test below is about the keyboard.
 class SilentSound : public SoundService {
 public:
-    void Play(std::span<const std::uint8_t>) override {}
+    void Play(const WaveStream&) override {}
     void Stop() override {}
 };
 

@@ -71,7 +71,7 @@ inline QString SaveScreenshot(const QImage& image, const char* name) {
 // the error given (std::bad_alloc, as a sound image that can't grow).
 class RecordingSound : public SoundService {
 public:
-    void Play(std::span<const std::uint8_t>) override {
+    void Play(const WaveStream&) override {
         ++plays;
         if (failNextPlay) std::rethrow_exception(std::exchange(failNextPlay, nullptr));
     }

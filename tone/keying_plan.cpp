@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tone/keying_plan.h"
+
+#include <stdexcept>
+
+namespace rivek {
+namespace {
+
+// Whether entry i of a list, `length` units long, is spacing: a gap of
+// more than one unit (the lead-in, the gap after a character, a word gap).
+constexpr bool IsSpacing(std::size_t i, std::int64_t length) { return i % 2 == 0 && length > 1; }
+
+KeyingPlan Plan(std::span<const std::int16_t> durations, const WaveTiming& timing) {
+    KeyingPlan plan;
+    plan.totalSamples = PlannedSamples(durations, timing);
+    plan.samplesPerUnit = timing.unit.samplesPerUnit;
+    plan.tones.reserve(durations.size() / 2);
+    const std::int64_t plainPerUnit = timing.unit.samplesPerUnit;
+    const std::int64_t spacingPerUnit = plainPerUnit + timing.spacingExtraSamples;
+    std::int64_t at = 0;
+    for (std::size_t i = 0; i < durations.size(); ++i) {
+        const std::int64_t length = durations[i];
+        const std::int64_t samples = length * (IsSpacing(i, length) ? spacingPerUnit : plainPerUnit);
+        if (i % 2 == 1) plan.tones.push_back({at, samples});
+        at += samples;
+    }
+    return plan;
+}
+
+}  // namespace
+
+std::int64_t PlannedSamples(std::span<const std::int16_t> durations, const WaveTiming& timing) {
+    // N = U * (units outside spacing) + (U + A) * (units of spacing),
+    // checked against the header's limit.
+    std::int64_t plainUnits = 0;
+    std::int64_t spacingUnits = 0;
+    for (std::size_t i = 0; i < durations.size(); ++i) {
+        const std::int16_t length = durations[i];
+        if (length < 0) throw std::invalid_argument("BuildWave: a negative length in the timing list");
+        (IsSpacing(i, length) ? spacingUnits : plainUnits) += length;
+    }
+    // A span in memory has fewer than 2^47 entries of at most 2^15 units, so
+    // the sums cannot overflow; the products are checked before they are
+    // formed, and each is at most kMaxWaveSamples, so their sum fits too.
+    const std::int64_t plainPerUnit = timing.unit.samplesPerUnit;
+    const std::int64_t spacingPerUnit = plainPerUnit + timing.spacingExtraSamples;
+    if (plainUnits > kMaxWaveSamples / plainPerUnit || spacingUnits > kMaxWaveSamples / spacingPerUnit ||
+        plainUnits * plainPerUnit > kMaxWaveSamples - spacingUnits * spacingPerUnit) {
+        throw std::length_error("BuildWave: the timing list is too long for one WAV image");
+    }
+    return plainUnits * plainPerUnit + spacingUnits * spacingPerUnit;
+}
+
+KeyingPlan PlanKeying(std::span<const std::int16_t> durations, std::int32_t frequencyHz, std::int32_t speedParis,
+                      const WaveOptions& options) {
+    return Plan(durations, ComputeWaveTiming(frequencyHz, speedParis, options));
+}
+
+KeyingPlan PlanKeying(const TimingList& list, std::int32_t frequencyHz, std::int32_t speedParis,
+                      const WaveOptions& options) {
+    KeyingPlan plan = PlanKeying(list.Durations(), frequencyHz, speedParis, options);
+    // A character's end is the gap after its last tone, entry g of the
+    // list: the end of tone (g - 1) / 2 of the plan.
+    const std::span<const std::int32_t> ends = list.CharacterEnds();
+    plan.characterEnds.reserve(ends.size());
+    for (const std::int32_t gap : ends) {
+        if (gap == TimingList::kSoundsNothing) {
+            plan.characterEnds.push_back(TimingList::kSoundsNothing);
+        } else {
+            const KeyDown& tone = plan.tones[static_cast<std::size_t>((gap - 1) / 2)];
+            plan.characterEnds.push_back(tone.start + tone.length);
+        }
+    }
+    return plan;
+}
+
+}  // namespace rivek

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The numbers a tone image is made from: the pitch and speed fields'
+// ranges, the length of a unit, and the options beyond pitch and speed.
+//
+// One unit is P whole periods of the tone, rounded to whole samples:
+//   P = Round(6 * F / S)            [periods]   F [Hz], S [PARIS chars/min]
+//   U = Round(11025 * P / F)        [samples]
+// Round is to nearest, ties to even, computed exactly in integers.
+//
+// Two options change the image; both are off by default, and then the image
+// is exactly the plain one (WaveOptions{}).
+//
+// Farnsworth spacing: the characters keep the timing of the speed S, and
+// the spacing between them is stretched so that a PARIS word lasts as long
+// as at the lower effective speed E [PARIS chars/min]. A PARIS word is 50
+// units: 31 inside its characters (tones and the one-unit gaps between
+// them) and 19 of spacing (four 3-unit gaps between characters and the
+// 7-unit word gap). At E it lasts 300/E seconds instead of 300/S (60/wpm
+// with wpm = chars/min / 5), and the 19 units of spacing share the
+// difference:
+//   A = Round(11025 * (300/E - 300/S) / 19)
+//     = Round(3307500 * (S - E) / (19 * E * S))     [samples per unit]
+// Every unit of a gap longer than one unit (the lead-in, the gap after each
+// character and the word gap) is a unit of spacing and lasts U + A samples;
+// tones and the one-unit gaps inside a character keep U. E = 0 means off,
+// and so does any E >= S (A = 0); an E from 1 to 29 counts as 30.
+//
+// Tone shaping: every tone rises and falls along a raised cosine, inside
+// its own length (tone/edge_shaping.h):
+//   R = Round(11025 * rise / 1000) = Round(441 * rise / 40)   [samples]
+// with the rise time in 0..10 ms (5 ms gives R = 55).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace rivek {
+
+inline constexpr std::int32_t kSampleRateHz = 11025;
+
+// The ranges of the pitch and speed fields. Values outside are limited to
+// the nearer bound before use, as the fields themselves do.
+inline constexpr std::int32_t kMinFrequencyHz = 100;
+inline constexpr std::int32_t kMaxFrequencyHz = 5000;
+inline constexpr std::int32_t kMinSpeedParis = 30;
+inline constexpr std::int32_t kMaxSpeedParis = 300;
+inline constexpr std::int32_t kMaxRiseTimeMs = 10;
+
+// The most samples one image may hold: every size field of the header,
+// 36 + 2N included, then stays within a signed 32-bit number, so readers
+// that take the fields as signed read them right. That is about 27 hours of
+// sound; a group of 15 characters needs at most 748,584 samples.
+inline constexpr std::int64_t kMaxWaveSamples = (INT32_MAX - 36) / 2;
+
+struct UnitLength {
+    std::int32_t periodsPerUnit;  // P
+    std::int32_t samplesPerUnit;  // U
+};
+
+// P and U for a frequency in 100..5000 Hz and a speed in 30..300 (values
+// outside are limited to the ranges first). U lies between 176 and 2248.
+UnitLength ComputeUnitLength(std::int32_t frequencyHz, std::int32_t speedParis);
+
+// The options beyond pitch and speed; the defaults give the plain image.
+struct WaveOptions {
+    // [PARIS chars/min] Farnsworth spacing below the speed; 0 is off.
+    std::int32_t effectiveSpeedParis = 0;
+    // [ms] the raised-cosine rise and fall of every tone, 0..10 (values
+    // outside are limited to the range); 0 is hard keying.
+    std::int32_t riseTimeMs = 0;
+
+    friend bool operator==(const WaveOptions&, const WaveOptions&) = default;
+};
+
+// Everything a build needs, in samples.
+struct WaveTiming {
+    UnitLength unit;                     // U: tones and the gaps inside a character
+    std::int32_t spacingExtraSamples;    // A: added to each unit of spacing
+    std::int32_t edgeSamples;            // R: the longest rise or fall of a tone
+};
+
+// A for a speed and an effective speed (both limited to 30..300; E = 0 or
+// E >= S gives 0). At most 5222 (S 300, E 30).
+std::int32_t ComputeSpacingExtra(std::int32_t speedParis, std::int32_t effectiveSpeedParis);
+
+// R for a rise time (limited to 0..10 ms). At most 110.
+std::int32_t ComputeEdgeSamples(std::int32_t riseTimeMs);
+
+// A time in samples: Round(11025 * ms / 1000), ties to even, for ms >= 0.
+std::int64_t SamplesOfMilliseconds(std::int64_t ms);
+
+WaveTiming ComputeWaveTiming(std::int32_t frequencyHz, std::int32_t speedParis, const WaveOptions& options);
+
+// The frequency and the speed limited to the fields' ranges.
+std::int32_t LimitFrequency(std::int32_t frequencyHz);
+std::int32_t LimitSpeed(std::int32_t speedParis);
+
+}  // namespace rivek
