@@ -113,8 +113,8 @@ void CsvExport::End() {
         message = QStringLiteral("The export was cancelled; %1 was left as it was.").arg(path_);
         break;
     case Outcome::NotAFile:
-        message = QStringLiteral("%1 is not a file that Rivek can write over (a FIFO or a device, say), so nothing "
-                                 "was exported. Choose another name.")
+        message = QStringLiteral("Rivek did not export the history: %1 is not a file that Rivek can write over "
+                                 "(a FIFO or a device, say). Choose another name.")
                       .arg(path_);
         break;
     case Outcome::NotOpened:
