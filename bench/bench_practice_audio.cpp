@@ -14,19 +14,14 @@
 
 #include "audio_file/sound_file_writer.h"
 #include "drill/practice_audio.h"
+#include "material/random_groups.h"
 #include "platform/files.h"
 #include "platform/random_source.h"
 #include "scratch_folder.h"
 
 namespace {
 
-rivek::CharPool LettersAToZ() {
-    rivek::CharPool pool;
-    for (unsigned char letter = 'A'; letter <= 'Z'; ++letter) {
-        pool.CharPool[static_cast<std::size_t>(pool.PoolLength++)] = letter;
-    }
-    return pool;
-}
+rivek::RandomGroups LettersAToZ() { return rivek::RandomGroups("ABCDEFGHIJKLMNOPQRSTUVWXYZ"); }
 
 void BM_DrillFile(benchmark::State& state, rivek::SoundFileFormat format, const char* extension) {
     const rivek::bench::ScratchFolder folder;
@@ -35,7 +30,7 @@ void BM_DrillFile(benchmark::State& state, rivek::SoundFileFormat format, const 
         return;
     }
     const std::string path = (folder.Path() / (std::string("drill.") + extension)).string();
-    const rivek::CharPool pool = LettersAToZ();
+    rivek::RandomGroups pool = LettersAToZ();
     rivek::PracticeAudioSettings settings;  // 100 groups of 5 at 800 Hz, speed 100, pauses of 2 s
     std::int64_t samples = 0;
     for (auto _ : state) {
@@ -71,7 +66,7 @@ public:
 };
 
 void BM_DrillAudioOnly(benchmark::State& state) {
-    const rivek::CharPool pool = LettersAToZ();
+    rivek::RandomGroups pool = LettersAToZ();
     const rivek::PracticeAudioSettings settings;
     NullSink sink;
     for (auto _ : state) {

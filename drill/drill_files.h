@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "drill/ports.h"
 #include "morse/code_table.h"
@@ -27,6 +28,11 @@ struct CharPool {
     std::array<unsigned char, kCharPoolCapacity> CharPool{};
     std::int32_t PoolLength = 0;
 };
+
+// Entries 0 .. PoolLength - 1 as bytes, repeats included.
+inline std::string_view PoolEntries(const CharPool& pool) {
+    return {reinterpret_cast<const char*>(pool.CharPool.data()), static_cast<std::size_t>(pool.PoolLength)};
+}
 
 // Both files are read as bytes. A line ends at a CR, and an LF right after
 // it belongs to that line end; any other LF is an ordinary byte. A byte

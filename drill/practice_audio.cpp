@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "drill/group_draw.h"
 #include "morse/code_table.h"
 #include "morse/timing.h"
 
@@ -73,7 +72,7 @@ private:
 
 }  // namespace
 
-PracticePlan PlanPracticeAudio(const CharPool& pool, RandomSource& random, const PracticeAudioSettings& settings) {
+PracticePlan PlanPracticeAudio(Material& material, RandomSource& random, const PracticeAudioSettings& settings) {
     PracticePlan plan;
     plan.settings = settings;
     plan.settings.pauseMs = std::clamp(settings.pauseMs, 0, kMaxPracticePauseMs);
@@ -82,9 +81,11 @@ PracticePlan PlanPracticeAudio(const CharPool& pool, RandomSource& random, const
     const std::int32_t count = std::max(settings.groupCount, 0);
     plan.groups.reserve(static_cast<std::size_t>(count));
     plan.groupSamples.reserve(static_cast<std::size_t>(count));
+    DrawRequest request;
+    request.Count = settings.groupLength;
     TimingList timing;
     for (std::int32_t i = 0; i < count; ++i) {
-        plan.groups.push_back(DrawGroup(pool, random, settings.groupLength));
+        plan.groups.push_back(material.Next(random, request));
         StartTiming(timing);
         BuildTiming(timing, table, plan.groups.back());
         const std::size_t imageBytes =

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Practice audio to take along: groups drawn from the pool as the drill
-// draws them, each sounded as its trial's image would sound, one after the
-// other with a pause between, and streamed in blocks of samples to
-// whatever writes them (a sound file, in rivek-tool and the window).
+// Practice audio to take along: texts drawn from the practice material as
+// the drill draws them (groups from the pool, by default), each sounded as
+// its trial's image would sound, one after the other with a pause between,
+// and streamed in blocks of samples to whatever writes them (a sound file,
+// in rivek-tool and the window).
 //
 // The audio is 16-bit mono at 11025 samples per second, the format of the
 // images. Group i (from 0) contributes its image's N_i samples (the image
@@ -17,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "drill/drill_files.h"
 #include "drill/spin_range.h"
+#include "material/material.h"
 #include "platform/job.h"
 #include "platform/random_source.h"
 #include "tone/wave_builder.h"
@@ -29,7 +30,7 @@ inline constexpr std::int32_t kMaxPracticePauseMs = 60'000;
 
 struct PracticeAudioSettings {
     std::int32_t groupCount = 100;       // [groups]
-    std::int32_t groupLength = 5;        // [characters]
+    std::int32_t groupLength = 5;        // [characters] a group; items a trial of other material
     std::int32_t frequencyHz = RangeOf(Setting::Frequency).initial;  // [Hz], 800
     std::int32_t speedParis = RangeOf(Setting::Speed).initial;       // [PARIS chars/min], 100
     WaveOptions tone;                    // effective speed, rise time
@@ -42,19 +43,20 @@ struct PracticeAudioSettings {
 // show progress.
 struct PracticePlan {
     PracticeAudioSettings settings;      // as planned, the pause limited to its range
-    std::vector<std::string> groups;     // code page 932, upper case
+    std::vector<std::string> groups;     // the texts, code page 932, upper case
     std::vector<std::int64_t> groupSamples;  // N_i of each group
     std::int64_t pauseSamples = 0;       // P
     std::int64_t totalSamples = 0;       // sum(N_i) + (G - 1) * P
 };
 
-// Draws settings.groupCount groups (none for a count below 1) of
-// settings.groupLength characters with DrawGroup, one after the other from
-// `random`: seeded alike, the drill's trials send the same groups in the
-// same order. An empty pool gives empty groups (silence between lead-ins);
-// callers refuse it first. Throws std::length_error when a group cannot
-// make an image (see WaveImageSize); the pause is limited to 0..60000 ms.
-PracticePlan PlanPracticeAudio(const CharPool& pool, RandomSource& random, const PracticeAudioSettings& settings);
+// Draws settings.groupCount texts (none for a count below 1) from
+// `material`, each with the count settings.groupLength and the plain draw
+// (no weights), one after the other from `random`: seeded alike, the
+// drill's trials send the same texts in the same order. Random groups from
+// an empty pool give empty groups (silence between lead-ins); callers
+// refuse it first. Throws std::length_error when a text cannot make an
+// image (see WaveImageSize); the pause is limited to 0..60000 ms.
+PracticePlan PlanPracticeAudio(Material& material, RandomSource& random, const PracticeAudioSettings& settings);
 
 // Takes the samples in order, block by block, native 16-bit. Returns false
 // to stop the audio (a write failed).
@@ -86,8 +88,8 @@ PracticeAudioOutcome StreamPracticeAudio(const PracticePlan& plan, SampleSink& s
 // which need no translation). Seconds are cut, not rounded.
 std::string AudioDurationText(std::int64_t samples);
 
-// The answer key: one line per group, "<number> <group>\n", numbered from
-// 1, in code page 932 as the groups are.
+// The answer key: one line per text, "<number> <text>\n", numbered from
+// 1, in code page 932 as the texts are: each item as it was sent.
 std::string PracticeAnswerKey(const std::vector<std::string>& groups);
 
 }  // namespace rivek

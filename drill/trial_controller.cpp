@@ -2,11 +2,10 @@
 #include "drill/trial_controller.h"
 
 #include <filesystem>
-#include <span>
 #include <system_error>
 #include <utility>
 
-#include "drill/group_draw.h"
+#include "material/random_groups.h"
 
 namespace rivek {
 namespace {
@@ -19,6 +18,9 @@ constexpr std::string_view kResetPrompt = " Enter \x82\xc5\x8a\x4a\x8e\x6e";
 // of a pool of a few dozen.
 constexpr std::int32_t kRecentTrialsRead = 2000;
 
+// Random groups hold the pool whole.
+static_assert(kMaxPoolEntries == kCharPoolCapacity);
+
 // A field's value limited to its range. The window clamps a field when it
 // loses the focus, so while the answer field has it this changes nothing;
 // it only keeps an out-of-range text from reaching the image builder.
@@ -26,15 +28,12 @@ std::int32_t FieldValue(const WindowPort& window, Setting setting) {
     return RangeOf(setting).Clamp(window.SpinValue(setting));
 }
 
-std::span<const unsigned char> Entries(const CharPool& pool) {
-    return {pool.CharPool.data(), static_cast<std::size_t>(pool.PoolLength)};
-}
-
 }  // namespace
 
 TrialController::TrialController(WindowPort& window, SoundService& sound,
                                  std::function<std::uint32_t()> seedClock)
-    : window_(window), sound_(sound), seedClock_(std::move(seedClock)) {}
+    : window_(window), sound_(sound), seedClock_(std::move(seedClock)),
+      material_(std::make_unique<RandomGroups>(PoolEntries(pool_))) {}
 
 TrialController::TrialController(WindowPort& window, SoundService& sound, HistoryStore& history,
                                  std::function<std::uint32_t()> seedClock)
@@ -48,6 +47,7 @@ void TrialController::FormCreate() {
     abbreviated_ = false;
     LoadSettings(window_);
     LoadCharPool(pool_, codeTable_);
+    if (materialFromPool_) material_ = std::make_unique<RandomGroups>(PoolEntries(pool_));
     counters_ = DrillCounters{};
     random_.Seed(seedClock_());
     waveStream_.clear();
@@ -105,12 +105,10 @@ void TrialController::SendGroup() {
     // The group length is read now, once: a change made while the last
     // group sounded applies from this group on.
     const std::int32_t length = FieldValue(window_, Setting::GroupLength);
-    if (preferences_.weakCharacters) {
-        const WeightedDraw weights(WeakCharacterWeights(Entries(pool_), recent_));
-        sentText_ = DrawWeightedGroup(pool_, weights, random_, length);
-    } else {
-        sentText_ = DrawGroup(pool_, random_, length);
-    }
+    DrawRequest request;
+    request.Count = length;
+    if (preferences_.weakCharacters) request.Weak = &recent_;
+    sentText_ = material_->Next(random_, request);
     const std::int32_t pitchHz = FieldValue(window_, Setting::Frequency);
     const std::int32_t speed = FieldValue(window_, Setting::Speed);
     groupSent_ = GroupSent{{}, pitchHz, speed, length,
@@ -161,12 +159,15 @@ void TrialController::HearAgain() {
 void TrialController::ReloadCharPool() {
     // Only the draws read the pool; the group sounding keeps its record.
     LoadCharPool(pool_, codeTable_);
+    if (materialFromPool_) material_ = std::make_unique<RandomGroups>(PoolEntries(pool_));
 }
 
-std::string TrialController::PoolText() const {
-    const std::span<const unsigned char> entries = Entries(pool_);
-    return {entries.begin(), entries.end()};
+void TrialController::SetMaterial(std::unique_ptr<Material> material) {
+    materialFromPool_ = material == nullptr;
+    material_ = materialFromPool_ ? std::make_unique<RandomGroups>(PoolEntries(pool_)) : std::move(material);
 }
+
+std::string TrialController::PoolText() const { return std::string(PoolEntries(pool_)); }
 
 void TrialController::Button1Click() {
     sound_.Stop();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "drill/preferences.h"
 #include "history/history_store.h"
 #include "history/weak_characters.h"
+#include "material/material.h"
 #include "morse/code_table.h"
 #include "morse/timing.h"
 #include "platform/random_source.h"
@@ -45,8 +47,10 @@ public:
     void FormCreate();
     // A character key reached the answer field. Enter (13) runs a trial and
     // is replaced by 0 so the field never receives it: stop the sound, score
-    // the answer, empty the field, repaint, draw a group of the length the
-    // field shows now, encode it, build its image, play it. Any other key is
+    // the answer, empty the field, repaint, draw the material's next text
+    // with the count the group-length field shows now (a group of that
+    // length from the pool, by default), encode it, build its image, play
+    // it. Any other key is
     // left as it is. When memory for the image runs out, std::bad_alloc
     // leaves here before the play request, with the new group in SentText.
     //
@@ -74,6 +78,12 @@ public:
     // rules; the next group draws from the new pool, the group sounding
     // keeps its sound and is recorded with the pool it was drawn from.
     void ReloadCharPool();
+    // The material the trials send from the next one on; the text sounding
+    // keeps its sound and its record. Null goes back to the default, random
+    // groups from the pool, which FormCreate and ReloadCharPool keep up to
+    // date; another material stays until the next call.
+    void SetMaterial(std::unique_ptr<Material> material);
+    const Material& CurrentMaterial() const { return *material_; }
     // The window closes: settings saved, then the sound stopped, then the
     // image released. After CommitSettings() the settings are saved only
     // if a field has changed since, so that a session's end saves once.
@@ -144,6 +154,8 @@ private:
     RandomSource random_;
     TimingList timing_;
     WaveStream waveStream_;
+    std::unique_ptr<Material> material_;
+    bool materialFromPool_ = true;  // material_ is random groups from pool_
     std::string sentText_;
     std::optional<SettingValues> committed_;
 

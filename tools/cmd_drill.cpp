@@ -28,6 +28,7 @@
 #include "drill/example_sets.h"
 #include "drill/practice_audio.h"
 #include "drill/spin_range.h"
+#include "material/random_groups.h"
 #include "morse/code_table.h"
 #include "platform/files.h"
 #include "platform/job.h"
@@ -571,7 +572,8 @@ int RunDrill(const std::vector<std::string>& args) {
     if (const auto status = LoadPool(options, table, pool)) return *status;
 
     RandomSource random(options.seed.value_or(MillisecondsSinceMidnightUtc()));
-    const PracticePlan plan = PlanPracticeAudio(pool, random, options.audio);
+    RandomGroups groups(PoolEntries(pool));
+    const PracticePlan plan = PlanPracticeAudio(groups, random, options.audio);
     const std::int64_t limit = MaxSoundFileSamples(request.format);
     if (plan.totalSamples > limit) {
         return BadInput("the audio would last " + AudioDurationText(plan.totalSamples) + ", more than a " +

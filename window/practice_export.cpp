@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "audio_file/sound_file_writer.h"
+#include "material/random_groups.h"
 #include "platform/files.h"
 #include "platform/shift_jis.h"
 #include "tone/wave_builder.h"
@@ -191,7 +192,8 @@ bool PracticeExport::Check(const ExportChoices& choices, const CharPool& pool, P
     settings.pauseMs = choices.pauseMs;
     PracticePlan plan;
     try {
-        plan = PlanPracticeAudio(pool, random_, settings);
+        RandomGroups groups(PoolEntries(pool));
+        plan = PlanPracticeAudio(groups, random_, settings);
     } catch (const std::exception&) {
         return refuse(QStringLiteral("These settings make a group too long to sound."));
     }

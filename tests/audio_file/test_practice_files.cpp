@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "material/random_groups.h"
 #include "platform/shift_jis.h"
 #include "support/report_to.h"
 #include "support/shell.h"
@@ -40,10 +41,7 @@ Strings Listing(const fs::path& folder) {
 
 // 20 groups of 5 from a pool with a kana and a digit: several blocks.
 PracticePlan TwentyGroups() {
-    CharPool pool;
-    for (const char c : std::string("PARIS0\xb1")) {
-        pool.CharPool[static_cast<std::size_t>(pool.PoolLength++)] = static_cast<unsigned char>(c);
-    }
+    RandomGroups pool("PARIS0\xb1");
     RandomSource random(7);
     PracticeAudioSettings settings;
     settings.groupCount = 20;

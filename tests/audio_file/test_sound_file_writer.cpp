@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "drill/practice_audio.h"
+#include "material/random_groups.h"
 #include "support/shell.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -47,8 +48,7 @@ private:
 };
 
 PracticePlan SmallPlan() {
-    CharPool pool;
-    for (const char c : std::string("PARIS0?")) pool.CharPool[static_cast<std::size_t>(pool.PoolLength++)] = static_cast<unsigned char>(c);
+    RandomGroups pool("PARIS0?");
     RandomSource random(3);
     PracticeAudioSettings settings;
     settings.groupCount = 6;

@@ -15,6 +15,7 @@
 #include "fakes/call_log.h"
 #include "fakes/fake_sound.h"
 #include "fakes/fake_window.h"
+#include "material/random_groups.h"
 #include "morse/timing.h"
 #include "support/report_to.h"
 #include "support/temp_dir.h"
@@ -51,12 +52,6 @@ Samples ImageSamples(const WaveStream& image) {
         samples.push_back(static_cast<std::int16_t>(image[at] | image[at + 1] << 8));
     }
     return samples;
-}
-
-CharPool PoolOf(std::string_view characters) {
-    CharPool pool;
-    for (const char c : characters) pool.CharPool[static_cast<std::size_t>(pool.PoolLength++)] = static_cast<unsigned char>(c);
-    return pool;
 }
 
 // Default settings but for the number and length of the groups.
@@ -114,7 +109,8 @@ TEST(PracticeAudioTest, SendsTheDrillsGroupsAndImagesForTheSameSeed) {
     }
 
     RandomSource random(4242);
-    const PracticePlan plan = PlanPracticeAudio(controller.Pool(), random, settings);
+    RandomGroups groups(controller.PoolText());
+    const PracticePlan plan = PlanPracticeAudio(groups, random, settings);
     EXPECT_EQ(plan.groups, trialGroups);
     EXPECT_EQ(plan.pauseSamples, pause);
     EXPECT_EQ(plan.totalSamples, static_cast<std::int64_t>(trialAudio.size()));
@@ -143,11 +139,11 @@ TEST(PracticeAudioTest, SettingsReachEveryGroup) {
         {"one group: no pause", {.groupCount = 1, .groupLength = 3, .frequencyHz = 800, .speedParis = 100,
                                  .tone = {}, .pauseMs = 5000, .abbreviatedNumerals = false}, 55125},
     };
-    const CharPool pool = PoolOf("0123789AEIOU?");
+    RandomGroups groups("0123789AEIOU?");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RandomSource random(7);
-        const PracticePlan plan = PlanPracticeAudio(pool, random, c.settings);
+        const PracticePlan plan = PlanPracticeAudio(groups, random, c.settings);
         ASSERT_EQ(plan.groups.size(), static_cast<std::size_t>(c.settings.groupCount));
         EXPECT_EQ(plan.pauseSamples, c.pauseSamples);
         const Samples expected = ExpectedAudio(plan);
@@ -162,7 +158,8 @@ TEST(PracticeAudioTest, SettingsReachEveryGroup) {
 // up to the total.
 TEST(PracticeAudioTest, BlocksAndProgress) {
     RandomSource random(1);
-    const PracticePlan plan = PlanPracticeAudio(PoolOf("ABC"), random, GroupsOf(40, 5));
+    RandomGroups groups("ABC");
+    const PracticePlan plan = PlanPracticeAudio(groups, random, GroupsOf(40, 5));
     ASSERT_GT(plan.totalSamples, static_cast<std::int64_t>(3 * kPracticeBlockSamples));
     RecordingSink sink;
     std::vector<std::int64_t> reported;
@@ -187,7 +184,8 @@ TEST(PracticeAudioTest, BlocksAndProgress) {
 
 TEST(PracticeAudioTest, StopAndSinkFailureEndItWithinABlock) {
     RandomSource random(1);
-    const PracticePlan plan = PlanPracticeAudio(PoolOf("ABC"), random, GroupsOf(40, 5));
+    RandomGroups groups("ABC");
+    const PracticePlan plan = PlanPracticeAudio(groups, random, GroupsOf(40, 5));
 
     // A stop requested while the second block is written: nothing after it.
     std::stop_source stop;
@@ -246,9 +244,11 @@ TEST(PracticeAudioTest, AnswerKeyNumbersTheGroups) {
 
 TEST(PracticeAudioTest, EmptyPoolAndNoGroups) {
     RandomSource random(1);
-    const PracticePlan empty = PlanPracticeAudio(CharPool{}, random, GroupsOf(2, 5));
+    RandomGroups nothing("");
+    const PracticePlan empty = PlanPracticeAudio(nothing, random, GroupsOf(2, 5));
     EXPECT_EQ(empty.groups, (std::vector<std::string>{"", ""}));
-    const PracticePlan none = PlanPracticeAudio(PoolOf("A"), random, GroupsOf(0, 5));
+    RandomGroups a("A");
+    const PracticePlan none = PlanPracticeAudio(a, random, GroupsOf(0, 5));
     EXPECT_TRUE(none.groups.empty());
     EXPECT_EQ(none.totalSamples, 0);
     RecordingSink sink;

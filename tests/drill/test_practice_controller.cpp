@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "drill/group_draw.h"
 #include "fakes/call_log.h"
 #include "fakes/fake_sound.h"
 #include "fakes/fake_window.h"
 #include "fakes/history_samples.h"
 #include "history/memory_history_store.h"
+#include "material/random_groups.h"
 #include "support/temp_dir.h"
 
 namespace rivek {
@@ -546,9 +546,9 @@ TEST_F(PracticeControllerTest, WeakCharactersOnThenOffReturnsToTheUniformDraw) {
             const WeightedDraw weights(WeakCharacterWeights(
                 std::span(reinterpret_cast<const unsigned char*>(entries.data()), entries.size()),
                 controller_.RecentOutcomes()));
-            expected = DrawWeightedGroup(controller_.Pool(), weights, reference, 5);
+            expected = DrawWeightedGroup(controller_.PoolText(), weights, reference, 5);
         } else {
-            expected = DrawGroup(controller_.Pool(), reference, 5);
+            expected = DrawGroup(controller_.PoolText(), reference, 5);
         }
         Answer("M");
         EXPECT_EQ(controller_.SentText(), expected);

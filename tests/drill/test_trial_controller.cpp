@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "drill/group_draw.h"
 #include "fakes/call_log.h"
 #include "fakes/fake_sound.h"
 #include "fakes/fake_window.h"
+#include "material/random_groups.h"
 #include "support/temp_dir.h"
 
 namespace rivek {
@@ -410,7 +410,7 @@ TEST_F(TrialControllerTest, DefaultPreferencesSendTheSameGroupsAndImages) {
         Answer("KM");
 
         const std::int32_t length = RangeOf(Setting::GroupLength).Clamp(window_.SpinValue(Setting::GroupLength));
-        EXPECT_EQ(controller_.SentText(), DrawGroup(controller_.Pool(), reference, length));
+        EXPECT_EQ(controller_.SentText(), DrawGroup(controller_.PoolText(), reference, length));
         EXPECT_EQ(sound_.LastImage(), ImageOf(controller_.SentText(), window_.SpinValue(Setting::Frequency),
                                               window_.SpinValue(Setting::Speed), c.abbreviated));
         EXPECT_EQ(log_.Only({"Stop", "Play"}),
@@ -425,7 +425,7 @@ TEST_F(TrialControllerTest, PreferencesApplyFromTheNextGroup) {
     Start();
     RandomSource reference(20240601u);
     Answer("");
-    EXPECT_EQ(controller_.SentText(), DrawGroup(controller_.Pool(), reference, 8));
+    EXPECT_EQ(controller_.SentText(), DrawGroup(controller_.PoolText(), reference, 8));
     const WaveStream sounding = controller_.Wave();
 
     Preferences soft;
@@ -438,14 +438,14 @@ TEST_F(TrialControllerTest, PreferencesApplyFromTheNextGroup) {
     EXPECT_EQ(controller_.CurrentPreferences(), soft);
 
     Answer("");
-    EXPECT_EQ(controller_.SentText(), DrawGroup(controller_.Pool(), reference, 8));
+    EXPECT_EQ(controller_.SentText(), DrawGroup(controller_.PoolText(), reference, 8));
     EXPECT_EQ(sound_.LastImage(), ImageOf(controller_.SentText(), 800, 100, false, &soft.wave));
     // Farnsworth spacing at half the speed: the same group lasts longer.
     EXPECT_GT(sound_.LastImage().size(), ImageOf(controller_.SentText(), 800, 100, false).size());
 
     controller_.SetPreferences(Preferences{});
     Answer("");
-    EXPECT_EQ(controller_.SentText(), DrawGroup(controller_.Pool(), reference, 8));
+    EXPECT_EQ(controller_.SentText(), DrawGroup(controller_.PoolText(), reference, 8));
     EXPECT_EQ(sound_.LastImage(), ImageOf(controller_.SentText(), 800, 100, false));
 }
 

@@ -23,7 +23,7 @@
 #include <sstream>
 
 #include "audio_file/sound_file_writer.h"
-#include "drill/group_draw.h"
+#include "material/random_groups.h"
 #include "morse/timing.h"
 #include "platform/shift_jis.h"
 #include "support/shell.h"
@@ -208,7 +208,7 @@ TEST_F(ExportTest, WritesTheWindowsSettingsAndTheKeyAndLeavesTheDrillAlone) {
     RandomSource drill(12345);
     ClickInto(edit);
     PressEnter(edit);
-    EXPECT_EQ(controller_->SentText(), DrawGroup(controller_->Pool(), drill, 4));
+    EXPECT_EQ(controller_->SentText(), DrawGroup(controller_->PoolText(), drill, 4));
 
     struct Case {
         const char* name;
@@ -265,7 +265,7 @@ TEST_F(ExportTest, WritesTheWindowsSettingsAndTheKeyAndLeavesTheDrillAlone) {
         Reactivate();
         ClickInto(edit);
         PressEnter(edit);
-        EXPECT_EQ(controller_->SentText(), DrawGroup(controller_->Pool(), drill, 4));
+        EXPECT_EQ(controller_->SentText(), DrawGroup(controller_->PoolText(), drill, 4));
     }
 }
 

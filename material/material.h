@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Practice material: the source of the text that each trial sends. The
+// trial controller, practice audio and rivek-tool ask a Material for the
+// next text; the history keeps its identity with every trial, and the
+// statistics filter and the Koch standing go by that identity.
+//
+// A material is made by its kind (material_kinds.h) from the identity's
+// choice. Random groups from the character pool are the first kind
+// (random_groups.h), the design's draw.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "history/weak_characters.h"
+#include "platform/random_source.h"
+
+namespace rivek {
+
+// Which material: a kind and the choice within it. Its text form,
+// Kind ":" Choice, is what the history keeps:
+//   groups:KMURES   random groups from the pool K M U R E S (code page 932
+//                   bytes, in the pool's order, repeats kept)
+// The kind's key is lower-case ASCII letters, digits and '-' (never ':');
+// the choice is any bytes the kind gives it meaning, up to the kind.
+struct MaterialId {
+    std::string Kind;
+    std::string Choice;
+
+    std::string Text() const;
+    // The kind up to the first ':', the choice after it. A text without a
+    // ':' is a kind with an empty choice.
+    static MaterialId FromText(std::string_view text);
+    friend bool operator==(const MaterialId&, const MaterialId&) = default;
+};
+
+// What the drill asks of the next text.
+struct DrawRequest {
+    // Random groups: the characters of a group. Any other kind: the items
+    // (words, calls, phrases, sentences) of one trial. Below 1 gives an
+    // empty text.
+    std::int32_t Count = 1;
+    // Practise Weak Characters: when set, characters missed or mistaken
+    // lately are drawn more often (a kind of items: items that hold them).
+    // Null is the plain draw, which with random groups is the design's.
+    const RecentErrors* Weak = nullptr;
+    // The Koch lesson's characters (code page 932) while one is in force,
+    // else empty: a kind of items then keeps to items made of these
+    // characters when it has enough of them. Random groups draw from their
+    // own pool and pass it over.
+    std::string_view Lesson;
+};
+
+// One material being practised. A material is used by one thread at a
+// time; it may be made on one thread and handed to another.
+class Material {
+public:
+    virtual ~Material() = default;
+
+    virtual const MaterialId& Id() const = 0;
+
+    // The next trial's text: code page 932, upper case, sent as it stands
+    // and scored against the answer. Draws only from `random`, so that a
+    // seed gives the same texts, in a drill as in practice audio.
+    virtual std::string Next(RandomSource& random, const DrawRequest& request) = 0;
+
+    // Whether the texts are words with one space between them, which the
+    // timing encoder sends with the 7-unit word gap. Random groups are not:
+    // a group is one run of characters.
+    virtual bool SendsWords() const { return false; }
+
+    // Where a material that reads on through a text stands now, to be
+    // handed to its kind's Make at the next session. Empty for a kind that
+    // keeps no place (random groups).
+    virtual std::string Position() const { return {}; }
+};
+
+}  // namespace rivek

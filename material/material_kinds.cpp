@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "material/material_kinds.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "material/random_groups.h"
+
+namespace rivek {
+namespace {
+
+bool IsKey(std::string_view key) {
+    return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
+
+}  // namespace
+
+bool MaterialKinds::Add(MaterialKind kind) {
+    if (!IsKey(kind.Key) || !kind.Make || Find(kind.Key) != nullptr) return false;
+    kinds_.push_back(std::move(kind));
+    return true;
+}
+
+const MaterialKind* MaterialKinds::Find(std::string_view key) const {
+    const auto kind = std::find_if(kinds_.begin(), kinds_.end(), [key](const MaterialKind& k) { return k.Key == key; });
+    return kind == kinds_.end() ? nullptr : &*kind;
+}
+
+MaterialMade MaterialKinds::Make(const MaterialId& id, std::string_view position) const {
+    const MaterialKind* kind = Find(id.Kind);
+    if (kind == nullptr) return {nullptr, MaterialProblem::UnknownKind};
+    MaterialMade made;
+    made.Made = kind->Make(id.Choice, position, made.Problem);
+    if (made.Made == nullptr && made.Problem == MaterialProblem::None) made.Problem = MaterialProblem::BadChoice;
+    if (made.Made != nullptr) made.Problem = MaterialProblem::None;
+    return made;
+}
+
+MaterialKinds RivekMaterialKinds() {
+    MaterialKinds kinds;
+    // One line a kind, in the order of Practice > Material.
+    kinds.Add(RandomGroupsKind());
+    return kinds;
+}
+
+}  // namespace rivek

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The material seam: identities as the history keeps them, the list of
+// kinds and how a material is made from an identity, and random groups,
+// the design's draw, against a plain reading of the rule.
+#include "material/material.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "material/material_kinds.h"
+#include "material/random_groups.h"
+#include "material/reading_kind.h"
+
+namespace rivek {
+namespace {
+
+TEST(MaterialIdTest, TextFormRoundTrips) {
+    struct Row {
+        const char* name;
+        std::string text;
+        MaterialId id;
+        bool roundTrips;
+    };
+    const Row rows[] = {
+        {"groups from a pool", "groups:KMURES", {"groups", "KMURES"}, true},
+        {"kana and repeats", "groups:QQ\xb1\xb2", {"groups", "QQ\xb1\xb2"}, true},
+        {"an empty pool", "groups:", {"groups", ""}, true},
+        {"a choice holding colons", "text:/home/a:b.txt", {"text", "/home/a:b.txt"}, true},
+        {"no colon: a kind without a choice", "callsigns", {"callsigns", ""}, false},
+        {"nothing at all", "", {"", ""}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(MaterialId::FromText(row.text), row.id);
+        if (row.roundTrips) {
+            EXPECT_EQ(row.id.Text(), row.text);
+        }
+    }
+}
+
+MaterialKind KindNamed(std::string key) {
+    return {std::move(key), "Title",
+            [](std::string_view, std::string_view, MaterialProblem&) { return std::unique_ptr<Material>(); }};
+}
+
+TEST(MaterialKindsTest, AddsOnlyKindsWithAGoodNewKeyAndAMake) {
+    MaterialKinds kinds;
+    ASSERT_TRUE(kinds.Add(KindNamed("words")));
+    struct Row {
+        const char* name;
+        MaterialKind kind;
+    };
+    Row rows[] = {
+        {"a key taken", KindNamed("words")},
+        {"an empty key", KindNamed("")},
+        {"a colon", KindNamed("text:file")},
+        {"upper case", KindNamed("Words")},
+        {"a space", KindNamed("single characters")},
+        {"no Make", {"qso", "QSO", {}}},
+    };
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(kinds.Add(std::move(row.kind)));
+    }
+    EXPECT_TRUE(kinds.Add(KindNamed("single-2")));
+    ASSERT_EQ(kinds.All().size(), 2u);
+    EXPECT_EQ(kinds.All()[0].Key, "words");
+    EXPECT_EQ(kinds.All()[1].Key, "single-2");
+    EXPECT_EQ(kinds.Find("single-2"), &kinds.All()[1]);
+    EXPECT_EQ(kinds.Find("qso"), nullptr);
+}
+
+TEST(MaterialKindsTest, MakesAMaterialFromItsIdentity) {
+    MaterialKinds kinds = RivekMaterialKinds();
+    ASSERT_FALSE(kinds.All().empty());
+    EXPECT_EQ(kinds.All().front().Key, kRandomGroupsKey);
+    EXPECT_EQ(kinds.All().front().Title, "Random Groups");
+    ASSERT_TRUE(kinds.Add(KindNamed("never")));
+    ASSERT_TRUE(kinds.Add(testing::ReadingKind()));
+
+    struct Row {
+        const char* name;
+        std::string identity;
+        MaterialProblem problem;
+    };
+    const Row rows[] = {
+        {"random groups", "groups:KMURES", MaterialProblem::None},
+        {"random groups from no pool", "groups:", MaterialProblem::None},
+        {"the most a pool holds", "groups:" + std::string(kMaxPoolEntries, 'E'), MaterialProblem::None},
+        {"more than a pool holds", "groups:" + std::string(kMaxPoolEntries + 1, 'E'), MaterialProblem::BadChoice},
+        {"a kind of the tests", "reading:CQ DE JA1ABC", MaterialProblem::None},
+        {"a choice its kind refuses", "reading:", MaterialProblem::BadChoice},
+        {"a kind that makes nothing and says nothing", "never:x", MaterialProblem::BadChoice},
+        {"no such kind", "words:100", MaterialProblem::UnknownKind},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const MaterialId id = MaterialId::FromText(row.identity);
+        const MaterialMade made = kinds.Make(id);
+        EXPECT_EQ(made.Problem, row.problem);
+        ASSERT_EQ(made.Made != nullptr, row.problem == MaterialProblem::None);
+        if (made.Made) {
+            EXPECT_EQ(made.Made->Id(), id);
+        }
+    }
+}
+
+// DrawGroup as the design words it: Draw(PoolLength) for each character,
+// the entry at that index, the group upper-cased.
+std::string DesignGroup(const std::string& pool, std::uint32_t seed, std::int32_t length, RandomSource& after) {
+    RandomSource random(seed);
+    std::string group;
+    for (std::int32_t i = 0; i < length && !pool.empty(); ++i) {
+        char c = pool[static_cast<std::size_t>(random.Draw(static_cast<std::int32_t>(pool.size())))];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        group.push_back(c);
+    }
+    after = random;
+    return group;
+}
+
+TEST(RandomGroupsTest, DrawsAsTheDesignDrawsOnManyPoolsAndSeeds) {
+    std::mt19937 maker(99);
+    for (int round = 0; round < 500; ++round) {
+        std::string pool(static_cast<std::size_t>(maker() % 40), 'A');
+        for (char& c : pool) c = "ABCXYZ0129?.,'()\xb1\xb2\xdf"[maker() % 20];
+        const auto seed = static_cast<std::uint32_t>(maker());
+        const auto length = static_cast<std::int32_t>(maker() % 18) - 1;  // -1 .. 16
+        SCOPED_TRACE(pool + " seed " + std::to_string(seed) + " length " + std::to_string(length));
+
+        RandomSource expectedAfter;
+        const std::string expected = DesignGroup(pool, seed, length, expectedAfter);
+        RandomGroups groups(pool);
+        RandomSource random(seed);
+        DrawRequest request;
+        request.Count = length;
+        request.Lesson = "E";  // random groups pass the lesson over
+        EXPECT_EQ(groups.Next(random, request), expected);
+        // Exactly as many draws: an empty pool draws nothing.
+        EXPECT_EQ(random.Draw(1'000'000), expectedAfter.Draw(1'000'000));
+    }
+}
+
+TEST(RandomGroupsTest, WeakCharactersAreDrawnMoreOften) {
+    // A missed every time lately, B always right: w(A) = 1000 + 9000 * 51/52
+    // = 9826, w(B) = 1000 + 9000 * 1/52 = 1173, so A is 89.3 % of the draws.
+    CharOutcome missedA;
+    missedA.Result = CharResult::Missing;
+    missedA.Sent = "A";
+    CharOutcome rightB;
+    rightB.Sent = rightB.Typed = "B";
+    RecentErrors recent;
+    for (int k = 0; k < kWeakWindow; ++k) recent.Add({missedA, rightB});
+    RandomGroups groups("AB");
+    EXPECT_FALSE(groups.SendsWords());
+    EXPECT_EQ(groups.Position(), "");
+    RandomSource random(5);
+    DrawRequest request;
+    request.Count = 10'000;
+    request.Weak = &recent;
+    const std::string weighted = groups.Next(random, request);
+    const auto as = std::count(weighted.begin(), weighted.end(), 'A');
+    EXPECT_NEAR(static_cast<double>(as) / 10'000, 9826.0 / (9826 + 1173), 0.015);
+
+    request.Weak = nullptr;
+    const std::string plain = groups.Next(random, request);
+    EXPECT_NEAR(static_cast<double>(std::count(plain.begin(), plain.end(), 'A')) / 10'000, 0.5, 0.02);
+}
+
+}  // namespace
+}  // namespace rivek

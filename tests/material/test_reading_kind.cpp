@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A kind made for the tests (reading_kind.h), registered here and nowhere
+// else, goes through the trial controller, practice audio and the history
+// as random groups do: the seam takes a new kind without a change of its
+// own.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drill/drill_files.h"
+#include "drill/practice_audio.h"
+#include "drill/trial_controller.h"
+#include "fakes/call_log.h"
+#include "fakes/fake_sound.h"
+#include "fakes/fake_window.h"
+#include "history/memory_history_store.h"
+#include "material/material_kinds.h"
+#include "material/random_groups.h"
+#include "material/reading_kind.h"
+#include "support/temp_dir.h"
+
+namespace rivek {
+namespace {
+
+using testing::ReadingMaterial;
+using testing::TempWorkingDir;
+
+constexpr std::string_view kText = "reading:CQ CQ DE JA1ABC K TNX FER CALL";
+
+// The kinds of a program, and the kind of the tests after them.
+MaterialKinds Kinds() {
+    MaterialKinds kinds = RivekMaterialKinds();
+    EXPECT_TRUE(kinds.Add(testing::ReadingKind()));
+    return kinds;
+}
+
+std::unique_ptr<Material> Made(std::string_view identity, std::string_view position = {}) {
+    MaterialMade made = Kinds().Make(MaterialId::FromText(identity), position);
+    EXPECT_EQ(made.Problem, MaterialProblem::None);
+    return std::move(made.Made);
+}
+
+class ReadingKindTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TempWorkingDir::WriteFile(kCharSetFileName, "KMURES\r\n");
+        controller_.FormCreate();
+    }
+    std::string Enter() {
+        char key = kEnterKey;
+        controller_.Edit1Keypress(key);
+        return controller_.SentText();
+    }
+    const ReadingMaterial& Reading() const {
+        return dynamic_cast<const ReadingMaterial&>(controller_.CurrentMaterial());
+    }
+
+    TempWorkingDir dir_;
+    testing::CallLog log_;
+    testing::FakeWindow window_{log_};
+    testing::FakeSound sound_{log_};
+    MemoryHistoryStore history_;
+    TrialController controller_{window_, sound_, history_, [] { return 7u; }};
+};
+
+TEST_F(ReadingKindTest, TheControllerSendsItsTextsWithTheFieldsCount) {
+    window_.SpinText(Setting::GroupLength) = "3";
+    controller_.SetMaterial(Made(kText));
+    EXPECT_EQ(Enter(), "CQ CQ DE");
+    EXPECT_EQ(Enter(), "JA1ABC K TNX");
+    window_.SpinText(Setting::GroupLength) = "2";
+    EXPECT_EQ(Enter(), "FER CALL");
+    EXPECT_EQ(Reading().asked.count, 2);
+    EXPECT_FALSE(Reading().asked.weak);
+    EXPECT_EQ(Reading().asked.lesson, "");
+
+    Preferences preferences;
+    preferences.weakCharacters = true;
+    controller_.SetPreferences(preferences);
+    EXPECT_EQ(Enter(), "CQ CQ");
+    EXPECT_TRUE(Reading().asked.weak);
+    EXPECT_EQ(Reading().asked.times, 4);
+}
+
+TEST_F(ReadingKindTest, StaysUntilTheDefaultIsAskedForAgain) {
+    window_.SpinText(Setting::GroupLength) = "1";
+    controller_.SetMaterial(Made(kText));
+    // A new character set changes the pool, not the material in use.
+    TempWorkingDir::WriteFile(kCharSetFileName, "E\r\n");
+    controller_.ReloadCharPool();
+    EXPECT_EQ(Enter(), "CQ");
+    EXPECT_EQ(controller_.CurrentMaterial().Id(), MaterialId::FromText(kText));
+
+    controller_.SetMaterial(nullptr);
+    EXPECT_EQ(controller_.CurrentMaterial().Id(), RandomGroupsId("E"));
+    EXPECT_EQ(Enter(), "E");
+}
+
+TEST_F(ReadingKindTest, GoesOnFromWhereTheLastSessionStopped) {
+    window_.SpinText(Setting::GroupLength) = "2";
+    controller_.SetMaterial(Made(kText));
+    Enter();
+    Enter();
+    const std::string position = controller_.CurrentMaterial().Position();
+    EXPECT_EQ(position, "4");
+
+    // The next session makes the material again, from that place on.
+    controller_.SetMaterial(Made(kText, position));
+    EXPECT_EQ(Enter(), "K TNX");
+}
+
+TEST(ReadingKindAudioTest, PracticeAudioSendsAndKeysItsTexts) {
+    const std::unique_ptr<Material> reading = Made(kText);
+    RandomSource random(1);
+    PracticeAudioSettings settings;
+    settings.groupCount = 3;
+    settings.groupLength = 4;
+    const PracticePlan plan = PlanPracticeAudio(*reading, random, settings);
+    EXPECT_EQ(plan.groups, (std::vector<std::string>{"CQ CQ DE JA1ABC", "K TNX FER CALL", "CQ CQ DE JA1ABC"}));
+    EXPECT_EQ(PracticeAnswerKey(plan.groups), "1 CQ CQ DE JA1ABC\n2 K TNX FER CALL\n3 CQ CQ DE JA1ABC\n");
+}
+
+TEST(ReadingKindAudioTest, KeepsToTheLessonsCharactersWhenItHasThem) {
+    const std::unique_ptr<Material> reading = Made(kText);
+    RandomSource random(1);
+    DrawRequest request;
+    request.Count = 3;
+    request.Lesson = "CQDEK";
+    EXPECT_EQ(reading->Next(random, request), "CQ CQ DE");
+    EXPECT_EQ(reading->Next(random, request), "K CQ CQ");
+    request.Lesson = "XYZ";  // no word is made of these: the lesson is passed over
+    EXPECT_EQ(reading->Next(random, request), "DE JA1ABC K");
+}
+
+}  // namespace
+}  // namespace rivek
