@@ -71,6 +71,17 @@ std::int32_t KochLessonOf(std::string_view name) {
     return lesson;
 }
 
+KochLessonFound FindKochLesson(const std::vector<ExampleSet>& sets, std::string_view pool) {
+    KochLessonFound found;
+    for (const ExampleSet& set : sets) {
+        if (set.Pool == pool && KochLessonOf(set.Name) > 0) found.Lesson = KochLessonOf(set.Name);
+    }
+    found.NextShipped = found.Lesson > 0 && std::any_of(sets.begin(), sets.end(), [&](const ExampleSet& set) {
+        return KochLessonOf(set.Name) == found.Lesson + 1;
+    });
+    return found;
+}
+
 std::string KochLessonName(std::int32_t lesson) {
     std::string number = std::to_string(lesson);
     if (number.size() < 2) number.insert(0, "0");

@@ -43,6 +43,16 @@ std::int32_t KochLessonOf(std::string_view name);
 // The set name of a Koch lesson: 5 gives "koch-05".
 std::string KochLessonName(std::int32_t lesson);
 
+struct KochLessonFound {
+    std::int32_t Lesson = 0;   // from 1; 0 when the pool is no lesson's
+    bool NextShipped = false;  // the sets hold lesson Lesson + 1
+    friend bool operator==(const KochLessonFound&, const KochLessonFound&) = default;
+};
+
+// The Koch lesson whose set among `sets` gives `pool` (the last such set,
+// should several), and whether the sets go on to the next lesson.
+KochLessonFound FindKochLesson(const std::vector<ExampleSet>& sets, std::string_view pool);
+
 struct CharSetWrite {
     bool Written = false;
     // The "Rivek.dat" that stood there was kept as "Rivek.dat.bak".

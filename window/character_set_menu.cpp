@@ -119,14 +119,9 @@ void CharacterSetMenu::AskKoch() {
     HistoryStore& history = history_;
     const std::string pool = controller_.PoolText();
     // The lesson drawn from now and the one after it, if the sets hold both.
-    std::int32_t lesson = 0;
-    for (const ExampleSet& set : sets_) {
-        if (set.Pool == pool && KochLessonOf(set.Name) > 0) lesson = KochLessonOf(set.Name);
-    }
-    const bool nextExists = std::any_of(sets_.begin(), sets_.end(), [&](const ExampleSet& set) {
-        return lesson > 0 && KochLessonOf(set.Name) == lesson + 1;
-    });
-    if (!nextExists) {
+    const KochLessonFound found = FindKochLesson(sets_, pool);
+    const std::int32_t lesson = found.Lesson;
+    if (!found.NextShipped) {
         queries_->Ask([this]() -> std::function<void()> {
             return [this] {
                 if (offered_ != 0) {

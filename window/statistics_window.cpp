@@ -429,17 +429,14 @@ void StatisticsWindow::ShowProgress(const HistorySummary& summary) {
 }
 
 void StatisticsWindow::ShowKoch(const std::string& pool, const KochStanding& standing) {
-    const ExampleSet* lesson = nullptr;
-    for (const ExampleSet& set : sets_) {
-        if (set.Pool == pool && KochLessonOf(set.Name) > 0) lesson = &set;
-    }
-    if (lesson == nullptr) {
+    const KochLessonFound lesson = FindKochLesson(sets_, pool);
+    if (lesson.Lesson == 0) {
         koch_->setText(QStringLiteral("The Koch lessons are under Practice › Character Set; in a lesson, "
                                       "Rivek offers the next one once you copy 90 of the last 100 "
                                       "characters right."));
         return;
     }
-    const std::int32_t number = KochLessonOf(lesson->Name);
+    const std::int32_t number = lesson.Lesson;
     const QString standingText =
         standing.RecentSent == 0
             ? QStringLiteral("Koch lesson %1: nothing sent in it yet.").arg(number)
@@ -448,13 +445,10 @@ void StatisticsWindow::ShowKoch(const std::string& pool, const KochStanding& sta
                   .arg(standing.RecentRight)
                   .arg(standing.RecentSent)
                   .arg(standing.SentInLesson);
-    const bool last = std::none_of(sets_.begin(), sets_.end(), [&](const ExampleSet& set) {
-        return KochLessonOf(set.Name) == number + 1;
-    });
     QString next;
     if (!OfferNextLesson(standing)) {
         next = QStringLiteral(" The next lesson is offered at 90 right of the last 100.");
-    } else if (last) {
+    } else if (!lesson.NextShipped) {
         next = QStringLiteral(" This is the last lesson: every character is yours.");
     } else {
         next = QStringLiteral(" You are ready for lesson %1: Practice › Character Set › Koch Lessons.")

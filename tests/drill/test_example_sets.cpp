@@ -83,6 +83,41 @@ TEST(ExampleSetsTest, PoolsAndKochLessons) {
     EXPECT_EQ(KochLessonName(12), "koch-12");
 }
 
+// The one lookup of a pool's Koch lesson, for the Character Set menu and
+// the statistics window alike.
+TEST(ExampleSetsTest, FindsTheKochLessonOfAPool) {
+    const std::vector<ExampleSet> shipped = ReadExampleSets(kExamplesDir.string());
+    ASSERT_FALSE(shipped.empty());
+    std::string last;
+    for (const ExampleSet& set : shipped) {
+        if (set.Name == "koch-38") last = set.Pool;
+    }
+    // Two lessons of one pool (the later counts), and a gap after lesson 2.
+    const std::vector<ExampleSet> own = {
+        {"digits", "", "KM"}, {"koch-01", "", "KM"}, {"koch-02", "", "KMU"}, {"koch-04", "", "KM"}};
+    struct Row {
+        const char* name;
+        const std::vector<ExampleSet>* sets;
+        std::string pool;
+        KochLessonFound found;
+    };
+    const Row rows[] = {
+        {"the first lesson", &shipped, "KM", {1, true}},
+        {"lesson 5", &shipped, "KMURES", {5, true}},
+        {"the last lesson", &shipped, last, {38, false}},
+        {"the same characters in another order", &shipped, "MK", {0, false}},
+        {"a set that is no lesson", &shipped, "0123456789", {0, false}},
+        {"no pool", &shipped, "", {0, false}},
+        {"the later of two lessons", &own, "KM", {4, false}},
+        {"no lesson after it among the sets", &own, "KMU", {2, false}},
+        {"no sets", nullptr, "KM", {0, false}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(FindKochLesson(row.sets ? *row.sets : std::vector<ExampleSet>{}, row.pool), row.found);
+    }
+}
+
 TEST(ExampleSetsTest, AFolderWithoutSetsHasNone) {
     TempWorkingDir dir;
     TempWorkingDir::WriteFile("notes.txt", "K");
