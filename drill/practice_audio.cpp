@@ -83,11 +83,12 @@ PracticePlan PlanPracticeAudio(Material& material, RandomSource& random, const P
     plan.groupSamples.reserve(static_cast<std::size_t>(count));
     DrawRequest request;
     request.Count = settings.groupLength;
+    plan.timing.wordGaps = material.SendsWords();
     TimingList timing;
     for (std::int32_t i = 0; i < count; ++i) {
         plan.groups.push_back(material.Next(random, request));
         StartTiming(timing);
-        BuildTiming(timing, table, plan.groups.back());
+        BuildTiming(timing, table, plan.groups.back(), plan.timing);
         const std::size_t imageBytes =
             WaveImageSize(timing.Durations(), settings.frequencyHz, settings.speedParis, settings.tone);
         const auto samples = static_cast<std::int64_t>((imageBytes - kWaveHeaderBytes) / 2);
@@ -112,7 +113,7 @@ PracticeAudioOutcome StreamPracticeAudio(const PracticePlan& plan, SampleSink& s
             }
         }
         StartTiming(timing);
-        BuildTiming(timing, table, plan.groups[i]);
+        BuildTiming(timing, table, plan.groups[i], plan.timing);
         BuildWave(image, timing.Durations(), settings.frequencyHz, settings.speedParis, settings.tone);
         if (const auto outcome = writer.AppendSamples(image.Samples()); outcome != PracticeAudioOutcome::Done) {
             return outcome;

@@ -20,6 +20,7 @@
 
 #include "drill/spin_range.h"
 #include "material/material.h"
+#include "morse/timing.h"
 #include "platform/job.h"
 #include "platform/random_source.h"
 #include "tone/wave_builder.h"
@@ -44,6 +45,7 @@ struct PracticeAudioSettings {
 struct PracticePlan {
     PracticeAudioSettings settings;      // as planned, the pause limited to its range
     std::vector<std::string> groups;     // the texts, code page 932, upper case
+    TimingOptions timing;                // word gaps when the material sends words
     std::vector<std::int64_t> groupSamples;  // N_i of each group
     std::int64_t pauseSamples = 0;       // P
     std::int64_t totalSamples = 0;       // sum(N_i) + (G - 1) * P

@@ -115,7 +115,8 @@ void TrialController::SendGroup() {
                            abbreviated_ ? NumeralForm::Abbreviated : NumeralForm::Standard, 0};
 
     StartTiming(timing_);
-    BuildTiming(timing_, codeTable_, sentText_);
+    // Words are sent with the word gap; a group is one run of characters.
+    BuildTiming(timing_, codeTable_, sentText_, TimingOptions{material_->SendsWords()});
     imageWhole_ = false;
     BuildWave(waveStream_, timing_.Durations(), pitchHz, speed, preferences_.wave);
     imageWhole_ = true;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "material/material_kinds.h"
 #include "material/random_groups.h"
 #include "material/reading_kind.h"
+#include "morse/timing.h"
 #include "support/temp_dir.h"
 
 namespace rivek {
@@ -84,6 +86,29 @@ TEST_F(ReadingKindTest, TheControllerSendsItsTextsWithTheFieldsCount) {
     EXPECT_EQ(Reading().asked.times, 4);
 }
 
+// Its words are sent with the 7-unit word gap; random groups never are.
+TEST_F(ReadingKindTest, SendsItsWordsWithTheWordGap) {
+    const auto image = [&](std::string_view text, bool wordGaps) {
+        TimingList timing;
+        BuildTiming(timing, controller_.Codes(), text, TimingOptions{wordGaps});
+        WaveStream wave;
+        BuildWave(wave, timing.Durations(), 800, 100, {});
+        return wave;
+    };
+    ASSERT_FALSE(image("CQ CQ", true) == image("CQ CQ", false));
+    window_.SpinText(Setting::GroupLength) = "2";
+    controller_.SetMaterial(Made(kText));
+    EXPECT_EQ(Enter(), "CQ CQ");
+    EXPECT_TRUE(sound_.LastImage() == image("CQ CQ", true));
+
+    // A group with a space in its pool is still one run of characters.
+    window_.SpinText(Setting::GroupLength) = "8";
+    controller_.SetMaterial(std::make_unique<RandomGroups>("E "));
+    const std::string group = Enter();
+    ASSERT_FALSE(image(group, true) == image(group, false)) << group;
+    EXPECT_TRUE(sound_.LastImage() == image(group, false));
+}
+
 TEST_F(ReadingKindTest, StaysUntilTheDefaultIsAskedForAgain) {
     window_.SpinText(Setting::GroupLength) = "1";
     controller_.SetMaterial(Made(kText));
@@ -119,6 +144,30 @@ TEST(ReadingKindAudioTest, PracticeAudioSendsAndKeysItsTexts) {
     settings.groupLength = 4;
     const PracticePlan plan = PlanPracticeAudio(*reading, random, settings);
     EXPECT_EQ(plan.groups, (std::vector<std::string>{"CQ CQ DE JA1ABC", "K TNX FER CALL", "CQ CQ DE JA1ABC"}));
+    // Sounded with the word gap, each text as a trial sounds it.
+    EXPECT_TRUE(plan.timing.wordGaps);
+    CodeTable table;
+    ResetCodeTable(table);
+    std::vector<std::int16_t> expected;
+    for (const std::string& text : plan.groups) {
+        if (!expected.empty()) expected.insert(expected.end(), static_cast<std::size_t>(plan.pauseSamples), 0);
+        TimingList timing;
+        BuildTiming(timing, table, text, TimingOptions{true});
+        WaveStream wave;
+        BuildWave(wave, timing.Durations(), settings.frequencyHz, settings.speedParis, settings.tone);
+        expected.insert(expected.end(), wave.Samples().begin(), wave.Samples().end());
+    }
+    EXPECT_EQ(plan.totalSamples, static_cast<std::int64_t>(expected.size()));
+    class Keep final : public SampleSink {
+    public:
+        bool Write(std::span<const std::int16_t> block) override {
+            samples.insert(samples.end(), block.begin(), block.end());
+            return true;
+        }
+        std::vector<std::int16_t> samples;
+    } sink;
+    EXPECT_EQ(StreamPracticeAudio(plan, sink), PracticeAudioOutcome::Done);
+    EXPECT_TRUE(sink.samples == expected);
     EXPECT_EQ(PracticeAnswerKey(plan.groups), "1 CQ CQ DE JA1ABC\n2 K TNX FER CALL\n3 CQ CQ DE JA1ABC\n");
 }
 
