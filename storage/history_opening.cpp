@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +22,47 @@ std::string TimeStamp() {
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
     return text;
+}
+
+// What stands at a path, through its links.
+enum class PathKind { Absent, Regular, Folder, Other, Unknown };
+
+PathKind KindAt(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return errno == ENOENT ? PathKind::Absent : PathKind::Unknown;
+    if (S_ISREG(status.st_mode)) return PathKind::Regular;
+    return S_ISDIR(status.st_mode) ? PathKind::Folder : PathKind::Other;
+}
+
+// The history file and the log and index that SQLite keeps beside it are
+// opened only when they are regular files or absent: a FIFO would hold the
+// store's thread in its first read for good, and a device or a socket is
+// no history. (A path that cannot be looked at is left to SQLite, which
+// then says why it cannot open it.)
+StoreProblem CheckFiles(const fs::path& file) {
+    switch (KindAt(file.string())) {
+        case PathKind::Folder: return {HistoryProblem::IsFolder};
+        case PathKind::Other: return {HistoryProblem::NotRegularFile};
+        default: break;
+    }
+    for (const char* beside : {"-wal", "-shm"}) {
+        const PathKind kind = KindAt(file.string() + beside);
+        if (kind == PathKind::Folder || kind == PathKind::Other) return {HistoryProblem::NotRegularFile};
+    }
+    return {};
+}
+
+// Whether a file SQLite has opened is one Rivek may take as its history: an
+// empty database, or one with the tables of a history of `version`. A
+// newer Rivek's file is told apart by its version alone.
+bool HoldsHistory(const HistoryConnection& c, int version, int& code) {
+    SqliteStatement count(c.Db(), version == 0 ? "SELECT count(*) FROM sqlite_schema"
+                                               : "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND "
+                                                 "name IN ('trials', 'pools', 'folders')");
+    code = count.Step();
+    if (code != SQLITE_ROW) return false;
+    code = SQLITE_OK;
+    return version == 0 ? count.Int(0) == 0 : count.Int(0) == 3;
 }
 
 // A connection that only reads the file, if it is a history of this version.
@@ -44,12 +86,29 @@ OpenedHistory OpenHistoryToWrite(const fs::path& file, std::chrono::milliseconds
     }
     const std::string name = file.string();
     for (int attempt = 0; attempt < 2; ++attempt) {
+        if (StoreProblem problem = CheckFiles(file); problem.code != HistoryProblem::None) {
+            opened.problem = std::move(problem);
+            return opened;
+        }
         auto connection = std::make_unique<HistoryConnection>();
         int code = connection->Open(name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeout);
+        // What was opened is what was checked, not something put in its
+        // place meanwhile: a FIFO opened for reading and writing does not
+        // wait for a writer, but its first read would.
+        if (code == SQLITE_OK && (KindAt(name) != PathKind::Regular || connection->HasMoved())) {
+            opened.problem = {HistoryProblem::NotRegularFile};
+            return opened;
+        }
         int version = -1;
         if (code == SQLITE_OK) version = HistorySchemaVersion(connection->Db(), code);
         if (code == SQLITE_OK && version > kHistorySchemaVersion) {
             opened.problem = {HistoryProblem::NewerVersion};
+            return opened;
+        }
+        // Another program's database is left exactly as it is: not even
+        // its journal mode is changed.
+        if (code == SQLITE_OK && !HoldsHistory(*connection, version, code) && code == SQLITE_OK) {
+            opened.problem = {HistoryProblem::OtherDatabase};
             return opened;
         }
         if (code == SQLITE_OK) code = connection->SetUpFile(version);
@@ -83,13 +142,12 @@ OpenedHistory OpenHistoryToWrite(const fs::path& file, std::chrono::milliseconds
 
 OpenedHistory OpenHistoryToRead(const fs::path& file, std::chrono::milliseconds busyTimeout) {
     OpenedHistory opened;
-    std::error_code error;
-    if (!fs::exists(file, error)) {
+    if (KindAt(file.string()) == PathKind::Absent) {
         opened.problem = {HistoryProblem::NoHistoryYet};
         return opened;
     }
-    if (fs::is_directory(file, error)) {
-        opened.problem = {HistoryProblem::IsFolder};
+    if (StoreProblem problem = CheckFiles(file); problem.code != HistoryProblem::None) {
+        opened.problem = std::move(problem);
         return opened;
     }
     // SQLITE_OPEN_READONLY: SQLite itself then never writes the file. A
@@ -98,25 +156,25 @@ OpenedHistory OpenHistoryToRead(const fs::path& file, std::chrono::milliseconds 
     // they are missing and the folder allows it.
     auto connection = std::make_unique<HistoryConnection>();
     int code = connection->Open(file.string(), SQLITE_OPEN_READONLY, busyTimeout);
+    if (code == SQLITE_OK && (KindAt(file.string()) != PathKind::Regular || connection->HasMoved())) {
+        opened.problem = {HistoryProblem::NotRegularFile};
+        return opened;
+    }
     int version = -1;
     if (code == SQLITE_OK) version = HistorySchemaVersion(connection->Db(), code);
-    std::int64_t tables = 0;
-    if (code == SQLITE_OK && version == 0) {
-        SqliteStatement count(connection->Db(), "SELECT count(*) FROM sqlite_schema");
-        code = count.Step();
-        if (code == SQLITE_ROW) {
-            tables = count.Int(0);
-            code = SQLITE_OK;
-        }
-    }
+    bool history = true;
+    if (code == SQLITE_OK && version <= kHistorySchemaVersion) history = HoldsHistory(*connection, version, code);
     if (code != SQLITE_OK) {
         opened.problem = ReadProblem(code, connection->SystemError(), file);
         return opened;
     }
-    if (version == 0) {
+    if (!history) {
+        // One with tables of its own is some other database.
+        opened.problem = {HistoryProblem::OtherDatabase};
+    } else if (version == 0) {
         // A file SQLite reads as empty (an empty file, say) holds no
-        // history yet; one with tables of its own is some other database.
-        opened.problem = {tables == 0 ? HistoryProblem::NoHistoryYet : HistoryProblem::OtherDatabase};
+        // history yet.
+        opened.problem = {HistoryProblem::NoHistoryYet};
     } else if (version < kHistorySchemaVersion) {
         // Bringing it up to date means writing it, which is Rivek's to do.
         opened.problem = {HistoryProblem::OlderVersion};

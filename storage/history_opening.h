@@ -3,7 +3,10 @@
 // what is found at its path: a store that writes makes the folder, opens or
 // creates the file, brings an older file up to date and sets a damaged one
 // aside; where it cannot write, it reads the file if it can. A store that
-// only reads opens the file as it is, of this version only.
+// only reads opens the file as it is, of this version only. Neither opens
+// anything but a regular file (nor lets SQLite open a log or index beside
+// it that is not one), and neither touches an SQLite database that holds
+// tables of another program's.
 #pragma once
 
 #include <chrono>

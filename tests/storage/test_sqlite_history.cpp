@@ -9,13 +9,17 @@
 #include <sched.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -206,6 +210,125 @@ TEST_F(SqliteHistoryTest, BringsAFileOfTheFirstVersionUpToDate) {
     int code = 0;
     EXPECT_EQ(HistorySchemaVersion(db, code), kHistorySchemaVersion);
     sqlite3_close(db);
+}
+
+// Nothing but a regular file is opened, at the history's path or as the
+// log and index beside it, by a store that writes or one that reads:
+// recording is off and Status says why, nothing waits for a writer that
+// never comes (each case runs in a child that must end within 10 s), and
+// what stands there stays.
+TEST_F(SqliteHistoryTest, NeverOpensAnythingButARegularFile) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        HistoryProblem problem;  // for both stores
+    };
+    const auto fifo = [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); };
+    const auto history = [](const fs::path& file) {
+        SqliteHistoryStore store(file);
+        store.Record(ScoredRecord("KM", "KM"));
+    };
+    const Case cases[] = {
+        {"FIFO", [&](const fs::path& file) { fifo(file); }, HistoryProblem::NotRegularFile},
+        {"link to a FIFO",
+         [&](const fs::path& file) {
+             fifo(file.string() + ".fifo");
+             fs::create_symlink(file.filename().string() + ".fifo", file);
+         },
+         HistoryProblem::NotRegularFile},
+        {"socket",
+         [](const fs::path& file) {
+             const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(file.string().size(), sizeof address.sun_path);
+             std::strcpy(address.sun_path, file.c_str());
+             ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             ::close(listener);
+         },
+         HistoryProblem::NotRegularFile},
+        {"folder", [](const fs::path& file) { fs::create_directory(file); }, HistoryProblem::IsFolder},
+        {"FIFO as the log",
+         [&](const fs::path& file) {
+             history(file);
+             fifo(file.string() + "-wal");
+         },
+         HistoryProblem::NotRegularFile},
+        {"FIFO as the index",
+         [&](const fs::path& file) {
+             history(file);
+             fifo(file.string() + "-shm");
+         },
+         HistoryProblem::NotRegularFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir_.Path() / "cases" / c.name;
+        fs::create_directories(folder);
+        const fs::path file = folder / "h.sqlite3";
+        c.make(file);
+        const std::vector<std::string> before = Listing(folder);
+        const int status = testing::RunWithin(10s, [&] {
+            int failures = 0;
+            {
+                SqliteHistoryStore store(file, QuickOptions());
+                store.Record(ScoredRecord("KM", "KR"));
+                store.Flush();
+                const RecordingStatus off = store.Status();
+                if (off.On || off.Problem != c.problem || off.Waiting != 1) ++failures;
+                if (store.Summary({}, 1) != HistorySummary{} || store.LatestTrials(5).size() != 0) ++failures;
+            }
+            SqliteHistoryOptions readOnly;
+            readOnly.ReadOnly = true;
+            SqliteHistoryStore reader(file, readOnly);
+            reader.Summary({}, 1);
+            if (reader.Status().Problem != c.problem) ++failures;
+            return failures;
+        });
+        EXPECT_EQ(status, 0) << "-1: the store did not end within 10 s";
+        EXPECT_EQ(Listing(folder), before);
+    }
+}
+
+// Another program's SQLite database at the history's path is left exactly
+// as it was, its journal mode too; recording is off and says why.
+TEST_F(SqliteHistoryTest, LeavesAnotherProgramsDatabaseAlone) {
+    struct Case {
+        const char* name;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {"tables of its own", "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT); INSERT INTO notes (text) "
+                              "VALUES ('keep me')"},
+        {"tables of its own at version 1", "CREATE TABLE trials (x); PRAGMA user_version = 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(File().parent_path());
+        fs::create_directories(File().parent_path());
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const std::string before = TempDir::ReadFile(File());
+        {
+            SqliteHistoryStore store(File(), QuickOptions());
+            store.Record(ScoredRecord("KM", "KM"));
+            store.Flush();
+            const RecordingStatus off = store.Status();
+            EXPECT_FALSE(off.On);
+            EXPECT_EQ(off.Problem, HistoryProblem::OtherDatabase);
+            EXPECT_EQ(off.Waiting, 1);
+            EXPECT_EQ(store.CountTrials({}), 0);
+        }
+        SqliteHistoryOptions readOnly;
+        readOnly.ReadOnly = true;
+        SqliteHistoryStore reader(File(), readOnly);
+        reader.Summary({}, 0);
+        EXPECT_EQ(reader.Status().Problem, HistoryProblem::OtherDatabase);
+        EXPECT_TRUE(TempDir::ReadFile(File()) == before);
+        EXPECT_EQ(Listing(File().parent_path()), std::vector<std::string>{"history.sqlite3"});
+    }
 }
 
 TEST_F(SqliteHistoryTest, LeavesAFileOfANewerVersionAlone) {

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Running part of a test in a forked child: as another user (root drops to
 // nobody, since file permissions do not hold root back), under a resource
-// limit, or in a mount namespace of its own.
+// limit, in a mount namespace of its own, or within a time limit.
 #pragma once
 
 #include <grp.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 
@@ -36,6 +38,29 @@ inline int RunInChild(const std::function<int()>& body, bool asNobody) {
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+// Runs `body` in a forked child and returns its exit status, or -1 when it
+// died or has not ended within `limit` (it is then killed): a body that
+// would hang fails the test instead of holding up the suite.
+inline int RunWithin(std::chrono::milliseconds limit, const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(body());
+    if (child < 0) return -1;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    for (;;) {
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (ended < 0) return -1;
+        if (std::chrono::steady_clock::now() >= end) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        ::usleep(10'000);
+    }
 }
 
 }  // namespace rivek::testing
