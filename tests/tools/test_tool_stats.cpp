@@ -2,9 +2,10 @@
 // rivek-tool stats, run as a program on a history written by the store the
 // window uses: the JSON summary (every string escaped, any file name in
 // valid UTF-8), the text, the CSV, the default file under XDG_DATA_HOME,
-// histories it cannot read (missing, damaged, of another version) and the
-// usage errors.
+// histories it cannot read (missing, damaged, of another version, a FIFO)
+// and the usage errors.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,9 @@ TEST_F(ToolStatsTest, SaysWhyAHistoryCannotBeReadAndLeavesItAsItWas) {
          " is an SQLite database, but not a history of Rivek's."},
         {"empty file", [](const fs::path& file) { TempDir::WriteFile(file, ""); }, ""},
         {"folder", [](const fs::path& file) { fs::create_directory(file); }, " is a folder, not a history file."},
+        // Never opened: reading it would wait for a writer for good.
+        {"FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         " is not a regular file (a FIFO or a device, say), so it is not read."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
