@@ -128,12 +128,19 @@ void TrialController::SendGroup() {
 void TrialController::KeepTrial(const TrialScore& score, std::string sent, std::string answer,
                                 const GroupSent& group) {
     const bool record = history_ != nullptr && preferences_.recordHistory;
-    if (!record && !preferences_.weakCharacters) return;
+    if (!record && !preferences_.weakCharacters && !awaitingRecent_) return;
     TrialRecord trial;
     SetScoring(trial, score);
-    if (preferences_.weakCharacters) recent_.Add(trial.Outcomes);
-    if (!record) return;
     trial.WhenMs = UnixMillisecondsNow();
+    if (preferences_.weakCharacters) recent_.Add(trial.Outcomes);
+    if (awaitingRecent_) {
+        // Bounded: only the newest of them can count.
+        if (scoredSince_.size() >= static_cast<std::size_t>(kRecentTrialsRead)) {
+            scoredSince_.erase(scoredSince_.begin());
+        }
+        scoredSince_.push_back({drillId_, trial.WhenMs, sent, trial.Outcomes});
+    }
+    if (!record) return;
     trial.Day = LocalDay(trial.WhenMs);
     trial.DrillId = drillId_;
     trial.WorkingFolder = workingFolder_;
@@ -204,7 +211,40 @@ void TrialController::SetPreferences(const Preferences& preferences) {
 void TrialController::ReadRecentErrors() {
     recent_ = RecentErrors{};
     if (!history_) return;
+    if (askRecent_) {
+        // The trials scored from the first open request on count, until
+        // an answer comes.
+        if (!awaitingRecent_) scoredSince_.clear();
+        awaitingRecent_ = true;
+        askRecent_(kRecentTrialsRead);
+        return;
+    }
     for (const TrialRecord& trial : history_->LatestTrials(kRecentTrialsRead)) recent_.Add(trial.Outcomes);
+}
+
+void TrialController::AskRecentTrialsWith(RecentTrialsRequest ask) { askRecent_ = std::move(ask); }
+
+void TrialController::TakeRecentTrials(const std::vector<TrialRecord>& latest) {
+    if (!awaitingRecent_) return;
+    awaitingRecent_ = false;
+    RecentErrors recent;
+    for (const TrialRecord& trial : latest) recent.Add(trial.Outcomes);
+    // A trial scored since the request is in the answer when the history
+    // had it written by the time it was asked; each trial of the answer
+    // stands for one of them (two may share their millisecond).
+    std::vector<bool> matched(latest.size(), false);
+    for (const ScoredSince& since : scoredSince_) {
+        bool answered = false;
+        for (std::size_t k = 0; k < latest.size() && !answered; ++k) {
+            const TrialRecord& trial = latest[k];
+            answered = !matched[k] && trial.DrillId == since.drillId && trial.WhenMs == since.whenMs &&
+                       trial.Sent == since.sent;
+            if (answered) matched[k] = true;
+        }
+        if (!answered) recent.Add(since.outcomes);
+    }
+    scoredSince_.clear();
+    recent_ = recent;
 }
 
 // A controller that goes without the close (a test, an error on the way

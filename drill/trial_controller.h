@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "checking/scoring.h"
 #include "drill/drill_files.h"
@@ -102,8 +103,20 @@ public:
     // is the plain one. The volume is the sound layer's, not the images'.
     // Record History is passed on to the history (SetRecording). Switching
     // Practise Weak Characters on reads the recent errors from the
-    // history's latest trials (the caller waits for that query).
+    // history's latest trials: asked through AskRecentTrialsWith's request
+    // when one is given, else of the history at once (the caller waits).
     void SetPreferences(const Preferences& preferences);
+    // A program whose history must not be asked on its own thread gives
+    // `ask`: it is handed each request for the history's newest `count`
+    // trials and answers later through TakeRecentTrials, on the thread
+    // that drives the controller. Meanwhile the draw weighs the pool by the
+    // trials scored since the request.
+    using RecentTrialsRequest = std::function<void(std::int32_t count)>;
+    void AskRecentTrialsWith(RecentTrialsRequest ask);
+    // The answer to a request: the newest trials, oldest first, as the
+    // history held them when asked. The trials scored since the request
+    // count too, each once. Without a request open it changes nothing.
+    void TakeRecentTrials(const std::vector<TrialRecord>& latest);
     const Preferences& CurrentPreferences() const { return preferences_; }
 
     const DrillCounters& Counters() const { return counters_; }
@@ -168,6 +181,18 @@ private:
     bool paused_ = false;
     bool abbreviated_ = false;  // the numerals the table holds now
     RecentErrors recent_;
+    // The recent errors asked of the history and not answered yet, and the
+    // trials scored since the first open request (known by drill, time
+    // and group, to be counted once).
+    RecentTrialsRequest askRecent_;
+    bool awaitingRecent_ = false;
+    struct ScoredSince {
+        std::int64_t drillId;
+        std::int64_t whenMs;
+        std::string sent;
+        std::vector<CharOutcome> outcomes;
+    };
+    std::vector<ScoredSince> scoredSince_;
 };
 
 }  // namespace rivek

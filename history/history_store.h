@@ -3,12 +3,13 @@
 // it. The SQLite file at the edge (storage/) implements it; so does the
 // in-memory store beside this header, for tests.
 //
-// Threads: every member may be called from any thread, the window's
-// included, and calls may overlap. Record never waits for the disk: it
-// hands the trial over and returns. The queries and Clear see every trial
-// recorded before they were called, as far as it could be written; they run
-// on the calling thread's time and may wait for a write in progress, and
-// for another program holding the file, up to the store's busy timeout.
+// Threads: every member may be called from any thread, and calls may
+// overlap. Record and Clear never wait for the disk: they hand the work
+// over and return. The queries see every trial recorded before they were
+// called, as far as it could be written; they run on the calling thread's
+// time and may wait for a write in progress, for a file being brought up to
+// date, and for another program holding the file, up to the store's busy
+// timeout: the window asks them off its own thread.
 // None of them throws or stops the drill when the history fails: the store
 // goes on without writing and Status says why, as a code with its facts
 // (the core composes no sentences; the programs phrase them).
@@ -60,7 +61,9 @@ enum class HistoryProblem : std::uint8_t {
 // What the user should know while recording goes on.
 enum class HistoryNotice : std::uint8_t {
     None,
-    DamagedSetAside,  // a damaged File was renamed to Aside; a new history started
+    DamagedSetAside,    // a damaged File was renamed to Aside; a new history started
+    RemovedStartedAnew, // File (or its folder) was removed while Rivek ran; a new
+                        // history started at the same path
 };
 
 struct RecordingStatus {
@@ -84,6 +87,11 @@ struct RecordingStatus {
     // Trials taken by Record that are not written yet (kept in memory and
     // written once the disk or the file allows it again).
     std::int64_t Waiting = 0;
+    // Work under way that the user should see: Practice > Clear History,
+    // or a file of an older version being brought up to date (the trials
+    // recorded meanwhile wait, and are written as soon as it ends).
+    bool Clearing = false;
+    bool Upgrading = false;
     friend bool operator==(const RecordingStatus&, const RecordingStatus&) = default;
 };
 
@@ -124,10 +132,13 @@ public:
     virtual bool ForEachTrial(const StatisticsFilter& filter,
                               const std::function<bool(const TrialRecord&)>& visit) = 0;
 
-    // Practice > Clear History: removes every trial, those of other drills
-    // and other Riveks too. Returns false when it could not (Status says
-    // why).
-    virtual bool Clear() = 0;
+    // Practice > Clear History: removes every trial recorded before the
+    // call, those of other drills and other Riveks too; a trial recorded
+    // after it stays. Returns at once. `done` (if any) is called once with
+    // true when the history is cleared, false when it could not be (Status
+    // says why), on a thread of the store's own, or before Clear returns
+    // for a store without one.
+    virtual void Clear(std::function<void(bool cleared)> done) = 0;
 };
 
 }  // namespace rivek

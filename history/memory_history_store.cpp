@@ -99,10 +99,12 @@ bool MemoryHistoryStore::ForEachTrial(const StatisticsFilter& filter,
     return true;
 }
 
-bool MemoryHistoryStore::Clear() {
-    const std::lock_guard lock(mutex_);
-    trials_.clear();
-    return true;
+void MemoryHistoryStore::Clear(std::function<void(bool cleared)> done) {
+    {
+        const std::lock_guard lock(mutex_);
+        trials_.clear();
+    }
+    if (done) done(true);
 }
 
 void MemoryHistoryStore::SimulateFailure(std::optional<HistoryProblem> problem) {

@@ -26,7 +26,7 @@ public:
     std::int64_t CountTrials(const StatisticsFilter& filter) override;
     bool ForEachTrial(const StatisticsFilter& filter,
                       const std::function<bool(const TrialRecord&)>& visit) override;
-    bool Clear() override;
+    void Clear(std::function<void(bool cleared)> done) override;
 
     // For tests: makes the store behave as a failing one. While `problem`
     // is set, Record drops trials and Status reports it with On false.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/history_connection.h"
 
+#include <utility>
+
 #include "storage/outcome_codec.h"
 
 namespace rivek {
@@ -16,11 +18,22 @@ HistoryConnection::~HistoryConnection() {
     sqlite3_close_v2(db_);
 }
 
-int HistoryConnection::Open(const std::string& name, int flags, std::chrono::milliseconds busyTimeout) {
+int HistoryConnection::Open(const std::string& name, int flags, std::chrono::milliseconds busyTimeout,
+                            GiveUp giveUp) {
     const int code = sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (db_ != nullptr) {
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout.count()));
+        giveUp_ = std::move(giveUp);
+        if (giveUp_) {
+            // Every thousand steps of SQLite's machine, a few microseconds:
+            // a long query or upgrade stops within a millisecond of being
+            // asked to, at any point of it (sqlite3_interrupt from another
+            // thread misses the moments between two statements).
+            sqlite3_progress_handler(
+                db_, 1000, [](void* self) { return static_cast<HistoryConnection*>(self)->giveUp_() ? 1 : 0; },
+                this);
+        }
     }
     return code;
 }
@@ -34,7 +47,7 @@ bool HistoryConnection::HasMoved() const {
     return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
 }
 
-int HistoryConnection::SetUpFile(int version) {
+int HistoryConnection::SetUpFile(int version, const UpgradeWatch& watch) {
     // WAL lets a second Rivek read and write beside this one; FULL makes
     // each commit survive a power cut.
     int code = SQLITE_OK;
@@ -44,7 +57,16 @@ int HistoryConnection::SetUpFile(int version) {
         if (code == SQLITE_ROW) code = journal.Bytes(0) == "wal" ? SQLITE_OK : SQLITE_READONLY;
     }
     if (code == SQLITE_OK) code = Execute("PRAGMA synchronous = FULL");
-    if (code == SQLITE_OK && version < kHistorySchemaVersion) code = MigrateHistory(db_);
+    if (code != SQLITE_OK || version >= kHistorySchemaVersion) return code;
+    // A new file gets its tables at once; only trials take long to count.
+    const bool holdsTrials = version >= 1;
+    if (holdsTrials && watch) watch(true);
+    code = MigrateHistory(db_);
+    if (holdsTrials && watch) watch(false);
+    if ((code & 0xFF) == SQLITE_INTERRUPT && holdsTrials) {
+        version_ = version;
+        return SQLITE_OK;
+    }
     return code;
 }
 
@@ -58,11 +80,13 @@ int HistoryConnection::PrepareWrites() {
     insertFolder_ = SqliteStatement(db_, "INSERT INTO folders (path) VALUES (?1) ON CONFLICT DO NOTHING");
     findFolder_ = SqliteStatement(db_, "SELECT id FROM folders WHERE path = ?1");
     dataVersion_ = SqliteStatement(db_, "PRAGMA data_version");
-    counts_ = std::make_unique<RunningCounts>(db_);
+    // A file of the first version has no running counts: its trials are
+    // counted when it is brought up to date.
+    if (version_ >= 2) counts_ = std::make_unique<RunningCounts>(db_);
     int code = SQLITE_OK;
     for (const int prepared : {insertTrial_.PrepareCode(), insertPool_.PrepareCode(), findPool_.PrepareCode(),
                                insertFolder_.PrepareCode(), findFolder_.PrepareCode(), dataVersion_.PrepareCode(),
-                               counts_->PrepareCode()}) {
+                               counts_ ? counts_->PrepareCode() : SQLITE_OK}) {
         if (code == SQLITE_OK) code = prepared;
     }
     writable_ = true;
@@ -128,6 +152,7 @@ int HistoryConnection::Insert(const TrialRecord& trial) {
     code = s.Step();
     s.Reset();
     if (code != SQLITE_DONE) return code;
+    if (!counts_) return SQLITE_OK;
     return counts_->Add(trial.Day, poolId, trial.SpeedCpm, trial.Outcomes, trial.WrongCount, trial.MissingCount);
 }
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,18 +31,33 @@ public:
     HistoryConnection(const HistoryConnection&) = delete;
     HistoryConnection& operator=(const HistoryConnection&) = delete;
 
+    // Asked now and then while a statement runs: true stops it with
+    // SQLITE_INTERRUPT (its transaction is rolled back). Called on the
+    // connection's thread.
+    using GiveUp = std::function<bool()>;
+
     // Opens `name` with `flags` (SQLITE_OPEN_*); the connection stays
     // usable for its error even when the open fails.
-    int Open(const std::string& name, int flags, std::chrono::milliseconds busyTimeout);
+    int Open(const std::string& name, int flags, std::chrono::milliseconds busyTimeout, GiveUp giveUp = {});
     sqlite3* Db() const { return db_; }
     // The system's error of the last failed call (errno), 0 without a
     // connection.
     int SystemError() const;
     int Execute(const char* sql) const;
 
+    // Called with true when a file that holds trials starts being brought
+    // up to date, with false when that has ended: the one long step of
+    // opening, which GiveUp may stop.
+    using UpgradeWatch = std::function<void(bool upgrading)>;
+
     // Readies a file of `version` or older for writing: WAL, synchronous
-    // commits, brought up to date.
-    int SetUpFile(int version);
+    // commits, brought up to date in one transaction. An upgrade that was
+    // interrupted leaves the file as it was, at its version, and the
+    // connection writes trials in that version's form (the next upgrade
+    // counts them with the rest).
+    int SetUpFile(int version, const UpgradeWatch& watch = {});
+    // The version of the tables this connection reads and writes.
+    int Version() const { return version_; }
     // Prepares the statements of a writer and marks the connection as one.
     int PrepareWrites();
     bool Writable() const { return writable_; }
@@ -66,6 +82,8 @@ private:
     int Insert(const TrialRecord& trial);
 
     sqlite3* db_ = nullptr;
+    GiveUp giveUp_;
+    int version_ = kHistorySchemaVersion;
     bool writable_ = false;
     SqliteStatement insertTrial_;
     SqliteStatement insertPool_, findPool_, insertFolder_, findFolder_;

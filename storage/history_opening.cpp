@@ -66,9 +66,10 @@ bool HoldsHistory(const HistoryConnection& c, int version, int& code) {
 }
 
 // A connection that only reads the file, if it is a history of this version.
-std::unique_ptr<HistoryConnection> ReaderOf(const fs::path& file, std::chrono::milliseconds busyTimeout) {
+std::unique_ptr<HistoryConnection> ReaderOf(const fs::path& file, std::chrono::milliseconds busyTimeout,
+                                            const HistoryConnection::GiveUp& giveUp) {
     auto reader = std::make_unique<HistoryConnection>();
-    if (reader->Open(file.string(), SQLITE_OPEN_READONLY, busyTimeout) != SQLITE_OK) return nullptr;
+    if (reader->Open(file.string(), SQLITE_OPEN_READONLY, busyTimeout, giveUp) != SQLITE_OK) return nullptr;
     int code = SQLITE_OK;
     if (HistorySchemaVersion(reader->Db(), code) != kHistorySchemaVersion) return nullptr;
     return reader;
@@ -76,7 +77,9 @@ std::unique_ptr<HistoryConnection> ReaderOf(const fs::path& file, std::chrono::m
 
 }  // namespace
 
-OpenedHistory OpenHistoryToWrite(const fs::path& file, std::chrono::milliseconds busyTimeout) {
+OpenedHistory OpenHistoryToWrite(const fs::path& file, std::chrono::milliseconds busyTimeout,
+                                 const HistoryConnection::GiveUp& giveUp,
+                                 const HistoryConnection::UpgradeWatch& watch) {
     OpenedHistory opened;
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
@@ -91,7 +94,7 @@ OpenedHistory OpenHistoryToWrite(const fs::path& file, std::chrono::milliseconds
             return opened;
         }
         auto connection = std::make_unique<HistoryConnection>();
-        int code = connection->Open(name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeout);
+        int code = connection->Open(name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeout, giveUp);
         // What was opened is what was checked, not something put in its
         // place meanwhile: a FIFO opened for reading and writing does not
         // wait for a writer, but its first read would.
@@ -111,7 +114,7 @@ OpenedHistory OpenHistoryToWrite(const fs::path& file, std::chrono::milliseconds
             opened.problem = {HistoryProblem::OtherDatabase};
             return opened;
         }
-        if (code == SQLITE_OK) code = connection->SetUpFile(version);
+        if (code == SQLITE_OK) code = connection->SetUpFile(version, watch);
         if (code == SQLITE_OK) code = connection->PrepareWrites();
         if (code == SQLITE_OK) {
             // A file without write permission opens for reading only; it
@@ -134,13 +137,14 @@ OpenedHistory OpenHistoryToWrite(const fs::path& file, std::chrono::milliseconds
         opened.problem = WriteProblem(code, system, file, true);
         // The statistics can still be read from a file that cannot be
         // written (a read-only file or folder).
-        if (!IsDamage(code)) opened.connection = ReaderOf(file, busyTimeout);
+        if (!IsDamage(code)) opened.connection = ReaderOf(file, busyTimeout, giveUp);
         return opened;
     }
     return opened;
 }
 
-OpenedHistory OpenHistoryToRead(const fs::path& file, std::chrono::milliseconds busyTimeout) {
+OpenedHistory OpenHistoryToRead(const fs::path& file, std::chrono::milliseconds busyTimeout,
+                                const HistoryConnection::GiveUp& giveUp) {
     OpenedHistory opened;
     if (KindAt(file.string()) == PathKind::Absent) {
         opened.problem = {HistoryProblem::NoHistoryYet};
@@ -155,7 +159,7 @@ OpenedHistory OpenHistoryToRead(const fs::path& file, std::chrono::milliseconds 
     // that readers and writers share; SQLite creates them, empty, where
     // they are missing and the folder allows it.
     auto connection = std::make_unique<HistoryConnection>();
-    int code = connection->Open(file.string(), SQLITE_OPEN_READONLY, busyTimeout);
+    int code = connection->Open(file.string(), SQLITE_OPEN_READONLY, busyTimeout, giveUp);
     if (code == SQLITE_OK && (KindAt(file.string()) != PathKind::Regular || connection->HasMoved())) {
         opened.problem = {HistoryProblem::NotRegularFile};
         return opened;

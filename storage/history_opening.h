@@ -29,8 +29,13 @@ struct OpenedHistory {
     std::string aside;
 };
 
-OpenedHistory OpenHistoryToWrite(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout);
-OpenedHistory OpenHistoryToRead(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout);
+// The connection opened asks `giveUp` while it works (HistoryConnection::
+// Open); `watch` sees the upgrade of an older file (SetUpFile).
+OpenedHistory OpenHistoryToWrite(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout,
+                                 const HistoryConnection::GiveUp& giveUp = {},
+                                 const HistoryConnection::UpgradeWatch& watch = {});
+OpenedHistory OpenHistoryToRead(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout,
+                                const HistoryConnection::GiveUp& giveUp = {});
 
 // Renames a damaged history file to "<name>.corrupt-<YYYYMMDD-HHMMSS>" beside
 // it (with "-2", "-3"... when that name is taken), and its log with it;

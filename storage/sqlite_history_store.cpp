@@ -6,8 +6,10 @@
 #include "storage/sqlite_history_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "storage/history_opening.h"
@@ -30,13 +32,24 @@ SqliteHistoryStore::SqliteHistoryStore(std::filesystem::path file, SqliteHistory
     worker_ = std::thread([this] { Work(); });
 }
 
-SqliteHistoryStore::~SqliteHistoryStore() {
+SqliteHistoryStore::~SqliteHistoryStore() { Stop(); }
+
+void SqliteHistoryStore::Stop() {
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
+        // A query or an upgrade under way gives up within a millisecond.
+        stopRequested_ = true;
+        // Queries still queued are answered with nothing.
+        std::erase_if(tasks_, [](Task& task) {
+            if (!task.query) return false;
+            if (task.finished != nullptr) *task.finished = true;
+            return true;
+        });
     }
+    done_.notify_all();
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 std::int64_t SqliteHistoryStore::BeginDrill() {
@@ -50,7 +63,7 @@ std::int64_t SqliteHistoryStore::BeginDrill() {
 void SqliteHistoryStore::Record(TrialRecord trial) {
     {
         const std::lock_guard lock(mutex_);
-        if (!recording_ || options_.ReadOnly) return;
+        if (!recording_ || options_.ReadOnly || stopping_) return;
         if (static_cast<std::int64_t>(waiting_.size()) >= kMaxWaitingTrials) {
             ++dropped_;
             return;
@@ -68,7 +81,9 @@ void SqliteHistoryStore::SetRecording(bool on) {
 RecordingStatus SqliteHistoryStore::Status() const {
     const std::lock_guard lock(mutex_);
     RecordingStatus status;
-    status.Waiting = static_cast<std::int64_t>(waiting_.size());
+    status.Waiting = static_cast<std::int64_t>(waiting_.size() + heldForClear_.size() + inFlight_);
+    status.Clearing = clearing_ > 0;
+    status.Upgrading = upgrading_;
     if (!recording_) {
         status.On = false;
         status.Problem = HistoryProblem::SwitchedOff;
@@ -79,8 +94,8 @@ RecordingStatus SqliteHistoryStore::Status() const {
         status.Folder = problem_.folder;
         status.SystemError = problem_.systemError;
         status.Dropped = dropped_;
-    } else if (!aside_.empty()) {
-        status.Notice = HistoryNotice::DamagedSetAside;
+    } else if (notice_ != HistoryNotice::None) {
+        status.Notice = notice_;
         status.File = file_.string();
         status.Aside = aside_;
     }
@@ -91,19 +106,25 @@ void SqliteHistoryStore::Work() {
     Open();
     std::unique_lock lock(mutex_);
     for (;;) {
-        const bool writeDue = !waiting_.empty() && Clock::now() >= nextTry_;
         if (!tasks_.empty()) {
-            auto [number, task] = std::move(tasks_.front());
+            Task task = std::move(tasks_.front());
             tasks_.pop_front();
             lock.unlock();
             // A query sees the trials recorded before it.
-            WriteWaiting(false);
-            if (!connection_) Open();
-            task(connection_.get());
+            if (task.query) WriteWaiting(false);
+            FollowFile();
+            Open();
+            // A file left at an older version (its upgrade interrupted)
+            // holds none of the counts the queries read.
+            HistoryConnection* c =
+                connection_ && connection_->Version() == kHistorySchemaVersion ? connection_.get() : nullptr;
+            interruptible_ = task.query;
+            task.run(c);
+            interruptible_ = false;
             lock.lock();
-            tasksDone_ = number;
+            if (task.finished != nullptr) *task.finished = true;
             done_.notify_all();
-        } else if (writeDue) {
+        } else if (!waiting_.empty() && Clock::now() >= nextTry_ && !stopping_) {
             lock.unlock();
             WriteWaiting(false);
             lock.lock();
@@ -120,12 +141,13 @@ void SqliteHistoryStore::Work() {
     }
 }
 
-void SqliteHistoryStore::RunOnWorker(const Task& task) {
+void SqliteHistoryStore::RunOnWorker(const std::function<void(HistoryConnection*)>& query) {
     std::unique_lock lock(mutex_);
-    const std::uint64_t number = ++tasksQueued_;
-    tasks_.emplace_back(number, task);
+    if (stopping_) return;
+    bool finished = false;
+    tasks_.push_back({query, true, &finished});
     wake_.notify_all();
-    done_.wait(lock, [&] { return tasksDone_ >= number; });
+    done_.wait(lock, [&] { return finished; });
 }
 
 void SqliteHistoryStore::Flush() {
@@ -138,12 +160,17 @@ bool SqliteHistoryStore::Open() {
         SetProblem({HistoryProblem::NoHomeFolder});
         return false;
     }
-    OpenedHistory opened = options_.ReadOnly ? OpenHistoryToRead(file_, options_.BusyTimeout)
-                                             : OpenHistoryToWrite(file_, options_.BusyTimeout);
-    if (!opened.aside.empty()) {
+    const auto giveUp = [this] { return interruptible_ && stopRequested_.load(std::memory_order_relaxed); };
+    // The upgrade of an older file is the one long step; Status tells it,
+    // and Stop may end it.
+    const auto watch = [this](bool upgrading) {
+        interruptible_ = upgrading;
         const std::lock_guard lock(mutex_);
-        aside_ = std::move(opened.aside);
-    }
+        upgrading_ = upgrading;
+    };
+    OpenedHistory opened = options_.ReadOnly ? OpenHistoryToRead(file_, options_.BusyTimeout, giveUp)
+                                             : OpenHistoryToWrite(file_, options_.BusyTimeout, giveUp, watch);
+    if (!opened.aside.empty()) SetNotice(HistoryNotice::DamagedSetAside, std::move(opened.aside));
     // Recording counts as working again only once a write succeeds.
     if (opened.problem.code != HistoryProblem::None) SetProblem(std::move(opened.problem));
     connection_ = std::move(opened.connection);
@@ -152,9 +179,25 @@ bool SqliteHistoryStore::Open() {
 
 void SqliteHistoryStore::Close() { connection_.reset(); }
 
+bool SqliteHistoryStore::FollowFile() {
+    if (!connection_ || !connection_->HasMoved()) return false;
+    Close();
+    // Gone, or its folder: a new history starts at the same path.
+    if (::access(file_.c_str(), F_OK) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        SetNotice(HistoryNotice::RemovedStartedAnew);
+    }
+    return true;
+}
+
 void SqliteHistoryStore::SetProblem(StoreProblem problem) {
     const std::lock_guard lock(mutex_);
     problem_ = std::move(problem);
+}
+
+void SqliteHistoryStore::SetNotice(HistoryNotice notice, std::string aside) {
+    const std::lock_guard lock(mutex_);
+    notice_ = notice;
+    aside_ = std::move(aside);
 }
 
 void SqliteHistoryStore::Failed(int code, int system, bool opening) {
@@ -162,7 +205,8 @@ void SqliteHistoryStore::Failed(int code, int system, bool opening) {
 }
 
 void SqliteHistoryStore::NoteReadError(int code) {
-    if (!options_.ReadOnly || Fine(code)) return;
+    // An interrupted query is Stop's doing, not the file's.
+    if (!options_.ReadOnly || Fine(code) || (code & 0xFF) == SQLITE_INTERRUPT) return;
     Failed(code, connection_ ? connection_->SystemError() : 0, false);
 }
 
@@ -176,8 +220,7 @@ bool SqliteHistoryStore::SetAside() {
     Close();
     std::optional<std::string> aside = SetAsideDamagedHistory(file_);
     if (!aside) return false;
-    const std::lock_guard lock(mutex_);
-    aside_ = std::move(*aside);
+    SetNotice(HistoryNotice::DamagedSetAside, std::move(*aside));
     return true;
 }
 
@@ -188,15 +231,20 @@ void SqliteHistoryStore::WriteWaiting(bool retryNow) {
     }
     if (!retryNow && Clock::now() < nextTry_) return;
     if (connection_ && !connection_->Writable()) Close();  // perhaps writable by now
+    FollowFile();
     if (!Open() || !connection_->Writable()) {
         nextTry_ = Clock::now() + options_.RetryInterval;
         return;
     }
     bool setAsideOnce = false;
+    bool followedOnce = false;
     for (;;) {
         std::vector<TrialRecord> batch;
         {
             const std::lock_guard lock(mutex_);
+            // A Clear asked for goes first: the trials waiting now were
+            // recorded after it, and must not be written before it runs.
+            if (clearing_ > 0) return;
             const std::size_t take = std::min(kBatch, waiting_.size());
             if (take == 0) return;
             batch.reserve(take);
@@ -204,19 +252,37 @@ void SqliteHistoryStore::WriteWaiting(bool retryNow) {
                 batch.push_back(std::move(waiting_.front()));
                 waiting_.pop_front();
             }
+            // Still waiting, as Status tells, until they are committed.
+            inFlight_ = take;
         }
         const int code = connection_->InsertAll(batch);
+        // Back in front, in their order, to be tried again; or, when a Clear
+        // was asked for meanwhile, among the trials it removes.
+        const auto putBack = [this, &batch] {
+            const std::lock_guard lock(mutex_);
+            std::deque<TrialRecord>& into = clearing_ > 0 ? heldForClear_ : waiting_;
+            for (auto trial = batch.rbegin(); trial != batch.rend(); ++trial) into.push_front(std::move(*trial));
+            inFlight_ = 0;
+        };
         if (code == SQLITE_OK) {
+            // The batch went into a file that was removed meanwhile (or
+            // replaced): it is written again into the one at the path.
+            if (!followedOnce && FollowFile()) {
+                followedOnce = true;
+                putBack();
+                if (!Open() || !connection_->Writable()) {
+                    nextTry_ = Clock::now() + options_.RetryInterval;
+                    return;
+                }
+                continue;
+            }
             const std::lock_guard lock(mutex_);
             problem_ = {};
+            inFlight_ = 0;
             continue;
         }
         const int system = connection_->SystemError();
-        {
-            // Back in front, in their order, to be tried again.
-            const std::lock_guard lock(mutex_);
-            for (auto trial = batch.rbegin(); trial != batch.rend(); ++trial) waiting_.push_front(std::move(*trial));
-        }
+        putBack();
         if (IsDamage(code) && !setAsideOnce && SetAside() && Open() && connection_->Writable()) {
             setAsideOnce = true;
             continue;
@@ -330,20 +396,46 @@ bool SqliteHistoryStore::ForEachTrial(const StatisticsFilter& filter,
     }
 }
 
-bool SqliteHistoryStore::Clear() {
-    bool cleared = false;
-    RunOnWorker([&](HistoryConnection* c) {
-        if (c == nullptr || !c->Writable()) return;
-        const int code = ClearHistory(*c);
-        if (code != SQLITE_OK) {
-            Failed(code, c->SystemError(), false);
+void SqliteHistoryStore::Clear(std::function<void(bool cleared)> done) {
+    {
+        std::unique_lock lock(mutex_);
+        if (stopping_ || options_.ReadOnly) {
+            lock.unlock();
+            if (done) done(false);
             return;
         }
-        cleared = true;
-        const std::lock_guard lock(mutex_);
-        dropped_ = 0;
-    });
-    return cleared;
+        // The trials still waiting to be written are among those to remove:
+        // they are held back, and written after all only if the history
+        // cannot be cleared.
+        for (TrialRecord& trial : waiting_) heldForClear_.push_back(std::move(trial));
+        waiting_.clear();
+        ++clearing_;
+        tasks_.push_back({[this, done = std::move(done)](HistoryConnection* c) {
+                              int code = SQLITE_CANTOPEN;
+                              if (c != nullptr && c->Writable()) code = ClearHistory(*c);
+                              if (code != SQLITE_OK && c != nullptr && c->Writable()) {
+                                  Failed(code, c->SystemError(), false);
+                              }
+                              const bool cleared = code == SQLITE_OK;
+                              {
+                                  const std::lock_guard held(mutex_);
+                                  if (cleared) {
+                                      heldForClear_.clear();
+                                      dropped_ = 0;
+                                  } else {
+                                      for (auto trial = heldForClear_.rbegin(); trial != heldForClear_.rend();
+                                           ++trial) {
+                                          waiting_.push_front(std::move(*trial));
+                                      }
+                                      heldForClear_.clear();
+                                  }
+                                  --clearing_;
+                              }
+                              if (done) done(cleared);
+                          },
+                          false, nullptr});
+    }
+    wake_.notify_all();
 }
 
 }  // namespace rivek

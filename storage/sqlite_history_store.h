@@ -5,24 +5,34 @@
 // One thread of the store's own does all the work on the file: it opens it
 // (creating the folder and the file, bringing an older file up to date),
 // writes the trials that Record hands over, in batches of one transaction
-// each, and runs the queries, which wait for it. The file is in WAL mode
-// with a busy timeout, so two Riveks can record into one history at once.
+// each, clears the history when asked, and runs the queries, which wait
+// for it. The file is in WAL mode with a busy timeout, so two Riveks can
+// record into one history at once.
 //
 // What goes wrong never stops the drill:
 //   - a file or folder that cannot be opened or written (missing rights, a
 //     read-only folder or file system), a full disk, or a file another
 //     program keeps locked past the busy timeout: recording is off, Status
-//     says why (a HistoryProblem and its facts), and the trials taken meanwhile are kept in
-//     memory (up to kMaxWaitingTrials) and written as soon as a later try
-//     succeeds; tries are made every few seconds while trials wait;
+//     says why (a HistoryProblem and its facts), and the trials taken
+//     meanwhile are kept in memory (up to kMaxWaitingTrials) and written as
+//     soon as a later try succeeds; tries are made every few seconds while
+//     trials wait;
 //   - a damaged file (not a database, or damaged inside): it is renamed to
 //     "history.sqlite3.corrupt-<YYYYMMDD-HHMMSS>" beside itself, a new
-//     history is started, and Status tells so while recording goes on.
+//     history is started, and Status tells so while recording goes on;
+//   - the file removed (or its folder) while Rivek runs, or another put in
+//     its place: the history is the file at the path, so the next write or
+//     query opens that, or starts a new history there, and Status tells so;
+//     a batch that went into the file just removed is written again;
+//   - what is not a regular file at the path, or another program's
+//     database: left alone, recording off (history_opening.h).
 // A trial the file has committed is never lost: writes are synchronous
 // (PRAGMA synchronous=FULL) and a failed batch is rolled back whole and
-// tried again.
+// tried again. Bringing an older file up to date is one transaction: a kill
+// meanwhile leaves it as it was.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -60,8 +70,7 @@ struct SqliteHistoryOptions {
 class SqliteHistoryStore final : public HistoryStore {
 public:
     explicit SqliteHistoryStore(std::filesystem::path file, SqliteHistoryOptions options = {});
-    // Writes what is still waiting (one try, waiting at most the busy
-    // timeout), then closes the file.
+    // Stop().
     ~SqliteHistoryStore() override;
     SqliteHistoryStore(const SqliteHistoryStore&) = delete;
     SqliteHistoryStore& operator=(const SqliteHistoryStore&) = delete;
@@ -79,7 +88,18 @@ public:
     std::int64_t CountTrials(const StatisticsFilter& filter) override;
     bool ForEachTrial(const StatisticsFilter& filter,
                       const std::function<bool(const TrialRecord&)>& visit) override;
-    bool Clear() override;
+    void Clear(std::function<void(bool cleared)> done) override;
+
+    // Ends the store's work, as Rivek closes (before the windows that ask
+    // it go, so that none of them waits long): a query or an upgrade under
+    // way is interrupted (an upgrade leaves the file as it was, to be
+    // brought up to date at the next start), queries asked from now on
+    // answer at once with nothing, a Clear asked for is done, the trials
+    // waiting are written (one try, waiting at most the busy timeout; into
+    // a file not brought up to date, in its older form), and the file is
+    // closed. Returns once that is done; trials recorded later are not
+    // kept. Called from one thread; a second call does nothing.
+    void Stop();
 
     // Waits until every trial recorded so far has been tried once (written,
     // or kept waiting after a failure). For tests and benchmarks.
@@ -88,17 +108,32 @@ public:
     const std::filesystem::path& File() const { return file_; }
 
 private:
-    using Task = std::function<void(HistoryConnection*)>;
+    struct Task {
+        std::function<void(HistoryConnection*)> run;
+        // A question: it sees the trials recorded before it, and is dropped
+        // once the store stops.
+        bool query = true;
+        // Set when it has run or been dropped; the caller waits for it.
+        bool* finished = nullptr;
+    };
 
     void Work();
-    void RunOnWorker(const Task& task);
+    // Runs a query on the worker thread and waits for it; at once and
+    // without running it once the store stops. The query gets nullptr when
+    // the history cannot be read.
+    void RunOnWorker(const std::function<void(HistoryConnection*)>& query);
     // On the worker thread: opens the file unless it is open, and takes
     // what opening found as the store's state.
     bool Open();
     void Close();
+    // Closes a file that is no longer the one at the path (removed, or
+    // another put in its place), so that the next Open takes the one
+    // there; true when it did.
+    bool FollowFile();
     void WriteWaiting(bool retryNow);
     // Why the history is not being recorded or read, as Status tells it.
     void SetProblem(StoreProblem problem);
+    void SetNotice(HistoryNotice notice, std::string aside = {});
     // A write or an open that failed with `code` (`system`: its errno).
     void Failed(int code, int system, bool opening);
     // A query that ended on `code`: for a reader, an error becomes the
@@ -115,18 +150,28 @@ private:
     std::condition_variable wake_;
     std::condition_variable done_;
     std::deque<TrialRecord> waiting_;
-    std::deque<std::pair<std::uint64_t, Task>> tasks_;
-    std::uint64_t tasksQueued_ = 0;
-    std::uint64_t tasksDone_ = 0;
+    // Trials recorded before a Clear that is under way: removed with the
+    // history, or written after all when it cannot be cleared.
+    std::deque<TrialRecord> heldForClear_;
+    std::size_t inFlight_ = 0;  // trials taken from waiting_ and not committed yet
+    std::deque<Task> tasks_;
     bool stopping_ = false;
     bool recording_ = true;
-    StoreProblem problem_;  // why recording is off; None while it works
-    std::string aside_;     // the name a damaged file was set aside under
+    int clearing_ = 0;        // Clears asked for and not done yet
+    bool upgrading_ = false;
+    // Stop was called: read, without the lock, by the connections' GiveUp.
+    std::atomic<bool> stopRequested_{false};
+    StoreProblem problem_;    // why recording is off; None while it works
+    HistoryNotice notice_ = HistoryNotice::None;
+    std::string aside_;       // the name a damaged file was set aside under
     std::int64_t dropped_ = 0;
     std::mt19937_64 drillNumbers_;
 
     // Worker thread only.
     std::unique_ptr<HistoryConnection> connection_;
+    // A query or an upgrade runs, which Stop ends early; writes and Clear
+    // run to their end.
+    bool interruptible_ = false;
     std::chrono::steady_clock::time_point nextTry_{};
 
     std::thread worker_;

@@ -1,14 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/history_feed.h"
 
+#include <QMetaObject>
+
 #include <utility>
+
+#include "window/background_queries.h"
 
 namespace rivek {
 
-HistoryFeed::HistoryFeed(HistoryStore& store, QObject* parent) : QObject(parent), store_(store) {
+HistoryFeed::HistoryFeed(HistoryStore& store, QObject* parent)
+    : QObject(parent), store_(store), queries_(new BackgroundQueries(this)), link_(std::make_shared<Link>()) {
+    link_->feed = this;
     changed_.setSingleShot(true);
     changed_.setInterval(0);
     connect(&changed_, &QTimer::timeout, this, &HistoryFeed::Changed);
+}
+
+HistoryFeed::~HistoryFeed() {
+    // From now on the store's thread finds no feed to tell.
+    const std::lock_guard lock(link_->mutex);
+    link_->feed = nullptr;
 }
 
 void HistoryFeed::Touch() {
@@ -53,10 +65,31 @@ bool HistoryFeed::ForEachTrial(const StatisticsFilter& filter,
     return store_.ForEachTrial(filter, visit);
 }
 
-bool HistoryFeed::Clear() {
-    const bool cleared = store_.Clear();
+void HistoryFeed::Clear(std::function<void(bool cleared)> done) {
+    store_.Clear([link = link_, done = std::move(done)](bool cleared) {
+        // On the store's thread: the answer goes to the window's, to a feed
+        // that still lives; an event posted to it goes with it.
+        const std::lock_guard lock(link->mutex);
+        if (link->feed == nullptr) return;
+        QMetaObject::invokeMethod(
+            link->feed,
+            [feed = link->feed, done, cleared] {
+                feed->Touch();
+                if (done) done(cleared);
+            },
+            Qt::QueuedConnection);
+    });
+    // The statistics show that the clearing is under way.
     Touch();
-    return cleared;
+}
+
+void HistoryFeed::AskLatestTrials(std::int32_t count,
+                                  std::function<void(const std::vector<TrialRecord>&)> answer) {
+    HistoryStore& store = store_;
+    queries_->Ask([&store, count, answer = std::move(answer)]() -> std::function<void()> {
+        auto trials = std::make_shared<std::vector<TrialRecord>>(store.LatestTrials(count));
+        return [answer, trials] { answer(*trials); };
+    });
 }
 
 }  // namespace rivek

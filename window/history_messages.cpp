@@ -114,26 +114,51 @@ QString ProblemText(const RecordingStatus& s) {
         .arg(file);
 }
 
-}  // namespace
-
-QString HistoryStatusText(const RecordingStatus& status) {
-    if (!status.On) {
-        QString text = ProblemText(status);
-        if (status.Dropped > 0) {
-            text += QLatin1Char(' ') +
-                    QCoreApplication::translate("HistoryMessages", "%1 trials could not be kept.").arg(status.Dropped);
-        }
-        return text;
-    }
-    switch (status.Notice) {
+QString NoticeText(const RecordingStatus& s) {
+    switch (s.Notice) {
         case HistoryNotice::None: return {};
         case HistoryNotice::DamagedSetAside:
             return QCoreApplication::translate("HistoryMessages",
                                                "The history file was damaged; it was kept as %1 and a new history "
                                                "was started.")
-                .arg(Name(status.Aside));
+                .arg(Name(s.Aside));
+        case HistoryNotice::RemovedStartedAnew:
+            return QCoreApplication::translate("HistoryMessages",
+                                               "The history file was removed while Rivek ran; a new history was "
+                                               "started in its place.");
     }
     return {};
+}
+
+// Adds a sentence, with a space between.
+void Append(QString& text, const QString& sentence) {
+    if (sentence.isEmpty()) return;
+    if (!text.isEmpty()) text += QLatin1Char(' ');
+    text += sentence;
+}
+
+}  // namespace
+
+QString HistoryStatusText(const RecordingStatus& status) {
+    QString text;
+    if (!status.On) {
+        text = ProblemText(status);
+        if (status.Dropped > 0) {
+            Append(text, QCoreApplication::translate("HistoryMessages", "%1 trials could not be kept.")
+                             .arg(status.Dropped));
+        }
+    } else {
+        text = NoticeText(status);
+    }
+    if (status.Upgrading) {
+        Append(text, QCoreApplication::translate("HistoryMessages",
+                                                 "Rivek is bringing the history up to date, which takes a while for a "
+                                                 "long one; the trials of the drill are written once it is done."));
+    }
+    if (status.Clearing) {
+        Append(text, QCoreApplication::translate("HistoryMessages", "The history is being cleared…"));
+    }
+    return text;
 }
 
 }  // namespace rivek

@@ -12,7 +12,8 @@
 namespace rivek {
 
 // Why recording is off (with the trials that could not be kept), or the
-// notice while it is on; empty when there is nothing to tell.
+// notice while it is on, then the work under way (an upgrade, a clearing);
+// empty when there is nothing to tell.
 QString HistoryStatusText(const RecordingStatus& status);
 
 }  // namespace rivek

@@ -60,6 +60,13 @@ int main(int argc, char* argv[]) {
     rivek::HistoryFeed history(historyStore);
     rivek::TForm1 form1;
     rivek::TrialController controller(form1, sound, history);
+    // Practise Weak Characters reads the recent errors off the window's
+    // thread, from start-up on, so that a slow history never holds it.
+    controller.AskRecentTrialsWith([&history, &controller](std::int32_t count) {
+        history.AskLatestTrials(count, [&controller](const std::vector<rivek::TrialRecord>& latest) {
+            controller.TakeRecentTrials(latest);
+        });
+    });
     form1.UsePreferences(preferences, VolumeControl(sound));
     form1.Attach(controller);  // FormCreate runs here, before the window shows
     // The menu's switches are preferences too: they go through the window,
@@ -70,5 +77,9 @@ int main(int argc, char* argv[]) {
         QString::fromStdString(historyFile.string()), rivek::ReadExampleSets(rivek::ExampleSetsFolder()));
     rivek::SessionEnd sessionEnd(form1);  // signals, logout, a lost display
     form1.show();
-    return application.exec();
+    const int status = application.exec();
+    // Before the windows that ask the history go: whatever it was asked
+    // ends now, and the trials waiting are written.
+    historyStore.Stop();
+    return status;
 }

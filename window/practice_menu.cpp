@@ -8,8 +8,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -112,6 +114,7 @@ PracticeMenu::PracticeMenu(QMainWindow& window, TrialController& controller, His
 PracticeMenu::~PracticeMenu() {
     // The statistics window and the menu go while the controller and the
     // history they read from are still there.
+    delete clearingProgress_.data();
     delete statistics_.data();
     delete Practice1.data();
 }
@@ -164,8 +167,44 @@ void PracticeMenu::ClearHistory1Click() {
     QPushButton* keep = ask.addButton(QMessageBox::Cancel);
     ask.setDefaultButton(keep);
     ask.exec();
-    if (ask.clickedButton() != clear) return;
-    if (!history_.Clear()) {
+    if (ask.clickedButton() != clear || clearing_) return;
+    // The store clears on its own thread: the drill goes on meanwhile, and
+    // a clearing that takes a while (a long history, another program
+    // holding the file) shows that it is under way.
+    clearing_ = true;
+    ClearHistory1->setEnabled(false);
+    QTimer::singleShot(kShowClearingAfter, this, [this] {
+        if (clearing_) ShowClearing();
+    });
+    QPointer<PracticeMenu> self(this);
+    history_.Clear([self](bool cleared) {
+        if (self) self->ClearEnded(cleared);
+    });
+}
+
+void PracticeMenu::ShowClearing() {
+    if (!clearingProgress_) {
+        // Not modal, and without taking the keyboard from the answer field.
+        clearingProgress_ = new QProgressDialog(tr("Clearing the history in %1…").arg(historyFile_), QString(), 0, 0,
+                                                &window_);
+        clearingProgress_->setObjectName(QStringLiteral("ClearingHistory"));
+        clearingProgress_->setWindowTitle(tr("Clear History"));
+        clearingProgress_->setCancelButton(nullptr);
+        clearingProgress_->setWindowModality(Qt::NonModal);
+        clearingProgress_->setAttribute(Qt::WA_ShowWithoutActivating);
+        clearingProgress_->setMinimumDuration(0);
+        clearingProgress_->setAutoClose(false);
+        clearingProgress_->setAutoReset(false);
+    }
+    clearingProgress_->show();
+}
+
+void PracticeMenu::ClearEnded(bool cleared) {
+    clearing_ = false;
+    ClearHistory1->setEnabled(true);
+    if (clearingProgress_) clearingProgress_->hide();
+    emit ClearFinished(cleared);
+    if (!cleared) {
         QMessageBox::warning(&window_, QStringLiteral("Clear History"),
                              QStringLiteral("The history could not be cleared. %1")
                                  .arg(HistoryStatusText(history_.Status())));

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -20,6 +21,7 @@
 
 class QAction;
 class QMainWindow;
+class QProgressDialog;
 
 namespace rivek {
 
@@ -47,7 +49,13 @@ public:
     void PauseAfterAnswer1Click();  // F9
     void WeakCharacters1Click();
     void RecordHistory1Click();
-    void ClearHistory1Click();      // asks first
+    // Asks first, then hands the clearing to the history and returns; a
+    // clearing that is not done within kShowClearingAfter shows a note that
+    // it is under way (not modal: the drill goes on), and ClearFinished
+    // follows when it is done. A clearing that failed says why in a box.
+    void ClearHistory1Click();
+
+    static constexpr std::chrono::milliseconds kShowClearingAfter{400};
 
     // The statistics window once opened, else nullptr.
     StatisticsWindow* Statistics() const;
@@ -55,7 +63,12 @@ public:
     // The switches' ticks as the controller's preferences stand.
     void ShowSwitches();
 
+signals:
+    void ClearFinished(bool cleared);
+
 private:
+    void ShowClearing();
+    void ClearEnded(bool cleared);
     void Switch(bool Preferences::*option);
     void PlaceBesideWindow(QWidget& other) const;
 
@@ -77,6 +90,8 @@ private:
 
     CharacterSetMenu* characterSets_ = nullptr;
     QPointer<StatisticsWindow> statistics_;
+    bool clearing_ = false;
+    QPointer<QProgressDialog> clearingProgress_;
 };
 
 }  // namespace rivek

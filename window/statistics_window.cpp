@@ -223,6 +223,9 @@ void StatisticsWindow::Refresh() {
         return;
     }
     refreshWanted_ = false;
+    // Whether the history is recorded never waits for it, and tells at once
+    // what the numbers wait for (an upgrade, a clearing, a locked file).
+    ShowStatus(history_.Status());
     // What the question needs of the drill is read here, on the window's
     // thread; only the history is asked on the other.
     HistoryStore& history = history_;
@@ -231,11 +234,13 @@ void StatisticsWindow::Refresh() {
     const std::string pool = controller_.PoolText();
     queries_->Ask([this, &history, filter, drill, pool]() -> std::function<void()> {
         auto answer = std::make_shared<Answer>();
-        answer->status = history.Status();
         answer->choices = history.Choices();
         answer->summary = history.Summary(filter, drill);
         answer->pool = pool;
         answer->koch = history.Koch(pool);
+        // After the queries, which wait for the trials recorded before them
+        // to be written: the status is that of the numbers shown.
+        answer->status = history.Status();
         return [this, answer] { Show(*answer); };
     });
 }

@@ -58,7 +58,7 @@ public:
                       const std::function<bool(const TrialRecord&)>& visit) override {
         return store.ForEachTrial(filter, visit);
     }
-    bool Clear() override { return store.Clear(); }
+    void Clear(std::function<void(bool)> done) override { store.Clear(std::move(done)); }
 
     MemoryHistoryStore store;
     int latestTrialsCalls = 0;
@@ -473,6 +473,45 @@ TEST_F(PracticeControllerTest, WeakCharactersAreDrawnByTheirRecentErrors) {
     EXPECT_EQ(controller_.RecentOutcomes().Errors('K'), kWeakWindow);
     EXPECT_EQ(controller_.RecentOutcomes().Errors('M'), 0);
     EXPECT_EQ(history_.store.Trials().size(), 60u);
+}
+
+// A program that asks the history off its thread: switching Weak
+// Characters on hands over a request and returns; the drill goes on, its
+// trials counted at once; the answer then stands in for the history's
+// side, and each trial scored since the request counts once, whether the
+// answer holds it already or not. Without a request open, an answer
+// changes nothing.
+TEST_F(PracticeControllerTest, WeakCharactersAskedLaterCountEachTrialOnce) {
+    for (int k = 0; k < 60; ++k) history_.Record(testing::ScoredRecord("KM", "M"));  // K missed
+    Start("K", "1");
+    std::vector<std::int32_t> requests;
+    controller_.AskRecentTrialsWith([&requests](std::int32_t count) { requests.push_back(count); });
+    Preferences preferences;
+    preferences.weakCharacters = true;
+    controller_.SetPreferences(preferences);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_GT(requests[0], 0);
+    EXPECT_EQ(history_.latestTrialsCalls, 0);
+    EXPECT_EQ(controller_.RecentOutcomes().Sent('K'), 0);
+
+    // Four groups of K answered right meanwhile; the history has written
+    // the first two of them when it answers.
+    Enter();
+    for (int k = 0; k < 4; ++k) Answer("K");
+    EXPECT_EQ(controller_.RecentOutcomes().Sent('K'), 4);
+    EXPECT_EQ(controller_.RecentOutcomes().Errors('K'), 0);
+    std::vector<TrialRecord> answer = history_.store.LatestTrials(2000);
+    ASSERT_EQ(answer.size(), 64u);
+    answer.resize(62);
+    controller_.TakeRecentTrials(answer);
+    // The last 50 sendings of K: 46 missed from the history, then the
+    // drill's 4 right (two from the answer, two kept since the request).
+    EXPECT_EQ(controller_.RecentOutcomes().Sent('K'), kWeakWindow);
+    EXPECT_EQ(controller_.RecentOutcomes().Errors('K'), kWeakWindow - 4);
+
+    // A second answer, or one after the weights were read, is no answer.
+    controller_.TakeRecentTrials({});
+    EXPECT_EQ(controller_.RecentOutcomes().Sent('K'), kWeakWindow);
 }
 
 // A history changes nothing the learner meets while the preferences are

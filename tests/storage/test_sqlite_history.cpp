@@ -6,11 +6,13 @@
 // locked by another writer, a damaged file; two writers at once.
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sched.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <limits>
 #include <memory>
 #include <string>
@@ -34,6 +37,7 @@
 #include "storage/outcome_codec.h"
 #include "storage/sqlite_history_store.h"
 #include "support/child_process.h"
+#include "support/history_files.h"
 
 namespace rivek {
 
@@ -49,7 +53,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HistoryMaker;
 using testing::ScoredRecord;
+using testing::MakeFirstVersionHistory;
 using testing::TempDir;
+using testing::WriteLock;
 using namespace std::chrono_literals;
 
 // Quick retries, so that recovery shows within a test.
@@ -94,6 +100,45 @@ void ExpectSameAnswers(HistoryStore& store, HistoryStore& reference, std::int64_
     EXPECT_EQ(store.Choices(), reference.Choices());
     EXPECT_EQ(store.LatestDrill(), reference.LatestDrill());
     EXPECT_TRUE(store.LatestTrials(37) == reference.LatestTrials(37));
+}
+
+// Clear, waited for: whether the history was cleared.
+bool ClearNow(HistoryStore& store) {
+    std::promise<bool> cleared;
+    store.Clear([&cleared](bool ok) { cleared.set_value(ok); });
+    return cleared.get_future().get();
+}
+
+// The version and number of trials of a file, and whether SQLite finds it
+// whole, read by a connection of the test's own.
+struct FileState {
+    int version = -1;
+    std::int64_t trials = -1;
+    bool whole = false;
+};
+FileState ReadFileState(const fs::path& file) {
+    FileState state;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        int code = 0;
+        state.version = HistorySchemaVersion(db, code);
+        SqliteStatement count(db, "SELECT count(*) FROM trials");
+        if (count.Step() == SQLITE_ROW) state.trials = count.Int(0);
+        SqliteStatement check(db, "PRAGMA integrity_check");
+        state.whole = check.Step() == SQLITE_ROW && check.Bytes(0) == "ok";
+    }
+    sqlite3_close(db);
+    return state;
+}
+
+// Waits until `holds` (a liveness limit of 20 s, not a measure).
+bool WaitFor(const std::function<bool()>& holds) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
 }
 
 class SqliteHistoryTest : public ::testing::Test {
@@ -331,6 +376,106 @@ TEST_F(SqliteHistoryTest, LeavesAnotherProgramsDatabaseAlone) {
     }
 }
 
+// Trials recorded while a large file of the first version is brought up
+// to date wait, and are written as soon as the upgrade ends, not at the
+// next try.
+TEST_F(SqliteHistoryTest, WritesTheTrialsRecordedDuringAnUpgradeAsSoonAsItEnds) {
+    MakeFirstVersionHistory(File(), 20'000);
+    // The upgrade waits for another program's lock, so that the trials
+    // surely come while it runs.
+    WriteLock lock(File());
+    SqliteHistoryOptions options;
+    options.BusyTimeout = 20s;
+    options.RetryInterval = std::chrono::hours(1);
+    SqliteHistoryStore store(File(), options);
+    ASSERT_TRUE(WaitFor([&] { return store.Status().Upgrading; }));
+    std::vector<TrialRecord> recorded;
+    for (int k = 0; k < 3; ++k) {
+        recorded.push_back(ScoredRecord("KM", k == 0 ? "KM" : "K", 99, 20'500));
+        store.Record(recorded.back());
+    }
+    EXPECT_EQ(store.Status().Waiting, 3);
+    lock.Release();
+    ASSERT_TRUE(WaitFor([&] { return ReadFileState(File()).trials == 20'003; }));
+    EXPECT_EQ(ReadFileState(File()).version, kHistorySchemaVersion);
+    EXPECT_EQ(store.Status(), RecordingStatus{});
+    EXPECT_TRUE(store.LatestTrials(3) == recorded);
+    EXPECT_EQ(store.CountTrials({}), 20'003);
+}
+
+// Rivek closing while a large file of the first version is brought up to
+// date: the upgrade is given up (its transaction rolled back), the trials
+// recorded meanwhile are written in the file's first form, and the next
+// start brings the file up to date with them counted. Killed instead, the
+// file is left whole: as it was, or brought up to date.
+TEST_F(SqliteHistoryTest, AnUpgradeEndsSafelyWhenRivekClosesOrIsKilled) {
+    constexpr int kTrials = 100'000;
+    constexpr std::int64_t kNewDrill = 1'000'000;
+    MakeFirstVersionHistory(File(), kTrials);
+    const std::string firstVersion = TempDir::ReadFile(File());
+    {
+        WriteLock lock(File());
+        SqliteHistoryOptions options;
+        options.BusyTimeout = 20s;
+        SqliteHistoryStore store(File(), options);
+        ASSERT_TRUE(WaitFor([&] { return store.Status().Upgrading; }));
+        for (int k = 0; k < 3; ++k) store.Record(ScoredRecord("KM", "KM", kNewDrill, 20'500, 100, "KM"));
+        lock.Release();
+        // The upgrade is under way or about to start; Stop ends it.
+        store.Stop();
+        EXPECT_FALSE(store.Status().Upgrading);
+        EXPECT_EQ(store.Status().Waiting, 0);
+        // Asked after Stop, a query answers at once with nothing.
+        EXPECT_EQ(store.CountTrials({}), 0);
+    }
+    const FileState stopped = ReadFileState(File());
+    EXPECT_TRUE(stopped.whole);
+    EXPECT_EQ(stopped.version, 1);
+    EXPECT_EQ(stopped.trials, kTrials + 3);
+    {
+        SqliteHistoryStore store(File());
+        EXPECT_EQ(store.CountTrials({}), kTrials + 3);
+        StatisticsFilter exact;
+        exact.Pool = "KM";
+        const HistorySummary summary = store.Summary(exact, kNewDrill);
+        EXPECT_EQ(summary.ThisDrill.Groups, 3);
+        EXPECT_EQ(summary.AllTime.Right, kTrials + 6);
+    }
+
+    // Killed in the middle of the upgrade, as by SIGKILL or a power cut.
+    TempDir::WriteFile(File(), firstVersion);
+    fs::remove(File().string() + "-wal");
+    fs::remove(File().string() + "-shm");
+    std::fflush(nullptr);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SqliteHistoryStore store(File());
+        while (!store.Status().Upgrading) std::this_thread::sleep_for(1ms);
+        store.Record(ScoredRecord("KM", "KM", 99, 20'500));
+        ::write(ready[1], "u", 1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char upgrading = 0;
+    ASSERT_EQ(::read(ready[0], &upgrading, 1), 1);
+    ::close(ready[0]);
+    std::this_thread::sleep_for(50ms);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const FileState killed = ReadFileState(File());
+    std::fprintf(stderr, "killed: version %d, %lld trials\n", killed.version, static_cast<long long>(killed.trials));
+    EXPECT_TRUE(killed.whole);
+    EXPECT_TRUE((killed.version == 1 && killed.trials == kTrials) ||
+                (killed.version == kHistorySchemaVersion && killed.trials >= kTrials))
+        << "version " << killed.version << ", " << killed.trials << " trials";
+    SqliteHistoryStore again(File());
+    EXPECT_GE(again.CountTrials({}), kTrials);
+    EXPECT_EQ(again.Status(), RecordingStatus{});
+}
+
 TEST_F(SqliteHistoryTest, LeavesAFileOfANewerVersionAlone) {
     fs::create_directories(File().parent_path());
     sqlite3* db = nullptr;
@@ -420,7 +565,7 @@ TEST_F(SqliteHistoryTest, RecordsNothingAndSaysWhyWhenTheFolderCannotBeMade) {
     EXPECT_EQ(status.Waiting, 3);
     EXPECT_EQ(store.Summary({}, 1), HistorySummary{});
     EXPECT_EQ(store.CountTrials({}), 0);
-    EXPECT_FALSE(store.Clear());
+    EXPECT_FALSE(ClearNow(store));
     // Once the folder can be made, the trials that waited are written.
     fs::remove(dir_.Path() / "data");
     store.Record(ScoredRecord("KM", "KM"));
@@ -636,7 +781,7 @@ TEST_F(SqliteHistoryTest, TwoStoresInOneProcessShareTheFile) {
     EXPECT_EQ(first.CountTrials({}), 600);
     EXPECT_EQ(second.Summary({}, 0).AllTime.Wrong, 300);
     // One store clears; the other goes on recording into the cleared file.
-    EXPECT_TRUE(first.Clear());
+    EXPECT_TRUE(ClearNow(first));
     second.Record(ScoredRecord("KM", "KM", 1, 20'000, 100, "NEW"));
     second.Flush();
     EXPECT_EQ(first.CountTrials({}), 1);
@@ -655,7 +800,7 @@ TEST_F(SqliteHistoryTest, ClearRemovesEveryTrialAndShrinksTheFile) {
         return fs::file_size(File()) + (none ? 0 : log);
     };
     const auto full = size();
-    ASSERT_TRUE(store.Clear());
+    ASSERT_TRUE(ClearNow(store));
     EXPECT_EQ(store.Summary({}, maker.Drill()), HistorySummary{});
     EXPECT_EQ(store.CountTrials({}), 0);
     EXPECT_EQ(store.LatestDrill(), std::nullopt);
@@ -714,6 +859,113 @@ TEST_F(SqliteHistoryTest, CountsReadFromTheFileSaturate) {
         EXPECT_EQ(latest[0].MissingCount, 0);
     }
     EXPECT_EQ(reader.Status().Problem, HistoryProblem::None);
+}
+
+// The history's file removed while Rivek records, or its whole folder:
+// the store notices at its next write and goes on in a new history at the
+// same path, and says so; nothing recorded after the removal is lost.
+// Another file put in its place is taken as the history.
+TEST_F(SqliteHistoryTest, FollowsItsFileWhenItIsRemovedOrReplaced) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+        HistoryNotice notice;
+        std::int64_t before;  // trials the file at the path held before those recorded after the change
+    };
+    const fs::path other = dir_.Path() / "other.sqlite3";
+    {
+        SqliteHistoryStore store(other);
+        store.Record(ScoredRecord("UR", "UR", 7));
+    }
+    const Case cases[] = {
+        {"file removed",
+         [](const fs::path& file) {
+             for (const char* end : {"", "-wal", "-shm"}) fs::remove(file.string() + end);
+         },
+         HistoryNotice::RemovedStartedAnew, 0},
+        {"file removed, its log left", [](const fs::path& file) { fs::remove(file); },
+         HistoryNotice::RemovedStartedAnew, 0},
+        {"folder removed", [](const fs::path& file) { fs::remove_all(file.parent_path()); },
+         HistoryNotice::RemovedStartedAnew, 0},
+        {"another file put in its place",
+         [&other](const fs::path& file) {
+             for (const char* end : {"", "-wal", "-shm"}) fs::remove(file.string() + end);
+             fs::copy_file(other, file);
+         },
+         HistoryNotice::None, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(File().parent_path());
+        std::vector<TrialRecord> after;
+        {
+            SqliteHistoryStore store(File(), QuickOptions());
+            for (int k = 0; k < 10; ++k) store.Record(ScoredRecord("KM", "KM"));
+            store.Flush();
+            ASSERT_EQ(store.CountTrials({}), 10);
+            c.change(File());
+            for (int k = 0; k < 5; ++k) {
+                after.push_back(ScoredRecord("KM", k % 2 == 0 ? "KR" : "KM", 2));
+                store.Record(after.back());
+            }
+            store.Flush();
+            const RecordingStatus status = store.Status();
+            EXPECT_TRUE(status.On);
+            EXPECT_EQ(status.Notice, c.notice);
+            EXPECT_EQ(status.Waiting, 0);
+            // The statistics are those of the file at the path.
+            EXPECT_EQ(store.CountTrials({}), c.before + 5);
+            EXPECT_EQ(store.Summary({}, 2).ThisDrill.Groups, 5);
+        }
+        SqliteHistoryStore again(File());
+        EXPECT_TRUE(again.LatestTrials(5) == after);
+        EXPECT_EQ(again.CountTrials({}), c.before + 5);
+    }
+}
+
+// Clear returns at once, even while another program holds the file: the
+// trials recorded before it go, those recorded after it stay. A Clear that
+// cannot be done (the lock held past the busy timeout) loses nothing: the
+// trials held back for it are written after all.
+TEST_F(SqliteHistoryTest, ClearRemovesTheTrialsBeforeItAndKeepsThoseAfter) {
+    SqliteHistoryOptions options = QuickOptions();
+    options.BusyTimeout = 20s;
+    SqliteHistoryStore store(File(), options);
+    for (int k = 0; k < 20; ++k) store.Record(ScoredRecord("KM", "KM", 1));
+    store.Flush();
+    std::vector<TrialRecord> after;
+    std::promise<bool> cleared;
+    {
+        WriteLock lock(File());
+        store.Record(ScoredRecord("KM", "KR", 1));  // waits, and goes with the clear
+        store.Clear([&cleared](bool ok) { cleared.set_value(ok); });
+        EXPECT_TRUE(store.Status().Clearing);
+        for (int k = 0; k < 4; ++k) {
+            after.push_back(ScoredRecord("UR", "UR", 2));
+            store.Record(after.back());
+        }
+        EXPECT_EQ(store.Status().Waiting, 5);
+    }
+    EXPECT_TRUE(cleared.get_future().get());
+    store.Flush();
+    EXPECT_FALSE(store.Status().Clearing);
+    EXPECT_TRUE(store.LatestTrials(100) == after);
+
+    // Now a lock held past the busy timeout.
+    SqliteHistoryStore quick(File(), QuickOptions());
+    std::promise<bool> refused;
+    {
+        WriteLock lock(File());
+        quick.Record(ScoredRecord("KM", "KM", 3));
+        quick.Clear([&refused](bool ok) { refused.set_value(ok); });
+        EXPECT_FALSE(refused.get_future().get());
+        EXPECT_EQ(quick.Status().Problem, HistoryProblem::Locked);
+        EXPECT_EQ(quick.Status().Waiting, 1);
+    }
+    std::this_thread::sleep_for(50ms);
+    quick.Flush();
+    EXPECT_EQ(quick.Status(), RecordingStatus{});
+    EXPECT_EQ(quick.CountTrials({}), 5);
 }
 
 TEST_F(SqliteHistoryTest, DropsTrialsWhileRecordingIsSwitchedOff) {

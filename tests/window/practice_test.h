@@ -79,6 +79,12 @@ public:
         : feed_(store) {
         form_ = std::make_unique<TForm1>();
         controller_ = std::make_unique<TrialController>(*form_, sound, feed_, [] { return 4321u; });
+        // As the program's entry wires it.
+        controller_->AskRecentTrialsWith([this](std::int32_t count) {
+            feed_.AskLatestTrials(count, [this](const std::vector<TrialRecord>& latest) {
+                controller_->TakeRecentTrials(latest);
+            });
+        });
         if (preferences) form_->UsePreferences(*preferences, {});
         form_->Attach(*controller_);
         if (!change && preferences) change = [this](const Preferences& p) { form_->ChangePreferences(p); };
