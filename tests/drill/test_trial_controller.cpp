@@ -306,6 +306,9 @@ TEST_F(TrialControllerTest, ShutdownSavesWhatTheFieldsShowThenStopsThenReleases)
     EXPECT_TRUE(controller_.Wave().empty());
     EXPECT_EQ(controller_.Wave().capacity(), 0u);
     EXPECT_EQ(TempWorkingDir::ReadFile(kSettingsFileName), "1000\r\n150\r\n1\r\n");
+    // The controller stops the sound once more as it goes, after this
+    // test's flags have gone.
+    sound_.onStop = nullptr;
 }
 
 // However the session ends, the settings are saved once: a session
