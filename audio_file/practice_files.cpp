@@ -13,9 +13,13 @@
 namespace rivek {
 namespace {
 
-PracticeFilesResult Failed(const std::string& path, std::string error, bool beforeWriting = false) {
-    return {PracticeFilesOutcome::Failed, beforeWriting, path,
-            error.empty() ? "the file could not be written" : std::move(error)};
+PracticeFilesResult Failed(const std::string& path, SoundFileError error, bool beforeWriting = false) {
+    if (error.problem == SoundFileProblem::None) error.problem = SoundFileProblem::Failed;
+    return {PracticeFilesOutcome::Failed, beforeWriting, path, std::move(error)};
+}
+
+PracticeFilesResult Failed(const std::string& path, const FileError& error, bool beforeWriting = false) {
+    return Failed(path, SoundFileError::OfFile(error), beforeWriting);
 }
 
 constexpr PracticeFilesResult kCancelled{PracticeFilesOutcome::Cancelled, false, {}, {}};
@@ -30,10 +34,10 @@ PracticeFilesResult WritePracticeFiles(const PracticePlan& plan, const PracticeF
     const bool withKey = !request.keyPath.empty();
     // Written one after the other, the second would replace the first.
     if (withKey && SameOutputFile(request.audioPath, request.keyPath)) {
-        return Failed(request.keyPath, "the answer key and the audio would be the same file", true);
+        return Failed(request.keyPath, SoundFileError{SoundFileProblem::SameFile, {}, {}}, true);
     }
     const OutputOptions options{.filesOnly = request.filesOnly, .stop = job.StopToken()};
-    std::string error;
+    FileError error;
     std::optional<OutputFile> audioFile = OutputFile::Open(request.audioPath, error, options);
     if (job.StopRequested()) return kCancelled;
     if (!audioFile) return Failed(request.audioPath, error, true);
@@ -43,20 +47,21 @@ PracticeFilesResult WritePracticeFiles(const PracticePlan& plan, const PracticeF
         if (!keyFile) return Failed(request.keyPath, error, true);
         if (!keyFile->Write(Cp932ToUtf8(PracticeAnswerKey(plan.groups)))) {
             if (job.StopRequested()) return kCancelled;
-            return Failed(request.keyPath, std::strerror(errno));
+            return Failed(request.keyPath, SoundFileError::OfSystem(errno));
         }
     }
 
+    SoundFileError soundError;
     const std::unique_ptr<SoundFileWriter> writer =
-        SoundFileWriter::Open(audioFile->Descriptor(), request.format, plan.totalSamples, error);
+        SoundFileWriter::Open(audioFile->Descriptor(), request.format, plan.totalSamples, soundError);
     if (job.StopRequested()) return kCancelled;
-    if (!writer) return Failed(request.audioPath, error);
+    if (!writer) return Failed(request.audioPath, soundError);
     const PracticeAudioOutcome outcome = StreamPracticeAudio(plan, *writer, job);
     if (outcome == PracticeAudioOutcome::Cancelled) return kCancelled;
-    const bool finished = writer->Finish(error);
+    const bool finished = writer->Finish(soundError);
     // A stop asked for while the last block went out still leaves nothing.
     if (job.StopRequested()) return kCancelled;
-    if (outcome != PracticeAudioOutcome::Done || !finished) return Failed(request.audioPath, error);
+    if (outcome != PracticeAudioOutcome::Done || !finished) return Failed(request.audioPath, soundError);
 
     if (!audioFile->Commit(error)) return Failed(request.audioPath, error);
     if (keyFile && !keyFile->Commit(error)) return Failed(request.keyPath, error);

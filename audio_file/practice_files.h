@@ -34,7 +34,7 @@ struct PracticeFilesResult {
     // cannot be opened, or the key and the audio the same file).
     bool beforeWriting = false;
     std::string failedPath;  // Failed: the file that could not be written
-    std::string error;       // Failed: why, a sentence for the user
+    SoundFileError error;    // Failed: why
 };
 
 // Refuses a key that is the audio itself (SameOutputFile: by path or

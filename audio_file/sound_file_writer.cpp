@@ -45,12 +45,11 @@ SF_INFO MonoInfo(int libraryFormat) {
     return info;
 }
 
-// The library's text for an error number. Some encoders leave -1, for
+// The library's error for an error number. Some encoders leave -1, for
 // which the library would print a complaint on standard output (where the
 // audio may be going), so only its own positive numbers are looked up.
-std::string LibraryError(int number) {
-    if (number > 0) return sf_error_number(number);
-    return "the sound file library could not encode the audio";
+SoundFileError LibraryError(int number) {
+    return {SoundFileProblem::Encoder, {}, number > 0 ? sf_error_number(number) : ""};
 }
 
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
@@ -72,12 +71,13 @@ struct SoundFileWriterState {
     SNDFILE* file = nullptr;
     // Written by the library itself, on a descriptor that cannot seek.
     bool stream = false;
-    std::string error;  // the first failure, for Finish()
+    SoundFileError error;  // the first failure, for Finish()
     ~SoundFileWriterState() {
         if (file != nullptr) sf_close(file);
     }
-    void Fail(std::string message) {
-        if (error.empty()) error = std::move(message);
+    bool Failed() const { return error.problem != SoundFileProblem::None; }
+    void Fail(SoundFileError failure) {
+        if (!Failed()) error = std::move(failure);
     }
 };
 
@@ -110,7 +110,7 @@ sf_count_t VirtualWrite(const void* data, sf_count_t count, void* user) {
     SoundFileWriterState& handle = HandleOf(user);
     const std::span bytes(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(count));
     if (!WriteAll(handle.fd, bytes)) {
-        handle.Fail(std::strerror(errno));
+        handle.Fail(SoundFileError::OfSystem(errno));
         return 0;
     }
     return count;
@@ -171,7 +171,7 @@ SoundFileWriter::SoundFileWriter(std::unique_ptr<SoundFileWriterState> state) : 
 SoundFileWriter::~SoundFileWriter() = default;
 
 std::unique_ptr<SoundFileWriter> SoundFileWriter::Open(int fd, SoundFileFormat format, std::int64_t totalSamples,
-                                                       std::string& error) {
+                                                       SoundFileError& error) {
     auto handle = std::make_unique<SoundFileWriterState>();
     handle->fd = fd;
     if (::lseek(fd, 0, SEEK_CUR) >= 0) {
@@ -185,11 +185,11 @@ std::unique_ptr<SoundFileWriter> SoundFileWriter::Open(int fd, SoundFileFormat f
         int libraryFormat = LibraryFormat(format);
         if (format == SoundFileFormat::Wav) {
             if (totalSamples > kMaxWaveSamples) {
-                error = "too long for a WAV file";
+                error = {SoundFileProblem::TooLongForWav, {}, {}};
                 return nullptr;
             }
             if (!WriteAll(fd, WaveHeader(totalSamples))) {
-                error = std::strerror(errno);
+                error = SoundFileError::OfSystem(errno);
                 return nullptr;
             }
             libraryFormat = SF_FORMAT_RAW | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE;
@@ -199,7 +199,7 @@ std::unique_ptr<SoundFileWriter> SoundFileWriter::Open(int fd, SoundFileFormat f
         handle->stream = true;
     }
     if (handle->file == nullptr) {
-        error = handle->error.empty() ? LibraryError(sf_error(nullptr)) : handle->error;
+        error = handle->Failed() ? handle->error : LibraryError(sf_error(nullptr));
         return nullptr;
     }
     return std::unique_ptr<SoundFileWriter>(new SoundFileWriter(std::move(handle)));
@@ -215,15 +215,15 @@ bool ReaderGone(int fd) {
 
 // Why a stream that the library writes itself failed: a reader that has
 // gone, as the system says it, or the library's own record.
-std::string StreamError(SoundFileWriterState& handle) {
-    if (ReaderGone(handle.fd)) return std::strerror(EPIPE);
-    return sf_strerror(handle.file);
+SoundFileError StreamError(SoundFileWriterState& handle) {
+    if (ReaderGone(handle.fd)) return SoundFileError::OfSystem(EPIPE);
+    return {SoundFileProblem::Encoder, {}, sf_strerror(handle.file)};
 }
 
 }  // namespace
 
 bool SoundFileWriter::Write(std::span<const std::int16_t> samples) {
-    if (!handle_->error.empty()) return false;
+    if (handle_->Failed()) return false;
     const auto count = static_cast<sf_count_t>(samples.size());
     if (sf_write_short(handle_->file, samples.data(), count) != count) {
         handle_->Fail(handle_->stream ? StreamError(*handle_) : LibraryError(sf_error(handle_->file)));
@@ -232,10 +232,10 @@ bool SoundFileWriter::Write(std::span<const std::int16_t> samples) {
         // buffers does not pass on.
         handle_->Fail(StreamError(*handle_));
     }
-    return handle_->error.empty();
+    return !handle_->Failed();
 }
 
-bool SoundFileWriter::Finish(std::string& error) {
+bool SoundFileWriter::Finish(SoundFileError& error) {
     if (handle_->file != nullptr) {
         if (handle_->stream && sf_error(handle_->file) != 0) handle_->Fail(StreamError(*handle_));
         // Closing writes what the encoder still holds and, on a file that
@@ -246,9 +246,9 @@ bool SoundFileWriter::Finish(std::string& error) {
         // Closing forgets a failure of the library's own last writes; a
         // pipe whose reader has gone shows it on the descriptor itself (our
         // end is still open, so no reader can have seen the audio's end).
-        if (handle_->stream && ReaderGone(handle_->fd)) handle_->Fail(std::strerror(EPIPE));
+        if (handle_->stream && ReaderGone(handle_->fd)) handle_->Fail(SoundFileError::OfSystem(EPIPE));
     }
-    if (handle_->error.empty()) return true;
+    if (!handle_->Failed()) return true;
     error = handle_->error;
     return false;
 }

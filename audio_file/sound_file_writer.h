@@ -13,10 +13,33 @@
 #include <string_view>
 
 #include "drill/practice_audio.h"
+#include "platform/files.h"
 
 namespace rivek {
 
 enum class SoundFileFormat { Wav, Flac, OggVorbis, Mp3 };
+
+// Why practice audio or its answer key could not be written: a code with
+// its facts, which the programs phrase in the user's language.
+enum class SoundFileProblem {
+    None,
+    File,           // the file itself: `file` says why (System, with errno, for a write that failed)
+    TooLongForWav,  // more samples than a WAV file's header can count
+    Encoder,        // the sound file library failed: `libraryText`, when it gave one
+    SameFile,       // the answer key and the audio would be the same file
+    Failed,         // the audio could not be written, for no reason that was told
+};
+
+struct SoundFileError {
+    SoundFileProblem problem = SoundFileProblem::None;
+    FileError file;           // for File
+    std::string libraryText;  // for Encoder: libsndfile's own words (in English), or empty
+
+    static SoundFileError OfFile(const FileError& error) { return {SoundFileProblem::File, error, {}}; }
+    static SoundFileError OfSystem(int systemError) {
+        return OfFile({FileProblem::System, systemError});
+    }
+};
 
 struct SoundFileWriterState;  // the library's side of a writer
 
@@ -54,10 +77,10 @@ std::int64_t MaxSoundFileSamples(SoundFileFormat format);
 // and then the samples as they come.
 class SoundFileWriter final : public SampleSink {
 public:
-    // nullptr, with `error` set to a sentence for the user, when the
-    // library refuses the format or the descriptor.
+    // nullptr, with `error` set, when the library refuses the format or
+    // the descriptor.
     static std::unique_ptr<SoundFileWriter> Open(int fd, SoundFileFormat format, std::int64_t totalSamples,
-                                                 std::string& error);
+                                                 SoundFileError& error);
     ~SoundFileWriter() override;
     SoundFileWriter(const SoundFileWriter&) = delete;
     SoundFileWriter& operator=(const SoundFileWriter&) = delete;
@@ -65,7 +88,7 @@ public:
     // All of the samples, or false (then Finish() reports the error).
     bool Write(std::span<const std::int16_t> samples) override;
     // Completes the file; false, with `error` set, when any write failed.
-    bool Finish(std::string& error);
+    bool Finish(SoundFileError& error);
 
 private:
     explicit SoundFileWriter(std::unique_ptr<SoundFileWriterState> state);

@@ -36,12 +36,14 @@ void BM_DrillFile(benchmark::State& state, rivek::SoundFileFormat format, const 
     for (auto _ : state) {
         rivek::RandomSource random(1);
         const rivek::PracticePlan plan = rivek::PlanPracticeAudio(pool, random, settings);
-        std::string error;
-        std::optional<rivek::OutputFile> file = rivek::OutputFile::Open(path, error);
-        auto writer = file ? rivek::SoundFileWriter::Open(file->Descriptor(), format, plan.totalSamples, error) : nullptr;
+        rivek::FileError fileError;
+        rivek::SoundFileError soundError;
+        std::optional<rivek::OutputFile> file = rivek::OutputFile::Open(path, fileError);
+        auto writer =
+            file ? rivek::SoundFileWriter::Open(file->Descriptor(), format, plan.totalSamples, soundError) : nullptr;
         if (!writer || rivek::StreamPracticeAudio(plan, *writer) != rivek::PracticeAudioOutcome::Done ||
-            !writer->Finish(error) || !file->Commit(error)) {
-            state.SkipWithError(("cannot write: " + error).c_str());
+            !writer->Finish(soundError) || !file->Commit(fileError)) {
+            state.SkipWithError("cannot write the audio");
             break;
         }
         samples = plan.totalSamples;

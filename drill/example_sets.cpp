@@ -20,8 +20,10 @@ constexpr std::string_view kKochPrefix = "koch-";
 std::string CurrentFolder() {
     std::error_code error;
     const std::string folder = std::filesystem::current_path(error).string();
-    return error ? std::string("the current folder") : folder;
+    return error ? std::string() : folder;
 }
+
+CharSetWrite NothingWritten(CharSetWriteProblem problem) { return {false, false, problem, CurrentFolder()}; }
 
 }  // namespace
 
@@ -96,29 +98,20 @@ CharSetWrite WriteCharSetFile(const ExampleSet& set, const std::vector<ExampleSe
         // shared folder is not followed), and the copy never readable by
         // more users than the file it keeps.
         const std::optional<SavedFile> old = ReadSavedFile(kCharSetFileName, kCharSetBackupLimit);
-        if (!old) {
-            result.Error = std::string(kCharSetFileName) + " in " + CurrentFolder() +
-                           " is not a file Rivek can read whole (it may be larger than 16 MB, or a link "
-                           "that another user planted in a folder everyone may write to), so no copy "
-                           "of it could be kept; it was left as it is.";
-            return result;
-        }
+        if (!old) return NothingWritten(CharSetWriteProblem::OldNotReadable);
         const bool isShipped = std::any_of(shipped.begin(), shipped.end(),
                                            [&](const ExampleSet& s) { return s.Content == old->bytes; });
         if (!isShipped) {
             if (!SaveFileReplacing(kCharSetBackupName, old->bytes, {.permissionsAtMost = old->permissions})) {
-                result.Error = std::string("The copy ") + kCharSetBackupName + " of your " + kCharSetFileName +
-                               " could not be written in " + CurrentFolder() + ", so " + kCharSetFileName +
-                               " was left as it is.";
-                return result;
+                return NothingWritten(CharSetWriteProblem::BackupNotWritten);
             }
             result.BackedUp = true;
         }
     }
     if (!SaveFileReplacing(kCharSetFileName, set.Content)) {
-        result.Error = std::string(kCharSetFileName) + " could not be written in " + CurrentFolder() +
-                       " (the folder or the file may be read-only, or the disk full); it stays as it was.";
-        return result;
+        CharSetWrite failed = NothingWritten(CharSetWriteProblem::NotWritten);
+        failed.BackedUp = result.BackedUp;
+        return failed;
     }
     result.Written = true;
     return result;

@@ -53,12 +53,22 @@ struct KochLessonFound {
 // should several), and whether the sets go on to the next lesson.
 KochLessonFound FindKochLesson(const std::vector<ExampleSet>& sets, std::string_view pool);
 
+// Why WriteCharSetFile wrote nothing, for the programs to phrase.
+enum class CharSetWriteProblem {
+    None,
+    OldNotReadable,    // the "Rivek.dat" there cannot be read whole, so no copy of it could be kept
+    BackupNotWritten,  // the copy "Rivek.dat.bak" could not be written
+    NotWritten,        // "Rivek.dat" itself could not be written
+};
+
 struct CharSetWrite {
     bool Written = false;
     // The "Rivek.dat" that stood there was kept as "Rivek.dat.bak".
     bool BackedUp = false;
-    // Why nothing was written: one sentence for the user, UTF-8.
-    std::string Error;
+    // Why nothing was written, and in which folder (the working folder;
+    // empty when the system does not tell).
+    CharSetWriteProblem Problem = CharSetWriteProblem::None;
+    std::string Folder;
 };
 
 // Makes `set` the character-set file "Rivek.dat" of the current working

@@ -122,14 +122,9 @@ PracticeAudioOutcome StreamPracticeAudio(const PracticePlan& plan, SampleSink& s
     return writer.Flush();
 }
 
-std::string AudioDurationText(std::int64_t samples) {
+AudioDuration AudioDurationOf(std::int64_t samples) {
     const std::int64_t seconds = std::max<std::int64_t>(samples, 0) / kSampleRateHz;
-    const std::string minutes = std::to_string(seconds / 60 % 60);
-    if (seconds >= 3600) {
-        return std::to_string(seconds / 3600) + " h " + (minutes.size() < 2 ? "0" : "") + minutes + " min";
-    }
-    if (seconds >= 60) return minutes + " min " + std::to_string(seconds % 60) + " s";
-    return std::to_string(seconds) + " s";
+    return {seconds / 3600, static_cast<std::int32_t>(seconds / 60 % 60), static_cast<std::int32_t>(seconds % 60)};
 }
 
 std::string PracticeAnswerKey(const std::vector<std::string>& groups) {

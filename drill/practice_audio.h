@@ -85,10 +85,17 @@ inline constexpr std::size_t kPracticeBlockSamples = 64 * 1024;
 // Memory stays one image and one block, whatever the audio's length.
 PracticeAudioOutcome StreamPracticeAudio(const PracticePlan& plan, SampleSink& sink, const JobControl& job = {});
 
-// How long `samples` of practice audio last, for a message: "14 s",
-// "12 min 30 s", "1 h 02 min" (the units are the international symbols,
-// which need no translation). Seconds are cut, not rounded.
-std::string AudioDurationText(std::int64_t samples);
+// How long `samples` of practice audio last, in whole hours, minutes
+// (0 to 59) and seconds (0 to 59), for the programs to phrase ("12 min
+// 30 s"). Seconds are cut, not rounded.
+struct AudioDuration {
+    std::int64_t hours = 0;
+    std::int32_t minutes = 0;
+    std::int32_t seconds = 0;
+
+    bool operator==(const AudioDuration&) const = default;
+};
+AudioDuration AudioDurationOf(std::int64_t samples);
 
 // The answer key: one line per text, "<number> <text>\n", numbered from
 // 1, in code page 932 as the texts are: each item as it was sent.

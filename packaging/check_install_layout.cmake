@@ -25,6 +25,7 @@ set(expected
   "${EXAMPLESDIR}/README.md"
   "${EXAMPLESDIR}/koch-01.dat"
   "${EXAMPLESDIR}/kana.dat"
+  "${TRANSLATIONSDIR}/rivek_ja.qm"
   # Through the doc folder's link to them.
   "${DATADIR}/doc/rivek/examples/README.md"
   "${DATADIR}/doc/rivek/examples/koch-01.dat")
@@ -56,6 +57,10 @@ endforeach()
 # Help > Support Page opens <exe dir>/../share/doc/rivek/guide.html.
 if(NOT EXISTS "${PREFIX}/${BINDIR}/../share/doc/rivek/guide.html")
   list(APPEND missing "guide.html is not at <exe dir>/../share/doc/rivek/")
+endif()
+# The window loads its translations from <exe dir>/../share/rivek/translations.
+if(NOT EXISTS "${PREFIX}/${BINDIR}/../share/rivek/translations/rivek_ja.qm")
+  list(APPEND missing "rivek_ja.qm is not at <exe dir>/../share/rivek/translations/")
 endif()
 # The doc folder holds a link to the sets, not a copy of its own.
 if(NOT IS_SYMLINK "${PREFIX}/${DATADIR}/doc/rivek/examples")

@@ -88,11 +88,12 @@ bool MayFollowLink(const std::string& path, const struct stat& link) {
 
 // The file that writing `path` really changes: a symbolic link is followed,
 // hop by hop, to the path it names, so that the link itself stays a link.
-// `refusal` says why there is none: a loop of links, a link that cannot be
-// read, or one that the rule above does not let us follow.
+// `refusal` says why there is none (None when there is one): a loop of
+// links, a link that cannot be read, or one that the rule above does not
+// let us follow.
 struct Resolved {
     std::string path;
-    const char* refusal = nullptr;
+    FileProblem refusal = FileProblem::None;
 };
 
 Resolved ResolveLinks(std::string path) {
@@ -101,17 +102,17 @@ Resolved ResolveLinks(std::string path) {
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return {path};
         if (!MayFollowLink(path, info)) {
-            return {"", "not followed: a link that another user owns, in a folder where everyone may add files"};
+            return {"", FileProblem::LinkNotFollowed};
         }
         std::array<char, 4096> target{};
         const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
         if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
-            return {"", "a link that cannot be read"};
+            return {"", FileProblem::LinkUnreadable};
         }
         std::string next(target.data(), static_cast<std::size_t>(length));
         path = next.front() == '/' ? next : DirectoryOf(path) + "/" + next;
     }
-    return {"", "too many levels of symbolic links"};
+    return {"", FileProblem::TooManyLinks};
 }
 
 // A name for a temporary file beside `target`: ".<name>.<pid>.<random>",
@@ -286,7 +287,7 @@ std::optional<std::string> ReadWholeFile(const char* path, std::size_t byteLimit
 
 std::optional<SavedFile> ReadSavedFile(const std::string& path, std::size_t byteLimit) {
     const Resolved resolved = ResolveLinks(path);
-    if (resolved.refusal) return std::nullopt;
+    if (resolved.refusal != FileProblem::None) return std::nullopt;
     // O_NOFOLLOW: a link put in the target's place since is not followed.
     const int fd = ::open(resolved.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return std::nullopt;
@@ -332,7 +333,7 @@ bool MakeFolders(const std::string& path) {
 
 SaveResult SaveFileReplacing(const std::string& path, std::string_view content, const SaveOptions& options) {
     const Resolved resolved = ResolveLinks(path);
-    if (resolved.refusal) return {SaveOutcome::LinkNotFollowed};
+    if (resolved.refusal != FileProblem::None) return {SaveOutcome::LinkNotFollowed};
     const std::string& target = resolved.path;
     // lstat: the resolved target is no link, unless one was put in its
     // place since, which is then left alone as any other non-regular file.
@@ -376,7 +377,7 @@ std::optional<OutputIdentity> IdentityOf(const std::string& path) {
         return OutputIdentity{info.st_dev, info.st_ino, {}};
     }
     const Resolved resolved = ResolveLinks(path);
-    if (resolved.refusal) return std::nullopt;
+    if (resolved.refusal != FileProblem::None) return std::nullopt;
     if (::lstat(resolved.path.c_str(), &info) == 0) return OutputIdentity{info.st_dev, info.st_ino, {}};
     if (errno != ENOENT) return std::nullopt;
     // The folder as the kernel reaches it, its own links and ".." included.
@@ -394,48 +395,30 @@ bool SameOutputFile(const std::string& first, const std::string& second) {
 
 // ---- OutputFile -------------------------------------------------------
 
-std::optional<OutputFile> OutputFile::Open(const std::string& path, std::string& error,
+std::optional<OutputFile> OutputFile::Open(const std::string& path, FileError& error,
                                           const OutputOptions& options) {
+    const auto fail = [&error](FileProblem problem, int systemError = 0) {
+        error = {problem, problem == FileProblem::System ? systemError : 0};
+        return std::nullopt;
+    };
     if (path == "-") {
-        if (options.filesOnly) {
-            error = kNotARegularFile;
-            return std::nullopt;
-        }
+        if (options.filesOnly) return fail(FileProblem::NotARegularFile);
         const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-        if (fd < 0) {
-            error = "standard output is closed";
-            return std::nullopt;
-        }
+        if (fd < 0) return fail(FileProblem::StandardOutputClosed);
         return OutputFile(fd, path, "", false, options.stop);
     }
     const Resolved resolved = ResolveLinks(path);
-    if (resolved.refusal) {
-        error = resolved.refusal;
-        return std::nullopt;
-    }
+    if (resolved.refusal != FileProblem::None) return fail(resolved.refusal);
     const std::string& target = resolved.path;
     // The links are resolved: the target's own status, and a link found in
     // its place now was put there since, by someone else.
-    constexpr const char* kSwapped = "replaced by a symbolic link while it was being opened";
     struct stat existing {};
     const bool exists = ::lstat(target.c_str(), &existing) == 0;
-    if (!exists && errno != ENOENT) {
-        error = std::strerror(errno);
-        return std::nullopt;
-    }
-    if (exists && S_ISLNK(existing.st_mode)) {
-        error = kSwapped;
-        return std::nullopt;
-    }
-    if (exists && S_ISDIR(existing.st_mode)) {
-        error = "is a folder";
-        return std::nullopt;
-    }
+    if (!exists && errno != ENOENT) return fail(FileProblem::System, errno);
+    if (exists && S_ISLNK(existing.st_mode)) return fail(FileProblem::SwappedForLink);
+    if (exists && S_ISDIR(existing.st_mode)) return fail(FileProblem::IsFolder);
     if (exists && !S_ISREG(existing.st_mode)) {
-        if (options.filesOnly) {
-            error = kNotARegularFile;
-            return std::nullopt;
-        }
+        if (options.filesOnly) return fail(FileProblem::NotARegularFile);
         // A device or a FIFO takes the bytes as they come and is never
         // replaced or removed. O_NOFOLLOW, and the same file after the
         // open as before it: a link or another file swapped in between
@@ -445,35 +428,25 @@ std::optional<OutputFile> OutputFile::Open(const std::string& path, std::string&
         int fd = -1;
         while ((fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW)) < 0 &&
                (errno == EINTR || (errno == ENXIO && S_ISFIFO(existing.st_mode)))) {
-            if (options.stop.stop_requested()) {
-                error = "stopped";
-                return std::nullopt;
-            }
+            if (options.stop.stop_requested()) return fail(FileProblem::Stopped);
             if (errno == ENXIO) ::poll(nullptr, 0, kWaitStepMs);
         }
-        if (fd < 0) {
-            error = errno == ELOOP ? kSwapped : std::strerror(errno);
-            return std::nullopt;
-        }
+        if (fd < 0) return errno == ELOOP ? fail(FileProblem::SwappedForLink) : fail(FileProblem::System, errno);
         struct stat opened {};
         if (::fstat(fd, &opened) != 0 || opened.st_dev != existing.st_dev || opened.st_ino != existing.st_ino) {
             ::close(fd);
-            error = "replaced by another file while it was being opened";
-            return std::nullopt;
+            return fail(FileProblem::SwappedForFile);
         }
         // Open, it blocks again, for writers (libsndfile's) that do not
         // expect EAGAIN; Write() itself still waits in steps.
         if (const int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-            error = std::strerror(errno);
+            const int failure = errno;
             ::close(fd);
-            return std::nullopt;
+            return fail(FileProblem::System, failure);
         }
         return OutputFile(fd, target, "", false, options.stop);
     }
-    if (exists && ::access(target.c_str(), W_OK) != 0) {
-        error = std::strerror(errno);
-        return std::nullopt;
-    }
+    if (exists && ::access(target.c_str(), W_OK) != 0) return fail(FileProblem::System, errno);
     // The bytes go to an unnamed file in the target's folder, which leaves
     // nothing behind should the program end before Commit(); it is named
     // only there. Where the file system has no unnamed files, a named
@@ -483,15 +456,9 @@ std::optional<OutputFile> OutputFile::Open(const std::string& path, std::string&
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         fd = CreateTempFileBeside(target, tempPath);
     }
-    if (fd < 0) {
-        error = errno == ENOENT ? "folder does not exist" : std::strerror(errno);
-        return std::nullopt;
-    }
+    if (fd < 0) return errno == ENOENT ? fail(FileProblem::NoFolder) : fail(FileProblem::System, errno);
     OutputFile out(fd, target, tempPath, true, options.stop);
-    if (exists && !CopyModeAndOwner(fd, existing)) {
-        error = std::strerror(errno);
-        return std::nullopt;  // `out` removes what it created
-    }
+    if (exists && !CopyModeAndOwner(fd, existing)) return fail(FileProblem::System, errno);  // `out` removes what it created
     return out;
 }
 
@@ -519,7 +486,7 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::Write(std::string_view bytes) { return WriteAll(fd_, bytes, stop_, waitForRoom_); }
 
-bool OutputFile::Commit(std::string& error) {
+bool OutputFile::Commit(FileError& error) {
     if (committed_) return true;
     int failure = 0;
     if (replaces_ && (::fsync(fd_) != 0 || (tempPath_.empty() && !NameUnnamedFile(fd_, target_, tempPath_)))) {
@@ -530,7 +497,7 @@ bool OutputFile::Commit(std::string& error) {
     fd_ = -1;
     if (failure == 0 && replaces_ && ::rename(tempPath_.c_str(), target_.c_str()) != 0) failure = errno;
     if (failure != 0) {
-        error = std::strerror(failure);
+        error = {FileProblem::System, failure};
         return false;  // the destructor removes the temporary file
     }
     committed_ = true;

@@ -143,16 +143,37 @@ SaveResult SaveFileReplacing(const std::string& path, std::string_view content, 
 // its own).
 bool SameOutputFile(const std::string& first, const std::string& second);
 
-// The error OutputFile::Open gives for what filesOnly refuses.
-inline constexpr std::string_view kNotARegularFile = "not a regular file";
+// Why an output could not be opened or written: a code with its facts,
+// which the programs phrase in the user's language.
+enum class FileProblem {
+    None,
+    NotARegularFile,       // a device, a FIFO or standard output, refused by filesOnly
+    StandardOutputClosed,  // "-" with no standard output to write to
+    LinkNotFollowed,       // a link that another user owns, in a folder where everyone may add files
+    LinkUnreadable,        // a link that cannot be read
+    TooManyLinks,          // too many levels of symbolic links (a loop, say)
+    SwappedForLink,        // replaced by a symbolic link while it was being opened
+    SwappedForFile,        // replaced by another file while it was being opened
+    IsFolder,              // the path names a folder
+    NoFolder,              // the folder that would hold the file does not exist
+    Stopped,               // the stop token ended a wait
+    System,                // the system refused; systemError says why
+};
+
+struct FileError {
+    FileProblem problem = FileProblem::None;
+    int systemError = 0;  // errno, for System
+
+    bool operator==(const FileError&) const = default;
+};
 
 struct OutputOptions {
     // Only a regular file, or a new one, is written: a device, a FIFO or
-    // standard output is refused (kNotARegularFile). For the window,
+    // standard output is refused (NotARegularFile). For the window,
     // whose user sees no other end of a pipe to mind.
     bool filesOnly = false;
     // Ends a wait: for a FIFO's reader, or for room in a FIFO or a device.
-    // Once it is asked, Open fails ("stopped") and Write returns false.
+    // Once it is asked, Open fails (Stopped) and Write returns false.
     std::stop_token stop;
 };
 
@@ -177,9 +198,8 @@ struct OutputOptions {
 // the target, which an OutputFile destroyed without Commit() removes.
 class OutputFile {
 public:
-    // Opens the output; on failure returns nullopt and sets `error` to a
-    // sentence for the user (e.g. "folder does not exist").
-    static std::optional<OutputFile> Open(const std::string& path, std::string& error,
+    // Opens the output; on failure returns nullopt and sets `error`.
+    static std::optional<OutputFile> Open(const std::string& path, FileError& error,
                                           const OutputOptions& options = {});
 
     OutputFile(OutputFile&& other) noexcept;
@@ -202,7 +222,7 @@ public:
     // closes it, which may report a late write error). False, with `error`
     // set, when that fails; the old file then stands as it was. Write no
     // more after it.
-    bool Commit(std::string& error);
+    bool Commit(FileError& error);
 
 private:
     OutputFile(int fd, std::string target, std::string tempPath, bool replaces, std::stop_token stop);

@@ -36,6 +36,7 @@
 #include "platform/shift_jis.h"
 #include "platform/upper_case.h"
 #include "tone/wave_builder.h"
+#include "tools/file_messages.h"
 #include "tools/tool_common.h"
 
 namespace rivek::tool {
@@ -553,7 +554,7 @@ int WriteFiles(const PracticePlan& plan, const DrillRequest& request) {
     if (result.outcome == PracticeFilesOutcome::Written) return kExitOk;
     const bool key = request.keyPath && result.failedPath == *request.keyPath && result.failedPath != request.out;
     PrintError(kCommand, (key ? "cannot write the answer key '" : "cannot write '") + result.failedPath +
-                             "': " + result.error);
+                             "': " + SoundFileErrorText(result.error));
     return result.beforeWriting ? kExitUsage : kExitFailure;
 }
 
@@ -576,9 +577,9 @@ int RunDrill(const std::vector<std::string>& args) {
     const PracticePlan plan = PlanPracticeAudio(groups, random, options.audio);
     const std::int64_t limit = MaxSoundFileSamples(request.format);
     if (plan.totalSamples > limit) {
-        return BadInput("the audio would last " + AudioDurationText(plan.totalSamples) + ", more than a " +
-                        std::string(SoundFileFormatTitle(request.format)) + " file holds (" +
-                        AudioDurationText(limit) + "); write fewer groups or another format");
+        return BadInput("the audio would last " + DurationText(plan.totalSamples) + ", more than a " +
+                        std::string(SoundFileFormatTitle(request.format)) + " file holds (" + DurationText(limit) +
+                        "); write fewer groups or another format");
     }
     if (request.out == "-" && ::isatty(STDOUT_FILENO) == 1) {
         return BadInput("standard output is a terminal; redirect it to a file or a program");

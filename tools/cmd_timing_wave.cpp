@@ -18,6 +18,7 @@
 #include "platform/shift_jis.h"
 #include "platform/upper_case.h"
 #include "tone/wave_builder.h"
+#include "tools/file_messages.h"
 #include "tools/tool_common.h"
 
 namespace rivek::tool {
@@ -206,13 +207,15 @@ Encoded EncodeText(std::string_view command, const Options& options, const std::
 // or "-" (standard output) takes the bytes directly. Nothing that was there
 // before is ever removed.
 bool WriteFile(const std::string& path, const WaveStream& image, std::string& error) {
-    std::optional<OutputFile> out = OutputFile::Open(path, error);
-    if (!out) return false;
-    if (!out->Write(std::string_view(reinterpret_cast<const char*>(image.data()), image.size()))) {
-        error = std::strerror(errno);
-        return false;
+    FileError failure;
+    std::optional<OutputFile> out = OutputFile::Open(path, failure);
+    if (out && !out->Write(std::string_view(reinterpret_cast<const char*>(image.data()), image.size()))) {
+        failure = {FileProblem::System, errno};
+        out.reset();
     }
-    return out->Commit(error);
+    if (out && out->Commit(failure)) return true;
+    error = FileErrorText(failure);
+    return false;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "history/koch.h"
 #include "platform/shift_jis.h"
 #include "window/background_queries.h"
+#include "window/file_messages.h"
 #include "window/history_feed.h"
 
 namespace rivek {
@@ -101,7 +102,7 @@ QAction* CharacterSetMenu::Item(std::string_view name) const {
 bool CharacterSetMenu::Choose(const ExampleSet& set) {
     const CharSetWrite written = WriteCharSetFile(set, sets_);
     if (!written.Written) {
-        QMessageBox::warning(&dialogParent_, QStringLiteral("Character Set"), QString::fromStdString(written.Error));
+        QMessageBox::warning(&dialogParent_, QStringLiteral("Character Set"), CharSetWriteText(written));
         return false;
     }
     controller_.ReloadCharPool();

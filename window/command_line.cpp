@@ -16,6 +16,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "window/translations.h"
+
 #ifndef RIVEK_VERSION
 #error "RIVEK_VERSION must be defined by the build"
 #endif
@@ -23,7 +25,12 @@
 namespace rivek {
 namespace {
 
-constexpr const char kHelp[] =
+// The texts run before the application object exists, and so are
+// translated through Translations::Text() rather than tr().
+constexpr const char kContext[] = "rivek::CommandLine";
+
+constexpr const char kHelp[] = QT_TRANSLATE_NOOP(
+    "rivek::CommandLine",
     "Usage: rivek [--help] [--version]\n"
     "\n"
     "Rivek, a trainer for copying Morse code by ear, opens its window. It\n"
@@ -36,9 +43,18 @@ constexpr const char kHelp[] =
     "  -v, --version  show the version and exit\n"
     "\n"
     "Qt's standard options, such as -platform and -style, are taken too.\n"
-    "See also: man rivek, rivek-tool --help.\n";
+    "See also: man rivek, rivek-tool --help.\n");
 
-constexpr const char kTryHelp[] = "Try 'rivek --help' for more information.\n";
+constexpr const char kTryHelp[] =
+    QT_TRANSLATE_NOOP("rivek::CommandLine", "Try 'rivek --help' for more information.\n");
+
+// A text in the user's language, English without translations.
+QString Text(const Translations* translations, const char* source) {
+    return translations ? translations->Text(kContext, source) : QString::fromUtf8(source);
+}
+
+// In the terminal's encoding.
+std::string Local(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
 // The options QGuiApplication and QApplication read themselves, so that
 // they are not refused here: those that take a value, and switches.
@@ -72,7 +88,8 @@ QString OptionValue(const QStringList& arguments, const QString& name) {
 
 }  // namespace
 
-std::optional<int> ReadCommandLine(const QStringList& arguments, std::ostream& out, std::ostream& err) {
+std::optional<int> ReadCommandLine(const QStringList& arguments, std::ostream& out, std::ostream& err,
+                                   const Translations* translations) {
     QCommandLineParser parser;
     // Qt's options are written with one dash: -platform, not -p -l -a ...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -86,11 +103,23 @@ std::optional<int> ReadCommandLine(const QStringList& arguments, std::ostream& o
     for (const char* name : kQtSwitches) parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
 
     if (!parser.parse(arguments)) {
-        err << "rivek: " << parser.errorText().toStdString() << '\n' << kTryHelp;
+        // Qt's parser words its errors in English alone (its translation
+        // is not installed yet); an unknown option, the one error Rivek's
+        // own options can meet, is worded here in the same words.
+        const QStringList unknown = parser.unknownOptionNames();
+        QString error = parser.errorText();
+        if (unknown.size() == 1) {
+            error = Text(translations, QT_TRANSLATE_NOOP("rivek::CommandLine", "Unknown option '%1'."))
+                        .arg(unknown.front());
+        } else if (unknown.size() > 1) {
+            error = Text(translations, QT_TRANSLATE_NOOP("rivek::CommandLine", "Unknown options: %1."))
+                        .arg(unknown.join(QStringLiteral(", ")));
+        }
+        err << "rivek: " << Local(error) << '\n' << Local(Text(translations, kTryHelp));
         return kExitUsage;
     }
     if (parser.isSet(help)) {
-        out << kHelp;
+        out << Local(Text(translations, kHelp));
         return 0;
     }
     if (parser.isSet(version)) {
@@ -98,10 +127,12 @@ std::optional<int> ReadCommandLine(const QStringList& arguments, std::ostream& o
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        err << "rivek: unexpected argument '" << parser.positionalArguments().front().toStdString()
-            << "': Rivek takes no files or other arguments; it uses Rivek.ini and Rivek.dat in the "
-               "folder it is started from.\n"
-            << kTryHelp;
+        const QString text = Text(translations, QT_TRANSLATE_NOOP("rivek::CommandLine",
+                                                                  "unexpected argument '%1': Rivek takes no files "
+                                                                  "or other arguments; it uses Rivek.ini and "
+                                                                  "Rivek.dat in the folder it is started from."));
+        err << "rivek: " << Local(text.arg(parser.positionalArguments().front())) << '\n'
+            << Local(Text(translations, kTryHelp));
         return kExitUsage;
     }
     return std::nullopt;
@@ -176,19 +207,21 @@ DisplayCheck FindDisplay(const QStringList& arguments, const Environment& enviro
     }
 
     DisplayCheck check;
-    auto unreachable = [&check](const QString& display) {
-        if (check.unreachable.isEmpty()) check.unreachable = display;
+    auto unreachable = [&check](const QString& display, DisplayKind kind) {
+        if (!check.unreachable.isEmpty()) return;
+        check.unreachable = display;
+        check.unreachableKind = kind;
     };
     for (const QString& name : PlatformNames(platform)) {
         if (name == "xcb") {
             if (x11Name.isEmpty()) continue;
             if (reach.x11(x11Name)) return {true, {}};
-            unreachable(QStringLiteral("the X11 display ") + QString::fromLocal8Bit(x11Name));
+            unreachable(QString::fromLocal8Bit(x11Name), DisplayKind::X11);
         } else if (name.startsWith("wayland")) {
             // A connection handed down by the compositor is taken as it is.
             if (set("WAYLAND_SOCKET")) return {true, {}};
             if (!waylandSocket.isEmpty() && reach.wayland(waylandSocket)) return {true, {}};
-            if (!waylandName.isEmpty()) unreachable(QStringLiteral("the Wayland display ") + waylandName);
+            if (!waylandName.isEmpty()) unreachable(waylandName, DisplayKind::Wayland);
         } else {
             return {true, {}};  // offscreen, minimal, vnc, eglfs, linuxfb ...: no display to look for
         }
@@ -196,21 +229,37 @@ DisplayCheck FindDisplay(const QStringList& arguments, const Environment& enviro
     return check;
 }
 
-std::optional<int> CheckStart(int argc, char** argv) {
+namespace {
+
+QString NoDisplayText(const DisplayCheck& display, const Translations* translations) {
+    if (display.unreachable.isEmpty()) {
+        return Text(translations, QT_TRANSLATE_NOOP("rivek::CommandLine",
+                                                    "no graphical display was found; Rivek runs in a desktop "
+                                                    "session (X11 with DISPLAY set, or Wayland with WAYLAND_DISPLAY "
+                                                    "set)"));
+    }
+    const char* text = display.unreachableKind == DisplayKind::X11
+                           ? QT_TRANSLATE_NOOP("rivek::CommandLine",
+                                               "the X11 display %1 could not be reached; Rivek needs a desktop "
+                                               "session that is running and lets this user in")
+                           : QT_TRANSLATE_NOOP("rivek::CommandLine",
+                                               "the Wayland display %1 could not be reached; Rivek needs a desktop "
+                                               "session that is running and lets this user in");
+    return Text(translations, text).arg(display.unreachable);
+}
+
+}  // namespace
+
+std::optional<int> CheckStart(int argc, char** argv, const Translations* translations) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    if (const std::optional<int> status = ReadCommandLine(arguments, std::cout, std::cerr)) return status;
+    if (const std::optional<int> status = ReadCommandLine(arguments, std::cout, std::cerr, translations)) {
+        return status;
+    }
     const DisplayCheck display =
         FindDisplay(arguments, [](const char* name) { return qgetenv(name); }, RealDisplayProbes());
     if (display.found) return std::nullopt;
-    if (display.unreachable.isEmpty()) {
-        std::cerr << "rivek: no graphical display was found; Rivek runs in a desktop session "
-                     "(X11 with DISPLAY set, or Wayland with WAYLAND_DISPLAY set)\n";
-    } else {
-        std::cerr << "rivek: " << display.unreachable.toLocal8Bit().toStdString()
-                  << " could not be reached; Rivek needs a desktop session that is running and lets this "
-                     "user in\n";
-    }
+    std::cerr << "rivek: " << Local(NoDisplayText(display, translations)) << '\n';
     return kExitNoDisplay;
 }
 

@@ -15,6 +15,8 @@
 
 namespace rivek {
 
+class Translations;
+
 // Exit statuses of the start: 0 after --help or --version, 1 without a
 // display or with one that cannot be reached, 2 for an argument Rivek does
 // not take.
@@ -24,8 +26,10 @@ inline constexpr int kExitUsage = 2;
 // Reads the arguments (the program's name first). --help and --version
 // print to `out` and give 0; an unknown option or any other argument is
 // explained on `err` and gives kExitUsage. Qt's own options (-platform,
-// -style, -display ...) pass. nullopt: go on and start.
-std::optional<int> ReadCommandLine(const QStringList& arguments, std::ostream& out, std::ostream& err);
+// -style, -display ...) pass. nullopt: go on and start. The texts are in
+// the language of `translations`, English without.
+std::optional<int> ReadCommandLine(const QStringList& arguments, std::ostream& out, std::ostream& err,
+                                   const Translations* translations = nullptr);
 
 // An environment variable's value; empty when it is not set.
 using Environment = std::function<QByteArray(const char* name)>;
@@ -49,12 +53,15 @@ DisplayProbes RealDisplayProbes();
 // Closes the X11 connection the check holds; called once Qt has connected.
 void CloseDisplayProbe();
 
+enum class DisplayKind { X11, Wayland };
+
 // What the check found: whether the platform Qt will use has a display it
 // can reach, and when not, the display that was named and could not be
-// reached ("the X11 display :99"), or an empty text when none was named.
+// reached (":99", of the kind X11), or an empty text when none was named.
 struct DisplayCheck {
     bool found = false;
     QString unreachable;
+    DisplayKind unreachableKind = DisplayKind::X11;
 };
 
 // Whether the platform Qt will use can reach a display. The platform is the
@@ -70,7 +77,8 @@ struct DisplayCheck {
 DisplayCheck FindDisplay(const QStringList& arguments, const Environment& environment, const DisplayProbes& reach);
 
 // Both of the above on the process's own arguments and environment, with
-// messages on stdout and stderr. nullopt: go on and create the application.
-std::optional<int> CheckStart(int argc, char** argv);
+// messages on stdout and stderr in the language of `translations`.
+// nullopt: go on and create the application.
+std::optional<int> CheckStart(int argc, char** argv, const Translations* translations = nullptr);
 
 }  // namespace rivek

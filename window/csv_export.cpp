@@ -13,6 +13,7 @@
 
 #include "history/trial_csv.h"
 #include "platform/files.h"
+#include "window/file_messages.h"
 
 namespace rivek {
 namespace {
@@ -21,18 +22,16 @@ namespace {
 constexpr std::size_t kExportBlock = 64 * 1024;
 constexpr int kProgressSteps = 1000;
 
-const QString kTitle = QStringLiteral("Export CSV");
-
 // The export's steps, each of which a stop ends: the file opened (never
 // waiting: only a regular file is written), the trials counted, then read
 // and written block by block, and the file put in place.
 CsvExport::Outcome WriteCsv(HistoryStore& history, const std::string& path, const StatisticsFilter& filter,
-                            const JobControl& job, std::string& error, std::int64_t& trials) {
+                            const JobControl& job, FileError& error, std::int64_t& trials) {
     using Outcome = CsvExport::Outcome;
     std::optional<OutputFile> out =
         OutputFile::Open(path, error, OutputOptions{.filesOnly = true, .stop = job.StopToken()});
     if (job.StopRequested()) return Outcome::Cancelled;
-    if (!out) return error == kNotARegularFile ? Outcome::NotAFile : Outcome::NotOpened;
+    if (!out) return error.problem == FileProblem::NotARegularFile ? Outcome::NotAFile : Outcome::NotOpened;
     const std::int64_t total = history.CountTrials(filter);
     if (job.StopRequested()) return Outcome::Cancelled;
     job.Report(0, total);
@@ -67,8 +66,8 @@ CsvExport::~CsvExport() = default;
 
 void CsvExport::Ask(const StatisticsFilter& filter) {
     const QString path = QFileDialog::getSaveFileName(
-        window_, QStringLiteral("Export the History as CSV"), QDir::home().filePath(QStringLiteral("rivek-history.csv")),
-        QStringLiteral("CSV files (*.csv);;All files (*)"));
+        window_, tr("Export the History as CSV"), QDir::home().filePath(QStringLiteral("rivek-history.csv")),
+        tr("CSV files (*.csv);;All files (*)"));
     if (!path.isEmpty()) Start(path, filter);
 }
 
@@ -76,13 +75,13 @@ bool CsvExport::Start(const QString& path, const StatisticsFilter& filter) {
     if (job_.Running()) return false;
     path_ = path;
     outcome_ = Outcome::Written;
-    error_.clear();
+    error_ = {};
     trials_ = 0;
 
-    progress_ = new QProgressDialog(QStringLiteral("Exporting the history to %1 …").arg(path),
-                                    QStringLiteral("Cancel"), 0, kProgressSteps, window_);
+    progress_ = new QProgressDialog(tr("Exporting the history to %1 …").arg(path), tr("Cancel"), 0, kProgressSteps,
+                                    window_);
     progress_->setObjectName(QStringLiteral("ExportProgress"));
-    progress_->setWindowTitle(kTitle);
+    progress_->setWindowTitle(tr("Export CSV"));
     progress_->setMinimumDuration(400);
     progress_->setAutoClose(false);
     progress_->setAutoReset(false);
@@ -103,36 +102,35 @@ void CsvExport::End() {
     progress_->deleteLater();
     progress_ = nullptr;
 
-    const QString error = QString::fromLocal8Bit(error_);
+    const QString error = FileErrorReason(error_);
     QString message;
     switch (outcome_) {
     case Outcome::Written:
-        message = QStringLiteral("%1 trials exported to %2.").arg(trials_).arg(path_);
+        message = tr("%1 trials exported to %2.").arg(trials_).arg(path_);
         break;
     case Outcome::Cancelled:
-        message = QStringLiteral("The export was cancelled; %1 was left as it was.").arg(path_);
+        message = tr("The export was cancelled; %1 was left as it was.").arg(path_);
         break;
     case Outcome::NotAFile:
-        message = QStringLiteral("Rivek did not export the history: %1 is not a file that Rivek can write over "
-                                 "(a FIFO or a device, say). Choose another name.")
+        message = tr("Rivek did not export the history: %1 is not a file that Rivek can write over (a FIFO or a "
+                     "device, say). Choose another name.")
                       .arg(path_);
         break;
     case Outcome::NotOpened:
     case Outcome::NotCommitted:
-        message = QStringLiteral("The history could not be exported to %1: %2.").arg(path_, error);
+        message = tr("The history could not be exported to %1: %2.").arg(path_, error);
         break;
     case Outcome::NotWritten:
-        message = QStringLiteral("The history could not be written to %1 (is the disk full?); "
-                                 "the file was left as it was.")
+        message = tr("The history could not be written to %1 (is the disk full?); the file was left as it was.")
                       .arg(path_);
         break;
     case Outcome::NotRead:
-        message = QStringLiteral("The history could not be read to its end, so %1 was left as it was.").arg(path_);
+        message = tr("The history could not be read to its end, so %1 was left as it was.").arg(path_);
         break;
     }
     const bool ok = outcome_ == Outcome::Written;
     emit Finished(ok, message);
-    if (!ok && outcome_ != Outcome::Cancelled) QMessageBox::warning(window_, kTitle, message);
+    if (!ok && outcome_ != Outcome::Cancelled) QMessageBox::warning(window_, tr("Export CSV"), message);
 }
 
 }  // namespace rivek

@@ -11,9 +11,9 @@
 #include <QString>
 
 #include <cstdint>
-#include <string>
 
 #include "history/history_store.h"
+#include "platform/files.h"
 #include "window/window_job.h"
 
 class QProgressDialog;
@@ -55,7 +55,7 @@ private:
     QProgressDialog* progress_ = nullptr;
     // Written by the job, read once it has ended.
     Outcome outcome_ = Outcome::Written;
-    std::string error_;
+    FileError error_;
     std::int64_t trials_ = 0;
     // Last: it stops and joins before anything the job reads goes.
     WindowJob job_;

@@ -53,7 +53,7 @@ QString Title(SoundFileFormat format) {
 ExportDialog::ExportDialog(const ExportChoices& choices, const QString& summary, Check check, QWidget* parent)
     : QDialog(parent), check_(std::move(check)) {
     setObjectName(QStringLiteral("ExportDialog"));
-    setWindowTitle(QStringLiteral("Export Practice Audio"));
+    setWindowTitle(tr("Export Practice Audio"));
 
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -63,24 +63,24 @@ ExportDialog::ExportDialog(const ExportChoices& choices, const QString& summary,
     groups_ = Named(new QSpinBox(this), "Groups");
     groups_->setRange(1, kMaxExportGroups);
     groups_->setValue(choices.groupCount);
-    form->addRow(QStringLiteral("&Groups:"), groups_);
+    form->addRow(tr("&Groups:"), groups_);
 
     pause_ = Named(new QDoubleSpinBox(this), "Pause");
     pause_->setDecimals(1);
     pause_->setRange(0.0, kMaxPracticePauseMs / 1000.0);
     pause_->setSingleStep(0.5);
-    pause_->setSuffix(QStringLiteral(" s"));
+    pause_->setSuffix(tr(" s", "seconds, after the pause"));
     pause_->setValue(choices.pauseMs / 1000.0);
-    form->addRow(QStringLiteral("&Pause between groups:"), pause_);
+    form->addRow(tr("&Pause between groups:"), pause_);
 
     file_ = Named(new QLineEdit(choices.audioPath, this), "File");
     file_->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
-    auto* browse = Named(new QPushButton(QStringLiteral("&Browse…"), this), "Browse");
+    auto* browse = Named(new QPushButton(tr("&Browse…"), this), "Browse");
     connect(browse, &QPushButton::clicked, this, &ExportDialog::Browse);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(file_, 1);
     fileRow->addWidget(browse);
-    auto* fileLabel = new QLabel(QStringLiteral("&File:"), this);
+    auto* fileLabel = new QLabel(tr("&File:"), this);
     fileLabel->setBuddy(file_);
     form->addRow(fileLabel, fileRow);
     keyNote_ = Named(new QLabel(this), "KeyNote");
@@ -89,11 +89,11 @@ ExportDialog::ExportDialog(const ExportChoices& choices, const QString& summary,
     UpdateKeyNote();
 
     auto* from = Named(new QLabel(summary, this), "Summary");
-    form->addRow(QStringLiteral("From the window:"), from);
+    form->addRow(tr("From the window:"), from);
     layout->addLayout(form);
 
     auto* buttons = Named(new QDialogButtonBox(QDialogButtonBox::Cancel, this), "Buttons");
-    buttons->addButton(QStringLiteral("&Export"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(tr("&Export"), QDialogButtonBox::AcceptRole)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -139,7 +139,7 @@ void ExportDialog::accept() {
 
 void ExportDialog::Browse() {
     QString selectedFilter;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export Practice Audio"), file_->text(),
+    QString path = QFileDialog::getSaveFileName(this, tr("Export Practice Audio"), file_->text(),
                                                 FileFilter(), &selectedFilter, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return;
     // A name without a sound file's extension gets the chosen format's.
@@ -156,7 +156,7 @@ void ExportDialog::Browse() {
 void ExportDialog::UpdateKeyNote() {
     const QString audio = file_->text().trimmed();
     keyNote_->setText(audio.isEmpty() ? QString()
-                                      : QStringLiteral("The answer key goes beside it: %1")
+                                      : tr("The answer key goes beside it: %1")
                                             .arg(QFileInfo(KeyPathFor(audio)).fileName()));
 }
 

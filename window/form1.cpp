@@ -53,11 +53,9 @@ constexpr int kAnswerFontHeight = 13;
 constexpr int kResultFontHeight = 16;
 constexpr int kScoreFontHeight = 16;
 
-// Shown when the sound image can't grow for lack of memory.
+// Shown when the sound image can't grow for lack of memory: the drill's
+// own message, the same in every language.
 const char kOutOfMemoryMessage[] = "メモリストリームの拡大中にメモリが足りなくなりました";
-// Shown for any other error that escapes an operation. The error's own text
-// is meant for developers (it may name a function), so it is never shown.
-const char kStepFailedMessage[] = "Rivek could not finish this step. The drill goes on from where it was.";
 
 // Every answer the field can hold is scored: a group of the longest length
 // against the longest answer, each character two bytes in code page 932,
@@ -230,11 +228,13 @@ void TForm1::CreateMenu() {
     // no shortcut keys; the commands added to them have both.
     F1 = bar->addMenu(QStringLiteral("File (&F)"));
     F1->setObjectName(QStringLiteral("F1"));
-    ExportPracticeAudio1 = F1->addAction(QStringLiteral("Export Practice Audio… (&E)"));
+    // The commands added to the window's own menus speak the user's
+    // language; the window's own captions stay as they are.
+    ExportPracticeAudio1 = F1->addAction(tr("Export Practice Audio… (&E)"));
     ExportPracticeAudio1->setObjectName(QStringLiteral("ExportPracticeAudio1"));
     ExportPracticeAudio1->setShortcut(QKeySequence(Qt::Key_F8));
     connect(ExportPracticeAudio1, &QAction::triggered, this, &TForm1::ExportPracticeAudio1Click);
-    Preferences1 = F1->addAction(QStringLiteral("Preferences… (&P)"));
+    Preferences1 = F1->addAction(tr("Preferences… (&P)"));
     Preferences1->setObjectName(QStringLiteral("Preferences1"));
     Preferences1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(Preferences1, &QAction::triggered, this, &TForm1::Preferences1Click);
@@ -291,7 +291,9 @@ void TForm1::Guarded(Operation&& operation) {
     } catch (const std::bad_alloc&) {
         message = QString::fromUtf8(kOutOfMemoryMessage);
     } catch (...) {
-        message = QString::fromUtf8(kStepFailedMessage);
+        // The error's own text is meant for developers (it may name a
+        // function), so it is never shown.
+        message = tr("Rivek could not finish this step. The drill goes on from where it was.");
     }
     QMessageBox::critical(this, windowTitle(), message);
 }
@@ -321,7 +323,7 @@ void TForm1::S1Click() {
     if (opener.isEmpty()) {
         // Qt looks further ($BROWSER, a few browsers, the desktop's portal).
         if (!QDesktopServices::openUrl(address)) {
-            ShowGuidePath(QStringLiteral("No program was found to open the user guide."));
+            ShowGuidePath(tr("No program was found to open the user guide."));
         }
         return;
     }
@@ -340,18 +342,17 @@ void TForm1::S1Click() {
             [this](int status, QProcess::ExitStatus how) {
                 if (how == QProcess::NormalExit && status == 0) return;
                 ShowGuidePath(how == QProcess::NormalExit
-                                  ? QStringLiteral("The desktop could not open the user guide (xdg-open "
-                                                   "ended with status %1).")
+                                  ? tr("The desktop could not open the user guide (xdg-open ended with "
+                                       "status %1).")
                                         .arg(status)
-                                  : QStringLiteral("The desktop could not open the user guide (xdg-open "
-                                                   "stopped unexpectedly)."));
+                                  : tr("The desktop could not open the user guide (xdg-open stopped "
+                                       "unexpectedly)."));
             },
             Qt::QueuedConnection);
     connect(process, &QProcess::errorOccurred, this,
             [this](QProcess::ProcessError error) {
                 if (error != QProcess::FailedToStart) return;
-                ShowGuidePath(QStringLiteral("The desktop could not open the user guide (xdg-open could "
-                                             "not be started)."));
+                ShowGuidePath(tr("The desktop could not open the user guide (xdg-open could not be started)."));
             },
             Qt::QueuedConnection);
     process->start(opener, {address.toString(QUrl::FullyEncoded)});
@@ -360,13 +361,13 @@ void TForm1::S1Click() {
 void TForm1::ShowGuidePath(const QString& why) {
     // Where the guide is, so that it can be opened by hand.
     const QString path = SupportPageAddress().toLocalFile();
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Support Page"),
-                    why + QStringLiteral(" Open it in a web browser; it is here:\n\n") + path,
-                    QMessageBox::Close, this);
+    QMessageBox box(QMessageBox::Information, tr("Support Page"),
+                    tr("%1 Open it in a web browser; it is here:\n\n%2").arg(why, path), QMessageBox::Close,
+                    this);
     box.setObjectName(QStringLiteral("GuidePathBox"));
     box.setTextFormat(Qt::PlainText);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    QPushButton* copy = box.addButton(QStringLiteral("Copy Path"), QMessageBox::ActionRole);
+    QPushButton* copy = box.addButton(tr("Copy Path"), QMessageBox::ActionRole);
     box.setDefaultButton(copy);
     box.exec();
     if (box.clickedButton() == copy) QGuiApplication::clipboard()->setText(path);
@@ -397,7 +398,7 @@ void TForm1::ChangePreferences(const Preferences& preferences) {
     const PreferencesSaveResult saved = preferencesStore_->Save(preferences);
     if (saved || toldSaveFailure_) return;
     toldSaveFailure_ = true;
-    QMessageBox::warning(this, QStringLiteral("Preferences"), preferencesStore_->SaveFailureText(saved.outcome));
+    QMessageBox::warning(this, tr("Preferences"), preferencesStore_->SaveFailureText(saved.outcome));
 }
 
 void TForm1::Preferences1Click() {

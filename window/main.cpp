@@ -19,6 +19,7 @@
 #include "window/practice_menu.h"
 #include "window/preferences_store.h"
 #include "window/session_end.h"
+#include "window/translations.h"
 
 // The program plays through libpulse. scripts/measure builds the same entry
 // with the earlier Qt Multimedia back end (rivek_qt_sound) to compare them.
@@ -42,12 +43,17 @@ std::function<void(int percent)> VolumeControl(Sound& sound) {
 }
 
 int main(int argc, char* argv[]) {
+    // The user's language (English where Rivek has no translation), from
+    // the command line on; installed once the application exists, which
+    // it outlives.
+    rivek::Translations translations;
     // --help, --version, unknown arguments and a missing display end the
     // program here, before Qt would abort for want of a display.
-    if (const std::optional<int> exitStatus = rivek::CheckStart(argc, argv)) return *exitStatus;
+    if (const std::optional<int> exitStatus = rivek::CheckStart(argc, argv, &translations)) return *exitStatus;
 
     QApplication application(argc, argv);
     rivek::CloseDisplayProbe();  // Qt has its own connection now
+    translations.Install();
     // Ties the window to the desktop entry (icon, name) on Wayland too.
     QGuiApplication::setDesktopFileName(QStringLiteral("rivek"));
 

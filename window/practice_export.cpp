@@ -19,11 +19,12 @@
 #include "platform/files.h"
 #include "platform/shift_jis.h"
 #include "tone/wave_builder.h"
+#include "window/file_messages.h"
 
 namespace rivek {
 namespace {
 
-const QString kTitle = QStringLiteral("Export Practice Audio");
+QString Title() { return PracticeExport::tr("Export Practice Audio"); }
 
 // The progress bar counts in thousandths, as the audio's length does not
 // fit the bar's int.
@@ -33,7 +34,7 @@ std::string LocalPath(const QString& path) { return QFile::encodeName(path).toSt
 
 QString Quoted(const QString& path) { return QStringLiteral("“%1”").arg(QDir::toNativeSeparators(path)); }
 
-QString Duration(std::int64_t samples) { return QString::fromStdString(AudioDurationText(samples)); }
+QString Duration(std::int64_t samples) { return DurationText(samples); }
 
 QString FileName(const std::string& path) { return Quoted(QFileInfo(QFile::decodeName(path.c_str())).fileName()); }
 
@@ -51,22 +52,14 @@ QString Extensions() {
         }
     }
     const QString last = names.takeLast();
-    return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+    return names.isEmpty() ? last
+                           : PracticeExport::tr("%1 or %2", "the last of a list of extensions")
+                                 .arg(names.join(PracticeExport::tr(", ", "between extensions")), last);
 }
 
 QString FormatTitle(SoundFileFormat format) {
     const std::string_view title = SoundFileFormatTitle(format);
     return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
-}
-
-// A reason from the file layer as a sentence: "folder does not exist" ->
-// "Folder does not exist."
-QString Sentence(const std::string& reason) {
-    QString text = QString::fromLocal8Bit(reason).trimmed();
-    if (text.isEmpty()) return QStringLiteral("The file could not be written.");
-    text[0] = text[0].toUpper();
-    if (!text.endsWith(u'.')) text += u'.';
-    return text;
 }
 
 // The pool's characters, each once, in their first order.
@@ -83,16 +76,18 @@ QString PoolCharacters(const CharPool& pool) {
 }
 
 QString Summary(const CharPool& pool, const PracticeAudioSettings& settings) {
-    QString sound = QStringLiteral("%1 Hz, speed %2").arg(settings.frequencyHz).arg(settings.speedParis);
+    QString sound = PracticeExport::tr("%1 Hz, speed %2").arg(settings.frequencyHz).arg(settings.speedParis);
     if (settings.tone.effectiveSpeedParis > 0 && settings.tone.effectiveSpeedParis < settings.speedParis) {
-        sound += QStringLiteral(", Farnsworth %1").arg(settings.tone.effectiveSpeedParis);
+        sound += PracticeExport::tr(", Farnsworth %1").arg(settings.tone.effectiveSpeedParis);
     }
-    if (settings.tone.riseTimeMs > 0) sound += QStringLiteral(", rise time %1 ms").arg(settings.tone.riseTimeMs);
-    return sound + QStringLiteral("\n%1 characters a group from %2\n%3")
-                       .arg(settings.groupLength)
-                       .arg(PoolCharacters(pool),
-                            settings.abbreviatedNumerals ? QStringLiteral("Abbreviated numerals")
-                                                         : QStringLiteral("Standard numerals"));
+    if (settings.tone.riseTimeMs > 0) sound += PracticeExport::tr(", rise time %1 ms").arg(settings.tone.riseTimeMs);
+    return sound + QLatin1Char('\n') +
+           PracticeExport::tr("%1 characters a group from %2")
+               .arg(settings.groupLength)
+               .arg(PoolCharacters(pool)) +
+           QLatin1Char('\n') +
+           (settings.abbreviatedNumerals ? PracticeExport::tr("Abbreviated numerals")
+                                         : PracticeExport::tr("Standard numerals"));
 }
 
 // What stands at a path: nothing, a regular file, or something that is no
@@ -122,9 +117,9 @@ void PracticeExport::Run(const CharPool& pool, const PracticeAudioSettings& sett
         return;
     }
     if (pool.PoolLength == 0) {
-        QMessageBox::warning(window_, kTitle,
-                             QStringLiteral("There is no character to send: the first line of Rivek.dat has no "
-                                            "character with a Morse code."));
+        QMessageBox::warning(window_, Title(),
+                             tr("There is no character to send: the first line of Rivek.dat has no character "
+                                "with a Morse code."));
         return;
     }
     if (choices_.audioPath.isEmpty()) {
@@ -145,27 +140,26 @@ void PracticeExport::Run(const CharPool& pool, const PracticeAudioSettings& sett
 bool PracticeExport::Check(const ExportChoices& choices, const CharPool& pool, PracticeAudioSettings settings,
                            QWidget* shownOn) {
     const auto refuse = [&](const QString& text) {
-        QMessageBox::warning(shownOn, kTitle, text);
+        QMessageBox::warning(shownOn, Title(), text);
         return false;
     };
     QString path = choices.audioPath;
-    if (path.isEmpty()) return refuse(QStringLiteral("Choose the file to write the practice audio to."));
+    if (path.isEmpty()) return refuse(tr("Choose the file to write the practice audio to."));
     if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/"))) path.replace(0, 1, QDir::homePath());
     path = QFileInfo(path).absoluteFilePath();
 
     const std::optional<SoundFileFormat> format = SoundFileFormatOfPath(LocalPath(path));
     if (!format) {
-        return refuse(QStringLiteral("Rivek cannot tell the format from the name %1. End the name in %2.")
+        return refuse(tr("Rivek cannot tell the format from the name %1. End the name in %2.")
                           .arg(Quoted(QFileInfo(path).fileName()), Extensions()));
     }
     if (!SoundFileFormatAvailable(*format)) {
-        return refuse(QStringLiteral("The sound file library on this system does not write %1 files. "
-                                     "End the name in %2.")
+        return refuse(tr("The sound file library on this system does not write %1 files. End the name in %2.")
                           .arg(FormatTitle(*format), Extensions()));
     }
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir()) {
-        return refuse(QStringLiteral("The folder %1 does not exist.").arg(Quoted(folder)));
+        return refuse(tr("The folder %1 does not exist.").arg(Quoted(folder)));
     }
     const QString keyPath = ExportDialog::KeyPathFor(path);
     QStringList replaced;
@@ -174,7 +168,7 @@ bool PracticeExport::Check(const ExportChoices& choices, const CharPool& pool, P
         case Standing::Nothing: break;
         case Standing::File: replaced << Quoted(QFileInfo(file).fileName()); break;
         case Standing::Other:
-            return refuse(QStringLiteral("%1 is not a file that Rivek can write over. Choose another name.")
+            return refuse(tr("%1 is not a file that Rivek can write over. Choose another name.")
                               .arg(Quoted(file)));
         }
     }
@@ -182,9 +176,8 @@ bool PracticeExport::Check(const ExportChoices& choices, const CharPool& pool, P
     // A key that links to the audio, or the audio to its key: writing one
     // would replace the other.
     if (SameOutputFile(LocalPath(path), LocalPath(keyPath))) {
-        return refuse(QStringLiteral("The answer key %1 and the audio %2 would be the same file (a link leads "
-                                     "from one to the other), so one would replace the other. Choose another "
-                                     "name.")
+        return refuse(tr("The answer key %1 and the audio %2 would be the same file (a link leads from one to "
+                         "the other), so one would replace the other. Choose another name.")
                           .arg(Quoted(QFileInfo(keyPath).fileName()), Quoted(QFileInfo(path).fileName())));
     }
 
@@ -195,21 +188,21 @@ bool PracticeExport::Check(const ExportChoices& choices, const CharPool& pool, P
         RandomGroups groups(PoolEntries(pool));
         plan = PlanPracticeAudio(groups, random_, settings);
     } catch (const std::exception&) {
-        return refuse(QStringLiteral("These settings make a group too long to sound."));
+        return refuse(tr("These settings make a group too long to sound."));
     }
     const std::int64_t limit = MaxSoundFileSamples(*format);
     if (plan.totalSamples > limit) {
-        return refuse(QStringLiteral("The audio would last %1, more than a %2 file holds (%3). "
-                                     "Export fewer groups or choose another format.")
+        return refuse(tr("The audio would last %1, more than a %2 file holds (%3). Export fewer groups or choose "
+                         "another format.")
                           .arg(Duration(plan.totalSamples), FormatTitle(*format), Duration(limit)));
     }
 
     if (!replaced.isEmpty()) {
         const QString question =
             replaced.size() == 1
-                ? QStringLiteral("%1 exists already. Replace it?").arg(replaced.front())
-                : QStringLiteral("%1 and %2 exist already. Replace them?").arg(replaced.front(), replaced.back());
-        if (QMessageBox::question(shownOn, kTitle, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+                ? tr("%1 exists already. Replace it?").arg(replaced.front())
+                : tr("%1 and %2 exist already. Replace them?").arg(replaced.front(), replaced.back());
+        if (QMessageBox::question(shownOn, Title(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
             QMessageBox::Yes) {
             return false;
         }
@@ -227,7 +220,7 @@ void PracticeExport::Start() {
     if (progress_) progress_->deleteLater();
     progress_ = new QProgressDialog(window_);
     progress_->setObjectName(QStringLiteral("ExportProgress"));
-    progress_->setWindowTitle(kTitle);
+    progress_->setWindowTitle(Title());
     // The drill goes on while the files are written.
     progress_->setWindowModality(Qt::NonModal);
     progress_->setAutoClose(false);
@@ -238,7 +231,7 @@ void PracticeExport::Start() {
     label->setWordWrap(true);
     label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 50);
     progress_->setLabel(label);
-    progress_->setLabelText(QStringLiteral("Writing %1 groups, %2 of audio, to %3 and the answer key to %4…")
+    progress_->setLabelText(tr("Writing %1 groups, %2 of audio, to %3 and the answer key to %4…")
                                 .arg(plan_->groups.size())
                                 .arg(Duration(samplesTotal_), FileName(request_.audioPath),
                                      FileName(request_.keyPath)));
@@ -262,12 +255,11 @@ void PracticeExport::End() {
     case PracticeFilesOutcome::Written:
         if (progress_) {
             progress_->setValue(kProgressSteps);
-            progress_->setLabelText(QStringLiteral("Written: %1, %2 of audio, and its answer key %3, in the "
-                                                   "folder %4.")
+            progress_->setLabelText(tr("Written: %1, %2 of audio, and its answer key %3, in the folder %4.")
                                         .arg(FileName(request_.audioPath), Duration(samplesTotal_),
                                              FileName(request_.keyPath),
                                              Quoted(QFileInfo(audioPath).absolutePath())));
-            progress_->setCancelButtonText(QStringLiteral("Close"));
+            progress_->setCancelButtonText(tr("Close"));
         }
         break;
     case PracticeFilesOutcome::Cancelled:
@@ -277,10 +269,10 @@ void PracticeExport::End() {
         if (progress_) progress_->deleteLater();
         // Over the main window, without holding up this call: the drill's
         // own events go on once the box is closed.
-        auto* box = new QMessageBox(QMessageBox::Warning, kTitle,
-                                    QStringLiteral("Rivek could not write %1.\n\n%2")
+        auto* box = new QMessageBox(QMessageBox::Warning, Title(),
+                                    tr("Rivek could not write %1.\n\n%2")
                                         .arg(Quoted(QFile::decodeName(result.failedPath.c_str())),
-                                             Sentence(result.error)),
+                                             ReasonSentence(SoundFileErrorReason(result.error))),
                                     QMessageBox::Ok, window_);
         box->setObjectName(QStringLiteral("ExportFailedBox"));
         box->setAttribute(Qt::WA_DeleteOnClose);

@@ -39,7 +39,7 @@ QLabel* Hint(const QString& text, QWidget* parent) {
 PreferencesDialog::PreferencesDialog(const Preferences& current, std::int32_t speedParis, QWidget* parent)
     : QDialog(parent), current_(current), speedParis_(speedParis) {
     setObjectName(QStringLiteral("PreferencesDialog"));
-    setWindowTitle(QStringLiteral("Preferences"));
+    setWindowTitle(tr("Preferences"));
 
     auto* layout = new QVBoxLayout(this);
     CreateSoundGroup(layout);
@@ -61,18 +61,18 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, std::int32_t sp
 
 // Farnsworth spacing, tone shaping and the volume.
 void PreferencesDialog::CreateSoundGroup(QVBoxLayout* layout) {
-    auto* group = Named(new QGroupBox(QStringLiteral("Sound"), this), "SoundGroup");
+    auto* group = Named(new QGroupBox(tr("Sound"), this), "SoundGroup");
     auto* form = new QFormLayout(group);
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
 
-    farnsworth_ = Named(new QCheckBox(QStringLiteral("&Farnsworth spacing"), group), "Farnsworth");
+    farnsworth_ = Named(new QCheckBox(tr("&Farnsworth spacing"), group), "Farnsworth");
     effectiveSpeed_ = Named(new QSpinBox(group), "EffectiveSpeed");
     effectiveSpeed_->setRange(kMinSpeedParis, kMaxSpeedParis);
-    effectiveSpeed_->setSuffix(QStringLiteral(" PARIS"));
+    effectiveSpeed_->setSuffix(tr(" PARIS", "after the effective speed"));
     auto* farnsworthRow = new QHBoxLayout;
     farnsworthRow->addWidget(farnsworth_);
     farnsworthRow->addStretch();
-    auto* effectiveLabel = new QLabel(QStringLiteral("&Effective speed:"), group);
+    auto* effectiveLabel = new QLabel(tr("&Effective speed:"), group);
     effectiveLabel->setBuddy(effectiveSpeed_);
     farnsworthRow->addWidget(effectiveLabel);
     farnsworthRow->addWidget(effectiveSpeed_);
@@ -88,22 +88,22 @@ void PreferencesDialog::CreateSoundGroup(QVBoxLayout* layout) {
 
     riseTime_ = Named(new QSpinBox(group), "RiseTime");
     riseTime_->setRange(0, kMaxRiseTimeMs);
-    riseTime_->setSuffix(QStringLiteral(" ms"));
-    form->addRow(QStringLiteral("&Rise and fall time:"), riseTime_);
-    form->addRow(Hint(QStringLiteral("0 ms keys hard, as Rivek always has; 5 ms sounds without clicks."), group));
+    riseTime_->setSuffix(tr(" ms", "milliseconds, after the rise time"));
+    form->addRow(tr("&Rise and fall time:"), riseTime_);
+    form->addRow(Hint(tr("0 ms keys hard, as Rivek always has; 5 ms sounds without clicks."), group));
 
     volumeSlider_ = Named(new QSlider(Qt::Horizontal, group), "VolumeSlider");
     volumeSlider_->setRange(0, kMaxVolumePercent);
     volumeSlider_->setPageStep(10);
     volume_ = Named(new QSpinBox(group), "Volume");
     volume_->setRange(0, kMaxVolumePercent);
-    volume_->setSuffix(QStringLiteral(" %"));
+    volume_->setSuffix(tr(" %", "percent, after the volume"));
     connect(volumeSlider_, &QSlider::valueChanged, volume_, &QSpinBox::setValue);
     connect(volume_, &QSpinBox::valueChanged, volumeSlider_, &QSlider::setValue);
     auto* volumeRow = new QHBoxLayout;
     volumeRow->addWidget(volumeSlider_, 1);
     volumeRow->addWidget(volume_);
-    auto* volumeLabel = new QLabel(QStringLiteral("&Volume:"), group);
+    auto* volumeLabel = new QLabel(tr("&Volume:"), group);
     volumeLabel->setBuddy(volume_);
     form->addRow(volumeLabel, volumeRow);
 
@@ -125,12 +125,12 @@ void PreferencesDialog::UpdateFarnsworthHint() {
     const QString speed = QString::number(speedParis_);
     QString text;
     if (!farnsworth_->isChecked()) {
-        text = QStringLiteral("Off: the gaps between characters belong to the speed, %1.").arg(speed);
+        text = tr("Off: the gaps between characters belong to the speed, %1.").arg(speed);
     } else if (effectiveSpeed_->value() >= speedParis_) {
-        text = QStringLiteral("At or above the speed, %1, the spacing stays as it is.").arg(speed);
+        text = tr("At or above the speed, %1, the spacing stays as it is.").arg(speed);
     } else {
-        text = QStringLiteral("Characters keep the speed, %1; the gaps between them stretch so that the "
-                              "text comes at %2.")
+        text = tr("Characters keep the speed, %1; the gaps between them stretch so that the text comes at "
+                   "%2.")
                    .arg(speed, QString::number(effectiveSpeed_->value()));
     }
     farnsworthHint_->setText(text);

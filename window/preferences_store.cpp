@@ -231,30 +231,30 @@ QString PreferencesStore::SaveFailureText(PreferencesSaveOutcome outcome) const 
     switch (outcome) {
     case PreferencesSaveOutcome::Saved: return {};
     case PreferencesSaveOutcome::LinkNotFollowed:
-        why = QStringLiteral("Rivek did not save the preferences: %1 is a link that another user owns, in a folder "
-                             "where everyone may add files (or a loop of links), and Rivek does not follow it.")
+        why = tr("Rivek did not save the preferences: %1 is a link that another user owns, in a folder where "
+                 "everyone may add files (or a loop of links), and Rivek does not follow it.")
                   .arg(file);
         break;
     case PreferencesSaveOutcome::NotAFile:
-        why = QStringLiteral("Rivek did not save the preferences: %1 is not a regular file (a folder, a FIFO or a "
-                             "device), and Rivek never writes over one.")
+        why = tr("Rivek did not save the preferences: %1 is not a regular file (a folder, a FIFO or a device), "
+                 "and Rivek never writes over one.")
                   .arg(file);
         break;
     case PreferencesSaveOutcome::ReadOnly:
-        why = QStringLiteral("Rivek could not save the preferences: %1 is read-only.").arg(file);
+        why = tr("Rivek could not save the preferences: %1 is read-only.").arg(file);
         break;
     case PreferencesSaveOutcome::TooLarge:
-        why = QStringLiteral("Rivek did not save the preferences: %1 is larger than 1 MB, so it is no preferences "
-                             "file of Rivek's, and Rivek left it as it is.")
+        why = tr("Rivek did not save the preferences: %1 is larger than 1 MB, so it is no preferences file of "
+                 "Rivek's, and Rivek left it as it is.")
                   .arg(file);
         break;
     case PreferencesSaveOutcome::Failed:
-        why = QStringLiteral("Rivek could not save the preferences in %1 (its folder may be missing or read-only, or "
-                             "the disk full).")
+        why = tr("Rivek could not save the preferences in %1 (its folder may be missing or read-only, or the "
+                 "disk full).")
                   .arg(file);
         break;
     }
-    return why + QStringLiteral(" They apply until Rivek closes.");
+    return tr("%1 They apply until Rivek closes.").arg(why);
 }
 
 }  // namespace rivek

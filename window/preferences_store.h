@@ -24,6 +24,7 @@
 //   replaced. Every line that is not one of the six keys stays as it was.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstddef>
@@ -52,6 +53,8 @@ struct PreferencesSaveResult {
 };
 
 class PreferencesStore {
+    Q_DECLARE_TR_FUNCTIONS(PreferencesStore)
+
 public:
     // $XDG_CONFIG_HOME/rivek/rivek.conf, as the environment says now
     // (XdgBaseFolder: a relative XDG_CONFIG_HOME counts as unset); empty

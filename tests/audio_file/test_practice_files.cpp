@@ -64,7 +64,7 @@ TEST(PracticeFilesTest, WritesTheAudioAndItsKeyWhole) {
         std::int64_t lastDone = 0;
         ReportTo progress([&](std::int64_t done, std::int64_t) { lastDone = done; });
         const PracticeFilesResult result = WritePracticeFiles(plan, {audio, format, key}, progress.Job());
-        EXPECT_EQ(result.outcome, PracticeFilesOutcome::Written) << result.error;
+        EXPECT_EQ(result.outcome, PracticeFilesOutcome::Written) << static_cast<int>(result.error.problem);
         EXPECT_EQ(lastDone, plan.totalSamples);
         Strings expected{name, "practice.txt"};
         std::sort(expected.begin(), expected.end());
@@ -86,16 +86,18 @@ TEST(PracticeFilesTest, AStopOrAFailureLeavesNoFile) {
         int stopAtProgress;  // -1: never; 0: before the start
         PracticeFilesOutcome outcome;
         const char* failedPath;
+        FileProblem problem = FileProblem::None;  // why, for Failed
     };
     const Case cases[] = {
         {"stopped before the start", "drill.wav", "drill.txt", 0, PracticeFilesOutcome::Cancelled, ""},
         {"stopped part way", "drill.wav", "drill.txt", 2, PracticeFilesOutcome::Cancelled, ""},
         {"stopped at the last block", "drill.flac", "drill.txt", 1000, PracticeFilesOutcome::Cancelled, ""},
         {"audio folder missing", "missing/drill.wav", "drill.txt", -1, PracticeFilesOutcome::Failed,
-         "missing/drill.wav"},
+         "missing/drill.wav", FileProblem::NoFolder},
         {"key folder missing", "drill.wav", "missing/drill.txt", -1, PracticeFilesOutcome::Failed,
-         "missing/drill.txt"},
-        {"audio path is a folder", "folder", "drill.txt", -1, PracticeFilesOutcome::Failed, "folder"},
+         "missing/drill.txt", FileProblem::NoFolder},
+        {"audio path is a folder", "folder", "drill.txt", -1, PracticeFilesOutcome::Failed, "folder",
+         FileProblem::IsFolder},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,7 +123,8 @@ TEST(PracticeFilesTest, AStopOrAFailureLeavesNoFile) {
         EXPECT_EQ(result.outcome, c.outcome);
         if (c.outcome == PracticeFilesOutcome::Failed) {
             EXPECT_EQ(result.failedPath, (dir / c.failedPath).string());
-            EXPECT_FALSE(result.error.empty());
+            EXPECT_EQ(result.error.problem, SoundFileProblem::File);
+            EXPECT_EQ(result.error.file.problem, c.problem);
         }
         EXPECT_EQ(Listing(dir.Path()), before);
         EXPECT_EQ(TempDir::ReadFile(dir / "drill.wav"), "an older file");

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,17 @@
 
 namespace rivek {
 namespace {
+
+// What a failure says in the system's or the library's words: the system's
+// error as strerror() gives it (the window and rivek-tool show these), or
+// the library's own text.
+std::string Words(const SoundFileError& error) {
+    if (error.problem == SoundFileProblem::File && error.file.problem == FileProblem::System) {
+        return std::strerror(error.file.systemError);
+    }
+    return error.libraryText.empty() ? "problem " + std::to_string(static_cast<int>(error.problem))
+                                     : error.libraryText;
+}
 
 using rivek::testing::TempDir;
 
@@ -60,7 +72,7 @@ PracticePlan SmallPlan() {
 
 // Writes the plan through a writer on `fd`; the samples sent, or nothing
 // when the writer failed (with `error` set).
-std::vector<std::int16_t> WritePlan(int fd, SoundFileFormat format, const PracticePlan& plan, std::string& error) {
+std::vector<std::int16_t> WritePlan(int fd, SoundFileFormat format, const PracticePlan& plan, SoundFileError& error) {
     auto writer = SoundFileWriter::Open(fd, format, plan.totalSamples, error);
     if (!writer) return {};
     TeeSink tee(*writer);
@@ -117,10 +129,10 @@ TEST(SoundFileWriterTest, SoxReadsBackEveryFormat) {
         const std::string path = (dir / (std::string("drill.") + c.extension)).string();
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0);
-        std::string error;
+        SoundFileError error;
         const std::vector<std::int16_t> sent = WritePlan(fd, c.format, plan, error);
         ::close(fd);
-        ASSERT_EQ(static_cast<std::int64_t>(sent.size()), plan.totalSamples) << error;
+        ASSERT_EQ(static_cast<std::int64_t>(sent.size()), plan.totalSamples) << Words(error);
 
         EXPECT_EQ(Shell("soxi -r " + path), "11025\n");
         EXPECT_EQ(Shell("soxi -c " + path), "1\n");
@@ -148,8 +160,8 @@ TEST(SoundFileWriterTest, WavToAPipeIsTheWavOfAFile) {
     const std::string path = (dir / "drill.wav").string();
     const int fileFd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(fileFd, 0);
-    std::string error;
-    ASSERT_FALSE(WritePlan(fileFd, SoundFileFormat::Wav, plan, error).empty()) << error;
+    SoundFileError error;
+    ASSERT_FALSE(WritePlan(fileFd, SoundFileFormat::Wav, plan, error).empty()) << Words(error);
     ::close(fileFd);
 
     int ends[2];
@@ -164,7 +176,7 @@ TEST(SoundFileWriterTest, WavToAPipeIsTheWavOfAFile) {
     const bool written = !WritePlan(ends[1], SoundFileFormat::Wav, plan, error).empty();
     ::close(ends[1]);
     reader.join();
-    ASSERT_TRUE(written) << error;
+    ASSERT_TRUE(written) << Words(error);
     EXPECT_TRUE(piped == TempDir::ReadFile(path));
     EXPECT_EQ(piped.size(), kWaveHeaderBytes + 2 * static_cast<std::size_t>(plan.totalSamples));
 }
@@ -184,9 +196,9 @@ TEST(SoundFileWriterTest, EveryFailedWriteIsNoticed) {
         SCOPED_TRACE(SoundFileFormatTitle(format));
         const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
         if (full >= 0) {
-            std::string error;
+            SoundFileError error;
             EXPECT_TRUE(WritePlan(full, format, plan, error).empty());
-            EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+            EXPECT_NE(Words(error).find("No space left on device"), std::string::npos) << Words(error);
             ::close(full);
         }
 
@@ -197,9 +209,9 @@ TEST(SoundFileWriterTest, EveryFailedWriteIsNoticed) {
                 const rlimit limit{8 * 1024, 8 * 1024};
                 if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return rivek::testing::kChildSkipped;
                 const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-                std::string error;
+                SoundFileError error;
                 const bool failed = WritePlan(fd, format, plan, error).empty();
-                return failed && error.find("File too large") != std::string::npos ? 0 : 1;
+                return failed && Words(error).find("File too large") != std::string::npos ? 0 : 1;
             },
             false);
         EXPECT_EQ(status, 0) << "a write beyond the size limit went unnoticed";
@@ -222,11 +234,11 @@ TEST(SoundFileWriterTest, EveryFailedWriteIsNoticed) {
                     ::close(in);
                 });
                 // Until the reader has gone, so that the write must fail.
-                std::string error;
+                SoundFileError error;
                 const bool failed = WritePlan(ends[1], format, plan, error).empty();
                 reader.join();
                 ::close(ends[1]);
-                return failed && error.find("Broken pipe") != std::string::npos ? 0 : 1;
+                return failed && Words(error).find("Broken pipe") != std::string::npos ? 0 : 1;
             },
             false);
         EXPECT_EQ(piped, 0) << "a write to a pipe without a reader went unnoticed";
@@ -242,9 +254,9 @@ TEST(SoundFileWriterTest, LimitsOfTheFormats) {
     // a byte is written.
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
-    std::string error;
+    SoundFileError error;
     EXPECT_EQ(SoundFileWriter::Open(ends[1], SoundFileFormat::Wav, kMaxWaveSamples + 1, error), nullptr);
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.problem, SoundFileProblem::TooLongForWav);
     ::close(ends[1]);
     char byte = 0;
     EXPECT_EQ(::read(ends[0], &byte, 1), 0);

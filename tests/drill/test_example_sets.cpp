@@ -154,8 +154,8 @@ TEST(ExampleSetsTest, WritesTheSetAsRivekDatKeepingTheUsersOwn) {
         if (!c.bakBefore.empty()) TempWorkingDir::WriteFile(kCharSetBackupName, c.bakBefore);
 
         const CharSetWrite written = WriteCharSetFile(chosen, shipped);
-        EXPECT_TRUE(written.Written) << written.Error;
-        EXPECT_TRUE(written.Error.empty());
+        EXPECT_TRUE(written.Written);
+        EXPECT_EQ(written.Problem, CharSetWriteProblem::None);
         EXPECT_EQ(written.BackedUp, c.backedUp);
         EXPECT_EQ(TempWorkingDir::ReadFile(kCharSetFileName), chosen.Content);
         if (c.backedUp) {
@@ -197,8 +197,8 @@ TEST(ExampleSetsTest, LeavesAFileItCannotKeepACopyOf) {
         const CharSetWrite written = WriteCharSetFile(shipped[0], shipped);
         EXPECT_FALSE(written.Written);
         EXPECT_FALSE(written.BackedUp);
-        EXPECT_NE(written.Error.find("Rivek.dat"), std::string::npos) << written.Error;
-        EXPECT_NE(written.Error.find(dir.Path().string()), std::string::npos) << written.Error;
+        EXPECT_EQ(written.Problem, CharSetWriteProblem::OldNotReadable);
+        EXPECT_EQ(written.Folder, dir.Path().string());
         EXPECT_EQ(fs::symlink_status(kCharSetFileName).type(), before);
         EXPECT_FALSE(fs::exists(kCharSetBackupName));
     }
@@ -220,7 +220,7 @@ TEST(ExampleSetsTest, TheCopyIsNoMoreReadableThanItsOriginal) {
             fs::permissions(kCharSetBackupName, fs::perms(0644));
         }
         const CharSetWrite written = WriteCharSetFile(shipped[0], shipped);
-        EXPECT_TRUE(written.Written && written.BackedUp) << written.Error;
+        EXPECT_TRUE(written.Written && written.BackedUp);
         EXPECT_EQ(TempWorkingDir::ReadFile(kCharSetBackupName), "QRZ\r\n");
         EXPECT_EQ(fs::status(kCharSetBackupName).permissions() & fs::perms(0077), fs::perms::none);
     }
@@ -248,7 +248,7 @@ TEST(ExampleSetsTest, APlantedLinksTargetIsNotCopied) {
     fs::current_path(dir.Path());
     EXPECT_FALSE(written.Written);
     EXPECT_FALSE(written.BackedUp);
-    EXPECT_NE(written.Error.find("Rivek.dat"), std::string::npos) << written.Error;
+    EXPECT_EQ(written.Problem, CharSetWriteProblem::OldNotReadable);
     EXPECT_FALSE(fs::exists("shared/" + std::string(kCharSetBackupName)));
     EXPECT_TRUE(fs::is_symlink("shared/Rivek.dat"));
     EXPECT_EQ(TempWorkingDir::ReadFile("private/secret"), "a secret\r\n");

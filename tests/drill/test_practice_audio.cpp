@@ -214,27 +214,28 @@ TEST(PracticeAudioTest, StopAndSinkFailureEndItWithinABlock) {
     EXPECT_EQ(progressCalls, 1);
 }
 
-TEST(PracticeAudioTest, DurationTextCutsToTheUnitsThatMatter) {
+TEST(PracticeAudioTest, DurationInWholeHoursMinutesAndSeconds) {
     struct Case {
         const char* name;
         std::int64_t seconds;
         std::int64_t extraSamples;  // less than a second more
-        const char* text;
+        AudioDuration duration;
     };
     const Case cases[] = {
-        {"nothing", 0, 0, "0 s"},
-        {"under a second", 0, kSampleRateHz - 1, "0 s"},
-        {"seconds", 14, 5, "14 s"},
-        {"a minute", 60, 0, "1 min 0 s"},
-        {"minutes and seconds", 12 * 60 + 30, 0, "12 min 30 s"},
-        {"an hour", 3600, 0, "1 h 00 min"},
-        {"hours and minutes, seconds cut", 3600 + 2 * 60 + 59, 0, "1 h 02 min"},
-        {"a WAV file's most", 27 * 3600 + 3 * 60 + 5, 0, "27 h 03 min"},
+        {"nothing", 0, 0, {0, 0, 0}},
+        {"under a second", 0, kSampleRateHz - 1, {0, 0, 0}},
+        {"seconds", 14, 5, {0, 0, 14}},
+        {"a minute", 60, 0, {0, 1, 0}},
+        {"minutes and seconds", 12 * 60 + 30, 0, {0, 12, 30}},
+        {"an hour", 3600, 0, {1, 0, 0}},
+        {"hours, minutes and seconds", 3600 + 2 * 60 + 59, 0, {1, 2, 59}},
+        {"a WAV file's most", 27 * 3600 + 3 * 60 + 5, 0, {27, 3, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(AudioDurationText(c.seconds * kSampleRateHz + c.extraSamples), c.text);
+        EXPECT_EQ(AudioDurationOf(c.seconds * kSampleRateHz + c.extraSamples), c.duration);
     }
+    EXPECT_EQ(AudioDurationOf(-1), (AudioDuration{0, 0, 0}));
 }
 
 TEST(PracticeAudioTest, AnswerKeyNumbersTheGroups) {

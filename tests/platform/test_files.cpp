@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -31,6 +32,12 @@
 #include "support/temp_dir.h"
 
 namespace rivek {
+
+// What a failed output says, in a test's message.
+std::ostream& operator<<(std::ostream& out, const FileError& error) {
+    return out << "file problem " << static_cast<int>(error.problem) << ", errno " << error.systemError;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -83,7 +90,7 @@ const Writer kWriters[] = {
     {"SaveFileReplacing", [](const char* path) { return static_cast<bool>(SaveFileReplacing(path, kNewBytes)); }},
     {"OutputFile",
      [](const char* path) {
-         std::string error;
+         FileError error;
          std::optional<OutputFile> out = OutputFile::Open(path, error);
          return out && out->Write(kNewBytes) && out->Commit(error);
      }},
@@ -584,7 +591,7 @@ TEST_F(FilesTest, SameOutputFileSeesThroughNamesAndLinks) {
 
 TEST_F(FilesTest, OutputReplacesARegularFileOnlyWhenCommitted) {
     TempWorkingDir::WriteFile(kFile, kOldBytes);
-    std::string error;
+    FileError error;
     {
         std::optional<OutputFile> out = OutputFile::Open(kFile, error);
         ASSERT_TRUE(out) << error;
@@ -621,7 +628,7 @@ TEST_F(FilesTest, OutputToADeviceIsWrittenDirectlyAndNeverRemoved) {
     for (const auto& c : cases) {
         for (const bool commit : {false, true}) {
             SCOPED_TRACE(std::string(c.path) + (commit ? ", committed" : ", given up"));
-            std::string error;
+            FileError error;
             {
                 std::optional<OutputFile> out = OutputFile::Open(c.path, error);
                 ASSERT_TRUE(out) << error;
@@ -648,7 +655,7 @@ TEST_F(FilesTest, OutputOfAKilledProgramLeavesNothingBehind) {
         if (oldFile) TempWorkingDir::WriteFile(kFile, kOldBytes);
         const int status = RunInChild(
             [] {
-                std::string error;
+                FileError error;
                 std::optional<OutputFile> out = OutputFile::Open(kFile, error);
                 if (!out || !out->Write(kNewBytes)) return 1;
                 ::raise(SIGKILL);
@@ -684,9 +691,9 @@ TEST_F(FilesTest, OutputToAFifoNeverWaitsBeyondAStop) {
     fs::create_symlink("fifo", "link-to-fifo");
     for (const char* path : {"fifo", "link-to-fifo"}) {
         SCOPED_TRACE(path);
-        std::string error;
+        FileError error;
         EXPECT_FALSE(OutputFile::Open(path, error, {.filesOnly = true, .stop = {}}));
-        EXPECT_EQ(error, kNotARegularFile);
+        EXPECT_EQ(error.problem, FileProblem::NotARegularFile);
 
         std::stop_source stop;
         std::thread stopper([&stop] {
@@ -697,13 +704,13 @@ TEST_F(FilesTest, OutputToAFifoNeverWaitsBeyondAStop) {
         EXPECT_FALSE(OutputFile::Open(path, error, {.filesOnly = false, .stop = stop.get_token()}));
         const auto waited = std::chrono::steady_clock::now() - start;
         stopper.join();
-        EXPECT_EQ(error, "stopped");
+        EXPECT_EQ(error.problem, FileProblem::Stopped);
         EXPECT_GE(waited, std::chrono::milliseconds(200));
         EXPECT_LT(waited, std::chrono::seconds(1));
     }
-    std::string error;
+    FileError error;
     EXPECT_FALSE(OutputFile::Open("-", error, {.filesOnly = true, .stop = {}}));
-    EXPECT_EQ(error, kNotARegularFile);
+    EXPECT_EQ(error.problem, FileProblem::NotARegularFile);
 
     // A reader that comes late, and a stop while the FIFO is full.
     std::string read;
@@ -740,17 +747,23 @@ TEST_F(FilesTest, OutputToAFifoNeverWaitsBeyondAStop) {
 
 TEST_F(FilesTest, OutputThatCannotBeOpenedSaysWhy) {
     fs::create_directory("folder");
+    fs::create_symlink("loop-b", "loop-a");
+    fs::create_symlink("loop-a", "loop-b");
     const struct {
         const char* path;
-        const char* error;
-    } cases[] = {{"no/such/folder/out.wav", "folder does not exist"}, {"folder", "is a folder"}};
+        FileProblem problem;
+    } cases[] = {
+        {"no/such/folder/out.wav", FileProblem::NoFolder},
+        {"folder", FileProblem::IsFolder},
+        {"loop-a", FileProblem::TooManyLinks},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        std::string error;
+        FileError error;
         EXPECT_FALSE(OutputFile::Open(c.path, error));
-        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(error, (FileError{c.problem, 0}));
     }
-    EXPECT_EQ(Listing(), Strings{"folder"});
+    EXPECT_EQ(Listing(), (Strings{"folder", "loop-a", "loop-b"}));
 }
 
 }  // namespace

@@ -152,7 +152,9 @@ TEST(CommandLineTest, DisplayIsLookedForWhereTheChosenPlatformLooks) {
         tried.clear();
         const DisplayCheck check = FindDisplay(QStringList{"rivek"} + c.arguments, environment, probes);
         EXPECT_EQ(check.found, c.found);
-        EXPECT_EQ(check.unreachable.toStdString(), c.unreachable);
+        const std::string kind =
+            check.unreachableKind == DisplayKind::X11 ? "the X11 display " : "the Wayland display ";
+        EXPECT_EQ(check.unreachable.isEmpty() ? "" : kind + check.unreachable.toStdString(), c.unreachable);
         // Each display is tried once at most, and none where the platform
         // needs none.
         EXPECT_EQ(std::set<std::string>(tried.begin(), tried.end()).size(), tried.size());

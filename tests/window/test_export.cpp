@@ -29,6 +29,7 @@
 #include "support/shell.h"
 #include "tone/wave_builder.h"
 #include "window/export_dialog.h"
+#include "window/file_messages.h"
 #include "window/practice_export.h"
 #include "window/preferences_dialog.h"
 #include "window/window_test.h"
@@ -495,6 +496,41 @@ TEST(ExportDialogTest, TheKeyLiesBesideTheAudio) {
         EXPECT_EQ(ExportDialog::KeyPathFor(c.audio), c.key);
     }
     EXPECT_TRUE(SoundFileFormatAvailable(*SoundFileFormatOfPath(ExportDialog::DefaultFileName().toStdString())));
+}
+
+// The audio's length as the dialog and its messages say it, in English.
+TEST(ExportTextTest, DurationCutsToTheUnitsThatMatter) {
+    struct Case {
+        const char* name;
+        std::int64_t seconds;
+        std::int64_t extraSamples;  // less than a second more
+        const char* text;
+    };
+    const Case cases[] = {
+        {"nothing", 0, 0, "0 s"},
+        {"under a second", 0, kSampleRateHz - 1, "0 s"},
+        {"seconds", 14, 5, "14 s"},
+        {"a minute", 60, 0, "1 min 0 s"},
+        {"minutes and seconds", 12 * 60 + 30, 0, "12 min 30 s"},
+        {"an hour", 3600, 0, "1 h 00 min"},
+        {"hours and minutes, seconds cut", 3600 + 2 * 60 + 59, 0, "1 h 02 min"},
+        {"a WAV file's most", 27 * 3600 + 3 * 60 + 5, 0, "27 h 03 min"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DurationText(c.seconds * kSampleRateHz + c.extraSamples), c.text);
+    }
+}
+
+// A reason from the file layer becomes a sentence of its own, with the
+// system's words for a system error.
+TEST(ExportTextTest, ReasonsReadAsSentences) {
+    EXPECT_EQ(ReasonSentence(FileErrorReason({FileProblem::NoFolder, 0})), "Folder does not exist.");
+    EXPECT_EQ(ReasonSentence(FileErrorReason({FileProblem::System, ENOSPC})), "No space left on device.");
+    EXPECT_EQ(ReasonSentence(SoundFileErrorReason({SoundFileProblem::Encoder, {}, {}})),
+              "The sound file library could not encode the audio.");
+    EXPECT_EQ(ReasonSentence(SoundFileErrorReason({SoundFileProblem::Failed, {}, {}})),
+              "The file could not be written.");
 }
 
 }  // namespace
