@@ -91,6 +91,18 @@
         <source>The history file was damaged; it was kept as %1 and a new history was started.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The history file was removed while Rivek ran; a new history was started in its place.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rivek is bringing the history up to date, which takes a while for a long one; the trials of the drill are written once it is done.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history is being cleared…</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PreferencesStore</name>
@@ -116,6 +128,45 @@
     </message>
     <message>
         <source>%1 They apply until Rivek closes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>rivek::CharacterSetMenu</name>
+    <message>
+        <source>   ◀ offered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lesson %1: adds %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lesson %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Koch lesson %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(the character sets are not installed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Koch Lessons (&amp;K)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The next group is drawn from %1. Your own Rivek.dat was kept as Rivek.dat.bak in the same folder.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -454,6 +505,59 @@ See also: man rivek, rivek-tool --help.
     </message>
 </context>
 <context>
+    <name>rivek::PracticeMenu</name>
+    <message>
+        <source>Practice (&amp;P)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hear Again (&amp;H)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause After Each Answer (&amp;P)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Statistics… (&amp;S)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character Set (&amp;C)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Practise Weak Characters (&amp;W)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Record History (&amp;R)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear History… (&amp;L)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear History</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove every trial from the history in %1?
+
+The trials of every drill go, also those recorded by another Rivek, and the statistics start again from nothing. This cannot be undone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clearing the history in %1…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history could not be cleared. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>rivek::PreferencesDialog</name>
     <message>
         <source>Preferences</source>
@@ -508,6 +612,183 @@ See also: man rivek, rivek-tool --help.
     </message>
     <message>
         <source>Characters keep the speed, %1; the gaps between them stretch so that the text comes at %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>rivek::StatisticsWindow</name>
+    <message>
+        <source>%1 %</source>
+        <comment>a percentage</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rivek — Statistics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Pool:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Speed:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Export CSV…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All pools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All speeds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Characters sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wrong</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Extra typed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This drill</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Taken for</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Times</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;onfusions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>P&amp;rogress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every scored trial is recorded in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 trials wait to be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(empty pool)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2 groups)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ×%2</source>
+        <comment>a character typed, and how many times</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No characters sent yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Errors of each character, the worst first</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>taken for another</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No days practised yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Progress over the days</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>% of characters right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>speed [PARIS], mean</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>speed [PARIS]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Koch lessons are under Practice › Character Set; in a lesson, Rivek offers the next one once you copy 90 of the last 100 characters right.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Koch lesson %1: nothing sent in it yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Koch lesson %1: %2 of the last %3 characters right (%4 sent in this lesson).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The next lesson is offered at 90 right of the last 100.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is the last lesson: every character is yours.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You are ready for lesson %1: Practice › Character Set › Koch Lessons.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

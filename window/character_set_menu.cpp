@@ -19,7 +19,8 @@ namespace rivek {
 namespace {
 
 constexpr int kCharactersNamed = 16;
-const QString kOfferedMark = QStringLiteral("   ◀ offered");
+// After the item of the lesson the Koch rule offers.
+QString OfferedMark() { return CharacterSetMenu::tr("   ◀ offered"); }
 
 QString Characters(const std::string& cp932) {
     QString text = QString::fromUtf8(Cp932ToUtf8(cp932));
@@ -31,20 +32,21 @@ QString Characters(const std::string& cp932) {
 // characters.
 QString ItemText(const ExampleSet& set, const ExampleSet* lessonBefore) {
     const std::int32_t lesson = KochLessonOf(set.Name);
-    if (lesson == 0) return SetTitle(set.Name) + QStringLiteral(": ") + Characters(set.Pool);
-    const QString number = QStringLiteral("Lesson %1").arg(lesson);
+    if (lesson == 0) return CharacterSetMenu::tr("%1: %2").arg(SetTitle(set.Name), Characters(set.Pool));
     if (lessonBefore != nullptr && set.Pool.starts_with(lessonBefore->Pool) && set.Pool.size() > lessonBefore->Pool.size()) {
-        return number + QStringLiteral(": adds ") + Characters(set.Pool.substr(lessonBefore->Pool.size()));
+        return CharacterSetMenu::tr("Lesson %1: adds %2")
+            .arg(lesson)
+            .arg(Characters(set.Pool.substr(lessonBefore->Pool.size())));
     }
     QStringList each;
     for (const QChar c : QString::fromUtf8(Cp932ToUtf8(set.Pool))) each << QString(c);
-    return number + QStringLiteral(": ") + each.join(QLatin1Char(' '));
+    return CharacterSetMenu::tr("Lesson %1: %2").arg(lesson).arg(each.join(QLatin1Char(' ')));
 }
 
 }  // namespace
 
 QString SetTitle(std::string_view name) {
-    if (const std::int32_t lesson = KochLessonOf(name)) return QStringLiteral("Koch lesson %1").arg(lesson);
+    if (const std::int32_t lesson = KochLessonOf(name)) return CharacterSetMenu::tr("Koch lesson %1").arg(lesson);
     QString title = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     if (!title.isEmpty()) title[0] = title[0].toUpper();
     return title;
@@ -60,14 +62,14 @@ CharacterSetMenu::CharacterSetMenu(QMenu& menu, TrialController& controller, His
       dialogParent_(dialogParent),
       queries_(new BackgroundQueries(this)) {
     if (sets_.empty()) {
-        QAction* none = menu_.addAction(QStringLiteral("(the character sets are not installed)"));
+        QAction* none = menu_.addAction(tr("(the character sets are not installed)"));
         none->setEnabled(false);
     }
     // The Koch lessons first, in a menu of their own, then the other sets.
     const bool anyLesson = std::any_of(sets_.begin(), sets_.end(),
                                        [](const ExampleSet& set) { return KochLessonOf(set.Name) > 0; });
     if (anyLesson) {
-        lessons_ = menu_.addMenu(QStringLiteral("Koch Lessons (&K)"));
+        lessons_ = menu_.addMenu(tr("Koch Lessons (&K)"));
         lessons_->setObjectName(QStringLiteral("KochLessons1"));
         menu_.addSeparator();
     }
@@ -102,15 +104,15 @@ QAction* CharacterSetMenu::Item(std::string_view name) const {
 bool CharacterSetMenu::Choose(const ExampleSet& set) {
     const CharSetWrite written = WriteCharSetFile(set, sets_);
     if (!written.Written) {
-        QMessageBox::warning(&dialogParent_, QStringLiteral("Character Set"), CharSetWriteText(written));
+        QMessageBox::warning(&dialogParent_, tr("Character Set"), CharSetWriteText(written));
         return false;
     }
     controller_.ReloadCharPool();
     emit PoolChanged();
     if (written.BackedUp) {
-        QMessageBox::information(&dialogParent_, QStringLiteral("Character Set"),
-                                 QStringLiteral("The next group is drawn from %1. Your own Rivek.dat was kept "
-                                                "as Rivek.dat.bak in the same folder.")
+        QMessageBox::information(&dialogParent_, tr("Character Set"),
+                                 tr("The next group is drawn from %1. Your own Rivek.dat was kept as Rivek.dat.bak "
+                                    "in the same folder.")
                                      .arg(SetTitle(set.Name)));
     }
     return true;
@@ -147,6 +149,7 @@ void CharacterSetMenu::AskKoch() {
 }
 
 void CharacterSetMenu::Mark() {
+    const QString mark = OfferedMark();
     const std::string pool = controller_.PoolText();
     bool ticked = false;
     for (const auto& [item, k] : items_) {
@@ -156,14 +159,14 @@ void CharacterSetMenu::Mark() {
         ticked = ticked || current;
         item->setChecked(current);
         QString text = item->text();
-        if (text.endsWith(kOfferedMark)) text.chop(kOfferedMark.size());
-        if (offered_ > 0 && KochLessonOf(set.Name) == offered_) text += kOfferedMark;
+        if (text.endsWith(mark)) text.chop(mark.size());
+        if (offered_ > 0 && KochLessonOf(set.Name) == offered_) text += mark;
         item->setText(text);
     }
     if (lessons_ != nullptr) {
         QString title = lessons_->title();
-        if (title.endsWith(kOfferedMark)) title.chop(kOfferedMark.size());
-        lessons_->setTitle(offered_ > 0 ? title + kOfferedMark : title);
+        if (title.endsWith(mark)) title.chop(mark.size());
+        lessons_->setTitle(offered_ > 0 ? title + mark : title);
     }
 }
 

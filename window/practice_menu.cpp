@@ -78,7 +78,7 @@ PracticeMenu::PracticeMenu(QMainWindow& window, TrialController& controller, His
       historyFile_(ForTheUser(std::move(historyFile))) {
     // Between File and Help, as the last menu before Help.
     QMenuBar* bar = window_.menuBar();
-    Practice1 = new QMenu(QStringLiteral("Practice (&P)"), bar);
+    Practice1 = new QMenu(tr("Practice (&P)"), bar);
     Practice1->setObjectName(QStringLiteral("Practice1"));
     auto* help = bar->findChild<QMenu*>(QStringLiteral("Help1"));
     if (help != nullptr) {
@@ -87,16 +87,16 @@ PracticeMenu::PracticeMenu(QMainWindow& window, TrialController& controller, His
         bar->addMenu(Practice1.data());
     }
 
-    HearAgain1 = Item(Practice1, "HearAgain1", QStringLiteral("Hear Again (&H)"), Qt::Key_F6);
-    PauseAfterAnswer1 = Checkable(Practice1, "PauseAfterAnswer1", QStringLiteral("Pause After Each Answer (&P)"), Qt::Key_F9);
+    HearAgain1 = Item(Practice1, "HearAgain1", tr("Hear Again (&H)"), Qt::Key_F6);
+    PauseAfterAnswer1 = Checkable(Practice1, "PauseAfterAnswer1", tr("Pause After Each Answer (&P)"), Qt::Key_F9);
     Practice1->addSeparator();
-    Statistics1 = Item(Practice1, "Statistics1", QStringLiteral("Statistics… (&S)"), Qt::Key_F7);
-    CharacterSet1 = Practice1->addMenu(QStringLiteral("Character Set (&C)"));
+    Statistics1 = Item(Practice1, "Statistics1", tr("Statistics… (&S)"), Qt::Key_F7);
+    CharacterSet1 = Practice1->addMenu(tr("Character Set (&C)"));
     CharacterSet1->setObjectName(QStringLiteral("CharacterSet1"));
-    WeakCharacters1 = Checkable(Practice1, "WeakCharacters1", QStringLiteral("Practise Weak Characters (&W)"));
+    WeakCharacters1 = Checkable(Practice1, "WeakCharacters1", tr("Practise Weak Characters (&W)"));
     Practice1->addSeparator();
-    RecordHistory1 = Checkable(Practice1, "RecordHistory1", QStringLiteral("Record History (&R)"));
-    ClearHistory1 = Item(Practice1, "ClearHistory1", QStringLiteral("Clear History… (&L)"));
+    RecordHistory1 = Checkable(Practice1, "RecordHistory1", tr("Record History (&R)"));
+    ClearHistory1 = Item(Practice1, "ClearHistory1", tr("Clear History… (&L)"));
 
     connect(HearAgain1, &QAction::triggered, this, &PracticeMenu::HearAgain1Click);
     connect(PauseAfterAnswer1, &QAction::triggered, this, &PracticeMenu::PauseAfterAnswer1Click);
@@ -156,14 +156,14 @@ void PracticeMenu::Statistics1Click() {
 }
 
 void PracticeMenu::ClearHistory1Click() {
-    QMessageBox ask(QMessageBox::Warning, QStringLiteral("Clear History"),
-                    QStringLiteral("Remove every trial from the history in %1?\n\nThe trials of every drill go, "
-                                   "also those recorded by another Rivek, and the statistics start again from "
-                                   "nothing. This cannot be undone.")
+    QMessageBox ask(QMessageBox::Warning, tr("Clear History"),
+                    tr("Remove every trial from the history in %1?\n\nThe trials of every drill go, also those "
+                       "recorded by another Rivek, and the statistics start again from nothing. This cannot be "
+                       "undone.")
                         .arg(historyFile_),
                     QMessageBox::NoButton, &window_);
     ask.setObjectName(QStringLiteral("ClearHistoryBox"));
-    QPushButton* clear = ask.addButton(QStringLiteral("Clear History"), QMessageBox::DestructiveRole);
+    QPushButton* clear = ask.addButton(tr("Clear History"), QMessageBox::DestructiveRole);
     QPushButton* keep = ask.addButton(QMessageBox::Cancel);
     ask.setDefaultButton(keep);
     ask.exec();
@@ -205,8 +205,8 @@ void PracticeMenu::ClearEnded(bool cleared) {
     if (clearingProgress_) clearingProgress_->hide();
     emit ClearFinished(cleared);
     if (!cleared) {
-        QMessageBox::warning(&window_, QStringLiteral("Clear History"),
-                             QStringLiteral("The history could not be cleared. %1")
+        QMessageBox::warning(&window_, tr("Clear History"),
+                             tr("The history could not be cleared. %1")
                                  .arg(HistoryStatusText(history_.Status())));
     }
 }

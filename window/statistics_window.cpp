@@ -47,8 +47,8 @@ QString CharacterText(const std::string& cp932) {
 
 QString Percent(std::int64_t part, std::int64_t whole) {
     if (whole <= 0) return QStringLiteral("–");
-    return QString::number(100.0 * static_cast<double>(part) / static_cast<double>(whole), 'f', 1) +
-           QStringLiteral(" %");
+    return StatisticsWindow::tr("%1 %", "a percentage")
+        .arg(QString::number(100.0 * static_cast<double>(part) / static_cast<double>(whole), 'f', 1));
 }
 
 double Share(std::int64_t part, std::int64_t whole) {
@@ -118,7 +118,7 @@ StatisticsWindow::StatisticsWindow(HistoryFeed& history, const TrialController& 
       queries_(new BackgroundQueries(this)),
       export_(new CsvExport(history, this)) {
     setObjectName(QStringLiteral("Statistics"));
-    setWindowTitle(QStringLiteral("Rivek — Statistics"));
+    setWindowTitle(tr("Rivek — Statistics"));
     // Opened during a drill, it leaves the keyboard to the answer field.
     setAttribute(Qt::WA_ShowWithoutActivating);
     CreateControls();
@@ -144,16 +144,16 @@ void StatisticsWindow::CreateControls() {
     layout->addWidget(koch_);
 
     auto* filters = new QHBoxLayout();
-    auto* poolLabel = new QLabel(QStringLiteral("&Pool:"), this);
+    auto* poolLabel = new QLabel(tr("&Pool:"), this);
     poolFilter_ = new QComboBox(this);
     poolFilter_->setObjectName(QStringLiteral("PoolFilter"));
     poolFilter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     poolLabel->setBuddy(poolFilter_);
-    auto* speedLabel = new QLabel(QStringLiteral("&Speed:"), this);
+    auto* speedLabel = new QLabel(tr("&Speed:"), this);
     speedFilter_ = new QComboBox(this);
     speedFilter_->setObjectName(QStringLiteral("SpeedFilter"));
     speedLabel->setBuddy(speedFilter_);
-    exportButton_ = new QPushButton(QStringLiteral("&Export CSV…"), this);
+    exportButton_ = new QPushButton(tr("&Export CSV…"), this);
     exportButton_->setObjectName(QStringLiteral("ExportCsv"));
     filters->addWidget(poolLabel);
     filters->addWidget(poolFilter_);
@@ -163,8 +163,8 @@ void StatisticsWindow::CreateControls() {
     filters->addStretch(1);
     filters->addWidget(exportButton_);
     layout->addLayout(filters);
-    poolFilter_->addItem(QStringLiteral("All pools"));
-    speedFilter_->addItem(QStringLiteral("All speeds"));
+    poolFilter_->addItem(tr("All pools"));
+    speedFilter_->addItem(tr("All speeds"));
     for (QComboBox* filter : {poolFilter_, speedFilter_}) {
         connect(filter, &QComboBox::currentIndexChanged, this, [this] {
             if (!updatingChoices_) Refresh();
@@ -172,12 +172,12 @@ void StatisticsWindow::CreateControls() {
     }
     connect(exportButton_, &QPushButton::clicked, this, &StatisticsWindow::ExportCsvClick);
 
-    totals_ = Table(this, "Totals", {QString(), QStringLiteral("Groups"), QStringLiteral("Characters sent"),
-                                     QStringLiteral("Right"), QStringLiteral("Wrong"), QStringLiteral("Missing"),
-                                     QStringLiteral("Extra typed")});
+    totals_ = Table(this, "Totals",
+                    {QString(), tr("Groups"), tr("Characters sent"), tr("Right"), tr("Wrong"), tr("Missing"),
+                     tr("Extra typed")});
     totals_->setRowCount(2);
-    SetCell(totals_, 0, 0, QStringLiteral("This drill"), false);
-    SetCell(totals_, 1, 0, QStringLiteral("All time"), false);
+    SetCell(totals_, 0, 0, tr("This drill"), false);
+    SetCell(totals_, 1, 0, tr("All time"), false);
     totals_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     totals_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     totals_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -191,20 +191,18 @@ void StatisticsWindow::CreateControls() {
 
     auto* characterPage = new QSplitter(Qt::Horizontal, tabs_);
     characters_ = Table(characterPage, "Characters",
-                        {QStringLiteral("Character"), QStringLiteral("Sent"), QStringLiteral("Right"),
-                         QStringLiteral("Missing"), QStringLiteral("Taken for")});
+                        {tr("Character"), tr("Sent"), tr("Right"), tr("Missing"), tr("Taken for")});
     charactersChart_ = ChartView(characterPage, "CharactersChart");
     characterPage->addWidget(characters_);
     characterPage->addWidget(charactersChart_);
     characterPage->setSizes({390, 350});
-    tabs_->addTab(characterPage, QStringLiteral("&Characters"));
+    tabs_->addTab(characterPage, tr("&Characters"));
 
-    confusions_ = Table(tabs_, "Confusions", {QStringLiteral("Sent"), QStringLiteral("Taken for"),
-                                              QStringLiteral("Times")});
-    tabs_->addTab(confusions_, QStringLiteral("C&onfusions"));
+    confusions_ = Table(tabs_, "Confusions", {tr("Sent"), tr("Taken for"), tr("Times")});
+    tabs_->addTab(confusions_, tr("C&onfusions"));
 
     progressChart_ = ChartView(tabs_, "ProgressChart");
-    tabs_->addTab(progressChart_, QStringLiteral("P&rogress"));
+    tabs_->addTab(progressChart_, tr("P&rogress"));
     layout->addWidget(tabs_, 1);
 }
 
@@ -269,11 +267,11 @@ void StatisticsWindow::ShowStatus(const RecordingStatus& status) {
     if (!status.On) {
         text = told;
     } else {
-        text = QStringLiteral("Every scored trial is recorded in %1.").arg(historyFile_);
+        text = tr("Every scored trial is recorded in %1.").arg(historyFile_);
         if (!told.isEmpty()) text += QLatin1Char(' ') + told;
     }
     if (status.Waiting > 0) {
-        text += QStringLiteral(" %1 trials wait to be written.").arg(status.Waiting);
+        text += QLatin1Char(' ') + tr("%1 trials wait to be written.").arg(status.Waiting);
     }
     status_->setText(text);
 }
@@ -284,7 +282,7 @@ QString StatisticsWindow::PoolName(const std::string& pool) const {
     }
     QString characters = QString::fromUtf8(Cp932ToUtf8(pool));
     if (characters.size() > 24) characters = characters.left(23) + QStringLiteral("…");
-    return characters.isEmpty() ? QStringLiteral("(empty pool)") : characters;
+    return characters.isEmpty() ? tr("(empty pool)") : characters;
 }
 
 void StatisticsWindow::ShowChoices(const FilterChoices& choices) {
@@ -293,13 +291,13 @@ void StatisticsWindow::ShowChoices(const FilterChoices& choices) {
     const QVariant pool = poolFilter_->currentData();
     const QVariant speed = speedFilter_->currentData();
     poolFilter_->clear();
-    poolFilter_->addItem(QStringLiteral("All pools"));
+    poolFilter_->addItem(tr("All pools"));
     for (const PoolChoice& choice : choices.Pools) {
-        poolFilter_->addItem(QStringLiteral("%1 (%2 groups)").arg(PoolName(choice.Pool)).arg(choice.Groups),
+        poolFilter_->addItem(tr("%1 (%2 groups)").arg(PoolName(choice.Pool)).arg(choice.Groups),
                              QByteArray::fromStdString(choice.Pool));
     }
     speedFilter_->clear();
-    speedFilter_->addItem(QStringLiteral("All speeds"));
+    speedFilter_->addItem(tr("All speeds"));
     for (const std::int32_t cpm : choices.Speeds) speedFilter_->addItem(QString::number(cpm), cpm);
     const int poolAt = pool.isValid() ? poolFilter_->findData(pool) : 0;
     const int speedAt = speed.isValid() ? speedFilter_->findData(speed) : 0;
@@ -334,7 +332,7 @@ void StatisticsWindow::ShowCharacters(const HistorySummary& summary) {
         SetCell(characters_, row, 3, QString::number(c.Missing));
         QStringList takenFor;
         for (const TypedTimes& typed : c.TakenFor) {
-            takenFor << QStringLiteral("%1 ×%2").arg(CharacterText(typed.Typed)).arg(typed.Times);
+            takenFor << tr("%1 ×%2", "a character typed, and how many times").arg(CharacterText(typed.Typed)).arg(typed.Times);
         }
         SetCell(characters_, row, 4, takenFor.join(QStringLiteral(", ")), false);
     }
@@ -344,11 +342,11 @@ void StatisticsWindow::ShowCharacters(const HistorySummary& summary) {
     // its sendings, in the correction's colours.
     QChart* chart = charactersChart_->chart();
     ClearChart(chart);
-    chart->setTitle(summary.Characters.empty() ? QStringLiteral("No characters sent yet")
-                                               : QStringLiteral("Errors of each character, the worst first"));
+    chart->setTitle(summary.Characters.empty() ? tr("No characters sent yet")
+                                               : tr("Errors of each character, the worst first"));
     if (summary.Characters.empty()) return;
-    auto* wrong = new QBarSet(QStringLiteral("taken for another"));
-    auto* missing = new QBarSet(QStringLiteral("missing"));
+    auto* wrong = new QBarSet(tr("taken for another"));
+    auto* missing = new QBarSet(tr("missing"));
     wrong->setColor(QColor(255, 0, 0));
     missing->setColor(QColor(0, 0, 255));
     QStringList categories;
@@ -390,13 +388,12 @@ void StatisticsWindow::ShowConfusions(const HistorySummary& summary) {
 void StatisticsWindow::ShowProgress(const HistorySummary& summary) {
     QChart* chart = progressChart_->chart();
     ClearChart(chart);
-    chart->setTitle(summary.Days.empty() ? QStringLiteral("No days practised yet")
-                                         : QStringLiteral("Progress over the days"));
+    chart->setTitle(summary.Days.empty() ? tr("No days practised yet") : tr("Progress over the days"));
     if (summary.Days.empty()) return;
     auto* right = new QLineSeries();
-    right->setName(QStringLiteral("% of characters right"));
+    right->setName(tr("% of characters right"));
     auto* speed = new QLineSeries();
-    speed->setName(QStringLiteral("speed [PARIS], mean"));
+    speed->setName(tr("speed [PARIS], mean"));
     double topSpeed = 0;
     for (const DayProgress& day : summary.Days) {
         // Each day at its noon, so that the date axis names the right day.
@@ -422,8 +419,8 @@ void StatisticsWindow::ShowProgress(const HistorySummary& summary) {
     paris->setRange(0, std::max(50.0, topSpeed * 1.2));
     paris->applyNiceNumbers();
     paris->setLabelFormat(QStringLiteral("%d"));
-    percent->setTitleText(QStringLiteral("right"));
-    paris->setTitleText(QStringLiteral("speed [PARIS]"));
+    percent->setTitleText(tr("right"));
+    paris->setTitleText(tr("speed [PARIS]"));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(percent, Qt::AlignLeft);
     chart->addAxis(paris, Qt::AlignRight);
@@ -436,30 +433,29 @@ void StatisticsWindow::ShowProgress(const HistorySummary& summary) {
 void StatisticsWindow::ShowKoch(const std::string& pool, const KochStanding& standing) {
     const KochLessonFound lesson = FindKochLesson(sets_, pool);
     if (lesson.Lesson == 0) {
-        koch_->setText(QStringLiteral("The Koch lessons are under Practice › Character Set; in a lesson, "
-                                      "Rivek offers the next one once you copy 90 of the last 100 "
-                                      "characters right."));
+        koch_->setText(tr("The Koch lessons are under Practice › Character Set; in a lesson, Rivek offers the next "
+                          "one once you copy 90 of the last 100 characters right."));
         return;
     }
     const std::int32_t number = lesson.Lesson;
     const QString standingText =
         standing.RecentSent == 0
-            ? QStringLiteral("Koch lesson %1: nothing sent in it yet.").arg(number)
-            : QStringLiteral("Koch lesson %1: %2 of the last %3 characters right (%4 sent in this lesson).")
+            ? tr("Koch lesson %1: nothing sent in it yet.").arg(number)
+            : tr("Koch lesson %1: %2 of the last %3 characters right (%4 sent in this lesson).")
                   .arg(number)
                   .arg(standing.RecentRight)
                   .arg(standing.RecentSent)
                   .arg(standing.SentInLesson);
     QString next;
     if (!OfferNextLesson(standing)) {
-        next = QStringLiteral(" The next lesson is offered at 90 right of the last 100.");
+        next = tr("The next lesson is offered at 90 right of the last 100.");
     } else if (!lesson.NextShipped) {
-        next = QStringLiteral(" This is the last lesson: every character is yours.");
+        next = tr("This is the last lesson: every character is yours.");
     } else {
-        next = QStringLiteral(" You are ready for lesson %1: Practice › Character Set › Koch Lessons.")
+        next = tr("You are ready for lesson %1: Practice › Character Set › Koch Lessons.")
                    .arg(number + 1);
     }
-    koch_->setText(standingText + next);
+    koch_->setText(standingText + QLatin1Char(' ') + next);
 }
 
 void StatisticsWindow::ExportCsvClick() { export_->Ask(Filter()); }
