@@ -51,7 +51,7 @@ std::uintmax_t HistoryBytes(const fs::path& file) {
 struct BigHistory {
     fs::path file;
     std::int64_t drill = 0;
-    std::string lesson;
+    std::string lesson;  // the material of the newest trial's lesson
 };
 
 const BigHistory& Generated() {
@@ -108,7 +108,7 @@ void BM_StatisticsWindowQueries(benchmark::State& state) {
     const BigHistory& history = Generated();
     SqliteHistoryStore store(history.file);
     StatisticsFilter filter;
-    if (state.range(0) == 1) filter.Pool = history.lesson;
+    if (state.range(0) == 1) filter.Material = history.lesson;
     for (auto _ : state) {
         benchmark::DoNotOptimize(store.Summary(filter, history.drill));
         benchmark::DoNotOptimize(store.Koch(history.lesson));

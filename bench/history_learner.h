@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "checking/trial_score.h"
+#include "history/material_id.h"
 #include "history/trial_record.h"
 #include "storage/sqlite_history_store.h"
 
@@ -47,7 +48,7 @@ public:
         trial.Day = day_;
         trial.DrillId = drill_;
         trial.WorkingFolder = "/home/learner/morse";
-        trial.Pool = pool;
+        trial.Material = RandomGroupsId(pool).Text();
         trial.PitchHz = 700;
         trial.SpeedCpm = static_cast<std::int32_t>(60 + 20 * Pick(4));
         trial.GroupLength = static_cast<std::int32_t>(length);
@@ -58,7 +59,8 @@ public:
         return trial;
     }
     std::int64_t Drill() const { return drill_; }
-    std::string Lesson() const { return std::string(kKochOrder.substr(0, lesson_ + 1)); }
+    // The material of the lesson now: random groups from its pool.
+    std::string Lesson() const { return RandomGroupsId(kKochOrder.substr(0, lesson_ + 1)).Text(); }
 
 private:
     std::size_t Pick(std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_); }

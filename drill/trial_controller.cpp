@@ -122,7 +122,7 @@ void TrialController::SendGroup() {
     imageWhole_ = true;
 
     sound_.Play(waveStream_);
-    if (history_) groupSent_.pool = PoolText();
+    if (history_) groupSent_.material = material_->Id().Text();
 }
 
 void TrialController::KeepTrial(const TrialScore& score, std::string sent, std::string answer,
@@ -144,7 +144,7 @@ void TrialController::KeepTrial(const TrialScore& score, std::string sent, std::
     trial.Day = LocalDay(trial.WhenMs);
     trial.DrillId = drillId_;
     trial.WorkingFolder = workingFolder_;
-    trial.Pool = group.pool;
+    trial.Material = group.material;
     trial.PitchHz = group.pitchHz;
     trial.SpeedCpm = group.speedCpm;
     trial.GroupLength = group.groupLength;

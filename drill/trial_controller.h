@@ -77,7 +77,7 @@ public:
     void HearAgain();
     // Practice > Character Set: "Rivek.dat" is read again by the start-up
     // rules; the next group draws from the new pool, the group sounding
-    // keeps its sound and is recorded with the pool it was drawn from.
+    // keeps its sound and is recorded with the material it was drawn from.
     void ReloadCharPool();
     // The material the trials send from the next one on; the text sounding
     // keeps its sound and its record. Null goes back to the default, random
@@ -124,7 +124,8 @@ public:
     const CharPool& Pool() const { return pool_; }
     const CodeTable& Codes() const { return codeTable_; }
     const WaveStream& Wave() const { return waveStream_; }
-    // The pool's entries in order, repeats included (the Pool of a record).
+    // The pool's entries in order, repeats included: the choice of random
+    // groups from the pool.
     std::string PoolText() const;
     // Whether the last Enter scored and paused (the next sends a group).
     bool Paused() const { return paused_; }
@@ -141,7 +142,7 @@ private:
 
     // What a trial's record takes from the moment its group was built.
     struct GroupSent {
-        std::string pool;
+        std::string material;  // MaterialId::Text
         std::int32_t pitchHz = 0;
         std::int32_t speedCpm = 0;
         std::int32_t groupLength = 0;

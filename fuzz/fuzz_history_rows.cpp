@@ -83,7 +83,7 @@ void CheckSummary(const HistorySummary& s) {
     }
 }
 
-const char* const kPools[] = {"A", "KM", "K\xB1"};
+const char* const kMaterials[] = {"groups:A", "groups:KM", "groups:K\xB1"};
 
 }  // namespace
 
@@ -94,9 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     c.Execute("INSERT INTO folders (path) VALUES ('/home/a')");
-    for (const char* pool : kPools) {
-        SqliteStatement insert(c.Db(), "INSERT INTO pools (text) VALUES (?1)");
-        insert.BindBytes(1, pool);
+    for (const char* material : kMaterials) {
+        SqliteStatement insert(c.Db(), "INSERT INTO materials (identity) VALUES (?1)");
+        insert.BindBytes(1, material);
         insert.Step();
     }
     Input in(data, size);
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         character.Reset();
     }
     SqliteStatement trial(c.Db(),
-                          "INSERT INTO trials (when_ms, day, drill_id, folder_id, pool_id, pitch_hz, speed_cpm, "
+                          "INSERT INTO trials (when_ms, day, drill_id, folder_id, material_id, pitch_hz, speed_cpm, "
                           "group_length, numerals, sent, answer, outcomes, wrong, missing, replays) "
                           "VALUES (?1, ?2, ?3, 1, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
     for (int rows = in.Byte() % 8; rows > 0; --rows) {
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int code = SQLITE_OK;
     StatisticsFilter filters[3];
-    filters[1].Pool = "KM";
+    filters[1].Material = "groups:KM";
     filters[2].MinSpeedCpm = 0;
     filters[2].MaxSpeedCpm = 100;
     for (const StatisticsFilter& filter : filters) {
@@ -155,12 +155,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(!TrialCsvLine(t).empty());
         }
     }
-    for (const char* pool : kPools) {
-        const KochStanding koch = QueryKoch(c, pool, code);
+    for (const char* material : kMaterials) {
+        const KochStanding koch = QueryKoch(c, material, code);
         Check(koch.SentInLesson >= 0 && koch.RecentRight >= 0 && koch.RecentRight <= koch.RecentSent);
     }
     const FilterChoices choices = QueryChoices(c, code);
-    for (const PoolChoice& pool : choices.Pools) Check(pool.Groups >= 0);
+    for (const MaterialChoice& material : choices.Materials) Check(material.Groups >= 0);
     for (const TrialRecord& t : QueryLatestTrials(c, 10, code)) Check(!TrialCsvLine(t).empty());
     QueryLatestDrill(c, code);
     return 0;

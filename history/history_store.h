@@ -116,9 +116,10 @@ public:
     // The statistics window's numbers under the filter; ThisDrill counts the
     // trials of `drillId`.
     virtual HistorySummary Summary(const StatisticsFilter& filter, std::int64_t drillId) = 0;
-    // The Koch standing in the lesson drawn from `pool`.
-    virtual KochStanding Koch(std::string_view pool) = 0;
-    // The pools and speeds there are to filter by.
+    // The Koch standing in a lesson: over the trials of `material`
+    // (MaterialId::Text), random groups from the lesson's pool.
+    virtual KochStanding Koch(std::string_view material) = 0;
+    // The materials and speeds there are to filter by.
     virtual FilterChoices Choices() = 0;
     // The drill of the newest trial; nullopt for an empty history.
     virtual std::optional<std::int64_t> LatestDrill() = 0;

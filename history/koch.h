@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // When to offer the next Koch lesson: once at least 100 characters have
-// been sent in the current lesson (its pool) and of the last 100 of them at
-// least 90 were right. Rivek only offers; it never switches by itself.
+// been sent in the current lesson (random groups from its pool) and of the
+// last 100 of them at least 90 were right. Rivek only offers; it never
+// switches by itself.
 #pragma once
 
 #include <cstdint>

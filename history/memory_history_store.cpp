@@ -39,12 +39,12 @@ HistorySummary MemoryHistoryStore::Summary(const StatisticsFilter& filter, std::
     return std::move(builder).Finish();
 }
 
-KochStanding MemoryHistoryStore::Koch(std::string_view pool) {
+KochStanding MemoryHistoryStore::Koch(std::string_view material) {
     const std::vector<TrialRecord> trials = Trials();
     KochStanding standing;
     KochWindow window;
     for (auto trial = trials.rbegin(); trial != trials.rend(); ++trial) {
-        if (trial->Pool != pool) continue;
+        if (trial->Material != material) continue;
         window.AddNewerFirst(*trial);
         for (const CharOutcome& outcome : trial->Outcomes) {
             if (outcome.Result != CharResult::Extra) standing.SentInLesson += 1;
@@ -55,18 +55,18 @@ KochStanding MemoryHistoryStore::Koch(std::string_view pool) {
 }
 
 FilterChoices MemoryHistoryStore::Choices() {
-    std::map<std::string, PoolChoice> pools;
+    std::map<std::string, MaterialChoice> materials;
     std::vector<std::int32_t> speeds;
     for (const TrialRecord& trial : Trials()) {
-        PoolChoice& pool = pools[trial.Pool];
-        pool.Pool = trial.Pool;
-        pool.Groups += 1;
-        pool.LastDay = pool.Groups == 1 ? trial.Day : std::max(pool.LastDay, trial.Day);
+        MaterialChoice& material = materials[trial.Material];
+        material.Material = trial.Material;
+        material.Groups += 1;
+        material.LastDay = material.Groups == 1 ? trial.Day : std::max(material.LastDay, trial.Day);
         speeds.push_back(trial.SpeedCpm);
     }
     FilterChoices choices;
-    for (auto& [text, pool] : pools) choices.Pools.push_back(std::move(pool));
-    SortPoolChoices(choices.Pools);
+    for (auto& [text, material] : materials) choices.Materials.push_back(std::move(material));
+    SortMaterialChoices(choices.Materials);
     std::sort(speeds.begin(), speeds.end());
     speeds.erase(std::unique(speeds.begin(), speeds.end()), speeds.end());
     choices.Speeds = std::move(speeds);

@@ -29,7 +29,7 @@ std::int64_t MultiplyCounts(std::int64_t a, std::int64_t b) {
 }
 
 bool StatisticsFilter::Matches(const TrialRecord& trial) const {
-    if (Pool && trial.Pool != *Pool) return false;
+    if (Material && trial.Material != *Material) return false;
     if (MinSpeedCpm && trial.SpeedCpm < *MinSpeedCpm) return false;
     if (MaxSpeedCpm && trial.SpeedCpm > *MaxSpeedCpm) return false;
     return true;
@@ -156,10 +156,10 @@ HistorySummary SummaryBuilder::Finish() && {
     return std::move(summary_);
 }
 
-void SortPoolChoices(std::vector<PoolChoice>& pools) {
-    std::sort(pools.begin(), pools.end(), [](const PoolChoice& a, const PoolChoice& b) {
+void SortMaterialChoices(std::vector<MaterialChoice>& materials) {
+    std::sort(materials.begin(), materials.end(), [](const MaterialChoice& a, const MaterialChoice& b) {
         if (a.LastDay != b.LastDay) return a.LastDay > b.LastDay;
-        return a.Pool < b.Pool;
+        return a.Material < b.Material;
     });
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the statistics window shows, as plain numbers: the totals of this
 // drill and of all time, each character's record, the most frequent
-// confusions and the progress over days, under a filter by pool (a Koch
-// lesson is a pool) and speed.
+// confusions and the progress over days, under a filter by practice
+// material (a Koch lesson is random groups from its pool) and speed.
 //
 // A "character" is a sent character. Its outcome (checking/char_outcome.h)
 // is right, wrong (taken for another character) or missing; extra typed
@@ -29,7 +29,7 @@ std::int64_t AddCounts(std::int64_t a, std::int64_t b);
 std::int64_t MultiplyCounts(std::int64_t a, std::int64_t b);
 
 struct StatisticsFilter {
-    std::optional<std::string> Pool;          // only trials drawn from exactly this pool
+    std::optional<std::string> Material;      // only trials of this material (MaterialId::Text)
     std::optional<std::int32_t> MinSpeedCpm;  // only trials at this speed or faster
     std::optional<std::int32_t> MaxSpeedCpm;  // only trials at this speed or slower
 
@@ -138,20 +138,20 @@ private:
     std::map<std::int32_t, DayProgress> days_;
 };
 
-// The pools and speeds the history holds, for the filter's lists.
-struct PoolChoice {
-    std::string Pool;
+// The materials and speeds the history holds, for the filter's lists.
+struct MaterialChoice {
+    std::string Material;      // MaterialId::Text
     std::int64_t Groups = 0;
     std::int32_t LastDay = 0;  // the latest day it was practised
-    friend bool operator==(const PoolChoice&, const PoolChoice&) = default;
+    friend bool operator==(const MaterialChoice&, const MaterialChoice&) = default;
 };
 struct FilterChoices {
-    std::vector<PoolChoice> Pools;    // most recently practised first, then by pool bytes
-    std::vector<std::int32_t> Speeds; // ascending
+    std::vector<MaterialChoice> Materials;  // most recently practised first, then by identity bytes
+    std::vector<std::int32_t> Speeds;       // ascending
     friend bool operator==(const FilterChoices&, const FilterChoices&) = default;
 };
 
-// Sorts the pools of FilterChoices into their order.
-void SortPoolChoices(std::vector<PoolChoice>& pools);
+// Sorts the materials of FilterChoices into their order.
+void SortMaterialChoices(std::vector<MaterialChoice>& materials);
 
 }  // namespace rivek

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "history/material_id.h"
 #include "platform/shift_jis.h"
 
 namespace rivek {
@@ -20,6 +21,13 @@ std::string Quoted(std::string_view utf8) {
 }
 
 std::string Text(std::string_view cp932) { return Quoted(Cp932ToUtf8(cp932)); }
+
+// The pool of random groups, as the column always held it; another
+// material's identity whole.
+std::string PoolColumn(const std::string& material) {
+    MaterialId id = MaterialId::FromText(material);
+    return id.Kind == kRandomGroupsKind ? std::move(id.Choice) : material;
+}
 
 std::string UtcTime(std::int64_t unixMs) {
     using namespace std::chrono;
@@ -72,7 +80,7 @@ std::string TrialCsvLine(const TrialRecord& trial) {
     line += UtcTime(trial.WhenMs) + ',' + DayText(trial.Day) + ',' + std::to_string(trial.DrillId) + ',';
     // The folder is a file system name, not code page 932 text: shown as
     // the system's UTF-8, bytes that are not UTF-8 as they are.
-    line += Quoted(trial.WorkingFolder) + ',' + Text(trial.Pool) + ',';
+    line += Quoted(trial.WorkingFolder) + ',' + Text(PoolColumn(trial.Material)) + ',';
     line += std::to_string(trial.PitchHz) + ',' + std::to_string(trial.SpeedCpm) + ',' +
             std::to_string(trial.GroupLength) + ',';
     line += trial.Numerals == NumeralForm::Abbreviated ? "abbreviated," : "standard,";

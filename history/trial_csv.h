@@ -7,7 +7,8 @@
 //   day        the local calendar day, "2026-12-11"
 //   drill      the drill's number
 //   folder     the working folder
-//   pool       the characters drawn from
+//   pool       the characters drawn from (random groups); for other
+//              material its identity, "kind:choice" (history/material_id.h)
 //   pitch_hz, speed_cpm, group_length
 //   numerals   "standard" or "abbreviated"
 //   sent, answer

@@ -22,7 +22,8 @@ struct TrialRecord {
     std::int32_t Day = 0;         // the local calendar day then [days since 1970-01-01], LocalDay(WhenMs)
     std::int64_t DrillId = 0;     // HistoryStore::BeginDrill of the drill it belongs to
     std::string WorkingFolder;    // the folder Rivek runs in, as the file system names it
-    std::string Pool;             // CharPool entries 0 .. PoolLength - 1, repeats included
+    std::string Material;         // the practice material's identity, MaterialId::Text():
+                                  // "groups:KMURES", random groups from that pool
     std::int32_t PitchHz = 0;     // SpinEdit1 when the group was built
     std::int32_t SpeedCpm = 0;    // SpinEdit2 [characters per minute, PARIS]
     std::int32_t GroupLength = 0; // SpinEdit3 when the group was drawn

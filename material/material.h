@@ -4,36 +4,20 @@
 // next text; the history keeps its identity with every trial, and the
 // statistics filter and the Koch standing go by that identity.
 //
-// A material is made by its kind (material_kinds.h) from the identity's
-// choice. Random groups from the character pool are the first kind
-// (random_groups.h), the design's draw.
+// A material is made by its kind (material_kinds.h) from its identity's
+// choice (history/material_id.h). Random groups from the character pool
+// are the first kind (random_groups.h), the design's draw.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "history/material_id.h"
 #include "history/weak_characters.h"
 #include "platform/random_source.h"
 
 namespace rivek {
-
-// Which material: a kind and the choice within it. Its text form,
-// Kind ":" Choice, is what the history keeps:
-//   groups:KMURES   random groups from the pool K M U R E S (code page 932
-//                   bytes, in the pool's order, repeats kept)
-// The kind's key is lower-case ASCII letters, digits and '-' (never ':');
-// the choice is any bytes the kind gives it meaning, up to the kind.
-struct MaterialId {
-    std::string Kind;
-    std::string Choice;
-
-    std::string Text() const;
-    // The kind up to the first ':', the choice after it. A text without a
-    // ':' is a kind with an empty choice.
-    static MaterialId FromText(std::string_view text);
-    friend bool operator==(const MaterialId&, const MaterialId&) = default;
-};
 
 // What the drill asks of the next text.
 struct DrawRequest {

@@ -9,8 +9,10 @@
 namespace rivek {
 namespace {
 
+// A lower-case letter first, so that an identity is never taken for a
+// pool (history/material_id.h).
 bool IsKey(std::string_view key) {
-    return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+    return !key.empty() && key[0] >= 'a' && key[0] <= 'z' && std::all_of(key.begin(), key.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
     });
 }

@@ -24,7 +24,8 @@ enum class MaterialProblem {
 };
 
 struct MaterialKind {
-    // "groups": lower-case ASCII letters, digits and '-'.
+    // "groups": a lower-case ASCII letter, then such letters, digits and
+    // '-'.
     std::string Key;
     // "Random Groups": the kind's name in English, a title, never a
     // sentence. The window shows it through Qt's translation (context
@@ -50,8 +51,8 @@ struct MaterialMade {
 class MaterialKinds {
 public:
     // Adds `kind` after the others. False, and nothing added, when its key
-    // is empty, holds anything but a-z, 0-9 and '-', or is taken already,
-    // or it has no Make.
+    // does not start with a-z, holds anything but a-z, 0-9 and '-', or is
+    // taken already, or it has no Make.
     bool Add(MaterialKind kind);
     // The kind of that key; null when there is none.
     const MaterialKind* Find(std::string_view key) const;

@@ -15,8 +15,6 @@ std::span<const unsigned char> Entries(std::string_view pool) {
 
 }  // namespace
 
-MaterialId RandomGroupsId(std::string_view pool) { return {std::string(kRandomGroupsKey), std::string(pool)}; }
-
 RandomGroups::RandomGroups(std::string_view pool) : id_(RandomGroupsId(pool.substr(0, kMaxPoolEntries))) {}
 
 std::string RandomGroups::Next(RandomSource& random, const DrawRequest& request) {
@@ -26,7 +24,7 @@ std::string RandomGroups::Next(RandomSource& random, const DrawRequest& request)
 }
 
 MaterialKind RandomGroupsKind() {
-    return {std::string(kRandomGroupsKey), "Random Groups",
+    return {std::string(kRandomGroupsKind), "Random Groups",
             [](std::string_view choice, std::string_view, MaterialProblem& problem) -> std::unique_ptr<Material> {
                 if (choice.size() > kMaxPoolEntries) {
                     problem = MaterialProblem::BadChoice;

@@ -18,12 +18,8 @@
 
 namespace rivek {
 
-inline constexpr std::string_view kRandomGroupsKey = "groups";
 // The most entries a pool holds, as the character-set file's pool does.
 inline constexpr std::size_t kMaxPoolEntries = 2048;
-
-// The identity of random groups from `pool`: {"groups", pool}.
-MaterialId RandomGroupsId(std::string_view pool);
 
 // Groups drawn from a pool: the pool's entries in order, code page 932,
 // repeats included (a character that stands m times is drawn m times as
@@ -43,7 +39,8 @@ private:
     MaterialId id_;
 };
 
-// The kind "groups": the choice is the pool; one of more than
+// The kind "groups" (kRandomGroupsKind, RandomGroupsId in
+// history/material_id.h): the choice is the pool; one of more than
 // kMaxPoolEntries bytes is no choice (BadChoice).
 MaterialKind RandomGroupsKind();
 

@@ -9,8 +9,8 @@ namespace rivek {
 
 HistoryConnection::~HistoryConnection() {
     insertTrial_ = {};
-    insertPool_ = {};
-    findPool_ = {};
+    insertMaterial_ = {};
+    findMaterial_ = {};
     insertFolder_ = {};
     findFolder_ = {};
     dataVersion_ = {};
@@ -71,12 +71,18 @@ int HistoryConnection::SetUpFile(int version, const UpgradeWatch& watch) {
 }
 
 int HistoryConnection::PrepareWrites() {
+    // A file left before version 3 keeps its trials' material in its pools
+    // (PoolTextOf).
+    const bool pools = version_ < 3;
     insertTrial_ = SqliteStatement(
-        db_, "INSERT INTO trials (when_ms, day, drill_id, folder_id, pool_id, pitch_hz, speed_cpm, "
-             "group_length, numerals, sent, answer, outcomes, wrong, missing, replays) "
-             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
-    insertPool_ = SqliteStatement(db_, "INSERT INTO pools (text) VALUES (?1) ON CONFLICT DO NOTHING");
-    findPool_ = SqliteStatement(db_, "SELECT id FROM pools WHERE text = ?1");
+        db_, std::string("INSERT INTO trials (when_ms, day, drill_id, folder_id, ") +
+                 (pools ? "pool_id" : "material_id") +
+                 ", pitch_hz, speed_cpm, group_length, numerals, sent, answer, outcomes, wrong, missing, replays) "
+                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
+    insertMaterial_ = SqliteStatement(db_, pools ? "INSERT INTO pools (text) VALUES (?1) ON CONFLICT DO NOTHING"
+                                                 : "INSERT INTO materials (identity) VALUES (?1) ON CONFLICT DO NOTHING");
+    findMaterial_ = SqliteStatement(
+        db_, pools ? "SELECT id FROM pools WHERE text = ?1" : "SELECT id FROM materials WHERE identity = ?1");
     insertFolder_ = SqliteStatement(db_, "INSERT INTO folders (path) VALUES (?1) ON CONFLICT DO NOTHING");
     findFolder_ = SqliteStatement(db_, "SELECT id FROM folders WHERE path = ?1");
     dataVersion_ = SqliteStatement(db_, "PRAGMA data_version");
@@ -84,7 +90,7 @@ int HistoryConnection::PrepareWrites() {
     // counted when it is brought up to date.
     if (version_ >= 2) counts_ = std::make_unique<RunningCounts>(db_);
     int code = SQLITE_OK;
-    for (const int prepared : {insertTrial_.PrepareCode(), insertPool_.PrepareCode(), findPool_.PrepareCode(),
+    for (const int prepared : {insertTrial_.PrepareCode(), insertMaterial_.PrepareCode(), findMaterial_.PrepareCode(),
                                insertFolder_.PrepareCode(), findFolder_.PrepareCode(), dataVersion_.PrepareCode(),
                                counts_ ? counts_->PrepareCode() : SQLITE_OK}) {
         if (code == SQLITE_OK) code = prepared;
@@ -93,7 +99,7 @@ int HistoryConnection::PrepareWrites() {
     return code;
 }
 
-// The id of a pool or folder text, added when new.
+// The id of a material's identity or a folder's path, added when new.
 int HistoryConnection::IdOf(const std::string& text, std::map<std::string, std::int64_t>& cache,
                             SqliteStatement& insert, SqliteStatement& find, std::int64_t& id) {
     if (const auto known = cache.find(text); known != cache.end()) {
@@ -113,9 +119,9 @@ int HistoryConnection::IdOf(const std::string& text, std::map<std::string, std::
     return SQLITE_OK;
 }
 
-std::optional<std::int64_t> HistoryConnection::FindPool(const std::string& text, int& code) const {
-    SqliteStatement find(db_, "SELECT id FROM pools WHERE text = ?1");
-    find.BindBytes(1, text);
+std::optional<std::int64_t> HistoryConnection::FindMaterial(const std::string& identity, int& code) const {
+    SqliteStatement find(db_, "SELECT id FROM materials WHERE identity = ?1");
+    find.BindBytes(1, identity);
     code = find.Step();
     if (code != SQLITE_ROW) return std::nullopt;
     code = SQLITE_OK;
@@ -123,14 +129,15 @@ std::optional<std::int64_t> HistoryConnection::FindPool(const std::string& text,
 }
 
 void HistoryConnection::ForgetIds() {
-    poolIds_.clear();
+    materialIds_.clear();
     folderIds_.clear();
 }
 
 int HistoryConnection::Insert(const TrialRecord& trial) {
-    std::int64_t poolId = 0;
+    std::int64_t materialId = 0;
     std::int64_t folderId = 0;
-    int code = IdOf(trial.Pool, poolIds_, insertPool_, findPool_, poolId);
+    int code = IdOf(version_ < 3 ? PoolTextOf(trial.Material) : trial.Material, materialIds_, insertMaterial_,
+                    findMaterial_, materialId);
     if (code == SQLITE_OK) code = IdOf(trial.WorkingFolder, folderIds_, insertFolder_, findFolder_, folderId);
     if (code != SQLITE_OK) return code;
     SqliteStatement& s = insertTrial_;
@@ -138,7 +145,7 @@ int HistoryConnection::Insert(const TrialRecord& trial) {
     s.Bind(2, trial.Day);
     s.Bind(3, trial.DrillId);
     s.Bind(4, folderId);
-    s.Bind(5, poolId);
+    s.Bind(5, materialId);
     s.Bind(6, trial.PitchHz);
     s.Bind(7, trial.SpeedCpm);
     s.Bind(8, trial.GroupLength);
@@ -153,14 +160,14 @@ int HistoryConnection::Insert(const TrialRecord& trial) {
     s.Reset();
     if (code != SQLITE_DONE) return code;
     if (!counts_) return SQLITE_OK;
-    return counts_->Add(trial.Day, poolId, trial.SpeedCpm, trial.Outcomes, trial.WrongCount, trial.MissingCount);
+    return counts_->Add(trial.Day, materialId, trial.SpeedCpm, trial.Outcomes, trial.WrongCount, trial.MissingCount);
 }
 
 int HistoryConnection::InsertAll(const std::vector<TrialRecord>& trials) {
     int code = Execute("BEGIN IMMEDIATE");
     if (code != SQLITE_OK) return code;
     // Another Rivek may have cleared the history since our last write,
-    // and with it the pools and folders whose ids we remember.
+    // and with it the materials and folders whose ids we remember.
     code = dataVersion_.Step();
     if (code == SQLITE_ROW) {
         if (dataVersion_.Int(0) != seenDataVersion_) ForgetIds();

@@ -2,8 +2,8 @@
 // One connection to the history file, as the store's thread holds it: opened
 // with the store's busy timeout and SQLite's extended error codes; for a
 // store that writes, the statements it keeps prepared and the ids of the
-// pools and folders it has met, and the writing of a batch of trials in one
-// transaction. Used by one thread at a time. Errors are SQLite's codes.
+// materials and folders it has met, and the writing of a batch of trials in
+// one transaction. Used by one thread at a time. Errors are SQLite's codes.
 #pragma once
 
 #include <sqlite3.h>
@@ -66,9 +66,10 @@ public:
 
     // Writes the trials in one transaction; all or nothing.
     int InsertAll(const std::vector<TrialRecord>& trials);
-    // The pool's id, nullopt when the history has never drawn from it or
-    // when the lookup failed (`code` then holds the error).
-    std::optional<std::int64_t> FindPool(const std::string& text, int& code) const;
+    // The material's id (its MaterialId::Text), nullopt when the history
+    // has never practised it or when the lookup failed (`code` then holds
+    // the error).
+    std::optional<std::int64_t> FindMaterial(const std::string& identity, int& code) const;
     // The history was emptied: the ids remembered are gone.
     void ForgetIds();
 
@@ -86,10 +87,10 @@ private:
     int version_ = kHistorySchemaVersion;
     bool writable_ = false;
     SqliteStatement insertTrial_;
-    SqliteStatement insertPool_, findPool_, insertFolder_, findFolder_;
+    SqliteStatement insertMaterial_, findMaterial_, insertFolder_, findFolder_;
     SqliteStatement dataVersion_;
     std::unique_ptr<RunningCounts> counts_;
-    std::map<std::string, std::int64_t> poolIds_, folderIds_;
+    std::map<std::string, std::int64_t> materialIds_, folderIds_;
     std::int64_t seenDataVersion_ = -1;
 };
 

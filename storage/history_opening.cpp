@@ -56,9 +56,12 @@ StoreProblem CheckFiles(const fs::path& file) {
 // empty database, or one with the tables of a history of `version`. A
 // newer Rivek's file is told apart by its version alone.
 bool HoldsHistory(const HistoryConnection& c, int version, int& code) {
-    SqliteStatement count(c.Db(), version == 0 ? "SELECT count(*) FROM sqlite_schema"
-                                               : "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND "
-                                                 "name IN ('trials', 'pools', 'folders')");
+    // The materials were the pools before version 3.
+    SqliteStatement count(c.Db(), version == 0  ? "SELECT count(*) FROM sqlite_schema"
+                                  : version < 3 ? "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND "
+                                                  "name IN ('trials', 'pools', 'folders')"
+                                                : "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND "
+                                                  "name IN ('trials', 'materials', 'folders')");
     code = count.Step();
     if (code != SQLITE_ROW) return false;
     code = SQLITE_OK;

@@ -11,9 +11,9 @@ namespace rivek {
 namespace {
 
 constexpr const char* kTrialColumns =
-    "SELECT t.id, t.when_ms, t.day, t.drill_id, f.path, p.text, t.pitch_hz, t.speed_cpm, t.group_length, "
+    "SELECT t.id, t.when_ms, t.day, t.drill_id, f.path, m.identity, t.pitch_hz, t.speed_cpm, t.group_length, "
     "t.numerals, t.sent, t.answer, t.outcomes, t.wrong, t.missing, t.replays "
-    "FROM trials t JOIN folders f ON f.id = t.folder_id JOIN pools p ON p.id = t.pool_id";
+    "FROM trials t JOIN folders f ON f.id = t.folder_id JOIN materials m ON m.id = t.material_id";
 
 // A whole number of the file where the record holds 32 bits: limited to
 // that range, so that another program's value never wraps around.
@@ -31,7 +31,7 @@ TrialRecord ReadTrial(const SqliteStatement& row) {
     trial.Day = Int32(row.Int(2));
     trial.DrillId = row.Int(3);
     trial.WorkingFolder = row.Bytes(4);
-    trial.Pool = row.Bytes(5);
+    trial.Material = row.Bytes(5);
     trial.PitchHz = Int32(row.Int(6));
     trial.SpeedCpm = Int32(row.Int(7));
     trial.GroupLength = Int32(row.Int(8));
@@ -48,19 +48,19 @@ TrialRecord ReadTrial(const SqliteStatement& row) {
 // SQLITE_DONE, the end of the rows, is success.
 int Ended(int code) { return code == SQLITE_DONE ? SQLITE_OK : code; }
 
-// The filter as SQL conditions on a table with pool_id and speed_cpm
+// The filter as SQL conditions on a table with material_id and speed_cpm
 // columns (qualified by `table`, or "+" to keep their indexes out of the
 // plan), with the values to bind from 1 on.
 struct FilterSql {
     std::string where;
     std::vector<std::int64_t> values;
 
-    FilterSql(const StatisticsFilter& filter, std::optional<std::int64_t> poolId, const std::string& table) {
+    FilterSql(const StatisticsFilter& filter, std::optional<std::int64_t> materialId, const std::string& table) {
         const auto add = [&](const char* condition, std::int64_t value) {
             where += " AND " + table + condition + std::to_string(values.size() + 1);
             values.push_back(value);
         };
-        if (filter.Pool && poolId) add("pool_id = ?", *poolId);
+        if (filter.Material && materialId) add("material_id = ?", *materialId);
         if (filter.MinSpeedCpm) add("speed_cpm >= ?", *filter.MinSpeedCpm);
         if (filter.MaxSpeedCpm) add("speed_cpm <= ?", *filter.MaxSpeedCpm);
     }
@@ -69,15 +69,15 @@ struct FilterSql {
     }
 };
 
-// The pool the filter names, if any: false when there is nothing to count
-// (never drawn from, or the lookup failed; `code` tells which).
-bool FilterPool(const HistoryConnection& c, const StatisticsFilter& filter, std::optional<std::int64_t>& poolId,
-                int& code) {
+// The material the filter names, if any: false when there is nothing to
+// count (never practised, or the lookup failed; `code` tells which).
+bool FilterMaterial(const HistoryConnection& c, const StatisticsFilter& filter,
+                    std::optional<std::int64_t>& materialId, int& code) {
     code = SQLITE_OK;
-    if (!filter.Pool) return true;
-    poolId = c.FindPool(*filter.Pool, code);
-    if (!poolId) code = Ended(code);
-    return poolId.has_value();
+    if (!filter.Material) return true;
+    materialId = c.FindMaterial(*filter.Material, code);
+    if (!materialId) code = Ended(code);
+    return materialId.has_value();
 }
 
 }  // namespace
@@ -85,9 +85,9 @@ bool FilterPool(const HistoryConnection& c, const StatisticsFilter& filter, std:
 HistorySummary QuerySummary(const HistoryConnection& c, const StatisticsFilter& filter, std::int64_t drillId,
                             int& code) {
     SummaryBuilder builder(filter, drillId);
-    std::optional<std::int64_t> poolId;
-    if (!FilterPool(c, filter, poolId, code)) return {};
-    const FilterSql rows(filter, poolId, "");
+    std::optional<std::int64_t> materialId;
+    if (!FilterMaterial(c, filter, materialId, code)) return {};
+    const FilterSql rows(filter, materialId, "");
     {
         // The rows of each day summed here, not by SQL, whose SUM stops at
         // an overflow: counts that another program made too large saturate.
@@ -122,9 +122,9 @@ HistorySummary QuerySummary(const HistoryConnection& c, const StatisticsFilter& 
         }
     }
     if (code == SQLITE_DONE) {
-        // The unary plus keeps SQLite from reading the whole pool
+        // The unary plus keeps SQLite from reading the whole material
         // through its index: the drill's index finds a few dozen rows.
-        const FilterSql trials(filter, poolId, "+");
+        const FilterSql trials(filter, materialId, "+");
         SqliteStatement s(c.Db(), "SELECT outcomes, wrong, missing FROM trials WHERE drill_id = ?" +
                                       std::to_string(trials.values.size() + 1) + trials.where);
         trials.Bind(s);
@@ -141,21 +141,21 @@ HistorySummary QuerySummary(const HistoryConnection& c, const StatisticsFilter& 
     return std::move(builder).Finish();
 }
 
-KochStanding QueryKoch(const HistoryConnection& c, std::string_view pool, int& code) {
+KochStanding QueryKoch(const HistoryConnection& c, std::string_view material, int& code) {
     KochStanding standing;
-    const std::optional<std::int64_t> poolId = c.FindPool(std::string(pool), code);
-    if (!poolId) {
+    const std::optional<std::int64_t> materialId = c.FindMaterial(std::string(material), code);
+    if (!materialId) {
         code = Ended(code);
         return standing;
     }
-    SqliteStatement sent(c.Db(), "SELECT sent_count FROM day_counts WHERE pool_id = ?1");
-    sent.Bind(1, *poolId);
+    SqliteStatement sent(c.Db(), "SELECT sent_count FROM day_counts WHERE material_id = ?1");
+    sent.Bind(1, *materialId);
     while ((code = sent.Step()) == SQLITE_ROW) {
         standing.SentInLesson = AddCounts(standing.SentInLesson, CountRead(sent.Int(0)));
     }
     const int summed = Ended(code);
-    SqliteStatement newest(c.Db(), "SELECT outcomes FROM trials WHERE pool_id = ?1 ORDER BY id DESC");
-    newest.Bind(1, *poolId);
+    SqliteStatement newest(c.Db(), "SELECT outcomes FROM trials WHERE material_id = ?1 ORDER BY id DESC");
+    newest.Bind(1, *materialId);
     KochWindow window;
     TrialRecord trial;
     while ((code = newest.Step()) == SQLITE_ROW) {
@@ -170,24 +170,24 @@ KochStanding QueryKoch(const HistoryConnection& c, std::string_view pool, int& c
 
 FilterChoices QueryChoices(const HistoryConnection& c, int& code) {
     FilterChoices choices;
-    SqliteStatement pools(c.Db(),
-                          "SELECT p.text, d.trial_count, d.day FROM day_counts d "
-                          "JOIN pools p ON p.id = d.pool_id ORDER BY d.pool_id");
+    SqliteStatement materials(c.Db(),
+                              "SELECT m.identity, d.trial_count, d.day FROM day_counts d "
+                              "JOIN materials m ON m.id = d.material_id ORDER BY d.material_id");
     std::string text;
-    while ((code = pools.Step()) == SQLITE_ROW) {
-        const std::int64_t groups = CountRead(pools.Int(1));
-        const std::int32_t day = Int32(pools.Int(2));
-        text = pools.Bytes(0);
-        if (choices.Pools.empty() || choices.Pools.back().Pool != text) {
-            choices.Pools.push_back({text, groups, day});
+    while ((code = materials.Step()) == SQLITE_ROW) {
+        const std::int64_t groups = CountRead(materials.Int(1));
+        const std::int32_t day = Int32(materials.Int(2));
+        text = materials.Bytes(0);
+        if (choices.Materials.empty() || choices.Materials.back().Material != text) {
+            choices.Materials.push_back({text, groups, day});
         } else {
-            PoolChoice& choice = choices.Pools.back();
+            MaterialChoice& choice = choices.Materials.back();
             choice.Groups = AddCounts(choice.Groups, groups);
             choice.LastDay = std::max(choice.LastDay, day);
         }
     }
     const int read = Ended(code);
-    SortPoolChoices(choices.Pools);
+    SortMaterialChoices(choices.Materials);
     SqliteStatement speeds(c.Db(), "SELECT DISTINCT speed_cpm FROM day_counts ORDER BY speed_cpm");
     while ((code = speeds.Step()) == SQLITE_ROW) choices.Speeds.push_back(Int32(speeds.Int(0)));
     code = Ended(code);
@@ -219,9 +219,9 @@ std::vector<TrialRecord> QueryLatestTrials(const HistoryConnection& c, std::int3
 }
 
 std::int64_t QueryCountTrials(const HistoryConnection& c, const StatisticsFilter& filter, int& code) {
-    std::optional<std::int64_t> poolId;
-    if (!FilterPool(c, filter, poolId, code)) return 0;
-    const FilterSql where(filter, poolId, "");
+    std::optional<std::int64_t> materialId;
+    if (!FilterMaterial(c, filter, materialId, code)) return 0;
+    const FilterSql where(filter, materialId, "");
     SqliteStatement s(c.Db(), "SELECT trial_count FROM day_counts WHERE 1" + where.where);
     where.Bind(s);
     std::int64_t count = 0;
@@ -233,9 +233,9 @@ std::int64_t QueryCountTrials(const HistoryConnection& c, const StatisticsFilter
 std::vector<TrialRecord> QueryTrialPage(const HistoryConnection& c, const StatisticsFilter& filter,
                                         std::int64_t& after, std::int64_t pageSize, int& code) {
     std::vector<TrialRecord> page;
-    std::optional<std::int64_t> poolId;
-    if (!FilterPool(c, filter, poolId, code)) return page;
-    const FilterSql where(filter, poolId, "t.");
+    std::optional<std::int64_t> materialId;
+    if (!FilterMaterial(c, filter, materialId, code)) return page;
+    const FilterSql where(filter, materialId, "t.");
     const int next = static_cast<int>(where.values.size() + 1);
     SqliteStatement s(c.Db(), std::string(kTrialColumns) + " WHERE t.id > ?" + std::to_string(next) + where.where +
                                   " ORDER BY t.id LIMIT ?" + std::to_string(next + 1));
@@ -253,7 +253,7 @@ std::vector<TrialRecord> QueryTrialPage(const HistoryConnection& c, const Statis
 int ClearHistory(HistoryConnection& c) {
     const int code = c.Execute(
         "BEGIN IMMEDIATE; DELETE FROM trials; DELETE FROM day_counts; DELETE FROM character_counts; "
-        "DELETE FROM pools; DELETE FROM folders; COMMIT");
+        "DELETE FROM materials; DELETE FROM folders; COMMIT");
     if (code != SQLITE_OK) {
         c.Execute("ROLLBACK");
         return code;

@@ -20,7 +20,7 @@ namespace rivek {
 
 HistorySummary QuerySummary(const HistoryConnection& c, const StatisticsFilter& filter, std::int64_t drillId,
                             int& code);
-KochStanding QueryKoch(const HistoryConnection& c, std::string_view pool, int& code);
+KochStanding QueryKoch(const HistoryConnection& c, std::string_view material, int& code);
 FilterChoices QueryChoices(const HistoryConnection& c, int& code);
 std::optional<std::int64_t> QueryLatestDrill(const HistoryConnection& c, int& code);
 // The newest `count` trials, oldest first.

@@ -3,8 +3,12 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
+#include <vector>
 
+#include "history/material_id.h"
 #include "storage/outcome_codec.h"
 
 namespace rivek {
@@ -78,7 +82,57 @@ CREATE INDEX character_counts_by_character
   ON character_counts (sent, result, typed, pool_id, speed_cpm, times);
 )sql";
 
+// Version 3: a trial keeps the practice material it was drawn from, of
+// which random groups from a pool are one kind; the names follow, and the
+// pools' texts become identities (NameMaterials). Renaming a table or a
+// column rewrites only the schema, carrying the indexes and the references
+// with it; the index trials_by_pool keeps its name, since rebuilding it
+// would read every trial of a long history.
+constexpr const char* kVersion3 = R"sql(
+ALTER TABLE pools RENAME TO materials;
+ALTER TABLE materials RENAME COLUMN text TO identity;
+ALTER TABLE trials RENAME COLUMN pool_id TO material_id;
+ALTER TABLE day_counts RENAME COLUMN pool_id TO material_id;
+ALTER TABLE character_counts RENAME COLUMN pool_id TO material_id;
+)sql";
+
 int Execute(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Whether a text of the pools is the identity of other material than
+// random groups (PoolTextOf), which stays as it is.
+bool IsOtherIdentity(std::string_view text) {
+    return !text.empty() && text[0] >= 'a' && text[0] <= 'z' && text.find(':') != std::string_view::npos &&
+           !text.starts_with(RandomGroupsId("").Text());
+}
+
+// Every trial before version 3 drew random groups from its pool: pool P
+// becomes the identity "groups:P", keeping its id (the identity of other
+// material, written there by PoolTextOf, stays). The identities are longer
+// than the pools and no identity kept starts as they do, so written
+// longest first none of them ever meets a text still waiting to be
+// renamed, whatever the old texts were.
+int NameMaterials(sqlite3* db) {
+    std::vector<std::pair<std::int64_t, std::string>> pools;
+    {
+        SqliteStatement read(db, "SELECT id, identity FROM materials ORDER BY length(identity) DESC, id");
+        if (read.PrepareCode() != SQLITE_OK) return read.PrepareCode();
+        int code = SQLITE_OK;
+        while ((code = read.Step()) == SQLITE_ROW) {
+            if (!IsOtherIdentity(read.Bytes(1))) pools.emplace_back(read.Int(0), read.Bytes(1));
+        }
+        if (code != SQLITE_DONE) return code;
+    }
+    SqliteStatement write(db, "UPDATE materials SET identity = ?1 WHERE id = ?2");
+    if (write.PrepareCode() != SQLITE_OK) return write.PrepareCode();
+    for (const auto& [id, pool] : pools) {
+        write.BindBytes(1, RandomGroupsId(pool).Text());
+        write.Bind(2, id);
+        const int code = write.Step();
+        write.Reset();
+        if (code != SQLITE_DONE) return code;
+    }
+    return SQLITE_OK;
+}
 
 int FillRunningCounts(sqlite3* db) {
     RunningCounts counts(db);
@@ -96,6 +150,11 @@ int FillRunningCounts(sqlite3* db) {
 }
 
 }  // namespace
+
+std::string PoolTextOf(const std::string& identity) {
+    MaterialId id = MaterialId::FromText(identity);
+    return id.Kind == kRandomGroupsKind ? std::move(id.Choice) : identity;
+}
 
 int HistorySchemaVersion(sqlite3* db, int& code) {
     SqliteStatement version(db, "PRAGMA user_version");
@@ -117,6 +176,10 @@ int MigrateHistory(sqlite3* db, int toVersion) {
         if (code == SQLITE_OK && version < 2 && toVersion >= 2) {
             code = Execute(db, kVersion2);
             if (code == SQLITE_OK) code = FillRunningCounts(db);
+        }
+        if (code == SQLITE_OK && version < 3 && toVersion >= 3) {
+            code = Execute(db, kVersion3);
+            if (code == SQLITE_OK) code = NameMaterials(db);
         }
         if (code == SQLITE_OK && version < toVersion) {
             code = Execute(db, ("PRAGMA user_version = " + std::to_string(toVersion)).c_str());
@@ -141,7 +204,7 @@ int RunningCounts::PrepareCode() const {
     return day_.PrepareCode() != SQLITE_OK ? day_.PrepareCode() : character_.PrepareCode();
 }
 
-int RunningCounts::Add(std::int64_t day, std::int64_t poolId, std::int64_t speedCpm,
+int RunningCounts::Add(std::int64_t day, std::int64_t materialId, std::int64_t speedCpm,
                        const std::vector<CharOutcome>& outcomes, std::int64_t wrongCount, std::int64_t missingCount) {
     std::int64_t perResult[4] = {0, 0, 0, 0};
     // The trial's characters, each (sent, result, typed) once; typed only
@@ -154,7 +217,7 @@ int RunningCounts::Add(std::int64_t day, std::int64_t poolId, std::int64_t speed
         characters[{outcome.Sent, result, outcome.Result == CharResult::Wrong ? outcome.Typed : std::string()}] += 1;
     }
     day_.Bind(1, day);
-    day_.Bind(2, poolId);
+    day_.Bind(2, materialId);
     day_.Bind(3, speedCpm);
     day_.Bind(4, perResult[0] + perResult[1] + perResult[2]);
     day_.Bind(5, perResult[0]);
@@ -167,7 +230,7 @@ int RunningCounts::Add(std::int64_t day, std::int64_t poolId, std::int64_t speed
     day_.Reset();
     if (code != SQLITE_DONE) return code;
     for (const auto& [key, times] : characters) {
-        character_.Bind(1, poolId);
+        character_.Bind(1, materialId);
         character_.Bind(2, speedCpm);
         character_.BindBytes(3, std::get<0>(key));
         character_.Bind(4, std::get<1>(key));

@@ -7,13 +7,27 @@
 //      pool, speed, sent character, result and typed character, with an
 //      index that reads the latter in character order; filled from the
 //      trials already there.
+//   3  the practice material in place of the pool: the pools become
+//      materials, each pool P the identity of random groups from it,
+//      "groups:P" (MaterialId::Text), and pool_id becomes material_id (the
+//      index by it keeps its name, trials_by_pool).
 #pragma once
 
 #include <sqlite3.h>
 
+#include <string>
+
 namespace rivek {
 
-inline constexpr int kHistorySchemaVersion = 2;
+inline constexpr int kHistorySchemaVersion = 3;
+
+// How a file before version 3 keeps a trial's material in its pools'
+// text, when its upgrade was given up and trials are written in its form:
+// random groups by their pool, other material by its identity
+// (MaterialId::Text). No pool is taken for an identity when the file is
+// brought up to date: a pool is upper case, and an identity starts with
+// the lower-case letter of its kind.
+std::string PoolTextOf(const std::string& identity);
 
 // The file's user_version, or -1 with the error code in `code`.
 int HistorySchemaVersion(sqlite3* db, int& code);
@@ -34,14 +48,14 @@ int MigrateHistory(sqlite3* db, int toVersion = kHistorySchemaVersion);
 
 namespace rivek {
 
-// Adds one trial to the running counts of version 2; the caller holds the
-// write transaction.
+// Adds one trial to the running counts (version 2 on); the caller holds
+// the write transaction.
 class RunningCounts {
 public:
     explicit RunningCounts(sqlite3* db);
     int PrepareCode() const;
-    int Add(std::int64_t day, std::int64_t poolId, std::int64_t speedCpm, const std::vector<CharOutcome>& outcomes,
-            std::int64_t wrongCount, std::int64_t missingCount);
+    int Add(std::int64_t day, std::int64_t materialId, std::int64_t speedCpm,
+            const std::vector<CharOutcome>& outcomes, std::int64_t wrongCount, std::int64_t missingCount);
 
 private:
     SqliteStatement day_;

@@ -316,12 +316,12 @@ HistorySummary SqliteHistoryStore::Summary(const StatisticsFilter& filter, std::
     return summary;
 }
 
-KochStanding SqliteHistoryStore::Koch(std::string_view pool) {
+KochStanding SqliteHistoryStore::Koch(std::string_view material) {
     KochStanding standing;
     RunOnWorker([&](HistoryConnection* c) {
         if (c == nullptr) return;
         int code = SQLITE_OK;
-        standing = QueryKoch(*c, pool, code);
+        standing = QueryKoch(*c, material, code);
         NoteReadError(code);
     });
     return standing;

@@ -81,7 +81,7 @@ public:
     RecordingStatus Status() const override;
 
     HistorySummary Summary(const StatisticsFilter& filter, std::int64_t drillId) override;
-    KochStanding Koch(std::string_view pool) override;
+    KochStanding Koch(std::string_view material) override;
     FilterChoices Choices() override;
     std::optional<std::int64_t> LatestDrill() override;
     std::vector<TrialRecord> LatestTrials(std::int32_t count) override;

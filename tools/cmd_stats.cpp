@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "history/material_id.h"
 #include "history/trial_csv.h"
 #include "storage/history_path.h"
 #include "storage/sqlite_history_store.h"
@@ -196,7 +197,9 @@ int RunStats(const std::vector<std::string>& args) {
     if (poolText) {
         const auto pool = TextArgument(*poolText, hex, "TEXT");
         if (!pool) return kExitUsage;
-        filter.Pool = *pool;
+        // Random groups from those characters, as every drill drew them
+        // until other material came.
+        filter.Material = RandomGroupsId(*pool).Text();
     }
     if (file.empty()) {
         file = DefaultHistoryPath().string();

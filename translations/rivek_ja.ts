@@ -105,6 +105,13 @@
     </message>
 </context>
 <context>
+    <name>Material</name>
+    <message>
+        <source>(empty pool)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PreferencesStore</name>
     <message>
         <source>Rivek did not save the preferences: %1 is a link that another user owns, in a folder where everyone may add files (or a loop of links), and Rivek does not follow it.</source>
@@ -712,10 +719,6 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     </message>
     <message>
         <source>%1 trials wait to be written.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>(empty pool)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

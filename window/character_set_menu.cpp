@@ -10,6 +10,7 @@
 
 #include "drill/trial_controller.h"
 #include "history/koch.h"
+#include "history/material_id.h"
 #include "platform/shift_jis.h"
 #include "window/background_queries.h"
 #include "window/file_messages.h"
@@ -137,7 +138,7 @@ void CharacterSetMenu::AskKoch() {
         return;
     }
     queries_->Ask([this, &history, pool, lesson]() -> std::function<void()> {
-        const bool offer = OfferNextLesson(history.Koch(pool));
+        const bool offer = OfferNextLesson(history.Koch(RandomGroupsId(pool).Text()));
         return [this, offer, lesson] {
             const std::int32_t offered = offer ? lesson + 1 : 0;
             if (offered == offered_) return;

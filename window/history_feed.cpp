@@ -50,7 +50,7 @@ HistorySummary HistoryFeed::Summary(const StatisticsFilter& filter, std::int64_t
     return store_.Summary(filter, drillId);
 }
 
-KochStanding HistoryFeed::Koch(std::string_view pool) { return store_.Koch(pool); }
+KochStanding HistoryFeed::Koch(std::string_view material) { return store_.Koch(material); }
 
 FilterChoices HistoryFeed::Choices() { return store_.Choices(); }
 

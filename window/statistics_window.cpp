@@ -24,12 +24,14 @@
 #include <utility>
 
 #include "drill/trial_controller.h"
+#include "history/material_id.h"
 #include "platform/shift_jis.h"
 #include "window/background_queries.h"
 #include "window/character_set_menu.h"
 #include "window/csv_export.h"
 #include "window/history_feed.h"
 #include "window/history_messages.h"
+#include "window/material_names.h"
 
 namespace rivek {
 namespace {
@@ -209,7 +211,7 @@ void StatisticsWindow::CreateControls() {
 StatisticsFilter StatisticsWindow::Filter() const {
     StatisticsFilter filter;
     const QVariant pool = poolFilter_->currentData();
-    if (pool.isValid()) filter.Pool = pool.toByteArray().toStdString();
+    if (pool.isValid()) filter.Material = pool.toByteArray().toStdString();
     const QVariant speed = speedFilter_->currentData();
     if (speed.isValid()) filter.MinSpeedCpm = filter.MaxSpeedCpm = speed.toInt();
     return filter;
@@ -235,7 +237,7 @@ void StatisticsWindow::Refresh() {
         answer->choices = history.Choices();
         answer->summary = history.Summary(filter, drill);
         answer->pool = pool;
-        answer->koch = history.Koch(pool);
+        answer->koch = history.Koch(RandomGroupsId(pool).Text());
         // After the queries, which wait for the trials recorded before them
         // to be written: the status is that of the numbers shown.
         answer->status = history.Status();
@@ -276,15 +278,6 @@ void StatisticsWindow::ShowStatus(const RecordingStatus& status) {
     status_->setText(text);
 }
 
-QString StatisticsWindow::PoolName(const std::string& pool) const {
-    for (const ExampleSet& set : sets_) {
-        if (set.Pool == pool) return SetTitle(set.Name);
-    }
-    QString characters = QString::fromUtf8(Cp932ToUtf8(pool));
-    if (characters.size() > 24) characters = characters.left(23) + QStringLiteral("…");
-    return characters.isEmpty() ? tr("(empty pool)") : characters;
-}
-
 void StatisticsWindow::ShowChoices(const FilterChoices& choices) {
     // The lists follow the history; the choice made stays while it is there.
     updatingChoices_ = true;
@@ -292,9 +285,9 @@ void StatisticsWindow::ShowChoices(const FilterChoices& choices) {
     const QVariant speed = speedFilter_->currentData();
     poolFilter_->clear();
     poolFilter_->addItem(tr("All pools"));
-    for (const PoolChoice& choice : choices.Pools) {
-        poolFilter_->addItem(tr("%1 (%2 groups)").arg(PoolName(choice.Pool)).arg(choice.Groups),
-                             QByteArray::fromStdString(choice.Pool));
+    for (const MaterialChoice& choice : choices.Materials) {
+        poolFilter_->addItem(tr("%1 (%2 groups)").arg(MaterialName(choice.Material, sets_, kinds_)).arg(choice.Groups),
+                             QByteArray::fromStdString(choice.Material));
     }
     speedFilter_->clear();
     speedFilter_->addItem(tr("All speeds"));

@@ -24,6 +24,7 @@
 
 #include "drill/example_sets.h"
 #include "history/history_store.h"
+#include "material/material_kinds.h"
 
 class QComboBox;
 class QLabel;
@@ -88,7 +89,6 @@ private:
     void ExportEnded(bool ok, const QString& message);
     // The name the window gives a pool: a shipped set's title, or its
     // characters.
-    QString PoolName(const std::string& pool) const;
 
     HistoryFeed& history_;
     const TrialController& controller_;
@@ -100,6 +100,8 @@ private:
 
     QLabel* status_ = nullptr;
     QLabel* koch_ = nullptr;
+    // The kinds of material, to name the ones the history holds.
+    const MaterialKinds kinds_ = RivekMaterialKinds();
     QComboBox* poolFilter_ = nullptr;
     QComboBox* speedFilter_ = nullptr;
     QPushButton* exportButton_ = nullptr;

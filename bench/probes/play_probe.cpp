@@ -44,14 +44,14 @@ void Drain(int fd, std::chrono::milliseconds duration) {
 
 // What the window hands the history after an Enter: a scored group of five
 // from the Koch pool, with its outcomes; the Koch standing is asked at once.
-constexpr const char* kPool = "KMRSUAPTLOWI.NJEF0Y,VG5/Q9ZH38B?427C1D6X";
+constexpr const char* kLesson = "groups:KMRSUAPTLOWI.NJEF0Y,VG5/Q9ZH38B?427C1D6X";
 
 std::thread RecordTrial(rivek::SqliteHistoryStore& history, std::int64_t drill) {
     rivek::TrialRecord trial;
     trial.WhenMs = rivek::UnixMillisecondsNow();
     trial.Day = rivek::LocalDay(trial.WhenMs);
     trial.DrillId = drill;
-    trial.Pool = kPool;
+    trial.Material = kLesson;
     trial.PitchHz = 800;
     trial.SpeedCpm = 300;
     trial.GroupLength = 5;
@@ -60,7 +60,7 @@ std::thread RecordTrial(rivek::SqliteHistoryStore& history, std::int64_t drill) 
     trial.Outcomes.resize(5);
     trial.WrongCount = 1;
     history.Record(std::move(trial));
-    return std::thread([&history] { (void)history.Koch(kPool); });
+    return std::thread([&history] { (void)history.Koch(kLesson); });
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ public:
     HistorySummary Summary(const StatisticsFilter& filter, std::int64_t drillId) override {
         return store.Summary(filter, drillId);
     }
-    KochStanding Koch(std::string_view pool) override { return store.Koch(pool); }
+    KochStanding Koch(std::string_view material) override { return store.Koch(material); }
     FilterChoices Choices() override { return store.Choices(); }
     std::optional<std::int64_t> LatestDrill() override { return store.LatestDrill(); }
     std::vector<TrialRecord> LatestTrials(std::int32_t count) override {
@@ -309,7 +309,7 @@ TEST_F(PracticeControllerTest, RecordsEachScoredAnswer) {
         EXPECT_EQ(controller_.Counters().MissingTotal, c.missing);
         EXPECT_EQ(trial.Sent, sent);
         EXPECT_EQ(trial.Answer, c.answer);
-        EXPECT_EQ(trial.Pool, c.charSet);
+        EXPECT_EQ(trial.Material, RandomGroupsId(c.charSet).Text());
         EXPECT_EQ(trial.PitchHz, 650);
         EXPECT_EQ(trial.SpeedCpm, 120);
         EXPECT_EQ(trial.GroupLength, std::stoi(c.groupLength));
@@ -398,14 +398,14 @@ TEST_F(PracticeControllerTest, RecordKeepsTheGroupsOwnSettingsAndReplays) {
     const std::vector<TrialRecord> trials = Recorded();
     ASSERT_EQ(trials.size(), 3u);
     EXPECT_EQ(trials[0].Sent, "KKK");
-    EXPECT_EQ(trials[0].Pool, "K");
+    EXPECT_EQ(trials[0].Material, "groups:K");
     EXPECT_EQ(trials[0].PitchHz, 800);
     EXPECT_EQ(trials[0].SpeedCpm, 100);
     EXPECT_EQ(trials[0].GroupLength, 3);
     EXPECT_EQ(trials[0].Numerals, NumeralForm::Standard);
     EXPECT_EQ(trials[0].Replays, 2);
     EXPECT_EQ(trials[1].Sent, "00");
-    EXPECT_EQ(trials[1].Pool, "0");
+    EXPECT_EQ(trials[1].Material, "groups:0");
     EXPECT_EQ(trials[1].PitchHz, 1000);
     EXPECT_EQ(trials[1].SpeedCpm, 60);
     EXPECT_EQ(trials[1].GroupLength, 2);

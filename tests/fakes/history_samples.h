@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "checking/trial_score.h"
+#include "history/material_id.h"
 #include "history/trial_record.h"
 
 namespace rivek::testing {
 
-// A trial scored as the drill scores it.
+// A trial scored as the drill scores it, of random groups from `pool`.
 inline TrialRecord ScoredRecord(std::string sent, std::string answer, std::int64_t drill = 1,
                                 std::int32_t day = 20'000, std::int32_t speed = 100,
                                 std::string pool = "KMURES") {
@@ -22,7 +23,7 @@ inline TrialRecord ScoredRecord(std::string sent, std::string answer, std::int64
     record.Day = day;
     record.DrillId = drill;
     record.WorkingFolder = "/home/learner";
-    record.Pool = std::move(pool);
+    record.Material = RandomGroupsId(pool).Text();
     record.PitchHz = 800;
     record.SpeedCpm = speed;
     record.GroupLength = static_cast<std::int32_t>(sent.size());

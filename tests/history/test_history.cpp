@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "history/koch.h"
+#include "history/material_id.h"
 #include "history/memory_history_store.h"
 #include "history/statistics.h"
 #include "history/trial_csv.h"
@@ -159,14 +160,14 @@ TEST(KochTest, JudgesTheNewestHundredCharactersOfTheLesson) {
     // Other lessons do not count.
     store.Record(ScoredRecord("KMU", "XXX", 1, 20'000, 100, "KMU"));
 
-    const KochStanding standing = store.Koch("KM");
+    const KochStanding standing = store.Koch("groups:KM");
     EXPECT_EQ(standing, (KochStanding{200, 100, 99}));
     EXPECT_TRUE(OfferNextLesson(standing));
-    EXPECT_EQ(store.Koch("KMU"), (KochStanding{3, 3, 0}));
+    EXPECT_EQ(store.Koch("groups:KMU"), (KochStanding{3, 3, 0}));
 
     // Five characters of a further group, wrong, push out the oldest five.
     store.Record(ScoredRecord("KKKKK", "MMMMM", 1, 20'000, 100, "KM"));
-    EXPECT_EQ(store.Koch("KM"), (KochStanding{205, 100, 94}));
+    EXPECT_EQ(store.Koch("groups:KM"), (KochStanding{205, 100, 94}));
 }
 
 TEST(WeakCharactersTest, WeighsEachEntryByItsRecentErrorRate) {
@@ -218,6 +219,31 @@ TEST(WeakCharactersTest, DrawsEachEntryInProportionToItsWeight) {
     EXPECT_EQ(WeightedDraw({}).Draw(random), 0);
 }
 
+// The identity of a trial's material as the history keeps it.
+TEST(MaterialIdTest, TextFormRoundTrips) {
+    struct Row {
+        const char* name;
+        std::string text;
+        MaterialId id;
+        bool roundTrips;
+    };
+    const Row rows[] = {
+        {"groups from a pool", "groups:KMURES", {"groups", "KMURES"}, true},
+        {"kana and repeats", "groups:QQ\xb1\xb2", {"groups", "QQ\xb1\xb2"}, true},
+        {"an empty pool", "groups:", {"groups", ""}, true},
+        {"a choice holding colons", "text:/home/a:b.txt", {"text", "/home/a:b.txt"}, true},
+        {"no colon: a kind without a choice", "callsigns", {"callsigns", ""}, false},
+        {"nothing at all", "", {"", ""}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(MaterialId::FromText(row.text), row.id);
+        if (row.roundTrips) {
+            EXPECT_EQ(row.id.Text(), row.text);
+        }
+    }
+}
+
 TEST(TrialCsvTest, WritesOneQuotedUtf8LinePerTrial) {
     TrialRecord trial = ScoredRecord("K\xB1M", "k3\"X,", 7, 20'433, 100, "KM\xB1");
     trial.WhenMs = 1'765'467'471'123;  // 2025-12-11 15:37:51.123 UTC
@@ -235,6 +261,29 @@ TEST(TrialCsvTest, WritesOneQuotedUtf8LinePerTrial) {
 
 // A time or a day from a file may be any number: outside the years 0000 to
 // 9999 it is written as the nearest end of them.
+// The pool column holds the pool of random groups, as it always did, and
+// the whole identity of other material.
+TEST(TrialCsvTest, PoolColumnOfEachMaterial) {
+    struct Row {
+        const char* name;
+        std::string material;
+        const char* column;
+    };
+    const Row rows[] = {
+        {"random groups", "groups:KM\xB1", ",\"KM\xEF\xBD\xB1\",800,"},
+        {"random groups from no pool", "groups:", ",\"\",800,"},
+        {"another kind", "words:500", ",\"words:500\",800,"},
+        {"a kind without a choice", "callsigns", ",\"callsigns\",800,"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TrialRecord trial = ScoredRecord("K", "K");
+        trial.Material = row.material;
+        EXPECT_NE(TrialCsvLine(trial).find(std::string("\"/home/learner\"") + row.column), std::string::npos)
+            << TrialCsvLine(trial);
+    }
+}
+
 TEST(TrialCsvTest, WritesTimesAndDaysFromAnyNumber) {
     struct Case {
         const char* name;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The material seam: identities as the history keeps them, the list of
-// kinds and how a material is made from an identity, and random groups,
-// the design's draw, against a plain reading of the rule.
+// The material seam: the list of kinds and how a material is made from an
+// identity, and random groups, the design's draw, against a plain reading
+// of the rule.
 #include "material/material.h"
 
 #include <gtest/gtest.h>
@@ -19,30 +19,6 @@
 
 namespace rivek {
 namespace {
-
-TEST(MaterialIdTest, TextFormRoundTrips) {
-    struct Row {
-        const char* name;
-        std::string text;
-        MaterialId id;
-        bool roundTrips;
-    };
-    const Row rows[] = {
-        {"groups from a pool", "groups:KMURES", {"groups", "KMURES"}, true},
-        {"kana and repeats", "groups:QQ\xb1\xb2", {"groups", "QQ\xb1\xb2"}, true},
-        {"an empty pool", "groups:", {"groups", ""}, true},
-        {"a choice holding colons", "text:/home/a:b.txt", {"text", "/home/a:b.txt"}, true},
-        {"no colon: a kind without a choice", "callsigns", {"callsigns", ""}, false},
-        {"nothing at all", "", {"", ""}, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(MaterialId::FromText(row.text), row.id);
-        if (row.roundTrips) {
-            EXPECT_EQ(row.id.Text(), row.text);
-        }
-    }
-}
 
 MaterialKind KindNamed(std::string key) {
     return {std::move(key), "Title",
@@ -62,6 +38,8 @@ TEST(MaterialKindsTest, AddsOnlyKindsWithAGoodNewKeyAndAMake) {
         {"a colon", KindNamed("text:file")},
         {"upper case", KindNamed("Words")},
         {"a space", KindNamed("single characters")},
+        {"a digit first", KindNamed("2-words")},
+        {"a dash first", KindNamed("-words")},
         {"no Make", {"qso", "QSO", {}}},
     };
     for (Row& row : rows) {
@@ -79,7 +57,7 @@ TEST(MaterialKindsTest, AddsOnlyKindsWithAGoodNewKeyAndAMake) {
 TEST(MaterialKindsTest, MakesAMaterialFromItsIdentity) {
     MaterialKinds kinds = RivekMaterialKinds();
     ASSERT_FALSE(kinds.All().empty());
-    EXPECT_EQ(kinds.All().front().Key, kRandomGroupsKey);
+    EXPECT_EQ(kinds.All().front().Key, kRandomGroupsKind);
     EXPECT_EQ(kinds.All().front().Title, "Random Groups");
     ASSERT_TRUE(kinds.Add(KindNamed("never")));
     ASSERT_TRUE(kinds.Add(testing::ReadingKind()));

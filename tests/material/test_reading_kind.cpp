@@ -136,6 +136,36 @@ TEST_F(ReadingKindTest, GoesOnFromWhereTheLastSessionStopped) {
     EXPECT_EQ(Enter(), "K TNX");
 }
 
+// Each trial is recorded with the identity of the material its text came
+// from, which the statistics filter goes by.
+TEST_F(ReadingKindTest, TheHistoryKeepsItsIdentity) {
+    window_.SpinText(Setting::GroupLength) = "2";
+    controller_.SetMaterial(Made(kText));
+    EXPECT_EQ(Enter(), "CQ CQ");
+    window_.TypeAnswer("CQ CQ");
+    EXPECT_EQ(Enter(), "DE JA1ABC");
+    // Back to random groups while "DE JA1ABC" sounds: its answer is still
+    // the reading's; the group sent now is the pool's.
+    controller_.SetMaterial(nullptr);
+    window_.TypeAnswer("DE JA1ABX");
+    Enter();
+    Enter();
+
+    const std::vector<TrialRecord> trials = history_.Trials();
+    ASSERT_EQ(trials.size(), 3u);
+    EXPECT_EQ(trials[0].Material, kText);
+    EXPECT_EQ(trials[0].Sent, "CQ CQ");
+    EXPECT_EQ(trials[1].Material, kText);
+    EXPECT_EQ(trials[1].WrongCount, 1);
+    EXPECT_EQ(trials[2].Material, "groups:KMURES");
+
+    StatisticsFilter filter;
+    filter.Material = std::string(kText);
+    EXPECT_EQ(history_.CountTrials(filter), 2);
+    EXPECT_EQ(history_.Summary(filter, controller_.DrillId()).AllTime.Sent, 14);
+    EXPECT_EQ(history_.Choices().Materials.size(), 2u);
+}
+
 TEST(ReadingKindAudioTest, PracticeAudioSendsAndKeysItsTexts) {
     const std::unique_ptr<Material> reading = Made(kText);
     RandomSource random(1);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -66,25 +67,29 @@ SqliteHistoryOptions QuickOptions() {
     return options;
 }
 
+// Material of another kind than random groups, as a store keeps it.
+constexpr const char* kWords = "words:500";
+
 // The filters the statistics window offers, over the pools and speeds of
-// HistoryMaker, and one pool never drawn from.
+// HistoryMaker, one pool never drawn from, and material of another kind.
 std::vector<StatisticsFilter> Filters() {
-    std::vector<StatisticsFilter> filters(7);
-    filters[1].Pool = "KMURES";
+    std::vector<StatisticsFilter> filters(8);
+    filters[1].Material = RandomGroupsId("KMURES").Text();
     filters[2].MinSpeedCpm = 100;
     filters[3].MaxSpeedCpm = 80;
-    filters[4].Pool = "0123456789";
+    filters[4].Material = RandomGroupsId("0123456789").Text();
     filters[4].MinSpeedCpm = 80;
     filters[4].MaxSpeedCpm = 100;
-    filters[5].Pool = "\xB1\xB2\xB3\xB4";
-    filters[6].Pool = "NEVER";
+    filters[5].Material = RandomGroupsId("\xB1\xB2\xB3\xB4").Text();
+    filters[6].Material = RandomGroupsId("NEVER").Text();
+    filters[7].Material = kWords;
     return filters;
 }
 
 // Every query of the port, compared between the two stores.
 void ExpectSameAnswers(HistoryStore& store, HistoryStore& reference, std::int64_t drill) {
     for (const StatisticsFilter& filter : Filters()) {
-        SCOPED_TRACE(::testing::Message() << "pool " << filter.Pool.value_or("-") << " speeds "
+        SCOPED_TRACE(::testing::Message() << "material " << filter.Material.value_or("-") << " speeds "
                                         << filter.MinSpeedCpm.value_or(0) << ".." << filter.MaxSpeedCpm.value_or(0));
         EXPECT_EQ(store.Summary(filter, drill), reference.Summary(filter, drill));
         EXPECT_EQ(store.CountTrials(filter), reference.CountTrials(filter));
@@ -95,8 +100,9 @@ void ExpectSameAnswers(HistoryStore& store, HistoryStore& reference, std::int64_
         EXPECT_TRUE(got == expected);
     }
     for (const char* pool : {"KM", "KMURES", "KMR5?", "NEVER"}) {
-        EXPECT_EQ(store.Koch(pool), reference.Koch(pool)) << pool;
+        EXPECT_EQ(store.Koch(RandomGroupsId(pool).Text()), reference.Koch(RandomGroupsId(pool).Text())) << pool;
     }
+    EXPECT_EQ(store.Koch(kWords), reference.Koch(kWords));
     EXPECT_EQ(store.Choices(), reference.Choices());
     EXPECT_EQ(store.LatestDrill(), reference.LatestDrill());
     EXPECT_TRUE(store.LatestTrials(37) == reference.LatestTrials(37));
@@ -162,6 +168,7 @@ TEST_F(SqliteHistoryTest, AnswersEveryQueryAsTheTrialByTrialReferenceAndKeepsThe
         SqliteHistoryStore store(File());
         for (int k = 0; k < 3000; ++k) {
             TrialRecord trial = maker.Next();
+            if (k % 10 == 0) trial.Material = kWords;
             reference.Record(trial);
             store.Record(std::move(trial));
         }
@@ -193,18 +200,18 @@ TEST_F(SqliteHistoryTest, WritesWhatIsStillWaitingWhenItCloses) {
     EXPECT_TRUE(store.LatestTrials(1000) == recorded);
 }
 
-TEST_F(SqliteHistoryTest, BringsAFileOfTheFirstVersionUpToDate) {
-    // A history written by the first version: its tables, filled as it
-    // filled them.
-    MemoryHistoryStore reference;
-    HistoryMaker maker(42);
-    fs::create_directories(File().parent_path());
+// A history of the first version, its tables filled as it filled them:
+// random groups kept by their pool (and, as a Rivek of today writes into a
+// file whose upgrade it gave up, other material by its identity). Then
+// brought up to `version` as that version's Rivek would have.
+void WriteOldHistory(const fs::path& file, int version, const std::vector<TrialRecord>& trials) {
+    fs::create_directories(file.parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(MigrateHistory(db, 1), SQLITE_OK);
+    int code = 0;
+    ASSERT_EQ(HistorySchemaVersion(db, code), 1);
     {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(MigrateHistory(db, 1), SQLITE_OK);
-        int code = 0;
-        ASSERT_EQ(HistorySchemaVersion(db, code), 1);
         SqliteStatement pool(db, "INSERT INTO pools (text) VALUES (?1) ON CONFLICT DO NOTHING");
         SqliteStatement folder(db, "INSERT INTO folders (path) VALUES (?1) ON CONFLICT DO NOTHING");
         SqliteStatement trial(db,
@@ -213,10 +220,9 @@ TEST_F(SqliteHistoryTest, BringsAFileOfTheFirstVersionUpToDate) {
                               "?2, ?3, (SELECT id FROM folders WHERE path = ?4), (SELECT id FROM pools WHERE text = "
                               "?5), ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
         ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
-        for (int k = 0; k < 1500; ++k) {
-            const TrialRecord t = maker.Next();
-            reference.Record(t);
-            pool.BindBytes(1, t.Pool);
+        for (const TrialRecord& t : trials) {
+            const std::string text = PoolTextOf(t.Material);
+            pool.BindBytes(1, text);
             ASSERT_EQ(pool.Step(), SQLITE_DONE);
             pool.Reset();
             folder.BindBytes(1, t.WorkingFolder);
@@ -226,7 +232,7 @@ TEST_F(SqliteHistoryTest, BringsAFileOfTheFirstVersionUpToDate) {
             trial.Bind(2, t.Day);
             trial.Bind(3, t.DrillId);
             trial.BindBytes(4, t.WorkingFolder);
-            trial.BindBytes(5, t.Pool);
+            trial.BindBytes(5, text);
             trial.Bind(6, t.PitchHz);
             trial.Bind(7, t.SpeedCpm);
             trial.Bind(8, t.GroupLength);
@@ -241,20 +247,84 @@ TEST_F(SqliteHistoryTest, BringsAFileOfTheFirstVersionUpToDate) {
             trial.Reset();
         }
         ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-        pool = {};
-        folder = {};
-        trial = {};
+    }
+    ASSERT_EQ(MigrateHistory(db, version), SQLITE_OK);
+    ASSERT_EQ(HistorySchemaVersion(db, code), version);
+    sqlite3_close(db);
+}
+
+// Every older version is brought up to date: its trials become random
+// groups from their pools, and every query answers as for a history
+// recorded today.
+TEST_F(SqliteHistoryTest, BringsAFileOfEveryOlderVersionUpToDate) {
+    for (int version = 1; version < kHistorySchemaVersion; ++version) {
+        SCOPED_TRACE(version);
+        fs::remove_all(File().parent_path());
+        MemoryHistoryStore reference;
+        HistoryMaker maker(42);
+        std::vector<TrialRecord> trials;
+        for (int k = 0; k < 1500; ++k) {
+            trials.push_back(maker.Next());
+            reference.Record(trials.back());
+        }
+        WriteOldHistory(File(), version, trials);
+
+        SqliteHistoryStore store(File());
+        ExpectSameAnswers(store, reference, maker.Drill());
+        EXPECT_EQ(store.Status(), RecordingStatus{});
+        // Trials recorded now join the migrated ones of their material.
+        store.Record(ScoredRecord("KM", "KM", maker.Drill()));
+        reference.Record(ScoredRecord("KM", "KM", maker.Drill()));
+        ExpectSameAnswers(store, reference, maker.Drill());
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+        int code = 0;
+        EXPECT_EQ(HistorySchemaVersion(db, code), kHistorySchemaVersion);
         sqlite3_close(db);
     }
+}
+
+// Whatever the old pools held, each becomes "groups:" and its bytes, also
+// a pool that reads like an identity of random groups already; the
+// identity of other material written there stays.
+TEST_F(SqliteHistoryTest, EveryPoolBecomesRandomGroupsFromIt) {
+    struct Row {
+        std::string old;
+        std::string identity;
+    };
+    const Row rows[] = {
+        {"A", "groups:A"},
+        {"", "groups:"},
+        {std::string("K\xB1\0Z", 4), "groups:" + std::string("K\xB1\0Z", 4)},
+        {"groups:A", "groups:groups:A"},
+        {"groups:groups:A", "groups:groups:groups:A"},
+        {"words:500", "words:500"},
+        {"callsigns:", "callsigns:"},
+    };
+    std::vector<TrialRecord> trials;
+    for (const Row& row : rows) {
+        // Written to the old file as the old text.
+        ASSERT_EQ(PoolTextOf(row.identity), row.old);
+        trials.push_back(ScoredRecord("A", "A"));
+        trials.back().Material = row.identity;
+    }
+    WriteOldHistory(File(), 2, trials);
 
     SqliteHistoryStore store(File());
-    ExpectSameAnswers(store, reference, maker.Drill());
-    EXPECT_EQ(store.Status(), RecordingStatus{});
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
-    int code = 0;
-    EXPECT_EQ(HistorySchemaVersion(db, code), kHistorySchemaVersion);
-    sqlite3_close(db);
+    std::vector<std::string> identities;
+    for (const MaterialChoice& choice : store.Choices().Materials) identities.push_back(choice.Material);
+    std::sort(identities.begin(), identities.end());
+    std::vector<std::string> expected;
+    for (const Row& row : rows) expected.push_back(row.identity);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(identities, expected);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.identity);
+        StatisticsFilter filter;
+        filter.Material = row.identity;
+        EXPECT_EQ(store.CountTrials(filter), 1);
+        EXPECT_EQ(store.Koch(row.identity).SentInLesson, 1);
+    }
 }
 
 // Nothing but a regular file is opened, at the history's path or as the
@@ -420,6 +490,9 @@ TEST_F(SqliteHistoryTest, AnUpgradeEndsSafelyWhenRivekClosesOrIsKilled) {
         SqliteHistoryStore store(File(), options);
         ASSERT_TRUE(WaitFor([&] { return store.Status().Upgrading; }));
         for (int k = 0; k < 3; ++k) store.Record(ScoredRecord("KM", "KM", kNewDrill, 20'500, 100, "KM"));
+        TrialRecord words = ScoredRecord("THE", "THE", kNewDrill, 20'500);
+        words.Material = kWords;
+        store.Record(words);
         lock.Release();
         // The upgrade is under way or about to start; Stop ends it.
         store.Stop();
@@ -431,15 +504,18 @@ TEST_F(SqliteHistoryTest, AnUpgradeEndsSafelyWhenRivekClosesOrIsKilled) {
     const FileState stopped = ReadFileState(File());
     EXPECT_TRUE(stopped.whole);
     EXPECT_EQ(stopped.version, 1);
-    EXPECT_EQ(stopped.trials, kTrials + 3);
+    EXPECT_EQ(stopped.trials, kTrials + 4);
     {
         SqliteHistoryStore store(File());
-        EXPECT_EQ(store.CountTrials({}), kTrials + 3);
+        EXPECT_EQ(store.CountTrials({}), kTrials + 4);
         StatisticsFilter exact;
-        exact.Pool = "KM";
+        exact.Material = "groups:KM";
         const HistorySummary summary = store.Summary(exact, kNewDrill);
         EXPECT_EQ(summary.ThisDrill.Groups, 3);
         EXPECT_EQ(summary.AllTime.Right, kTrials + 6);
+        // Material of another kind, kept in the first form, keeps its identity.
+        exact.Material = kWords;
+        EXPECT_EQ(store.CountTrials(exact), 1);
     }
 
     // Killed in the middle of the upgrade, as by SIGKILL or a power cut.
@@ -785,7 +861,7 @@ TEST_F(SqliteHistoryTest, TwoStoresInOneProcessShareTheFile) {
     second.Record(ScoredRecord("KM", "KM", 1, 20'000, 100, "NEW"));
     second.Flush();
     EXPECT_EQ(first.CountTrials({}), 1);
-    EXPECT_EQ(first.Choices().Pools, (std::vector<PoolChoice>{{"NEW", 1, 20'000}}));
+    EXPECT_EQ(first.Choices().Materials, (std::vector<MaterialChoice>{{"groups:NEW", 1, 20'000}}));
 }
 
 TEST_F(SqliteHistoryTest, ClearRemovesEveryTrialAndShrinksTheFile) {
@@ -851,8 +927,8 @@ TEST_F(SqliteHistoryTest, CountsReadFromTheFileSaturate) {
         EXPECT_EQ(summary.ThisDrill.WrongCount, std::numeric_limits<std::int32_t>::max());
         EXPECT_EQ(summary.ThisDrill.MissingCount, 0);
         EXPECT_EQ(store->CountTrials({}), kMax);
-        EXPECT_EQ(store->Choices().Pools, (std::vector<PoolChoice>{{"KM", kMax, 20'001}}));
-        EXPECT_EQ(store->Koch("KM").SentInLesson, kMax);
+        EXPECT_EQ(store->Choices().Materials, (std::vector<MaterialChoice>{{"groups:KM", kMax, 20'001}}));
+        EXPECT_EQ(store->Koch("groups:KM").SentInLesson, kMax);
         const std::vector<TrialRecord> latest = store->LatestTrials(5);
         ASSERT_EQ(latest.size(), 1u);
         EXPECT_EQ(latest[0].Day, std::numeric_limits<std::int32_t>::max());

@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "fakes/history_samples.h"
+#include "material/reading_kind.h"
 #include "practice_test.h"
 #include "sound/pulse_sound_service.h"
 #include "storage/history_path.h"
@@ -34,6 +35,7 @@
 #include "support/sound_server.h"
 #include "window/background_queries.h"
 #include "window/character_set_menu.h"
+#include "window/material_names.h"
 #include "window/result_box.h"
 
 namespace rivek {
@@ -279,7 +281,7 @@ TEST_F(PracticeTest, ChoosingACharacterSetWritesRivekDat) {
     rig.Answer(sounding);
     for (const char c : rig.Controller().SentText()) EXPECT_NE(std::string("KMURES").find(c), std::string::npos) << c;
     ASSERT_EQ(memory_.Trials().size(), 1u);
-    EXPECT_EQ(memory_.Trials()[0].Pool, "EEEEETTTTTAN");  // the pool the group came from
+    EXPECT_EQ(memory_.Trials()[0].Material, "groups:EEEEETTTTTAN");  // the pool the group came from
 
     // The menu ticks the set drawn from; a shipped set is replaced without
     // a copy.
@@ -523,6 +525,31 @@ TEST_F(PracticeTest, StatisticsWindowFollowsTheDrill) {
     EXPECT_EQ(store.CountTrials({}), 0);
 }
 
+// The statistics filter names each material the history holds.
+TEST(MaterialNamesTest, NamesEachMaterialForTheUser) {
+    const std::vector<ExampleSet> sets = {{"koch-05", "", "KMURES"}, {"digits", "", "0123456789"}};
+    MaterialKinds kinds = RivekMaterialKinds();
+    ASSERT_TRUE(kinds.Add(testing::ReadingKind()));
+    struct Row {
+        const char* name;
+        std::string identity;
+        QString shown;
+    };
+    const Row rows[] = {
+        {"a Koch lesson", "groups:KMURES", QStringLiteral("Koch lesson 5")},
+        {"another shipped set", "groups:0123456789", QStringLiteral("Digits")},
+        {"a pool of the user's own", "groups:QQ\xb1", QStringLiteral("QQｱ")},
+        {"a long pool", "groups:" + std::string(25, 'E'), QString(23, QLatin1Char('E')) + QStringLiteral("…")},
+        {"no pool", "groups:", QStringLiteral("(empty pool)")},
+        {"another kind, by its title", "reading:CQ DE", QStringLiteral("Reading")},
+        {"a kind this Rivek does not know", "words:500", QStringLiteral("words:500")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(MaterialName(row.identity, sets, kinds), row.shown);
+    }
+}
+
 // Export CSV writes a header and one line for each trial the filter lets
 // through; into a folder that does not exist it writes nothing and says so.
 TEST_F(PracticeTest, ExportWritesTheFilteredTrialsAsCsv) {
@@ -542,7 +569,8 @@ TEST_F(PracticeTest, ExportWritesTheFilteredTrialsAsCsv) {
     const Case cases[] = {{nullptr, 42}, {"AB", 12}, {"KM", 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pool ? c.pool : "all pools");
-        pools->setCurrentIndex(c.pool ? pools->findData(QByteArray(c.pool)) : 0);
+        // Each item holds its material's identity: random groups from the pool.
+        pools->setCurrentIndex(c.pool ? pools->findData(QByteArray("groups:") + c.pool) : 0);
         WaitForStatistics(statistics);
         QSignalSpy finished(&statistics, &StatisticsWindow::ExportFinished);
         const QString path = QDir::current().filePath(QStringLiteral("export.csv"));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "material/material.h"
+#include "history/material_id.h"
 
 namespace rivek {
 
@@ -10,5 +10,7 @@ MaterialId MaterialId::FromText(std::string_view text) {
     if (colon == std::string_view::npos) return {std::string(text), {}};
     return {std::string(text.substr(0, colon)), std::string(text.substr(colon + 1))};
 }
+
+MaterialId RandomGroupsId(std::string_view pool) { return {std::string(kRandomGroupsKind), std::string(pool)}; }
 
 }  // namespace rivek

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/material_names.h"
+
+#include <QCoreApplication>
+
+#include "history/material_id.h"
+#include "platform/shift_jis.h"
+#include "window/character_set_menu.h"
+
+namespace rivek {
+
+QString MaterialName(std::string_view identity, const std::vector<ExampleSet>& sets, const MaterialKinds& kinds) {
+    const MaterialId id = MaterialId::FromText(identity);
+    if (id.Kind == kRandomGroupsKind) {
+        for (const ExampleSet& set : sets) {
+            if (set.Pool == id.Choice) return SetTitle(set.Name);
+        }
+        QString characters = QString::fromUtf8(Cp932ToUtf8(id.Choice));
+        if (characters.size() > 24) characters = characters.left(23) + QStringLiteral("…");
+        return characters.isEmpty() ? QCoreApplication::translate("Material", "(empty pool)") : characters;
+    }
+    if (const MaterialKind* kind = kinds.Find(id.Kind)) {
+        return QCoreApplication::translate("Material", kind->Title.c_str());
+    }
+    return QString::fromUtf8(Cp932ToUtf8(identity));
+}
+
+}  // namespace rivek
