@@ -473,55 +473,105 @@ TEST_F(SqliteHistoryTest, WritesTheTrialsRecordedDuringAnUpgradeAsSoonAsItEnds) 
     EXPECT_EQ(store.CountTrials({}), 20'003);
 }
 
-// Rivek closing while a large file of the first version is brought up to
-// date: the upgrade is given up (its transaction rolled back), the trials
-// recorded meanwhile are written in the file's first form, and the next
-// start brings the file up to date with them counted. Killed instead, the
-// file is left whole: as it was, or brought up to date.
-TEST_F(SqliteHistoryTest, AnUpgradeEndsSafelyWhenRivekClosesOrIsKilled) {
-    constexpr int kTrials = 100'000;
-    constexpr std::int64_t kNewDrill = 1'000'000;
-    MakeFirstVersionHistory(File(), kTrials);
-    const std::string firstVersion = TempDir::ReadFile(File());
+// An older history whose upgrade takes a while: `trials` trials (KM
+// answered KR) in a file of the first version, or of the second with many
+// pools besides, whose renaming the third version's upgrade reads.
+void MakeLongUpgradeHistory(const fs::path& file, int version, int trials) {
+    MakeFirstVersionHistory(file, trials);
+    if (version == 1) return;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 300000) "
+                           "INSERT INTO pools (text) SELECT 'P' || k FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(MigrateHistory(db, version), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// The pools' texts of a file before the third version, and its trials in
+// the running counts (-1 for the first version, which has none).
+struct OldForm {
+    std::vector<std::string> pools;
+    std::int64_t counted = -1;
+};
+OldForm ReadOldForm(const fs::path& file) {
+    OldForm form;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     {
-        WriteLock lock(File());
-        SqliteHistoryOptions options;
-        options.BusyTimeout = 20s;
-        SqliteHistoryStore store(File(), options);
-        ASSERT_TRUE(WaitFor([&] { return store.Status().Upgrading; }));
-        for (int k = 0; k < 3; ++k) store.Record(ScoredRecord("KM", "KM", kNewDrill, 20'500, 100, "KM"));
-        TrialRecord words = ScoredRecord("THE", "THE", kNewDrill, 20'500);
-        words.Material = kWords;
-        store.Record(words);
-        lock.Release();
-        // The upgrade is under way or about to start; Stop ends it.
-        store.Stop();
-        EXPECT_FALSE(store.Status().Upgrading);
-        EXPECT_EQ(store.Status().Waiting, 0);
-        // Asked after Stop, a query answers at once with nothing.
-        EXPECT_EQ(store.CountTrials({}), 0);
+        SqliteStatement pools(db, "SELECT text FROM pools WHERE text NOT GLOB 'P[0-9]*' ORDER BY id");
+        while (pools.Step() == SQLITE_ROW) form.pools.push_back(pools.Bytes(0));
+        SqliteStatement counted(db, "SELECT sum(trial_count) FROM day_counts");
+        if (counted.PrepareCode() == SQLITE_OK && counted.Step() == SQLITE_ROW) form.counted = counted.Int(0);
     }
-    const FileState stopped = ReadFileState(File());
-    EXPECT_TRUE(stopped.whole);
-    EXPECT_EQ(stopped.version, 1);
-    EXPECT_EQ(stopped.trials, kTrials + 4);
-    {
+    sqlite3_close(db);
+    return form;
+}
+
+// Rivek closing while an older file is brought up to date: the upgrade is
+// given up (its transaction rolled back), the trials recorded meanwhile are
+// written in the file's own form (random groups by their pool, other
+// material by its identity; in the running counts from the second version
+// on), and the next start brings the file up to date with them counted.
+TEST_F(SqliteHistoryTest, AnUpgradeGivenUpWritesTheWaitingTrialsInTheFilesOwnForm) {
+    constexpr std::int64_t kNewDrill = 1'000'000;
+    struct Row {
+        int version;
+        int trials;
+    };
+    for (const Row row : {Row{1, 100'000}, Row{2, 20'000}}) {
+        SCOPED_TRACE(row.version);
+        fs::remove_all(File().parent_path());
+        MakeLongUpgradeHistory(File(), row.version, row.trials);
+        {
+            WriteLock lock(File());
+            SqliteHistoryOptions options;
+            options.BusyTimeout = 20s;
+            SqliteHistoryStore store(File(), options);
+            ASSERT_TRUE(WaitFor([&] { return store.Status().Upgrading; }));
+            for (int k = 0; k < 3; ++k) store.Record(ScoredRecord("KM", "KM", kNewDrill, 20'500, 100, "KM"));
+            TrialRecord words = ScoredRecord("THE", "THE", kNewDrill, 20'500);
+            words.Material = kWords;
+            store.Record(words);
+            lock.Release();
+            // The upgrade is under way or about to start; Stop ends it.
+            store.Stop();
+            EXPECT_FALSE(store.Status().Upgrading);
+            EXPECT_EQ(store.Status().Waiting, 0);
+            // Asked after Stop, a query answers at once with nothing.
+            EXPECT_EQ(store.CountTrials({}), 0);
+        }
+        const FileState stopped = ReadFileState(File());
+        EXPECT_TRUE(stopped.whole);
+        EXPECT_EQ(stopped.version, row.version);
+        EXPECT_EQ(stopped.trials, row.trials + 4);
+        const OldForm form = ReadOldForm(File());
+        EXPECT_EQ(form.pools, (std::vector<std::string>{"KM", kWords}));
+        EXPECT_EQ(form.counted, row.version == 1 ? -1 : row.trials + 4);
+
         SqliteHistoryStore store(File());
-        EXPECT_EQ(store.CountTrials({}), kTrials + 4);
+        EXPECT_EQ(store.CountTrials({}), row.trials + 4);
         StatisticsFilter exact;
         exact.Material = "groups:KM";
         const HistorySummary summary = store.Summary(exact, kNewDrill);
         EXPECT_EQ(summary.ThisDrill.Groups, 3);
-        EXPECT_EQ(summary.AllTime.Right, kTrials + 6);
-        // Material of another kind, kept in the first form, keeps its identity.
+        EXPECT_EQ(summary.AllTime.Right, row.trials + 6);
+        // Material of another kind, kept in the older form, keeps its identity.
         exact.Material = kWords;
         EXPECT_EQ(store.CountTrials(exact), 1);
+        EXPECT_EQ(store.Koch(kWords).SentInLesson, 3);
+        EXPECT_EQ(ReadFileState(File()).version, kHistorySchemaVersion);
     }
+}
 
-    // Killed in the middle of the upgrade, as by SIGKILL or a power cut.
-    TempDir::WriteFile(File(), firstVersion);
-    fs::remove(File().string() + "-wal");
-    fs::remove(File().string() + "-shm");
+// Killed while a large file of the first version is brought up to date,
+// as by SIGKILL or a power cut, the file is left whole: as it was, or
+// brought up to date.
+TEST_F(SqliteHistoryTest, AnUpgradeLeavesTheFileWholeWhenRivekIsKilled) {
+    constexpr int kTrials = 100'000;
+    MakeFirstVersionHistory(File(), kTrials);
     std::fflush(nullptr);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
