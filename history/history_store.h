@@ -125,6 +125,11 @@ public:
     virtual std::optional<std::int64_t> LatestDrill() = 0;
     // The newest `count` trials, oldest first (to seed RecentErrors).
     virtual std::vector<TrialRecord> LatestTrials(std::int32_t count) = 0;
+    // The totals of the newest `count` drills with trials of `material`
+    // (MaterialId::Text), newest first, `except` (the drill just ended)
+    // left out; each counts only its trials of that material.
+    virtual std::vector<DrillTotals> RecentDrills(std::string_view material, std::int32_t count,
+                                                  std::int64_t except) = 0;
 
     // For the CSV export: how many trials pass the filter, then each of them
     // in the order they were recorded, until `visit` returns false. Returns

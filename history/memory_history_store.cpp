@@ -85,6 +85,24 @@ std::vector<TrialRecord> MemoryHistoryStore::LatestTrials(std::int32_t count) {
     return std::vector<TrialRecord>(trials_.end() - static_cast<std::ptrdiff_t>(keep), trials_.end());
 }
 
+std::vector<DrillTotals> MemoryHistoryStore::RecentDrills(std::string_view material, std::int32_t count,
+                                                          std::int64_t except) {
+    const std::vector<TrialRecord> trials = Trials();
+    std::vector<DrillTotals> drills;
+    for (auto trial = trials.rbegin(); trial != trials.rend(); ++trial) {
+        if (trial->Material != material || trial->DrillId == except) continue;
+        auto drill = std::find_if(drills.begin(), drills.end(),
+                                  [&](const DrillTotals& d) { return d.DrillId == trial->DrillId; });
+        if (drill == drills.end()) {
+            if (static_cast<std::int32_t>(drills.size()) >= count) break;
+            drills.push_back({trial->DrillId, trial->Day, {}});
+            drill = drills.end() - 1;
+        }
+        drill->Counts.Add(*trial);
+    }
+    return drills;
+}
+
 std::int64_t MemoryHistoryStore::CountTrials(const StatisticsFilter& filter) {
     const std::lock_guard lock(mutex_);
     return std::count_if(trials_.begin(), trials_.end(), [&](const TrialRecord& t) { return filter.Matches(t); });

@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "history/material_id.h"
+
 namespace rivek {
 namespace {
 
@@ -55,6 +57,32 @@ double CharacterStats::PercentRight() const { return Percent(Right, Times); }
 
 double DayProgress::PercentRight() const { return Percent(Right, Sent); }
 
+double ItemCounts::PercentWhole() const { return Percent(Whole, Items); }
+
+ItemCounts CountItems(const std::vector<CharOutcome>& outcomes) {
+    ItemCounts counts;
+    bool inItem = false;  // a sent character of the item met
+    bool whole = true;
+    const auto end = [&] {
+        if (inItem) {
+            counts.Items += 1;
+            if (whole) counts.Whole += 1;
+        }
+        inItem = false;
+        whole = true;
+    };
+    for (const CharOutcome& outcome : outcomes) {
+        if (outcome.Result != CharResult::Extra && outcome.Sent == " ") {
+            end();
+            continue;
+        }
+        if (outcome.Result != CharResult::Extra) inItem = true;
+        if (outcome.Result != CharResult::Right) whole = false;
+    }
+    end();
+    return counts;
+}
+
 double DayProgress::MeanSpeedCpm() const {
     return Sent == 0 ? 0.0 : static_cast<double>(SpeedSum) / static_cast<double>(Sent);
 }
@@ -97,6 +125,16 @@ void SummaryBuilder::Add(const TrialRecord& trial) {
     }
     day.SpeedSum = std::int64_t{trial.SpeedCpm} * day.Sent;
     AddDay(day);
+    AddItems(trial.Material, trial.Outcomes);
+}
+
+void SummaryBuilder::AddItems(const std::string& material, const std::vector<CharOutcome>& outcomes) {
+    MaterialId id = MaterialId::FromText(material);
+    if (id.Kind == kRandomGroupsKind) return;
+    const ItemCounts counts = CountItems(outcomes);
+    ItemCounts& into = items_[std::move(id.Kind)];
+    into.Items = AddCounts(into.Items, counts.Items);
+    into.Whole = AddCounts(into.Whole, counts.Whole);
 }
 
 void SummaryBuilder::AddCharacterCount(const std::string& sent, CharResult result, const std::string& typed,
@@ -153,6 +191,7 @@ HistorySummary SummaryBuilder::Finish() && {
     for (auto& [sent, character] : characters_) summary_.Characters.push_back(std::move(character));
     std::sort(summary_.Characters.begin(), summary_.Characters.end(), WorstFirst);
     for (auto& [day, progress] : days_) summary_.Days.push_back(progress);
+    for (auto& [kind, counts] : items_) summary_.Items.push_back({kind, counts});
     return std::move(summary_);
 }
 

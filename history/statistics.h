@@ -93,6 +93,27 @@ struct DayProgress {
     friend bool operator==(const DayProgress&, const DayProgress&) = default;
 };
 
+// Whole items copied: of the items a trial sent (its text's runs between
+// spaces: words, calls, phrases' words), how many were answered without a
+// single error. An item's span reaches from the sent space before it to
+// the one after it: a wrong or missing character or an extra typed one in
+// it spoils it; a space itself sent wrong spoils neither neighbour.
+struct ItemCounts {
+    std::int64_t Items = 0;
+    std::int64_t Whole = 0;
+
+    double PercentWhole() const;  // 100 × Whole / Items
+    friend bool operator==(const ItemCounts&, const ItemCounts&) = default;
+};
+ItemCounts CountItems(const std::vector<CharOutcome>& outcomes);
+
+// The whole items of one kind of material (MaterialId::Kind).
+struct KindItems {
+    std::string Kind;  // "words", "callsigns"
+    ItemCounts Counts;
+    friend bool operator==(const KindItems&, const KindItems&) = default;
+};
+
 inline constexpr std::size_t kTakenForShown = 5;
 inline constexpr std::size_t kConfusionsShown = 20;
 
@@ -102,6 +123,9 @@ struct HistorySummary {
     std::vector<CharacterStats> Characters;  // worst first (WorstFirst)
     std::vector<Confusion> Confusions;       // most frequent first, at most kConfusionsShown
     std::vector<DayProgress> Days;           // oldest first, only days with trials
+    // Every kind but random groups (whose group is one run of characters,
+    // no items), in the order of their keys, only kinds with trials.
+    std::vector<KindItems> Items;
     friend bool operator==(const HistorySummary&, const HistorySummary&) = default;
 };
 
@@ -126,6 +150,9 @@ public:
     void AddCharacterCount(const std::string& sent, CharResult result, const std::string& typed,
                            std::int64_t times);
     void AddDay(const DayProgress& day);
+    // A trial of `material` (MaterialId::Text) into the whole items of its
+    // kind; random groups count none. Add does this itself.
+    void AddItems(const std::string& material, const std::vector<CharOutcome>& outcomes);
     Totals& ThisDrill() { return summary_.ThisDrill; }
     Totals& AllTime() { return summary_.AllTime; }
 
@@ -136,6 +163,15 @@ private:
     std::map<std::string, CharacterStats> characters_;
     std::map<std::string, std::map<std::string, std::int64_t>> takenFor_;
     std::map<std::int32_t, DayProgress> days_;
+    std::map<std::string, ItemCounts> items_;
+};
+
+// One drill's totals, for setting a session beside the earlier ones.
+struct DrillTotals {
+    std::int64_t DrillId = 0;
+    std::int32_t LastDay = 0;  // the day of its newest trial
+    Totals Counts;
+    friend bool operator==(const DrillTotals&, const DrillTotals&) = default;
 };
 
 // The materials and speeds the history holds, for the filter's lists.

@@ -137,6 +137,19 @@ HistorySummary QuerySummary(const HistoryConnection& c, const StatisticsFilter& 
             builder.ThisDrill().Add(trial);
         }
     }
+    if (code == SQLITE_DONE) {
+        // Whole items, which no running count keeps: read from the trials
+        // of the materials other than random groups, through the index by
+        // material.
+        const FilterSql items(filter, materialId, "t.");
+        SqliteStatement s(c.Db(),
+                          "SELECT m.identity, t.outcomes FROM materials m JOIN trials t ON t.material_id = m.id "
+                          "WHERE m.identity NOT GLOB 'groups:*'" + items.where);
+        items.Bind(s);
+        while ((code = s.Step()) == SQLITE_ROW) {
+            builder.AddItems(s.Bytes(0), DecodeOutcomes(s.Bytes(1)).value_or(std::vector<CharOutcome>{}));
+        }
+    }
     code = Ended(code);
     return std::move(builder).Finish();
 }
@@ -216,6 +229,44 @@ std::vector<TrialRecord> QueryLatestTrials(const HistoryConnection& c, std::int3
     code = Ended(code);
     std::reverse(trials.begin(), trials.end());
     return trials;
+}
+
+std::vector<DrillTotals> QueryRecentDrills(const HistoryConnection& c, std::string_view material, std::int32_t count,
+                                           std::int64_t except, int& code) {
+    std::vector<DrillTotals> drills;
+    const std::optional<std::int64_t> materialId = c.FindMaterial(std::string(material), code);
+    if (!materialId || count <= 0) {
+        code = Ended(code);
+        return drills;
+    }
+    // Newest first through the index by material; the walk ends at the
+    // first trial of one drill too many.
+    SqliteStatement s(c.Db(),
+                      "SELECT drill_id, day, outcomes, wrong, missing FROM trials WHERE material_id = ?1 AND "
+                      "drill_id <> ?2 ORDER BY id DESC");
+    s.Bind(1, *materialId);
+    s.Bind(2, except);
+    TrialRecord trial;
+    while ((code = s.Step()) == SQLITE_ROW) {
+        const std::int64_t drillId = s.Int(0);
+        auto drill = std::find_if(drills.begin(), drills.end(),
+                                  [&](const DrillTotals& d) { return d.DrillId == drillId; });
+        if (drill == drills.end()) {
+            if (static_cast<std::int32_t>(drills.size()) >= count) {
+                code = SQLITE_DONE;
+                break;
+            }
+            drills.push_back({drillId, Int32(s.Int(1)), {}});
+            drill = drills.end() - 1;
+        }
+        // A damaged outcomes field counts the trial without its characters.
+        trial.Outcomes = DecodeOutcomes(s.Bytes(2)).value_or(std::vector<CharOutcome>{});
+        trial.WrongCount = Int32(s.Int(3));
+        trial.MissingCount = Int32(s.Int(4));
+        drill->Counts.Add(trial);
+    }
+    code = Ended(code);
+    return drills;
 }
 
 std::int64_t QueryCountTrials(const HistoryConnection& c, const StatisticsFilter& filter, int& code) {

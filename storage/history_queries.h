@@ -25,6 +25,8 @@ FilterChoices QueryChoices(const HistoryConnection& c, int& code);
 std::optional<std::int64_t> QueryLatestDrill(const HistoryConnection& c, int& code);
 // The newest `count` trials, oldest first.
 std::vector<TrialRecord> QueryLatestTrials(const HistoryConnection& c, std::int32_t count, int& code);
+std::vector<DrillTotals> QueryRecentDrills(const HistoryConnection& c, std::string_view material, std::int32_t count,
+                                           std::int64_t except, int& code);
 std::int64_t QueryCountTrials(const HistoryConnection& c, const StatisticsFilter& filter, int& code);
 // The next page of the trials the filter lets through, in the order they
 // were recorded: at most `pageSize` of those after the trial `after`

@@ -360,6 +360,18 @@ std::vector<TrialRecord> SqliteHistoryStore::LatestTrials(std::int32_t count) {
     return trials;
 }
 
+std::vector<DrillTotals> SqliteHistoryStore::RecentDrills(std::string_view material, std::int32_t count,
+                                                          std::int64_t except) {
+    std::vector<DrillTotals> drills;
+    RunOnWorker([&](HistoryConnection* c) {
+        if (c == nullptr) return;
+        int code = SQLITE_OK;
+        drills = QueryRecentDrills(*c, material, count, except, code);
+        NoteReadError(code);
+    });
+    return drills;
+}
+
 std::int64_t SqliteHistoryStore::CountTrials(const StatisticsFilter& filter) {
     std::int64_t count = 0;
     RunOnWorker([&](HistoryConnection* c) {

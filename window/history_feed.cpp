@@ -58,6 +58,11 @@ std::optional<std::int64_t> HistoryFeed::LatestDrill() { return store_.LatestDri
 
 std::vector<TrialRecord> HistoryFeed::LatestTrials(std::int32_t count) { return store_.LatestTrials(count); }
 
+std::vector<DrillTotals> HistoryFeed::RecentDrills(std::string_view material, std::int32_t count,
+                                                    std::int64_t except) {
+    return store_.RecentDrills(material, count, except);
+}
+
 std::int64_t HistoryFeed::CountTrials(const StatisticsFilter& filter) { return store_.CountTrials(filter); }
 
 bool HistoryFeed::ForEachTrial(const StatisticsFilter& filter,

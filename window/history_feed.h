@@ -40,6 +40,8 @@ public:
     FilterChoices Choices() override;
     std::optional<std::int64_t> LatestDrill() override;
     std::vector<TrialRecord> LatestTrials(std::int32_t count) override;
+    std::vector<DrillTotals> RecentDrills(std::string_view material, std::int32_t count,
+                                          std::int64_t except) override;
     std::int64_t CountTrials(const StatisticsFilter& filter) override;
     bool ForEachTrial(const StatisticsFilter& filter,
                       const std::function<bool(const TrialRecord&)>& visit) override;

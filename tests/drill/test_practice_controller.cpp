@@ -53,6 +53,10 @@ public:
         ++latestTrialsCalls;
         return store.LatestTrials(count);
     }
+    std::vector<DrillTotals> RecentDrills(std::string_view material, std::int32_t count,
+                                          std::int64_t except) override {
+        return store.RecentDrills(material, count, except);
+    }
     std::int64_t CountTrials(const StatisticsFilter& filter) override { return store.CountTrials(filter); }
     bool ForEachTrial(const StatisticsFilter& filter,
                       const std::function<bool(const TrialRecord&)>& visit) override {

@@ -135,6 +135,64 @@ TEST(SummaryTest, CountsFromAFileSaturateAndNeverGoBelowZero) {
     EXPECT_EQ(summary.AllTime, (Totals{2, 4, 3, 0, 1, 0, 0, 1}));
 }
 
+// Whole items: an item is whole when nothing between the spaces around it
+// went wrong; random groups count none, another kind its own.
+TEST(SummaryTest, CountsTheItemsCopiedWholeByKindOfMaterial) {
+    struct Row {
+        const char* name;
+        const char* sent;
+        const char* answer;
+        ItemCounts counts;
+    };
+    const Row rows[] = {
+        {"all right", "THE CAT", "THE CAT", {2, 2}},
+        {"one letter wrong", "THE CAT", "THE CAX", {2, 1}},
+        {"one missing", "THE CAT SAT", "THE CA SAT", {3, 2}},
+        {"an extra letter", "THE CAT", "THEE CAT", {2, 1}},
+        {"nothing typed", "THE CAT", "", {2, 0}},
+        {"the space missed", "THE CAT", "THECAT", {2, 2}},
+        {"one word", "QRZ?", "QRZ?", {1, 1}},
+        {"empty", "", "", {0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CountItems(ScoredRecord(row.sent, row.answer).Outcomes), row.counts);
+    }
+
+    SummaryBuilder builder({}, 1);
+    TrialRecord words = ScoredRecord("THE CAT", "THE CAX");
+    words.Material = "words:500";
+    TrialRecord calls = ScoredRecord("JA1ABC", "JA1ABC");
+    calls.Material = "callsigns:";
+    builder.Add(words);
+    builder.Add(words);
+    builder.Add(calls);
+    builder.Add(ScoredRecord("KM KM", "KM KM"));
+    const HistorySummary summary = std::move(builder).Finish();
+    EXPECT_EQ(summary.Items, (std::vector<KindItems>{{"callsigns", {1, 1}}, {"words", {4, 2}}}));
+    EXPECT_DOUBLE_EQ(summary.Items[1].Counts.PercentWhole(), 50.0);
+}
+
+// The drills of one material, newest first, the one asked to leave out
+// left out.
+TEST(SummaryTest, RecentDrillsOfAMaterialNewestFirst) {
+    MemoryHistoryStore store;
+    for (const std::int64_t drill : {1, 2, 3, 4}) {
+        store.Record(ScoredRecord("KM", drill == 2 ? "K" : "KM", drill, 20'000 + static_cast<std::int32_t>(drill)));
+        store.Record(ScoredRecord("KM", "KM", drill, 20'000, 100, "OTHER"));
+    }
+    const std::string material = RandomGroupsId("KMURES").Text();
+    const std::vector<DrillTotals> drills = store.RecentDrills(material, 2, 4);
+    ASSERT_EQ(drills.size(), 2u);
+    EXPECT_EQ(drills[0].DrillId, 3);
+    EXPECT_EQ(drills[0].LastDay, 20'003);
+    EXPECT_EQ(drills[0].Counts.Sent, 2);
+    EXPECT_EQ(drills[1].DrillId, 2);
+    EXPECT_EQ(drills[1].Counts.Right, 1);
+    EXPECT_TRUE(store.RecentDrills(material, 0, 0).empty());
+    EXPECT_TRUE(store.RecentDrills("words:", 5, 0).empty());
+}
+
 TEST(KochTest, OffersTheNextLessonAtNinetyPercentOfTheLastHundred) {
     const KochCase cases[] = {
         {"nothing yet", 0, 0, 0, false},

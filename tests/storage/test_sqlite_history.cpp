@@ -103,6 +103,13 @@ void ExpectSameAnswers(HistoryStore& store, HistoryStore& reference, std::int64_
         EXPECT_EQ(store.Koch(RandomGroupsId(pool).Text()), reference.Koch(RandomGroupsId(pool).Text())) << pool;
     }
     EXPECT_EQ(store.Koch(kWords), reference.Koch(kWords));
+    for (const std::string& material :
+         {RandomGroupsId("KMURES").Text(), std::string(kWords), RandomGroupsId("NEVER").Text()}) {
+        for (const std::int64_t except : {std::int64_t{0}, drill}) {
+            EXPECT_EQ(store.RecentDrills(material, 3, except), reference.RecentDrills(material, 3, except))
+                << material << " except " << except;
+        }
+    }
     EXPECT_EQ(store.Choices(), reference.Choices());
     EXPECT_EQ(store.LatestDrill(), reference.LatestDrill());
     EXPECT_TRUE(store.LatestTrials(37) == reference.LatestTrials(37));
