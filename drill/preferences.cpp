@@ -10,6 +10,7 @@ Preferences LimitedToRanges(Preferences preferences) {
     effective = effective <= 0 ? 0 : std::clamp(effective, kMinSpeedParis, kMaxSpeedParis);
     preferences.wave.riseTimeMs = std::clamp(preferences.wave.riseTimeMs, 0, kMaxRiseTimeMs);
     preferences.volumePercent = std::clamp(preferences.volumePercent, 0, kMaxVolumePercent);
+    preferences.session = LimitedToRange(preferences.session);
     return preferences;
 }
 

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "drill/session.h"
 #include "tone/wave_builder.h"
 
 namespace rivek {
@@ -35,6 +37,16 @@ struct Preferences {
     // Practice > Practise Weak Characters: characters often missed are drawn
     // more often. Default off, the uniform draw.
     bool weakCharacters = false;
+    // Practice > Material: the identity (MaterialId::Text) of the material
+    // the trials send, and where one that reads on through a text stood
+    // when Rivek closed (Material::Position). Empty, the default: random
+    // groups from the pool, the design's draw. The window makes the
+    // material (TrialController::SetMaterial); the controller keeps these
+    // only for it.
+    std::string material;
+    std::string materialPosition;
+    // Practice > Session Length: endless by default, the design's drill.
+    SessionLength session;
 
     friend bool operator==(const Preferences&, const Preferences&) = default;
 };

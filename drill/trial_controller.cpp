@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drill/trial_controller.h"
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -33,7 +34,11 @@ std::int32_t FieldValue(const WindowPort& window, Setting setting) {
 TrialController::TrialController(WindowPort& window, SoundService& sound,
                                  std::function<std::uint32_t()> seedClock)
     : window_(window), sound_(sound), seedClock_(std::move(seedClock)),
-      material_(std::make_unique<RandomGroups>(PoolEntries(pool_))) {}
+      material_(std::make_unique<RandomGroups>(PoolEntries(pool_))), sessionClock_([] {
+          return std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now().time_since_epoch())
+              .count();
+      }) {}
 
 TrialController::TrialController(WindowPort& window, SoundService& sound, HistoryStore& history,
                                  std::function<std::uint32_t()> seedClock)
@@ -54,6 +59,8 @@ void TrialController::FormCreate() {
     imageWhole_ = false;
     sentText_.clear();
     paused_ = false;
+    session_ = SessionTally{};
+    sessionEnded_ = false;
     if (history_) {
         drillId_ = history_->BeginDrill();
         // The folder the two files are read from, as the file system names
@@ -67,6 +74,11 @@ void TrialController::Edit1Keypress(char& key) {
     if (key != kEnterKey) return;
     key = 0;  // the answer field never receives the Enter
 
+    // After a session's end, Enter starts the next.
+    if (sessionEnded_) {
+        StartNextSession();
+        return;
+    }
     // Nothing may read the old image once it is rebuilt below.
     sound_.Stop();
 
@@ -78,6 +90,13 @@ void TrialController::Edit1Keypress(char& key) {
     window_.SetAnswerText("");
     window_.RepaintNow();
 
+    if (score && SessionEndsWith(*score, sentText_, groupSent_)) {
+        // No group follows; the correction stays in view.
+        sessionEnded_ = true;
+        KeepTrial(*score, sentText_, std::move(answer), groupSent_);
+        if (sessionOver_) sessionOver_();
+        return;
+    }
     if (score && preferences_.pauseAfterAnswer) {
         // The correction stays in view; the next Enter sends the group.
         paused_ = true;
@@ -109,6 +128,7 @@ void TrialController::SendGroup() {
     request.Count = length;
     if (preferences_.weakCharacters) request.Weak = &recent_;
     sentText_ = material_->Next(random_, request);
+    if (!session_.Started()) session_.Start(sessionClock_());
     const std::int32_t pitchHz = FieldValue(window_, Setting::Frequency);
     const std::int32_t speed = FieldValue(window_, Setting::Speed);
     groupSent_ = GroupSent{{}, pitchHz, speed, length,
@@ -179,8 +199,39 @@ std::string TrialController::PoolText() const { return std::string(PoolEntries(p
 
 void TrialController::Button1Click() {
     sound_.Stop();
+    BeginNewDrill();
+    window_.SetAnswerText(kResetPrompt);
+    window_.FocusAnswer();
+}
+
+void TrialController::StartNextSession() {
+    sound_.Stop();
+    BeginNewDrill();
+    // As the first Enter of a drill: counting starts, the group goes.
+    counters_.TrialNo = 1;
+    window_.SetAnswerText("");
+    window_.FocusAnswer();
+    window_.RepaintNow();
+    SendGroup();
+}
+
+bool TrialController::SessionEndsWith(const TrialScore& score, const std::string& sent, const GroupSent& group) {
+    if (preferences_.session.Kind == SessionKind::Endless) return false;
+    TrialRecord trial;
+    SetScoring(trial, score);
+    trial.Sent = sent;
+    trial.Material = material_->Id().Text();
+    trial.SpeedCpm = group.speedCpm;
+    const std::int64_t now = sessionClock_();
+    session_.Add(trial, now);
+    return session_.Over(preferences_.session, now);
+}
+
+void TrialController::BeginNewDrill() {
     counters_ = DrillCounters{};
     paused_ = false;
+    session_ = SessionTally{};
+    sessionEnded_ = false;
     if (history_) drillId_ = history_->BeginDrill();
     window_.Clear();
     // The labels show the state before the first group of the new drill:
@@ -190,8 +241,6 @@ void TrialController::Button1Click() {
          {ScoreLabel::Wrong, ScoreLabel::Missing, ScoreLabel::Penalty, ScoreLabel::TrialNo}) {
         window_.SetLabelText(label, LabelText(label, firstGroup));
     }
-    window_.SetAnswerText(kResetPrompt);
-    window_.FocusAnswer();
 }
 
 void TrialController::CheckBox1Click() {

@@ -15,6 +15,7 @@
 #include "drill/drill_files.h"
 #include "drill/ports.h"
 #include "drill/preferences.h"
+#include "drill/session.h"
 #include "history/history_store.h"
 #include "history/weak_characters.h"
 #include "material/material.h"
@@ -119,6 +120,19 @@ public:
     void TakeRecentTrials(const std::vector<TrialRecord>& latest);
     const Preferences& CurrentPreferences() const { return preferences_; }
 
+    // Sessions with an end (Preferences::session). The session starts with
+    // its first group; the answer that ends it (its last group's, or the
+    // first scored once its minutes have passed) is scored and kept, no
+    // group follows, and `hook` runs. An Enter then starts the next
+    // session: a new drill (as Reset), its first group sent at once.
+    // Endless sessions never end and tally nothing.
+    void OnSessionOver(std::function<void()> hook) { sessionOver_ = std::move(hook); }
+    bool SessionOver() const { return sessionEnded_; }
+    const SessionTally& Session() const { return session_; }
+    void StartNextSession();
+    // The clock minutes are counted by [ms]; a steady clock by default.
+    void SetSessionClock(std::function<std::int64_t()> nowMs) { sessionClock_ = std::move(nowMs); }
+
     const DrillCounters& Counters() const { return counters_; }
     const std::string& SentText() const { return sentText_; }
     const CharPool& Pool() const { return pool_; }
@@ -156,6 +170,10 @@ private:
     // weak-character counts and the history.
     void KeepTrial(const TrialScore& score, std::string sent, std::string answer, const GroupSent& group);
     void ReadRecentErrors();
+    // Counters, labels and result box as a new drill has them.
+    void BeginNewDrill();
+    // Tallies a scored trial into the session; true when that ends it.
+    bool SessionEndsWith(const TrialScore& score, const std::string& sent, const GroupSent& group);
 
     WindowPort& window_;
     SoundService& sound_;
@@ -182,6 +200,10 @@ private:
     bool paused_ = false;
     bool abbreviated_ = false;  // the numerals the table holds now
     RecentErrors recent_;
+    SessionTally session_;
+    bool sessionEnded_ = false;
+    std::function<void()> sessionOver_;
+    std::function<std::int64_t()> sessionClock_;
     // The recent errors asked of the history and not answered yet, and the
     // trials scored since the first open request (known by drill, time
     // and group, to be counted once).

@@ -110,6 +110,57 @@
         <source>(empty pool)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Random Groups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Words</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Callsigns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>QSO</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wabun</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single Characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MaterialMenu</name>
+    <message>
+        <source>1 Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Groups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 Minute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Endless (&amp;E)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PreferencesStore</name>
@@ -174,6 +225,10 @@
     </message>
     <message>
         <source>The next group is drawn from %1. Your own Rivek.dat was kept as Rivek.dat.bak in the same folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Letters A-Z (default)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -409,6 +464,41 @@ See also: man rivek, rivek-tool --help.
     </message>
 </context>
 <context>
+    <name>rivek::MaterialMenu</name>
+    <message>
+        <source>Material (&amp;M)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session Length (&amp;E)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Practise a Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text files (*.txt);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rivek could not read the material “%1”. The next groups are random groups from the character set.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This version of Rivek has no material “%1”. The next groups are random groups from the character set.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Items</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>rivek::PracticeExport</name>
     <message>
         <source>Export Practice Audio</source>
@@ -623,6 +713,89 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     </message>
 </context>
 <context>
+    <name>rivek::SessionSummary</name>
+    <message>
+        <source>space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session Summary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: 1 group in %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 groups in %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 % right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2 characters right.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Whole items copied: %1 % (%2 of %3 items without an error)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2 % (%3 of %4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every character was right.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Worst characters: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Earlier sessions of this material: asking the history…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Next Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is your first session of this material in the history.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>better than their mean, %1 %.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>below their mean, %1 %.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the same as their mean.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The last session of this material: %1 %.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The last %1 sessions of this material: %2 % (oldest first); this one is %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You copy 90 % of the last 100 characters of this lesson: Koch lesson %1 is offered.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to Lesson %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>rivek::StatisticsWindow</name>
     <message>
         <source>%1 %</source>
@@ -634,19 +807,11 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Pool:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>&amp;Speed:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>&amp;Export CSV…</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>All pools</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -792,6 +957,22 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     </message>
     <message>
         <source>You are ready for lesson %1: Practice › Character Set › Koch Lessons.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Material:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All material</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2 (%3 of %4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Whole items copied, without a single error: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

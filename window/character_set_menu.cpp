@@ -66,6 +66,18 @@ CharacterSetMenu::CharacterSetMenu(QMenu& menu, TrialController& controller, His
         QAction* none = menu_.addAction(tr("(the character sets are not installed)"));
         none->setEnabled(false);
     }
+    // The way back to the design's pool: the same draw as without a
+    // "Rivek.dat", and a learner's own file kept as a backup first.
+    sets_.insert(sets_.begin(), ExampleSet{"letters", std::string(kLettersPool) + "\r\n", std::string(kLettersPool)});
+    QAction* letters = menu_.addAction(tr("Letters A-Z (default)"));
+    letters->setObjectName(QStringLiteral("Set_letters"));
+    letters->setCheckable(true);
+    connect(letters, &QAction::triggered, this, [this] {
+        Choose(sets_[0]);
+        Mark();
+    });
+    items_.emplace_back(letters, 0);
+    menu_.addSeparator();
     // The Koch lessons first, in a menu of their own, then the other sets.
     const bool anyLesson = std::any_of(sets_.begin(), sets_.end(),
                                        [](const ExampleSet& set) { return KochLessonOf(set.Name) > 0; });
@@ -75,7 +87,7 @@ CharacterSetMenu::CharacterSetMenu(QMenu& menu, TrialController& controller, His
         menu_.addSeparator();
     }
     const ExampleSet* lessonBefore = nullptr;
-    for (std::size_t k = 0; k < sets_.size(); ++k) {
+    for (std::size_t k = 1; k < sets_.size(); ++k) {
         const ExampleSet& set = sets_[k];
         const bool lesson = KochLessonOf(set.Name) > 0;
         QAction* item = (lesson ? lessons_ : &menu_)->addAction(ItemText(set, lesson ? lessonBefore : nullptr));

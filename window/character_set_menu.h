@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Practice > Character Set: the character sets shipped with Rivek, by
-// name, the Koch lessons in a menu of their own. Choosing one writes it as
+// Practice > Character Set: "Letters A-Z (default)", the design's pool,
+// then the character sets shipped with Rivek, by name, the Koch lessons in
+// a menu of their own. Choosing one writes it as
 // "Rivek.dat" in the working folder (a set of the user's own kept as
 // "Rivek.dat.bak" first) and the next group draws from it. The set the
 // pool comes from is ticked. In a Koch lesson, once the history shows 90
@@ -28,6 +29,10 @@ class BackgroundQueries;
 class HistoryFeed;
 class TrialController;
 
+// The design's pool, the letters A to Z, drawn from when there is no
+// "Rivek.dat"; Character Set's first item writes it.
+inline constexpr std::string_view kLettersPool = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
 // A set's name for the user: "Koch lesson 5", "Digits".
 QString SetTitle(std::string_view name);
 
@@ -40,6 +45,8 @@ public:
     CharacterSetMenu(QMenu& menu, TrialController& controller, HistoryFeed& history, std::vector<ExampleSet> sets,
                      QWidget& dialogParent);
 
+    // The sets of the menu: the letters A to Z ("letters") first, then the
+    // shipped ones.
     const std::vector<ExampleSet>& Sets() const { return sets_; }
     // Writes the set as "Rivek.dat" and reads the pool again; a failure is
     // told in a box and changes nothing. Returns whether it was written.

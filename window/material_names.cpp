@@ -8,6 +8,19 @@
 #include "window/character_set_menu.h"
 
 namespace rivek {
+namespace {
+
+// The kinds' titles as the kinds give them (material/), for lupdate: the
+// window translates them in the context "Material". A kind added to
+// RivekMaterialKinds adds its title here.
+[[maybe_unused]] constexpr const char* kKindTitles[] = {
+    QT_TRANSLATE_NOOP("Material", "Random Groups"), QT_TRANSLATE_NOOP("Material", "Words"),
+    QT_TRANSLATE_NOOP("Material", "Callsigns"),     QT_TRANSLATE_NOOP("Material", "QSO"),
+    QT_TRANSLATE_NOOP("Material", "Text"),          QT_TRANSLATE_NOOP("Material", "Wabun"),
+    QT_TRANSLATE_NOOP("Material", "Single Characters"),
+};
+
+}  // namespace
 
 QString MaterialName(std::string_view identity, const std::vector<ExampleSet>& sets, const MaterialKinds& kinds) {
     const MaterialId id = MaterialId::FromText(identity);

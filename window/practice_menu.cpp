@@ -21,6 +21,7 @@
 #include "window/character_set_menu.h"
 #include "window/history_feed.h"
 #include "window/history_messages.h"
+#include "window/material_menu.h"
 #include "window/statistics_window.h"
 
 namespace rivek {
@@ -69,7 +70,8 @@ void PracticeMenu::PlaceBesideWindow(QWidget& other) const {
 }
 
 PracticeMenu::PracticeMenu(QMainWindow& window, TrialController& controller, HistoryFeed& history,
-                           PreferencesChange changePreferences, QString historyFile, std::vector<ExampleSet> sets)
+                           PreferencesChange changePreferences, QString historyFile, std::vector<ExampleSet> sets,
+                           MaterialKinds kinds)
     : QObject(&window),
       window_(window),
       controller_(controller),
@@ -108,6 +110,8 @@ PracticeMenu::PracticeMenu(QMainWindow& window, TrialController& controller, His
     connect(Practice1, &QMenu::aboutToShow, this, &PracticeMenu::ShowSwitches);
 
     characterSets_ = new CharacterSetMenu(*CharacterSet1, controller_, history_, std::move(sets), window_);
+    material_ = new MaterialMenu(*Practice1, window_, controller_, history_, *characterSets_, changePreferences_,
+                                 std::move(kinds));
     ShowSwitches();
 }
 
@@ -116,6 +120,7 @@ PracticeMenu::~PracticeMenu() {
     // history they read from are still there.
     delete clearingProgress_.data();
     delete statistics_.data();
+    delete material_;
     delete Practice1.data();
 }
 

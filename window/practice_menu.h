@@ -18,6 +18,7 @@
 
 #include "drill/example_sets.h"
 #include "drill/preferences.h"
+#include "material/material_kinds.h"
 
 class QAction;
 class QMainWindow;
@@ -26,6 +27,7 @@ class QProgressDialog;
 namespace rivek {
 
 class CharacterSetMenu;
+class MaterialMenu;
 class HistoryFeed;
 class StatisticsWindow;
 class TrialController;
@@ -40,7 +42,8 @@ public:
     // reference must outlive this object. `historyFile` names the history's
     // file for the user; `sets` are the shipped character sets.
     PracticeMenu(QMainWindow& window, TrialController& controller, HistoryFeed& history,
-                 PreferencesChange changePreferences, QString historyFile, std::vector<ExampleSet> sets);
+                 PreferencesChange changePreferences, QString historyFile, std::vector<ExampleSet> sets,
+                 MaterialKinds kinds = RivekMaterialKinds());
     ~PracticeMenu() override;
 
     // The commands.
@@ -60,6 +63,7 @@ public:
     // The statistics window once opened, else nullptr.
     StatisticsWindow* Statistics() const;
     CharacterSetMenu& CharacterSets() const { return *characterSets_; }
+    MaterialMenu& Material() const { return *material_; }
     // The switches' ticks as the controller's preferences stand.
     void ShowSwitches();
 
@@ -89,6 +93,7 @@ private:
     QAction* ClearHistory1 = nullptr;
 
     CharacterSetMenu* characterSets_ = nullptr;
+    MaterialMenu* material_ = nullptr;
     QPointer<StatisticsWindow> statistics_;
     bool clearing_ = false;
     QPointer<QProgressDialog> clearingProgress_;

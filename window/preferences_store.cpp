@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 
@@ -34,6 +35,19 @@ constexpr Key kVolume{"Sound", "VolumePercent"};
 constexpr Key kPauseAfterAnswer{"Practice", "PauseAfterAnswer"};
 constexpr Key kRecordHistory{"Practice", "RecordHistory"};
 constexpr Key kWeakCharacters{"Practice", "WeakCharacters"};
+constexpr Key kMaterial{"Practice", "Material"};
+constexpr Key kMaterialPosition{"Practice", "MaterialPosition"};
+constexpr Key kSessionLength{"Practice", "SessionLength"};
+
+// Bytes (an identity may hold a file's path, any bytes) as the file keeps
+// them: percent-encoded but for letters, digits and - . _ ~ : /, so that
+// no comma, quote or line end reaches the file.
+std::string Encoded(const std::string& bytes) {
+    return QByteArray::fromStdString(bytes).toPercentEncoding(":/").toStdString();
+}
+std::string Decoded(const std::optional<std::string>& text) {
+    return text ? QByteArray::fromPercentEncoding(QByteArray::fromStdString(*text)).toStdString() : std::string();
+}
 
 std::string_view Trimmed(std::string_view text) {
     constexpr std::string_view kSpace = " \t\r\f\v";
@@ -190,6 +204,11 @@ Preferences PreferencesStore::Load() const {
     loaded.pauseAfterAnswer = SwitchAt(lines, kPauseAfterAnswer, defaults.pauseAfterAnswer);
     loaded.recordHistory = SwitchAt(lines, kRecordHistory, defaults.recordHistory);
     loaded.weakCharacters = SwitchAt(lines, kWeakCharacters, defaults.weakCharacters);
+    loaded.material = Decoded(TextAt(lines, kMaterial));
+    loaded.materialPosition = Decoded(TextAt(lines, kMaterialPosition));
+    if (const std::optional<std::string> length = TextAt(lines, kSessionLength)) {
+        loaded.session = SessionLength::FromText(*length).value_or(defaults.session);
+    }
     return LimitedToRanges(loaded);
 }
 
@@ -214,7 +233,10 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) con
                                               {kVolume, std::to_string(preferences.volumePercent)},
                                               {kPauseAfterAnswer, yesNo(preferences.pauseAfterAnswer)},
                                               {kRecordHistory, yesNo(preferences.recordHistory)},
-                                              {kWeakCharacters, yesNo(preferences.weakCharacters)}});
+                                              {kWeakCharacters, yesNo(preferences.weakCharacters)},
+                                              {kMaterial, Encoded(preferences.material)},
+                                              {kMaterialPosition, Encoded(preferences.materialPosition)},
+                                              {kSessionLength, preferences.session.Text()}});
     switch (SaveFileReplacing(path, text).outcome) {
     case SaveOutcome::Saved: return {Outcome::Saved};
     case SaveOutcome::LinkNotFollowed: return {Outcome::LinkNotFollowed};

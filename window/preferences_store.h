@@ -12,6 +12,10 @@
 //   PauseAfterAnswer=false
 //   RecordHistory=true
 //   WeakCharacters=false
+//   Material=               ; an identity (words:500), percent-encoded;
+//                           ; empty: random groups from the pool
+//   MaterialPosition=       ; where a text stood, percent-encoded
+//   SessionLength=endless   ; endless, groups:N or minutes:N
 //
 // The file is read and written by the rules of "Rivek.ini" (platform/files),
 // not by QSettings, which follows links wherever they lead, replaces a
@@ -21,7 +25,7 @@
 // - saved whole or not at all (SaveFileReplacing): a link stays a link and
 //   its target gets the content, unless the kernel's protected-symlinks
 //   rule would not follow it; a folder, a device or a FIFO is never
-//   replaced. Every line that is not one of the six keys stays as it was.
+//   replaced. Every line that is not one of the nine keys stays as it was.
 #pragma once
 
 #include <QCoreApplication>

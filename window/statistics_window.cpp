@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QHBoxLayout>
@@ -146,7 +147,7 @@ void StatisticsWindow::CreateControls() {
     layout->addWidget(koch_);
 
     auto* filters = new QHBoxLayout();
-    auto* poolLabel = new QLabel(tr("&Pool:"), this);
+    auto* poolLabel = new QLabel(tr("&Material:"), this);
     poolFilter_ = new QComboBox(this);
     poolFilter_->setObjectName(QStringLiteral("PoolFilter"));
     poolFilter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -165,7 +166,7 @@ void StatisticsWindow::CreateControls() {
     filters->addStretch(1);
     filters->addWidget(exportButton_);
     layout->addLayout(filters);
-    poolFilter_->addItem(tr("All pools"));
+    poolFilter_->addItem(tr("All material"));
     speedFilter_->addItem(tr("All speeds"));
     for (QComboBox* filter : {poolFilter_, speedFilter_}) {
         connect(filter, &QComboBox::currentIndexChanged, this, [this] {
@@ -187,6 +188,12 @@ void StatisticsWindow::CreateControls() {
     totals_->setFixedHeight(totals_->horizontalHeader()->sizeHint().height() + totals_->rowHeight(0) +
                             totals_->rowHeight(1) + 2 * totals_->frameWidth());
     layout->addWidget(totals_);
+    // Material of items (words, calls): the share of them copied whole.
+    items_ = new QLabel(this);
+    items_->setObjectName(QStringLiteral("WholeItems"));
+    items_->setWordWrap(true);
+    items_->hide();
+    layout->addWidget(items_);
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("Views"));
@@ -284,7 +291,7 @@ void StatisticsWindow::ShowChoices(const FilterChoices& choices) {
     const QVariant pool = poolFilter_->currentData();
     const QVariant speed = speedFilter_->currentData();
     poolFilter_->clear();
-    poolFilter_->addItem(tr("All pools"));
+    poolFilter_->addItem(tr("All material"));
     for (const MaterialChoice& choice : choices.Materials) {
         poolFilter_->addItem(tr("%1 (%2 groups)").arg(MaterialName(choice.Material, sets_, kinds_)).arg(choice.Groups),
                              QByteArray::fromStdString(choice.Material));
@@ -313,6 +320,18 @@ void StatisticsWindow::ShowTotals(const HistorySummary& summary) {
         SetCell(totals_, row, 5, Percent(t.Missing, t.Sent));
         SetCell(totals_, row, 6, QString::number(t.Extra));
     }
+    QStringList kinds;
+    for (const KindItems& kind : summary.Items) {
+        const MaterialKind* known = kinds_.Find(kind.Kind);
+        const QString name = known ? QCoreApplication::translate("Material", known->Title.c_str())
+                                   : QString::fromStdString(kind.Kind);
+        kinds << tr("%1 %2 (%3 of %4)")
+                     .arg(name, Percent(kind.Counts.Whole, kind.Counts.Items))
+                     .arg(kind.Counts.Whole)
+                     .arg(kind.Counts.Items);
+    }
+    items_->setVisible(!kinds.isEmpty());
+    items_->setText(tr("Whole items copied, without a single error: %1").arg(kinds.join(QStringLiteral("; "))));
 }
 
 void StatisticsWindow::ShowCharacters(const HistorySummary& summary) {

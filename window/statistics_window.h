@@ -100,6 +100,7 @@ private:
 
     QLabel* status_ = nullptr;
     QLabel* koch_ = nullptr;
+    QLabel* items_ = nullptr;
     // The kinds of material, to name the ones the history holds.
     const MaterialKinds kinds_ = RivekMaterialKinds();
     QComboBox* poolFilter_ = nullptr;

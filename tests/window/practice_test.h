@@ -75,7 +75,7 @@ class PracticeRig {
 public:
     PracticeRig(HistoryStore& store, SoundService& sound, std::function<void(const Preferences&)> change = {},
                 QString historyFile = QStringLiteral("/tmp/history.sqlite3"),
-                PreferencesStore* preferences = nullptr)
+                PreferencesStore* preferences = nullptr, MaterialKinds kinds = RivekMaterialKinds())
         : feed_(store) {
         form_ = std::make_unique<TForm1>();
         controller_ = std::make_unique<TrialController>(*form_, sound, feed_, [] { return 4321u; });
@@ -91,7 +91,7 @@ public:
         if (!change) change = [this](const Preferences& p) { controller_->SetPreferences(p); };
         practice_ = std::make_unique<PracticeMenu>(*form_, *controller_, feed_, std::move(change),
                                                    historyFile,
-                                                   ReadExampleSets(ExampleSetsFolder()));
+                                                   ReadExampleSets(ExampleSetsFolder()), std::move(kinds));
         form_->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
     }

@@ -69,11 +69,18 @@ TEST_F(PreferencesStoreTest, KeepsThePreferencesInTheUsersConfigFolder) {
     changed.pauseAfterAnswer = true;
     changed.recordHistory = false;
     changed.weakCharacters = true;
+    // A text's path may hold any bytes: a comma, a quote, a line end, a
+    // byte that is no UTF-8.
+    changed.material = "text:/home/a b,c/\"x\"\n\xff.txt";
+    changed.materialPosition = "1234;5";
+    changed.session = {SessionKind::Minutes, 15};
     ASSERT_TRUE(store.Save(changed));
     EXPECT_EQ(PreferencesStore().Load(), changed);
     const std::string text = TempDir::ReadFile(File());
     for (const char* line : {"[Sound]", "EffectiveSpeed=60", "RiseTimeMs=5", "VolumePercent=35", "[Practice]",
-                             "PauseAfterAnswer=true", "RecordHistory=false", "WeakCharacters=true"}) {
+                             "PauseAfterAnswer=true", "RecordHistory=false", "WeakCharacters=true",
+                             "Material=text:/home/a%20b%2Cc/%22x%22%0A%FF.txt", "MaterialPosition=1234%3B5",
+                             "SessionLength=minutes:15"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
     }
     // "Rivek.ini" is not the preferences' file.
@@ -137,7 +144,7 @@ TEST_F(PreferencesStoreTest, UnreadableValuesGiveTheDefaultAndNumbersAreLimited)
 }
 
 // A file as QSettings wrote it, with lines of other programs' making:
-// every line but the six keys stays as it was, and QSettings reads the
+// every line but the nine keys stays as it was, and QSettings reads the
 // values back.
 TEST_F(PreferencesStoreTest, KeepsEveryOtherLineAndQSettingsReadsTheFile) {
     fs::create_directories(File().parent_path());
@@ -169,6 +176,9 @@ TEST_F(PreferencesStoreTest, KeepsEveryOtherLineAndQSettingsReadsTheFile) {
               "Later=1,2,3\n"
               "RecordHistory=true\n"
               "WeakCharacters=false\n"
+              "Material=\n"
+              "MaterialPosition=\n"
+              "SessionLength=endless\n"
               "\n"
               "[Sound]\n"
               "VolumePercent=35\n"

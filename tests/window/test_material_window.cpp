@@ -1,0 +1,269 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Practice > Material and Practice > Session Length through the real
+// window on Qt's offscreen platform: the kinds listed and the choice kept
+// for the next start, the title bar naming the material or the Koch
+// lesson, Character Set's way back to the letters A to Z, and a session of
+// 10 groups that ends with its summary (no further group; Enter starts the
+// next). RIVEK_SCREENSHOT_DIR names a folder for pictures of the summary
+// and the menu, light and dark.
+#include <QAbstractButton>
+#include <QActionGroup>
+#include <QImage>
+#include <QPalette>
+#include <QStyleFactory>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fakes/history_samples.h"
+#include "material/reading_kind.h"
+#include "practice_test.h"
+#include "window/character_set_menu.h"
+#include "window/material_menu.h"
+#include "window/session_summary.h"
+
+// Texts in a failure as text.
+static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace rivek {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CountingSound;
+using testing::PracticeRig;
+using testing::TempWorkingDir;
+
+constexpr const char* kReading = "reading:CQ DE JA1ABC K";
+
+MaterialKinds KindsWithReading() {
+    MaterialKinds kinds = RivekMaterialKinds();
+    EXPECT_TRUE(kinds.Add(testing::ReadingKind()));
+    return kinds;
+}
+
+QStringList ItemTexts(QMenu& menu) {
+    QStringList texts;
+    for (QAction* action : menu.actions()) {
+        if (!action->isSeparator()) texts << action->text();
+    }
+    return texts;
+}
+
+// Saves `widget` as NAME-light.png and NAME-dark.png in
+// RIVEK_SCREENSHOT_DIR, when that is set.
+void SaveLightAndDark(QWidget& widget, const QString& name) {
+    const QString folder = qEnvironmentVariable("RIVEK_SCREENSHOT_DIR");
+    if (folder.isEmpty()) return;
+    const QPalette light = QApplication::palette();
+    EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral("-light.png")));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(60, 60, 64));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(60, 110, 180));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    QApplication::setPalette(dark);
+    QTest::qWait(50);
+    EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral("-dark.png")));
+    QApplication::setPalette(light);
+}
+
+class MaterialWindowTest : public ::testing::Test {
+protected:
+    TempWorkingDir dir_{"rivek-material"};
+    MemoryHistoryStore memory_;
+    CountingSound sound_;
+};
+
+// The menus list the kinds and the lengths, the defaults ticked; with them
+// the window is the designed one.
+TEST_F(MaterialWindowTest, MenusListTheKindsAndTheLengthsWithTheDefaultsTicked) {
+    PracticeRig rig(memory_, sound_);
+    auto* material = rig.Find<QMenu>("Material1");
+    auto* length = rig.Find<QMenu>("SessionLength1");
+    ASSERT_TRUE(material && length);
+    QStringList titles;
+    const MaterialKinds kinds = RivekMaterialKinds();
+    for (const MaterialKind& kind : kinds.All()) {
+        titles << QString::fromStdString(kind.Title) + (kind.Key == "text" ? QStringLiteral("…") : QString());
+    }
+    EXPECT_EQ(ItemTexts(*material), titles);
+    EXPECT_EQ(ItemTexts(*length).join('|'), (QStringList{"Endless (&E)", "10 Groups", "25 Groups", "50 Groups", "5 Minutes",
+                                               "10 Minutes", "15 Minutes"}).join('|'));
+    emit rig.Find<QMenu>("Practice1")->aboutToShow();
+    EXPECT_TRUE(rig.Find<QAction>("Material_groups")->isChecked());
+    EXPECT_TRUE(rig.Find<QAction>("Session_endless")->isChecked());
+    // Both radio groups.
+    EXPECT_TRUE(rig.Find<QAction>("Material_groups")->actionGroup()->isExclusive());
+    EXPECT_TRUE(rig.Find<QAction>("Session_groups:10")->actionGroup()->isExclusive());
+    EXPECT_EQ(rig.Form().windowTitle(), "Rivek");
+    EXPECT_EQ(rig.Label("StaticText3"), "Characters");
+    EXPECT_EQ(rig.Controller().CurrentPreferences(), Preferences{});
+
+    // Material and Session Length follow Character Set in the menu.
+    QStringList order;
+    for (QAction* action : rig.Find<QMenu>("Practice1")->actions()) {
+        if (action->menu()) order << action->menu()->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"CharacterSet1", "Material1", "SessionLength1"}));
+}
+
+// Another material is sent from the next group on, named in the title bar,
+// its items counted by the group-length field; the choice and the place
+// reached are kept for the next start; Random Groups goes back to the
+// designed window.
+TEST_F(MaterialWindowTest, AMaterialChosenIsSentNamedAndKeptForTheNextStart) {
+    const fs::path file = dir_.Path() / "rivek.conf";
+    PreferencesStore store(QString::fromStdString(file.string()));
+    TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n2\r\n");
+    {
+        PracticeRig rig(memory_, sound_, {}, QStringLiteral("/tmp/history.sqlite3"), &store, KindsWithReading());
+        MaterialMenu& menu = rig.Practice().Material();
+        menu.Choose(kReading);
+        menu.WaitUntilMade();
+        EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Reading");
+        EXPECT_EQ(rig.Label("StaticText3"), "Items");
+        rig.Enter();
+        EXPECT_EQ(rig.Controller().SentText(), "CQ DE");
+        rig.Answer("CQ DE");
+        EXPECT_EQ(rig.Controller().SentText(), "JA1ABC K");
+        ASSERT_EQ(memory_.Trials().size(), 1u);
+        EXPECT_EQ(memory_.Trials()[0].Material, kReading);
+        emit rig.Find<QMenu>("Practice1")->aboutToShow();
+        EXPECT_TRUE(rig.Find<QAction>("Material_reading")->isChecked());
+        EXPECT_FALSE(rig.Find<QAction>("Material_groups")->isChecked());
+        menu.KeepPosition();  // as Rivek quits
+    }
+    const Preferences kept = store.Load();
+    EXPECT_EQ(kept.material, kReading);
+    EXPECT_EQ(kept.materialPosition, "0");  // four words sent of four: on from the first
+    {
+        PracticeRig rig(memory_, sound_, {}, QStringLiteral("/tmp/history.sqlite3"), &store, KindsWithReading());
+        rig.Practice().Material().WaitUntilMade();
+        EXPECT_EQ(rig.Controller().CurrentMaterial().Id().Text(), kReading);
+        EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Reading");
+        rig.Find<QAction>("Material_groups")->trigger();
+        EXPECT_EQ(rig.Controller().CurrentMaterial().Id().Text(), "groups:ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        EXPECT_EQ(rig.Form().windowTitle(), "Rivek");
+        EXPECT_EQ(rig.Label("StaticText3"), "Characters");
+    }
+    EXPECT_EQ(store.Load(), Preferences{});
+}
+
+// A material that cannot be made says so and leaves random groups.
+TEST_F(MaterialWindowTest, AMaterialThatCannotBeMadeLeavesRandomGroups) {
+    PracticeRig rig(memory_, sound_, {}, QStringLiteral("/tmp/history.sqlite3"), nullptr, KindsWithReading());
+    QString told;
+    testing::AnswerNextBox(told, [](QMessageBox& box) { return box.button(QMessageBox::Ok); });
+    rig.Practice().Material().Choose("reading:");
+    rig.Practice().Material().WaitUntilMade();
+    QTest::qWait(50);
+    EXPECT_TRUE(told.contains("Reading")) << told.toStdString();
+    EXPECT_EQ(rig.Controller().CurrentMaterial().Id().Kind, "groups");
+    EXPECT_TRUE(rig.Controller().CurrentPreferences().material.empty());
+}
+
+// The title bar names a Koch lesson or another shipped set; Letters A-Z
+// (default) goes back to the design's pool and caption.
+TEST_F(MaterialWindowTest, TheTitleNamesTheLessonAndLettersGoBack) {
+    PracticeRig rig(memory_, sound_);
+    CharacterSetMenu& sets = rig.Practice().CharacterSets();
+    const auto set = [&](const std::string& name) {
+        for (const ExampleSet& s : sets.Sets()) {
+            if (s.Name == name) return s;
+        }
+        ADD_FAILURE() << name;
+        return ExampleSet{};
+    };
+    ASSERT_TRUE(sets.Choose(set("koch-05")));
+    EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Koch lesson 5");
+    ASSERT_TRUE(sets.Choose(set("digits")));
+    EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Digits");
+
+    QAction* letters = rig.Find<QAction>("Set_letters");
+    ASSERT_NE(letters, nullptr);
+    EXPECT_EQ(letters->text(), "Letters A-Z (default)");
+    letters->trigger();
+    EXPECT_EQ(rig.Controller().PoolText(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_EQ(rig.Form().windowTitle(), "Rivek");
+    EXPECT_TRUE(letters->isChecked());
+    EXPECT_EQ(TempWorkingDir::ReadFile(kCharSetFileName), "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n");
+}
+
+// A session of 10 groups: after the tenth answer no group follows and the
+// summary shows the session's numbers; Enter starts the next session.
+TEST_F(MaterialWindowTest, ATenGroupSessionEndsWithItsSummary) {
+    TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n5\r\n");
+    TempWorkingDir::WriteFile(kCharSetFileName, "KMRSU\r\n");
+    // Two earlier sessions of the same material to compare with.
+    for (const std::int64_t drill : {-2, -1}) {
+        for (int k = 0; k < 10; ++k) {
+            memory_.Record(testing::ScoredRecord("KMRSU", drill == -2 ? "KMRSX" : "KMRSU", drill, 20'000, 100, "KMRSU"));
+        }
+    }
+    PracticeRig rig(memory_, sound_);
+    rig.Find<QAction>("Session_groups:10")->trigger();
+    EXPECT_EQ(rig.Controller().CurrentPreferences().session, (SessionLength{SessionKind::Groups, 10}));
+
+    rig.Enter();
+    int sent = 0, right = 0;
+    std::map<char, std::pair<int, int>> perCharacter;  // right, sent
+    for (int trial = 0; trial < 10; ++trial) {
+        const std::string group = rig.Controller().SentText();
+        std::string answer = group;
+        if (trial % 3 == 0) answer[1] = 'X';
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            ++sent;
+            perCharacter[group[i]].second += 1;
+            if (answer[i] == group[i]) {
+                ++right;
+                perCharacter[group[i]].first += 1;
+            }
+        }
+        rig.Answer(answer);
+    }
+    EXPECT_EQ(sound_.plays, 10) << "no group after the session's last";
+    QTRY_VERIFY(rig.Practice().Material().Summary() != nullptr);
+    SessionSummary& summary = *rig.Practice().Material().Summary();
+    QTRY_VERIFY(summary.isVisible());
+    EXPECT_EQ(summary.findChild<QLabel*>("SessionRight")->text(),
+              QString::number(100.0 * right / sent, 'f', 1) + QStringLiteral(" % right"));
+    EXPECT_EQ(summary.findChild<QLabel*>("SessionCharacters")->text(),
+              QStringLiteral("%1 of %2 characters right.").arg(right).arg(sent));
+    EXPECT_TRUE(summary.findChild<QLabel*>("SessionHeading")->text().startsWith("KMRSU: 10 groups in 0:"));
+    const QString worst = summary.findChild<QLabel*>("SessionWorst")->text();
+    EXPECT_TRUE(worst.startsWith("Worst characters: ")) << worst.toStdString();
+    // Earlier sessions: 80 % and 100 %, oldest first.
+    QTRY_VERIFY(!summary.findChild<QLabel*>("SessionEarlier")->text().contains("asking"));
+    EXPECT_TRUE(summary.findChild<QLabel*>("SessionEarlier")->text().startsWith(
+        "The last 2 sessions of this material: 80.0 %, 100.0 % (oldest first); this one is"))
+        << summary.findChild<QLabel*>("SessionEarlier")->text().toStdString();
+    SaveLightAndDark(summary, QStringLiteral("session-summary"));
+
+    // Enter in the main window while the summary is away: still no group.
+    EXPECT_EQ(rig.Label("StaticText7"), "No.11");
+    // Enter on the summary starts the next session.
+    QTest::keyClick(&summary, Qt::Key_Return);
+    EXPECT_EQ(sound_.plays, 11);
+    EXPECT_EQ(rig.Label("StaticText7"), "No.1");
+    EXPECT_FALSE(rig.Controller().SessionOver());
+    QTRY_VERIFY(rig.Practice().Material().Summary() == nullptr);
+}
+
+// The Practice menu with Material open, for the guide.
+TEST_F(MaterialWindowTest, MenuPicture) {
+    PracticeRig rig(memory_, sound_);
+    auto* material = rig.Find<QMenu>("Material1");
+    material->popup(rig.Form().mapToGlobal(QPoint(40, 40)));
+    QTest::qWait(50);
+    SaveLightAndDark(*material, QStringLiteral("material-menu"));
+    material->hide();
+}
+
+}  // namespace
+}  // namespace rivek

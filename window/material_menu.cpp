@@ -1,0 +1,308 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/material_menu.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
+
+#include "drill/session.h"
+#include "drill/trial_controller.h"
+#include "history/koch.h"
+#include "history/material_id.h"
+#include "window/background_queries.h"
+#include "window/character_set_menu.h"
+#include "window/history_feed.h"
+#include "window/material_names.h"
+#include "window/session_summary.h"
+#include "window/static_text.h"
+
+namespace rivek {
+namespace {
+
+// The design's caption, and what follows it for other material.
+const QString kCaption = QStringLiteral("Rivek");
+// The kind whose choice is a file the user picks.
+constexpr const char* kTextKind = "text";
+// The sessions a summary compares with.
+constexpr std::int32_t kEarlierSessions = 5;
+
+QString LengthText(const SessionLength& length) {
+    switch (length.Kind) {
+    case SessionKind::Endless: break;
+    case SessionKind::Groups:
+        return length.Count == 1 ? MaterialMenu::tr("1 Group") : MaterialMenu::tr("%1 Groups").arg(length.Count);
+    case SessionKind::Minutes:
+        return length.Count == 1 ? MaterialMenu::tr("1 Minute") : MaterialMenu::tr("%1 Minutes").arg(length.Count);
+    }
+    return MaterialMenu::tr("Endless (&E)");
+}
+
+}  // namespace
+
+MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController& controller, HistoryFeed& history,
+                           CharacterSetMenu& characterSets, PreferencesChange changePreferences, MaterialKinds kinds)
+    : QObject(&practice),
+      window_(window),
+      controller_(controller),
+      history_(history),
+      characterSets_(characterSets),
+      changePreferences_(std::move(changePreferences)),
+      kinds_(std::move(kinds)),
+      queries_(new BackgroundQueries(this)),
+      summaryQueries_(new BackgroundQueries(this)) {
+    // After Character Set, which it goes with.
+    QAction* before = nullptr;
+    if (QMenu* sets = practice.findChild<QMenu*>(QStringLiteral("CharacterSet1"))) {
+        const QList<QAction*> actions = practice.actions();
+        const qsizetype at = actions.indexOf(sets->menuAction());
+        if (at >= 0 && at + 1 < actions.size()) before = actions[at + 1];
+    }
+    material_ = new QMenu(tr("Material (&M)"), &practice);
+    material_->setObjectName(QStringLiteral("Material1"));
+    length_ = new QMenu(tr("Session Length (&E)"), &practice);
+    length_->setObjectName(QStringLiteral("SessionLength1"));
+    practice.insertMenu(before, material_);
+    practice.insertMenu(before, length_);
+
+    kindGroup_ = new QActionGroup(this);
+    for (const MaterialKind& kind : kinds_.All()) {
+        QString title = QCoreApplication::translate("Material", kind.Title.c_str());
+        if (kind.Key == kTextKind) title += QStringLiteral("…");
+        QAction* item = material_->addAction(title);
+        item->setObjectName(QString::fromStdString("Material_" + kind.Key));
+        item->setCheckable(true);
+        kindGroup_->addAction(item);
+        kindItems_.emplace_back(item, kind.Key);
+        const std::string key = kind.Key;
+        connect(item, &QAction::triggered, this, [this, key] {
+            if (key == kRandomGroupsKind) {
+                Choose({});
+            } else if (key == kTextKind) {
+                const QString file = QFileDialog::getOpenFileName(&window_, tr("Practise a Text"), QString(),
+                                                                  tr("Text files (*.txt);;All files (*)"));
+                if (!file.isEmpty()) Choose(MaterialId{key, QFile::encodeName(file).toStdString()}.Text());
+            } else {
+                Choose(MaterialId{key, {}}.Text());
+            }
+            ShowChoice();
+        });
+    }
+
+    lengthGroup_ = new QActionGroup(this);
+    const SessionLength lengths[] = {{},
+                                     {SessionKind::Groups, 10},
+                                     {SessionKind::Groups, 25},
+                                     {SessionKind::Groups, 50},
+                                     {SessionKind::Minutes, 5},
+                                     {SessionKind::Minutes, 10},
+                                     {SessionKind::Minutes, 15}};
+    for (const SessionLength& length : lengths) {
+        if (length.Kind == SessionKind::Minutes && lengthItems_.size() == 4) length_->addSeparator();
+        QAction* item = length_->addAction(LengthText(length));
+        item->setObjectName(QString::fromStdString("Session_" + length.Text()));
+        item->setCheckable(true);
+        lengthGroup_->addAction(item);
+        lengthItems_.emplace_back(item, length.Text());
+        if (length.Kind == SessionKind::Endless) length_->addSeparator();
+        connect(item, &QAction::triggered, this, [this, length] { ChooseSessionLength(length); });
+    }
+
+    connect(&practice, &QMenu::aboutToShow, this, &MaterialMenu::ShowChoice);
+    connect(&characterSets_, &CharacterSetMenu::PoolChanged, this, &MaterialMenu::UpdateCaption);
+    controller_.OnSessionOver([this] {
+        // Not inside the Enter that ended it.
+        QTimer::singleShot(0, this, &MaterialMenu::SessionOver);
+    });
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &MaterialMenu::KeepPosition);
+
+    const Preferences& kept = controller_.CurrentPreferences();
+    if (!kept.material.empty()) Make(kept.material, kept.materialPosition);
+    ShowChoice();
+    UpdateCaption();
+}
+
+MaterialMenu::~MaterialMenu() {
+    // The kinds and the controller are read by the query thread.
+    delete queries_;
+    delete summaryQueries_;
+    delete summary_.data();
+    controller_.OnSessionOver({});
+}
+
+void MaterialMenu::Choose(const std::string& identity) {
+    KeepPosition();
+    Preferences preferences = controller_.CurrentPreferences();
+    if (preferences.material != identity) {
+        preferences.material = identity;
+        preferences.materialPosition.clear();
+        changePreferences_(preferences);
+    }
+    Make(identity, controller_.CurrentPreferences().materialPosition);
+}
+
+void MaterialMenu::Make(const std::string& identity, const std::string& position) {
+    if (identity.empty() || MaterialId::FromText(identity).Kind == kRandomGroupsKind) {
+        // The pool's own draw, kept up to date with Character Set.
+        controller_.SetMaterial(nullptr);
+        UpdateCaption();
+        emit MaterialChanged();
+        return;
+    }
+    making_ = true;
+    const MaterialKinds kinds = kinds_;
+    queries_->Ask([this, kinds, identity, position]() -> std::function<void()> {
+        auto made = std::make_shared<MaterialMade>(kinds.Make(MaterialId::FromText(identity), position));
+        return [this, made, identity] {
+            making_ = queries_->Busy();
+            if (made->Made) {
+                controller_.SetMaterial(std::move(made->Made));
+            } else {
+                controller_.SetMaterial(nullptr);
+                const QString name = MaterialName(identity, characterSets_.Sets(), kinds_);
+                QString why;
+                switch (made->Problem) {
+                case MaterialProblem::Unreadable:
+                    why = tr("Rivek could not read the material “%1”. The next groups are random groups from the "
+                             "character set.")
+                              .arg(name);
+                    break;
+                default:
+                    why = tr("This version of Rivek has no material “%1”. The next groups are random groups from "
+                             "the character set.")
+                              .arg(name);
+                    break;
+                }
+                QMessageBox::warning(&window_, tr("Material"), why);
+                Preferences preferences = controller_.CurrentPreferences();
+                preferences.material.clear();
+                preferences.materialPosition.clear();
+                changePreferences_(preferences);
+            }
+            ShowChoice();
+            UpdateCaption();
+            emit MaterialChanged();
+        };
+    });
+}
+
+void MaterialMenu::WaitUntilMade() { queries_->WaitUntilIdle(); }
+
+void MaterialMenu::ChooseSessionLength(const SessionLength& length) {
+    Preferences preferences = controller_.CurrentPreferences();
+    preferences.session = LimitedToRange(length);
+    changePreferences_(preferences);
+    ShowChoice();
+}
+
+void MaterialMenu::ShowChoice() {
+    const std::string kind = controller_.CurrentMaterial().Id().Kind;
+    for (const auto& [item, key] : kindItems_) item->setChecked(key == kind);
+    const std::string length = controller_.CurrentPreferences().session.Text();
+    for (const auto& [item, text] : lengthItems_) item->setChecked(text == length);
+}
+
+QString MaterialMenu::Caption() const {
+    const MaterialId& id = controller_.CurrentMaterial().Id();
+    if (id.Kind != kRandomGroupsKind) {
+        return kCaption + QStringLiteral(" - ") + MaterialName(id.Text(), characterSets_.Sets(), kinds_);
+    }
+    // Random groups: a Koch lesson, or another set that ships with Rivek,
+    // by its name; the letters A to Z, the design's pool, or a set of the
+    // learner's own leave the caption as designed.
+    const std::string pool = controller_.PoolText();
+    if (pool == kLettersPool) return kCaption;
+    for (const ExampleSet& set : characterSets_.Sets()) {
+        if (set.Pool == pool) return kCaption + QStringLiteral(" - ") + SetTitle(set.Name);
+    }
+    return kCaption;
+}
+
+void MaterialMenu::UpdateCaption() {
+    window_.setWindowTitle(Caption());
+    // The group-length field counts the items of other material.
+    if (auto* name = window_.findChild<StaticText*>(QStringLiteral("StaticText3"))) {
+        const bool groups = controller_.CurrentMaterial().Id().Kind == kRandomGroupsKind;
+        name->SetText(groups ? QStringLiteral("Characters") : tr("Items"));
+    }
+}
+
+SessionSummary* MaterialMenu::Summary() const { return summary_.data(); }
+
+QAction* MaterialMenu::KindItem(const std::string& key) const {
+    for (const auto& [item, k] : kindItems_) {
+        if (k == key) return item;
+    }
+    return nullptr;
+}
+
+QAction* MaterialMenu::LengthItem(const std::string& length) const {
+    for (const auto& [item, text] : lengthItems_) {
+        if (text == length) return item;
+    }
+    return nullptr;
+}
+
+void MaterialMenu::KeepPosition() {
+    const std::string position = controller_.CurrentMaterial().Position();
+    Preferences preferences = controller_.CurrentPreferences();
+    if (preferences.material.empty() || position == preferences.materialPosition) return;
+    preferences.materialPosition = position;
+    changePreferences_(preferences);
+}
+
+void MaterialMenu::SessionOver() {
+    if (!controller_.SessionOver()) return;
+    KeepPosition();
+    delete summary_.data();
+    const std::string material = controller_.CurrentMaterial().Id().Text();
+    SessionSummary::Session session;
+    session.material = MaterialName(material, characterSets_.Sets(), kinds_);
+    session.summary = controller_.Session().Summary();
+    session.lengthMs = controller_.Session().LengthMs();
+    summary_ = new SessionSummary(session, &window_);
+    summary_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(summary_.data(), &SessionSummary::NextSessionRequested, this, &MaterialMenu::StartNextSession);
+    connect(summary_.data(), &SessionSummary::LessonRequested, this, [this](std::int32_t lesson) {
+        for (const ExampleSet& set : characterSets_.Sets()) {
+            if (KochLessonOf(set.Name) == lesson && characterSets_.Choose(set)) break;
+        }
+        StartNextSession();
+    });
+    summary_->show();
+    summary_->raise();
+    summary_->activateWindow();
+
+    // The history has the session's trials by the time it is asked.
+    HistoryStore& history = history_;
+    const std::int64_t drill = controller_.DrillId();
+    const KochLessonFound lesson = material.starts_with(RandomGroupsId("").Text())
+                                       ? FindKochLesson(characterSets_.Sets(), controller_.PoolText())
+                                       : KochLessonFound{};
+    QPointer<SessionSummary> summary = summary_;
+    summaryQueries_->Ask([&history, material, drill, lesson, summary]() -> std::function<void()> {
+        const std::vector<DrillTotals> earlier = history.RecentDrills(material, kEarlierSessions, drill);
+        const bool offer = lesson.NextShipped && OfferNextLesson(history.Koch(material));
+        return [summary, earlier, offer, lesson] {
+            if (!summary) return;
+            summary->ShowEarlierSessions(earlier);
+            summary->ShowKoch(offer ? lesson.Lesson + 1 : 0);
+        };
+    });
+}
+
+void MaterialMenu::StartNextSession() {
+    if (summary_) summary_->close();
+    window_.activateWindow();
+    controller_.StartNextSession();
+}
+
+}  // namespace rivek

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Practice > Material and Practice > Session Length, and what follows
+// from them in the main window:
+// - Material: a radio group of the kinds of practice material
+//   (material/material_kinds.h), Random Groups first and the default. A
+//   kind is made off the window's thread (a call list may take a while to
+//   read) and sent from the next group on; the choice is kept in the
+//   preferences, and so is the place a text stood at when Rivek closed.
+//   For a kind other than Random Groups the group-length field counts
+//   items (its name reads "Items").
+// - Session Length: endless (the default, as designed), a number of
+//   groups or of minutes. When a session is over no further group is
+//   sent and its summary shows (SessionSummary); Enter starts the next.
+// - The title bar names the material or the Koch lesson whenever it is not
+//   the default: "Rivek - Koch lesson 5", "Rivek - Callsigns"; with the
+//   default it is "Rivek", as designed.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "drill/example_sets.h"
+#include "drill/preferences.h"
+#include "material/material_kinds.h"
+
+class QAction;
+class QActionGroup;
+class QMainWindow;
+class QMenu;
+
+namespace rivek {
+
+class BackgroundQueries;
+class CharacterSetMenu;
+class HistoryFeed;
+class SessionSummary;
+class TrialController;
+
+class MaterialMenu : public QObject {
+    Q_OBJECT
+
+public:
+    using PreferencesChange = std::function<void(const Preferences&)>;
+
+    // Adds the two menus to `practice`. Every reference must outlive this
+    // object. The material kept in the preferences is made at once.
+    MaterialMenu(QMenu& practice, QMainWindow& window, TrialController& controller, HistoryFeed& history,
+                 CharacterSetMenu& characterSets, PreferencesChange changePreferences,
+                 MaterialKinds kinds = RivekMaterialKinds());
+    ~MaterialMenu() override;
+
+    // Chooses the material of `identity` (MaterialId::Text; empty: random
+    // groups from the pool) from the next group on, and keeps the choice.
+    void Choose(const std::string& identity);
+    void ChooseSessionLength(const SessionLength& length);
+    // The caption the title bar shows now.
+    QString Caption() const;
+    // The summary of the session just over, while it shows; else null.
+    SessionSummary* Summary() const;
+    // The menu item of a kind ("groups", "words") or of a session length
+    // ("endless", "groups:10"), for tests.
+    QAction* KindItem(const std::string& key) const;
+    QAction* LengthItem(const std::string& length) const;
+    // Keeps the place a material that reads on through a text has reached
+    // in the preferences; runs when a session ends and as Rivek quits.
+    void KeepPosition();
+    // Runs the event loop until the material asked for is in use (tests).
+    void WaitUntilMade();
+
+signals:
+    // A material asked for is in use (or could not be made).
+    void MaterialChanged();
+
+private:
+    void ShowChoice();
+    void UpdateCaption();
+    void Make(const std::string& identity, const std::string& position);
+    void SessionOver();
+    void StartNextSession();
+
+    QMainWindow& window_;
+    TrialController& controller_;
+    HistoryFeed& history_;
+    CharacterSetMenu& characterSets_;
+    PreferencesChange changePreferences_;
+    const MaterialKinds kinds_;
+    BackgroundQueries* queries_ = nullptr;
+    BackgroundQueries* summaryQueries_ = nullptr;
+    QMenu* material_ = nullptr;
+    QMenu* length_ = nullptr;
+    QActionGroup* kindGroup_ = nullptr;
+    QActionGroup* lengthGroup_ = nullptr;
+    std::vector<std::pair<QAction*, std::string>> kindItems_;
+    std::vector<std::pair<QAction*, std::string>> lengthItems_;
+    QPointer<SessionSummary> summary_;
+    bool making_ = false;
+};
+
+}  // namespace rivek
