@@ -59,6 +59,7 @@ public:
     // groups from the pool) from the next group on, and keeps the choice.
     void Choose(const std::string& identity);
     void ChooseSessionLength(const SessionLength& length);
+    const MaterialKinds& Kinds() const { return kinds_; }
     // The caption the title bar shows now.
     QString Caption() const;
     // The summary of the session just over, while it shows; else null.

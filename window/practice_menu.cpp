@@ -151,7 +151,8 @@ void PracticeMenu::RecordHistory1Click() { Switch(&Preferences::recordHistory); 
 
 void PracticeMenu::Statistics1Click() {
     if (!statistics_) {
-        statistics_ = new StatisticsWindow(history_, controller_, characterSets_->Sets(), historyFile_, &window_);
+        statistics_ = new StatisticsWindow(history_, controller_, characterSets_->Sets(), historyFile_, &window_,
+                                           material_->Kinds());
         statistics_->setAttribute(Qt::WA_QuitOnClose, false);
         connect(characterSets_, &CharacterSetMenu::PoolChanged, statistics_.data(), &StatisticsWindow::Refresh);
         PlaceBesideWindow(*statistics_);

@@ -112,12 +112,14 @@ struct StatisticsWindow::Answer {
 };
 
 StatisticsWindow::StatisticsWindow(HistoryFeed& history, const TrialController& controller,
-                                   const std::vector<ExampleSet>& sets, QString historyFile, QWidget* parent)
+                                   const std::vector<ExampleSet>& sets, QString historyFile, QWidget* parent,
+                                   MaterialKinds kinds)
     : QWidget(parent, Qt::Window),
       history_(history),
       controller_(controller),
       sets_(sets),
       historyFile_(std::move(historyFile)),
+      kinds_(std::move(kinds)),
       queries_(new BackgroundQueries(this)),
       export_(new CsvExport(history, this)) {
     setObjectName(QStringLiteral("Statistics"));

@@ -48,7 +48,8 @@ public:
     // `history`, `controller` and `sets` must outlive the window.
     // `historyFile` names the history's file for the user.
     StatisticsWindow(HistoryFeed& history, const TrialController& controller,
-                     const std::vector<ExampleSet>& sets, QString historyFile, QWidget* parent = nullptr);
+                     const std::vector<ExampleSet>& sets, QString historyFile, QWidget* parent = nullptr,
+                     MaterialKinds kinds = RivekMaterialKinds());
     ~StatisticsWindow() override;
 
     // Asks the history again and shows the answer; while the window is
@@ -94,6 +95,8 @@ private:
     const TrialController& controller_;
     const std::vector<ExampleSet>& sets_;
     const QString historyFile_;
+    // The kinds materials are named by.
+    const MaterialKinds kinds_;
     BackgroundQueries* queries_ = nullptr;
     bool refreshWanted_ = false;
     bool updatingChoices_ = false;
@@ -102,7 +105,6 @@ private:
     QLabel* koch_ = nullptr;
     QLabel* items_ = nullptr;
     // The kinds of material, to name the ones the history holds.
-    const MaterialKinds kinds_ = RivekMaterialKinds();
     QComboBox* poolFilter_ = nullptr;
     QComboBox* speedFilter_ = nullptr;
     QPushButton* exportButton_ = nullptr;

@@ -8,6 +8,7 @@
 // and the menu, light and dark.
 #include <QAbstractButton>
 #include <QActionGroup>
+#include <QComboBox>
 #include <QImage>
 #include <QPalette>
 #include <QStyleFactory>
@@ -253,6 +254,51 @@ TEST_F(MaterialWindowTest, ATenGroupSessionEndsWithItsSummary) {
     EXPECT_EQ(rig.Label("StaticText7"), "No.1");
     EXPECT_FALSE(rig.Controller().SessionOver());
     QTRY_VERIFY(rig.Practice().Material().Summary() == nullptr);
+}
+
+// A drill of another material in the statistics window: the whole items
+// of its kind, counted from the answers typed, and the material in the
+// filter by its kind's title.
+TEST_F(MaterialWindowTest, StatisticsShowTheWholeItemsOfTheAnswersTyped) {
+    TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n3\r\n");
+    PracticeRig rig(memory_, sound_, {}, QStringLiteral("/tmp/history.sqlite3"), nullptr, KindsWithReading());
+    rig.Practice().Material().Choose("reading:CQ DE JA1ABC K PSE QSL");
+    rig.Practice().Material().WaitUntilMade();
+    rig.Practice().Statistics1Click();
+    StatisticsWindow& statistics = *rig.Practice().Statistics();
+    rig.Enter();
+    int items = 0, whole = 0;
+    for (int trial = 0; trial < 6; ++trial) {
+        std::string answer = rig.Controller().SentText();
+        items += 3;
+        whole += 3;
+        if (trial % 2 == 1) {
+            answer[0] = 'X';  // the first word spoilt
+            --whole;
+        }
+        if (trial == 4) {
+            answer += "X";  // and the last
+            --whole;
+        }
+        rig.Answer(answer);
+    }
+    QTest::qWait(1);
+    statistics.WaitUntilShown();
+    auto* label = statistics.findChild<QLabel*>("WholeItems");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisibleTo(&statistics));
+    EXPECT_EQ(label->text().toStdString(),
+              QStringLiteral("Whole items copied, without a single error: Reading %1 (%2 of %3)")
+                  .arg(QString::number(100.0 * whole / items, 'f', 1) + QStringLiteral(" %"))
+                  .arg(whole)
+                  .arg(items)
+                  .toStdString());
+    auto* filter = statistics.findChild<QComboBox*>("PoolFilter");
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->itemText(0), "All material");
+    QStringList texts;
+    for (int k = 0; k < filter->count(); ++k) texts << filter->itemText(k);
+    EXPECT_GE(filter->findText("Reading (6 groups)"), 1) << texts.join('|').toStdString();
 }
 
 // The Practice menu with Material open, for the guide.
