@@ -497,6 +497,30 @@ See also: man rivek, rivek-tool --help.
         <source>Items</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Other Length…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session Length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>groups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;End after:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other Length: %1…</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>rivek::PracticeExport</name>

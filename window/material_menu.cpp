@@ -3,6 +3,13 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -115,6 +122,12 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
         if (length.Kind == SessionKind::Endless) length_->addSeparator();
         connect(item, &QAction::triggered, this, [this, length] { ChooseSessionLength(length); });
     }
+    length_->addSeparator();
+    otherLength_ = length_->addAction(tr("Other Length…"));
+    otherLength_->setObjectName(QStringLiteral("Session_other"));
+    otherLength_->setCheckable(true);
+    lengthGroup_->addAction(otherLength_);
+    connect(otherLength_, &QAction::triggered, this, &MaterialMenu::AskOtherLength);
 
     connect(&practice, &QMenu::aboutToShow, this, &MaterialMenu::ShowChoice);
     connect(&characterSets_, &CharacterSetMenu::PoolChanged, this, &MaterialMenu::UpdateCaption);
@@ -203,11 +216,55 @@ void MaterialMenu::ChooseSessionLength(const SessionLength& length) {
     ShowChoice();
 }
 
+void MaterialMenu::AskOtherLength() {
+    QDialog dialog(&window_);
+    dialog.setObjectName(QStringLiteral("OtherLengthDialog"));
+    dialog.setWindowTitle(tr("Session Length"));
+    auto* layout = new QFormLayout(&dialog);
+    auto* count = new QSpinBox(&dialog);
+    count->setObjectName(QStringLiteral("LengthCount"));
+    auto* unit = new QComboBox(&dialog);
+    unit->setObjectName(QStringLiteral("LengthUnit"));
+    unit->addItem(tr("groups"), static_cast<int>(SessionKind::Groups));
+    unit->addItem(tr("minutes"), static_cast<int>(SessionKind::Minutes));
+    const SessionLength current = controller_.CurrentPreferences().session;
+    const auto limit = [count, unit] {
+        count->setRange(1, unit->currentData().toInt() == static_cast<int>(SessionKind::Minutes) ? kMaxSessionMinutes
+                                                                                                : kMaxSessionGroups);
+    };
+    connect(unit, &QComboBox::currentIndexChanged, &dialog, limit);
+    unit->setCurrentIndex(current.Kind == SessionKind::Minutes ? 1 : 0);
+    limit();
+    count->setValue(current.Kind == SessionKind::Endless ? 20 : current.Count);
+    auto* row = new QHBoxLayout;
+    row->addWidget(count);
+    row->addWidget(unit);
+    auto* name = new QLabel(tr("&End after:"), &dialog);
+    name->setBuddy(count);
+    layout->addRow(name, row);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addRow(buttons);
+    if (dialog.exec() == QDialog::Accepted) {
+        ChooseSessionLength({static_cast<SessionKind>(unit->currentData().toInt()), count->value()});
+    }
+    ShowChoice();
+}
+
 void MaterialMenu::ShowChoice() {
     const std::string kind = controller_.CurrentMaterial().Id().Kind;
     for (const auto& [item, key] : kindItems_) item->setChecked(key == kind);
-    const std::string length = controller_.CurrentPreferences().session.Text();
-    for (const auto& [item, text] : lengthItems_) item->setChecked(text == length);
+    const SessionLength& current = controller_.CurrentPreferences().session;
+    const std::string length = current.Text();
+    bool preset = false;
+    for (const auto& [item, text] : lengthItems_) {
+        item->setChecked(text == length);
+        preset = preset || text == length;
+    }
+    // A length of the learner's own is named on the item that chose it.
+    otherLength_->setChecked(!preset);
+    otherLength_->setText(preset ? tr("Other Length…") : tr("Other Length: %1…").arg(LengthText(current)));
 }
 
 QString MaterialMenu::Caption() const {

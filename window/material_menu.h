@@ -9,7 +9,7 @@
 //   For a kind other than Random Groups the group-length field counts
 //   items (its name reads "Items").
 // - Session Length: endless (the default, as designed), a number of
-//   groups or of minutes. When a session is over no further group is
+//   groups or of minutes, a few offered and any other asked for. When a session is over no further group is
 //   sent and its summary shows (SessionSummary); Enter starts the next.
 // - The title bar names the material or the Koch lesson whenever it is not
 //   the default: "Rivek - Koch lesson 5", "Rivek - Callsigns"; with the
@@ -80,6 +80,8 @@ signals:
 
 private:
     void ShowChoice();
+    // A number of groups or minutes of the learner's own, in a dialog.
+    void AskOtherLength();
     void UpdateCaption();
     void Make(const std::string& identity, const std::string& position);
     void SessionOver();
@@ -97,6 +99,7 @@ private:
     QMenu* length_ = nullptr;
     QActionGroup* kindGroup_ = nullptr;
     QActionGroup* lengthGroup_ = nullptr;
+    QAction* otherLength_ = nullptr;
     std::vector<std::pair<QAction*, std::string>> kindItems_;
     std::vector<std::pair<QAction*, std::string>> lengthItems_;
     QPointer<SessionSummary> summary_;

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QSpinBox>
 #include <QImage>
 #include <QPalette>
 #include <QStyleFactory>
@@ -95,7 +96,7 @@ TEST_F(MaterialWindowTest, MenusListTheKindsAndTheLengthsWithTheDefaultsTicked) 
     }
     EXPECT_EQ(ItemTexts(*material), titles);
     EXPECT_EQ(ItemTexts(*length).join('|'), (QStringList{"Endless (&E)", "10 Groups", "25 Groups", "50 Groups", "5 Minutes",
-                                               "10 Minutes", "15 Minutes"}).join('|'));
+                                               "10 Minutes", "15 Minutes", "Other Length…"}).join('|'));
     emit rig.Find<QMenu>("Practice1")->aboutToShow();
     EXPECT_TRUE(rig.Find<QAction>("Material_groups")->isChecked());
     EXPECT_TRUE(rig.Find<QAction>("Session_endless")->isChecked());
@@ -210,6 +211,21 @@ TEST_F(MaterialWindowTest, ATenGroupSessionEndsWithItsSummary) {
     PracticeRig rig(memory_, sound_);
     rig.Find<QAction>("Session_groups:10")->trigger();
     EXPECT_EQ(rig.Controller().CurrentPreferences().session, (SessionLength{SessionKind::Groups, 10}));
+    // A length of one's own, asked for in a dialog, is named on its item.
+    QTimer::singleShot(50, [] {
+        auto* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QComboBox*>("LengthUnit")->setCurrentIndex(1);
+        dialog->findChild<QSpinBox*>("LengthCount")->setValue(7);
+        SaveLightAndDark(*dialog, QStringLiteral("other-length"));
+        qobject_cast<QDialog*>(dialog)->accept();
+    });
+    rig.Find<QAction>("Session_other")->trigger();
+    EXPECT_EQ(rig.Controller().CurrentPreferences().session, (SessionLength{SessionKind::Minutes, 7}));
+    EXPECT_TRUE(rig.Find<QAction>("Session_other")->isChecked());
+    EXPECT_EQ(rig.Find<QAction>("Session_other")->text().toStdString(), "Other Length: 7 Minutes…");
+    rig.Find<QAction>("Session_groups:10")->trigger();
+    EXPECT_EQ(rig.Find<QAction>("Session_other")->text().toStdString(), "Other Length…");
 
     rig.Enter();
     int sent = 0, right = 0;
