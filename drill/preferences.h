@@ -47,6 +47,10 @@ struct Preferences {
     std::string materialPosition;
     // Practice > Session Length: endless by default, the design's drill.
     SessionLength session;
+    // Preferences > Window: the main window's labels, the numeral box and
+    // the start prompt in English ("Wrong:", "Sent", "Short digits"...).
+    // Default off, the designed Japanese texts.
+    bool englishLabels = false;
 
     friend bool operator==(const Preferences&, const Preferences&) = default;
 };

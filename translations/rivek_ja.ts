@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja" sourcelanguage="en">
 <context>
+    <name>DesignedLabels</name>
+    <message>
+        <source>Wrong: characters of this drill taken for another one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missing: characters of this drill that were sent but not typed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Penalty: 3 × wrong + missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No.: the number of the group being answered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sent: the group as it was sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Corrected: your answer checked against the group, each error marked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answer: type what you heard, then press Enter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Short digits: 1, 2, 3, 7, 8, 9 and 0 are sent in their short codes (1 ·−, 9 −·, 0 −)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HistoryMessages</name>
     <message>
         <source>History is not being recorded: Record History is switched off in the Practice menu.</source>
@@ -751,6 +786,18 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>Characters keep the speed, %1; the gaps between them stretch so that the text comes at %2.</source>
         <translation>文字は速度 %1 のまま、文字間の間隔を広げて全体が %2 になります。</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the main window&apos;s &amp;labels in English</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“Wrong:”, “Missing:”, “Penalty:”, “Sent”, “Corrected”, “Answer”, “Short digits” and “Press Enter to start” in place of 誤字, 脱字, 減点, 正解, 添削, 入力, 数字略体 and the start prompt.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

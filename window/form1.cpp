@@ -33,6 +33,7 @@
 #include "window/preferences_store.h"
 #include "window/result_box.h"
 #include "window/spin_field.h"
+#include "window/designed_labels.h"
 #include "window/static_text.h"
 #include "window/window_fonts.h"
 
@@ -52,6 +53,13 @@ constexpr int kWindowFontHeight = 12;
 constexpr int kAnswerFontHeight = 13;
 constexpr int kResultFontHeight = 16;
 constexpr int kScoreFontHeight = 16;
+// [px] Where the names of the result box's lines and of the answer field
+// begin as designed, and where they end in English (the box is at 232).
+constexpr int kLineNamesLeft = 200;
+constexpr int kLineNamesRight = 230;
+constexpr int kSmallestLineNameFont = 9;
+// [px] The numeral box's designed width; its English caption may need more.
+constexpr int kNumeralBoxWidth = 73;
 
 // Shown when the sound image can't grow for lack of memory: the drill's
 // own message, the same in every language.
@@ -161,7 +169,7 @@ void TForm1::CreateSettingsControls(QWidget* client) {
     StaticText2 = Place(new StaticText(client), "StaticText2", 32, 70, 80, 16);
     StaticText2->SetText(QStringLiteral("Speed [PARIS]"));
 
-    CheckBox1 = Place(new QCheckBox(QStringLiteral("数字略体"), client), "CheckBox1", 272, 72, 73, 17);
+    CheckBox1 = Place(new QCheckBox(QStringLiteral("数字略体"), client), "CheckBox1", 272, 72, kNumeralBoxWidth, 17);
     CheckBox1->setChecked(false);
 
     StaticText3 = Place(new StaticText(client), "StaticText3", 32, 110, 60, 16);
@@ -195,12 +203,13 @@ void TForm1::CreateResultControls(QWidget* client) {
         SetLabelText(label, LabelText(label, DrillCounters{1, 0, 0}));
     }
 
-    StaticText8 = Place(new StaticText(client), "StaticText8", 200, 160, 28, 16);
+    StaticText8 = Place(new StaticText(client), "StaticText8", kLineNamesLeft, 160, 28, 16);
     StaticText8->SetText(QStringLiteral("正解"));
-    StaticText9 = Place(new StaticText(client), "StaticText9", 200, 176, 28, 16);
+    StaticText9 = Place(new StaticText(client), "StaticText9", kLineNamesLeft, 176, 28, 16);
     StaticText9->SetText(QStringLiteral("添削"));
-    StaticText10 = Place(new StaticText(client), "StaticText10", 200, 204, 28, 16);
+    StaticText10 = Place(new StaticText(client), "StaticText10", kLineNamesLeft, 204, 28, 16);
     StaticText10->SetText(QStringLiteral("入力"));
+    DesignedLabels::Explain(*client);
 }
 
 // The tab stops in their order; the labels, the panel and the lines are
@@ -389,6 +398,48 @@ void TForm1::UsePreferences(PreferencesStore& store, std::function<void(int perc
 void TForm1::ApplyPreferences(const Preferences& preferences) {
     controller_->SetPreferences(preferences);
     if (setVolume_) setVolume_(preferences.volumePercent);
+    ShowLabelsInEnglish(preferences.englishLabels);
+}
+
+void TForm1::ShowLabelsInEnglish(bool english) {
+    if (english == englishLabels_) return;
+    englishLabels_ = english;
+    for (StaticText* label : {StaticText4, StaticText5, StaticText6, StaticText8, StaticText9, StaticText10}) {
+        label->SetText(DesignedLabels::Shown(DesignedLabels::Designed(label->text()), english));
+    }
+    CheckBox1->setText(DesignedLabels::Shown(DesignedLabels::Designed(CheckBox1->text()), english));
+    CheckBox1->resize(english ? std::max(kNumeralBoxWidth, CheckBox1->sizeHint().width()) : kNumeralBoxWidth,
+                      CheckBox1->height());
+    if (DesignedLabels::IsPrompt(Edit1->text())) {
+        // The prompt stays selected if it was, as it stands at start.
+        const bool selected = Edit1->selectedText() == Edit1->text();
+        Edit1->setText(DesignedLabels::Shown(DesignedLabels::Designed(Edit1->text()), english));
+        if (selected) Edit1->selectAll();
+    }
+    PlaceLineNames();
+}
+
+// The names of the result box's lines and of the answer field, in English,
+// end 2 pixels before the box and begin beside the counts' panel: a name
+// too long for the room gets a smaller font. As designed, they take the
+// window's font at their designed place.
+void TForm1::PlaceLineNames() {
+    const int room = kLineNamesRight - (Panel1->geometry().right() + 3);
+    for (StaticText* label : {StaticText8, StaticText9, StaticText10}) {
+        label->setFont(QFont());  // the window's, inherited
+        label->SetText(label->text());
+        if (!englishLabels_) {
+            label->move(kLineNamesLeft, label->y());
+            continue;
+        }
+        QFont smaller = font();
+        while (label->width() > room && smaller.pixelSize() > kSmallestLineNameFont) {
+            smaller.setPixelSize(smaller.pixelSize() - 1);
+            label->setFont(smaller);
+            label->SetText(label->text());
+        }
+        label->move(kLineNamesRight - label->width(), label->y());
+    }
 }
 
 void TForm1::ChangePreferences(const Preferences& preferences) {
@@ -476,12 +527,16 @@ void TForm1::Clear() { RichEdit1->Clear(); }
 void TForm1::AppendBold(std::string_view text, Rgb colour) { RichEdit1->AppendBold(text, colour); }
 
 void TForm1::SetLabelText(ScoreLabel label, std::string_view text) {
-    Label(label)->SetText(FromCp932(text));
+    Label(label)->SetText(DesignedLabels::Shown(FromCp932(text), englishLabels_));
 }
 
 std::string TForm1::AnswerText() const { return ToCp932(Edit1->text()); }
 
-void TForm1::SetAnswerText(std::string_view text) { Edit1->setText(FromCp932(text)); }
+// The prompt in English when the labels are; the answer at TrialNo 0,
+// the only time the prompt stands in the field, is never read.
+void TForm1::SetAnswerText(std::string_view text) {
+    Edit1->setText(DesignedLabels::Shown(FromCp932(text), englishLabels_));
+}
 
 void TForm1::FocusAnswer() {
     Edit1->setFocus();

@@ -125,6 +125,10 @@ private:
     template <typename Operation>
     void Guarded(Operation&& operation);
     void ApplyPreferences(const Preferences& preferences);
+    // The labels, the numeral box's caption and the start prompt in English
+    // (Preferences > Window), or as designed.
+    void ShowLabelsInEnglish(bool english);
+    void PlaceLineNames();
     // The modal box with the guide's path and a button that copies it,
     // after `why`, a sentence.
     void ShowGuidePath(const QString& why);
@@ -134,6 +138,7 @@ private:
     PreferencesStore* preferencesStore_ = nullptr;
     std::function<void(int percent)> setVolume_;
     bool toldSaveFailure_ = false;
+    bool englishLabels_ = false;
     PracticeExport* export_ = nullptr;
 
     QFrame* Bevel1 = nullptr;

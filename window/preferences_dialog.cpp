@@ -43,6 +43,7 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, std::int32_t sp
 
     auto* layout = new QVBoxLayout(this);
     CreateSoundGroup(layout);
+    CreateWindowGroup(layout);
     // TODO(#15): the Practice menu's options (pause after each answer,
     // record history, weak characters) go in a "Practice" group box here.
 
@@ -110,6 +111,19 @@ void PreferencesDialog::CreateSoundGroup(QVBoxLayout* layout) {
     layout->addWidget(group);
 }
 
+// The main window's own texts in English, for a learner who wants them.
+void PreferencesDialog::CreateWindowGroup(QVBoxLayout* layout) {
+    auto* group = Named(new QGroupBox(tr("Window"), this), "WindowGroup");
+    auto* column = new QVBoxLayout(group);
+    englishLabels_ = Named(new QCheckBox(tr("Show the main window's &labels in English"), group), "EnglishLabels");
+    column->addWidget(englishLabels_);
+    column->addWidget(Hint(tr("“Wrong:”, “Missing:”, “Penalty:”, “Sent”, “Corrected”, “Answer”, “Short digits” and "
+                              "“Press Enter to start” in place of 誤字, 脱字, 減点, 正解, 添削, 入力, 数字略体 and "
+                              "the start prompt."),
+                           group));
+    layout->addWidget(group);
+}
+
 void PreferencesDialog::ShowPreferences(const Preferences& preferences) {
     const std::int32_t effective = preferences.wave.effectiveSpeedParis;
     farnsworth_->setChecked(effective > 0);
@@ -118,6 +132,7 @@ void PreferencesDialog::ShowPreferences(const Preferences& preferences) {
     effectiveSpeed_->setEnabled(effective > 0);
     riseTime_->setValue(preferences.wave.riseTimeMs);
     volume_->setValue(preferences.volumePercent);
+    englishLabels_->setChecked(preferences.englishLabels);
     UpdateFarnsworthHint();
 }
 
@@ -141,6 +156,7 @@ Preferences PreferencesDialog::Result() const {
     result.wave.effectiveSpeedParis = farnsworth_->isChecked() ? effectiveSpeed_->value() : 0;
     result.wave.riseTimeMs = riseTime_->value();
     result.volumePercent = volume_->value();
+    result.englishLabels = englishLabels_->isChecked();
     return result;
 }
 

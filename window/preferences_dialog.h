@@ -31,6 +31,7 @@ public:
 
 private:
     void CreateSoundGroup(QVBoxLayout* layout);
+    void CreateWindowGroup(QVBoxLayout* layout);
     void ShowPreferences(const Preferences& preferences);
     void UpdateFarnsworthHint();
 
@@ -43,6 +44,7 @@ private:
     QSpinBox* riseTime_ = nullptr;
     QSlider* volumeSlider_ = nullptr;
     QSpinBox* volume_ = nullptr;
+    QCheckBox* englishLabels_ = nullptr;
 };
 
 }  // namespace rivek

@@ -24,7 +24,7 @@
 namespace rivek {
 namespace {
 
-// The keys, grouped in the file as [Sound] and [Practice].
+// The keys, grouped in the file as [Sound], [Practice] and [Window].
 struct Key {
     std::string_view section;
     std::string_view name;
@@ -48,6 +48,7 @@ std::string Encoded(const std::string& bytes) {
 std::string Decoded(const std::optional<std::string>& text) {
     return text ? QByteArray::fromPercentEncoding(QByteArray::fromStdString(*text)).toStdString() : std::string();
 }
+constexpr Key kEnglishLabels{"Window", "EnglishLabels"};
 
 std::string_view Trimmed(std::string_view text) {
     constexpr std::string_view kSpace = " \t\r\f\v";
@@ -209,6 +210,7 @@ Preferences PreferencesStore::Load() const {
     if (const std::optional<std::string> length = TextAt(lines, kSessionLength)) {
         loaded.session = SessionLength::FromText(*length).value_or(defaults.session);
     }
+    loaded.englishLabels = SwitchAt(lines, kEnglishLabels, defaults.englishLabels);
     return LimitedToRanges(loaded);
 }
 
@@ -236,7 +238,8 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) con
                                               {kWeakCharacters, yesNo(preferences.weakCharacters)},
                                               {kMaterial, Encoded(preferences.material)},
                                               {kMaterialPosition, Encoded(preferences.materialPosition)},
-                                              {kSessionLength, preferences.session.Text()}});
+                                              {kSessionLength, preferences.session.Text()},
+                                              {kEnglishLabels, yesNo(preferences.englishLabels)}});
     switch (SaveFileReplacing(path, text).outcome) {
     case SaveOutcome::Saved: return {Outcome::Saved};
     case SaveOutcome::LinkNotFollowed: return {Outcome::LinkNotFollowed};

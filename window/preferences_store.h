@@ -16,6 +16,8 @@
 //                           ; empty: random groups from the pool
 //   MaterialPosition=       ; where a text stood, percent-encoded
 //   SessionLength=endless   ; endless, groups:N or minutes:N
+//   [Window]
+//   EnglishLabels=false     ; the main window's labels in English
 //
 // The file is read and written by the rules of "Rivek.ini" (platform/files),
 // not by QSettings, which follows links wherever they lead, replaces a
@@ -25,7 +27,7 @@
 // - saved whole or not at all (SaveFileReplacing): a link stays a link and
 //   its target gets the content, unless the kernel's protected-symlinks
 //   rule would not follow it; a folder, a device or a FIFO is never
-//   replaced. Every line that is not one of the nine keys stays as it was.
+//   replaced. Every line that is not one of the ten keys stays as it was.
 #pragma once
 
 #include <QCoreApplication>

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QMenuBar>
+#include <QPainter>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
@@ -24,6 +25,7 @@
 #include "support/child_process.h"
 #include "tone/wave_builder.h"
 #include "window/preferences_dialog.h"
+#include "window/static_text.h"
 #include "window/window_test.h"
 
 namespace rivek {
@@ -74,13 +76,14 @@ TEST_F(PreferencesStoreTest, KeepsThePreferencesInTheUsersConfigFolder) {
     changed.material = "text:/home/a b,c/\"x\"\n\xff.txt";
     changed.materialPosition = "1234;5";
     changed.session = {SessionKind::Minutes, 15};
+    changed.englishLabels = true;
     ASSERT_TRUE(store.Save(changed));
     EXPECT_EQ(PreferencesStore().Load(), changed);
     const std::string text = TempDir::ReadFile(File());
     for (const char* line : {"[Sound]", "EffectiveSpeed=60", "RiseTimeMs=5", "VolumePercent=35", "[Practice]",
                              "PauseAfterAnswer=true", "RecordHistory=false", "WeakCharacters=true",
                              "Material=text:/home/a%20b%2Cc/%22x%22%0A%FF.txt", "MaterialPosition=1234%3B5",
-                             "SessionLength=minutes:15"}) {
+                             "SessionLength=minutes:15", "[Window]", "EnglishLabels=true"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
     }
     // "Rivek.ini" is not the preferences' file.
@@ -183,7 +186,10 @@ TEST_F(PreferencesStoreTest, KeepsEveryOtherLineAndQSettingsReadsTheFile) {
               "[Sound]\n"
               "VolumePercent=35\n"
               "EffectiveSpeed=60\n"
-              "RiseTimeMs=5\n");
+              "RiseTimeMs=5\n"
+              "\n"
+              "[Window]\n"
+              "EnglishLabels=false\n");
     EXPECT_EQ(PreferencesStore().Load(), changed);
 
     const QSettings settings(QString::fromStdString(File().string()), QSettings::IniFormat);
@@ -442,6 +448,100 @@ TEST_F(PreferencesWindowTest, TheDialogKeepsWhatItDoesNotShow) {
     expected.volumePercent = 90;
     EXPECT_EQ(controller_->CurrentPreferences(), expected);
     EXPECT_EQ(PreferencesStore().Load(), expected);
+}
+
+// The main window's labels are explained in tooltips and accessible
+// descriptions, and shown in English only when the learner asks for it:
+// then the counts and the prompt go on in English, the line names end
+// before the result box, and switching back gives the designed window
+// pixel for pixel.
+TEST_F(PreferencesWindowTest, TheLabelsAreExplainedAndInEnglishOnlyOnRequest) {
+    Open();
+    const struct {
+        const char* name;
+        const char* designed;
+        const char* english;
+        const char* explained;
+    } labels[] = {
+        {"StaticText4", "誤字：0", "Wrong: 0", "Wrong: characters of this drill taken for another one"},
+        {"StaticText5", "脱字：0", "Missing: 0", "Missing: characters of this drill that were sent but not typed"},
+        {"StaticText6", "減点：0", "Penalty: 0", "Penalty: 3 × wrong + missing"},
+        {"StaticText8", "正解", "Sent", "Sent: the group as it was sent"},
+        {"StaticText9", "添削", "Corrected", "Corrected: your answer checked against the group, each error marked"},
+        {"StaticText10", "入力", "Answer", "Answer: type what you heard, then press Enter"},
+    };
+    for (const auto& label : labels) {
+        SCOPED_TRACE(label.name);
+        auto* widget = Find<StaticText>(label.name);
+        EXPECT_EQ(widget->text(), U(label.designed));
+        EXPECT_EQ(widget->toolTip(), U(label.explained));
+        EXPECT_EQ(widget->accessibleDescription(), U(label.explained));
+    }
+    auto* box = Find<QCheckBox>("CheckBox1");
+    auto* edit = Find<QLineEdit>("Edit1");
+    EXPECT_TRUE(box->toolTip().startsWith("Short digits: "));
+
+    const auto setEnglish = [&](bool on) {
+        const OnModal<PreferencesDialog> inDialog([&](PreferencesDialog& dialog) {
+            auto* english = dialog.findChild<QCheckBox*>("EnglishLabels");
+            EXPECT_NE(english->isChecked(), on);
+            english->setChecked(on);
+            if (on) SaveScreenshot(dialog.grab().toImage(), "preferences-dialog-window-group");
+            Press(dialog, QDialogButtonBox::Ok);
+        });
+        Find<QAction>("Preferences1")->trigger();
+        EXPECT_TRUE(inDialog.Ran());
+        EXPECT_EQ(PreferencesStore().Load().englishLabels, on);
+    };
+    // The window as designed, but for the answer field, whose cursor
+    // blinks: its text is compared instead.
+    const auto seen = [&] {
+        QImage image = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QPainter(&image).fillRect(QRect(edit->mapTo(form_.get(), QPoint(0, 0)), edit->size()), Qt::black);
+        return image;
+    };
+    const QImage designed = seen();
+
+    setEnglish(true);
+    for (const auto& label : labels) {
+        SCOPED_TRACE(label.name);
+        EXPECT_EQ(Find<StaticText>(label.name)->text(), U(label.english));
+    }
+    EXPECT_EQ(box->text(), "Short digits");
+    EXPECT_EQ(edit->text(), U("　Press Enter to start"));
+    // Nothing overlaps: the counts stay inside their panel, the line names
+    // end before the box and lie beside the counts.
+    const QRect panel = Find<QFrame>("Panel1")->geometry();
+    const QRect resultBox = Find<QWidget>("RichEdit1")->geometry();
+    for (const char* count : {"StaticText4", "StaticText5", "StaticText6"}) {
+        SCOPED_TRACE(count);
+        EXPECT_TRUE(panel.contains(Find<StaticText>(count)->geometry())) << Find<StaticText>(count)->geometry().right();
+    }
+    for (const char* name : {"StaticText8", "StaticText9", "StaticText10"}) {
+        SCOPED_TRACE(name);
+        const QRect place = Find<StaticText>(name)->geometry();
+        EXPECT_LT(place.right(), resultBox.left());
+        EXPECT_GT(place.left(), panel.right());
+    }
+    SaveScreenshot(form_->grab().toImage(), "main-window-english-labels");
+
+    setEnglish(false);
+    EXPECT_EQ(edit->text(), U("　Enter で開始"));
+    EXPECT_EQ(box->text(), U("数字略体"));
+    const QImage back = seen();
+    EXPECT_EQ(back, designed);
+
+    // In English, a drill counts in English; the prompt after Reset too.
+    setEnglish(true);
+    PressEnter(edit);
+    PressEnter(edit);  // nothing typed: every character missing
+    EXPECT_EQ(Find<StaticText>("StaticText5")->text(),
+              QStringLiteral("Missing: %1").arg(controller_->Counters().MissingTotal));
+    EXPECT_GT(controller_->Counters().MissingTotal, 0);
+    EXPECT_EQ(Find<StaticText>("StaticText7")->text(), "No.2");
+    QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
+    EXPECT_EQ(edit->text(), " Press Enter to start");
+    EXPECT_EQ(Find<StaticText>("StaticText6")->text(), "Penalty: 0");
 }
 
 TEST_F(PreferencesWindowTest, ASettingsFileThatCannotBeWrittenLeavesTheDrillGoing) {
