@@ -34,6 +34,7 @@
 #include "window/result_box.h"
 #include "window/spin_field.h"
 #include "window/designed_labels.h"
+#include "window/readable_colours.h"
 #include "window/static_text.h"
 #include "window/window_fonts.h"
 
@@ -97,7 +98,8 @@ StaticText* ScoreText(QWidget* parent) {
     label->setFont(WindowFont(kScoreFontHeight, true));
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-    palette.setColor(QPalette::WindowText, Qt::black);
+    // Black as designed; lightened on a dark palette, where it would not read.
+    palette.setColor(QPalette::WindowText, Readable(Qt::black, palette.color(QPalette::Button)));
     label->setPalette(palette);
     label->setAutoFillBackground(true);
     return label;

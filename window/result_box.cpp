@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "platform/shift_jis.h"
+#include "window/readable_colours.h"
 
 namespace rivek {
 
@@ -69,7 +70,8 @@ void ResultBox::AppendBold(std::string_view text, Rgb colour) {
     BeginWriting();
     QTextCharFormat format;
     format.setFontWeight(QFont::Bold);
-    format.setForeground(QColor(colour.red, colour.green, colour.blue));
+    // The designed colour; on a dark palette, lightened until it reads.
+    format.setForeground(Readable(QColor(colour.red, colour.green, colour.blue), palette().color(QPalette::Base)));
     // The cue that needs no colour vision: a line under what was typed
     // wrong or too many (an extra blank included), a line through what was
     // left out.

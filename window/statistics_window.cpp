@@ -5,6 +5,8 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -33,6 +35,7 @@
 #include "window/history_feed.h"
 #include "window/history_messages.h"
 #include "window/material_names.h"
+#include "window/readable_colours.h"
 
 namespace rivek {
 namespace {
@@ -67,6 +70,30 @@ QTableWidget* Table(QWidget* parent, const char* name, const QStringList& header
     table->setFocusPolicy(Qt::NoFocus);
     table->verticalHeader()->setVisible(false);
     table->horizontalHeader()->setStretchLastSection(true);
+    // A table without the focus is drawn in the palette's inactive colours,
+    // which a dark style (Adwaita-Dark) dims below AA contrast: there the
+    // active ones serve.
+    for (QWidget* part : {static_cast<QWidget*>(table), static_cast<QWidget*>(table->horizontalHeader())}) {
+        QPalette palette = part->palette();
+        for (const auto& [ink, ground] : {std::pair{QPalette::Text, QPalette::Base},
+                                          std::pair{QPalette::ButtonText, QPalette::Button},
+                                          std::pair{QPalette::WindowText, QPalette::Window}}) {
+            const QColor dimmed = Over(palette.color(QPalette::Inactive, ink), palette.color(QPalette::Inactive, ground));
+            if (ContrastRatio(dimmed, palette.color(QPalette::Inactive, ground)) < kMinContrast) {
+                palette.setColor(QPalette::Inactive, ink, palette.color(QPalette::Active, ink));
+            }
+        }
+        part->setPalette(palette);
+    }
+    // Adwaita-Dark draws the header's captions dimmed, below AA contrast,
+    // whatever the palette says: on a dark palette the header is drawn by
+    // Fusion, in the palette's colours.
+    if (IsDark(table->palette().color(QPalette::Base))) {
+        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+            fusion->setParent(table);
+            table->horizontalHeader()->setStyle(fusion);
+        }
+    }
     return table;
 }
 
@@ -358,11 +385,13 @@ void StatisticsWindow::ShowCharacters(const HistorySummary& summary) {
     ClearChart(chart);
     chart->setTitle(summary.Characters.empty() ? tr("No characters sent yet")
                                                : tr("Errors of each character, the worst first"));
+    FollowPalette(*chart, palette());
     if (summary.Characters.empty()) return;
     auto* wrong = new QBarSet(tr("taken for another"));
     auto* missing = new QBarSet(tr("missing"));
-    wrong->setColor(QColor(255, 0, 0));
-    missing->setColor(QColor(0, 0, 255));
+    const QColor base = palette().color(QPalette::Base);
+    wrong->setColor(Readable(QColor(255, 0, 0), base));
+    missing->setColor(Readable(QColor(0, 0, 255), base));
     QStringList categories;
     double top = 0;
     const std::size_t shown = std::min(summary.Characters.size(), kCharactersCharted);
@@ -387,6 +416,7 @@ void StatisticsWindow::ShowCharacters(const HistorySummary& summary) {
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
     series->attachAxis(y);
+    FollowPalette(*chart, palette());
 }
 
 void StatisticsWindow::ShowConfusions(const HistorySummary& summary) {
@@ -403,6 +433,7 @@ void StatisticsWindow::ShowProgress(const HistorySummary& summary) {
     QChart* chart = progressChart_->chart();
     ClearChart(chart);
     chart->setTitle(summary.Days.empty() ? tr("No days practised yet") : tr("Progress over the days"));
+    FollowPalette(*chart, palette());
     if (summary.Days.empty()) return;
     auto* right = new QLineSeries();
     right->setName(tr("% of characters right"));
@@ -420,8 +451,9 @@ void StatisticsWindow::ShowProgress(const HistorySummary& summary) {
         line->setPointsVisible(true);
         chart->addSeries(line);
     }
-    right->setColor(QColor(0, 128, 0));
-    speed->setColor(QColor(0, 0, 255));
+    const QColor base = palette().color(QPalette::Base);
+    right->setColor(Readable(QColor(0, 128, 0), base));
+    speed->setColor(Readable(QColor(0, 0, 255), base));
     auto* x = new QDateTimeAxis();
     x->setFormat(QStringLiteral("yyyy-MM-dd"));
     x->setRange(DayStart(summary.Days.front().Day), DayStart(summary.Days.back().Day + 1));
@@ -442,6 +474,7 @@ void StatisticsWindow::ShowProgress(const HistorySummary& summary) {
     right->attachAxis(percent);
     speed->attachAxis(x);
     speed->attachAxis(paris);
+    FollowPalette(*chart, palette());
 }
 
 void StatisticsWindow::ShowKoch(const std::string& pool, const KochStanding& standing) {
