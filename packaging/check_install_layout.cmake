@@ -20,6 +20,7 @@ set(expected
   "${MANDIR}/man1/rivek.1.gz"
   "${MANDIR}/man1/rivek-tool.1.gz"
   "${DATADIR}/doc/rivek/guide.html"
+  "${DATADIR}/doc/rivek/guide-ja.html"
   "${DATADIR}/doc/rivek/copyright"
   "${DATADIR}/doc/rivek/changelog.gz"
   "${EXAMPLESDIR}/README.md"

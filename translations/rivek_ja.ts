@@ -5,35 +5,35 @@
     <name>DesignedLabels</name>
     <message>
         <source>Wrong: characters of this drill taken for another one</source>
-        <translation type="unfinished"></translation>
+        <translation>誤字：この練習で別の文字と取り違えた文字の数</translation>
     </message>
     <message>
         <source>Missing: characters of this drill that were sent but not typed</source>
-        <translation type="unfinished"></translation>
+        <translation>脱字：この練習で送信されたのに入力されなかった文字の数</translation>
     </message>
     <message>
         <source>Penalty: 3 × wrong + missing</source>
-        <translation type="unfinished"></translation>
+        <translation>減点：3 × 誤字 ＋ 脱字</translation>
     </message>
     <message>
         <source>No.: the number of the group being answered</source>
-        <translation type="unfinished"></translation>
+        <translation>No.：いま解答しているグループの番号</translation>
     </message>
     <message>
         <source>Sent: the group as it was sent</source>
-        <translation type="unfinished"></translation>
+        <translation>正解：送信されたグループ</translation>
     </message>
     <message>
         <source>Corrected: your answer checked against the group, each error marked</source>
-        <translation type="unfinished"></translation>
+        <translation>添削：グループと照らし合わせた解答。誤りごとに印が付きます</translation>
     </message>
     <message>
         <source>Answer: type what you heard, then press Enter</source>
-        <translation type="unfinished"></translation>
+        <translation>入力：聞き取った文字を入力し、Enter を押します</translation>
     </message>
     <message>
         <source>Short digits: 1, 2, 3, 7, 8, 9 and 0 are sent in their short codes (1 ·−, 9 −·, 0 −)</source>
-        <translation type="unfinished"></translation>
+        <translation>数字略体：1、2、3、7、8、9、0 を略体の符号で送信します（1 ·−、9 −·、0 −）</translation>
     </message>
 </context>
 <context>
@@ -212,7 +212,7 @@
         <translation>Rivek は設定を保存できませんでした：%1 は読み取り専用です。</translation>
     </message>
     <message>
-        <source>Rivek did not save the preferences: %1 is larger than 1 MB, so it is no preferences file of Rivek's, and Rivek left it as it is.</source>
+        <source>Rivek did not save the preferences: %1 is larger than 1 MB, so it is no preferences file of Rivek&apos;s, and Rivek left it as it is.</source>
         <translation>Rivek は設定を保存しませんでした：%1 は 1 MB を超えていて Rivek の設定ファイルではないため、そのままにしました。</translation>
     </message>
     <message>
@@ -281,7 +281,7 @@ Options:
   -h, --help     show this help and exit
   -v, --version  show the version and exit
 
-Qt's standard options, such as -platform and -style, are taken too.
+Qt&apos;s standard options, such as -platform and -style, are taken too.
 See also: man rivek, rivek-tool --help.
 </source>
         <translation>使い方: rivek [--help] [--version]
@@ -299,22 +299,22 @@ See also: man rivek, rivek-tool --help.
 </translation>
     </message>
     <message>
-        <source>Try 'rivek --help' for more information.
+        <source>Try &apos;rivek --help&apos; for more information.
 </source>
-        <translation>詳しくは 'rivek --help' を見てください。
+        <translation>詳しくは &apos;rivek --help&apos; を見てください。
 </translation>
     </message>
     <message>
-        <source>Unknown option '%1'.</source>
-        <translation>不明なオプション '%1'。</translation>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>不明なオプション &apos;%1&apos;。</translation>
     </message>
     <message>
         <source>Unknown options: %1.</source>
         <translation>不明なオプション: %1。</translation>
     </message>
     <message>
-        <source>unexpected argument '%1': Rivek takes no files or other arguments; it uses Rivek.ini and Rivek.dat in the folder it is started from.</source>
-        <translation>予期しない引数 '%1': Rivek はファイルなどの引数を取りません。起動したフォルダーの Rivek.ini と Rivek.dat を使います。</translation>
+        <source>unexpected argument &apos;%1&apos;: Rivek takes no files or other arguments; it uses Rivek.ini and Rivek.dat in the folder it is started from.</source>
+        <translation>予期しない引数 &apos;%1&apos;: Rivek はファイルなどの引数を取りません。起動したフォルダーの Rivek.ini と Rivek.dat を使います。</translation>
     </message>
     <message>
         <source>no graphical display was found; Rivek runs in a desktop session (X11 with DISPLAY set, or Wayland with WAYLAND_DISPLAY set)</source>
@@ -789,15 +789,15 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     </message>
     <message>
         <source>Window</source>
-        <translation type="unfinished"></translation>
+        <translation>ウィンドウ</translation>
     </message>
     <message>
         <source>Show the main window&apos;s &amp;labels in English</source>
-        <translation type="unfinished"></translation>
+        <translation>メインウィンドウのラベルを英語で表示(&amp;L)</translation>
     </message>
     <message>
         <source>“Wrong:”, “Missing:”, “Penalty:”, “Sent”, “Corrected”, “Answer”, “Short digits” and “Press Enter to start” in place of 誤字, 脱字, 減点, 正解, 添削, 入力, 数字略体 and the start prompt.</source>
-        <translation type="unfinished"></translation>
+        <translation>誤字、脱字、減点、正解、添削、入力、数字略体と開始の案内の代わりに、“Wrong:”、“Missing:”、“Penalty:”、“Sent”、“Corrected”、“Answer”、“Short digits”、“Press Enter to start” と表示します。</translation>
     </message>
 </context>
 <context>

@@ -4,7 +4,9 @@
 # the target rivek_window_lupdate runs it but on a copy of each file, must
 # change nothing. When it does, a text was added or changed without
 # updating the translations: run "cmake --build build --target
-# update_translations" and commit the .ts files.
+# update_translations" and commit the .ts files. Every text is also
+# translated: no message of a .ts file may stay unfinished, as lupdate
+# counts them.
 # Usage: cmake -D LUPDATE=... -D PROJECT_CMAKE=... -D GENERATOR=...
 #   -D TS_FILES=a;b -D "OPTIONS=..." -D WORK_DIR=... -P check_translations_complete.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -44,4 +46,23 @@ if(stale)
     "  cmake --build build --target update_translations\n"
     "and commit the .ts files.\n${stale}")
 endif()
-message(STATUS "Every text of the sources is in ${TS_FILES}")
+# Each text translated: lupdate's "unfinished" mark on none.
+set(unfinished "")
+foreach(ts IN LISTS TS_FILES)
+  file(STRINGS "${ts}" lines ENCODING UTF-8)
+  set(source "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "<source>(.*)")
+      set(source "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "type=\"unfinished\"")
+      get_filename_component(name "${ts}" NAME)
+      string(APPEND unfinished "  ${name}: ${source}\n")
+    endif()
+  endforeach()
+endforeach()
+if(unfinished)
+  message(FATAL_ERROR "These texts have no translation yet: translate each in its .ts file (Qt "
+    "Linguist, or its <translation> element, without type=\"unfinished\"), as docs/developers.md "
+    "tells.\n${unfinished}")
+endif()
+message(STATUS "Every text of the sources is in ${TS_FILES}, translated")
