@@ -6,6 +6,7 @@
 #include <QLegend>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
 
 namespace rivek {
