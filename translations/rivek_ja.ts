@@ -147,54 +147,54 @@
     </message>
     <message>
         <source>Random Groups</source>
-        <translation type="unfinished" />
+        <translation>ランダムなグループ</translation>
     </message>
     <message>
         <source>Words</source>
-        <translation type="unfinished" />
+        <translation>単語</translation>
     </message>
     <message>
         <source>Callsigns</source>
-        <translation type="unfinished" />
+        <translation>コールサイン</translation>
     </message>
     <message>
         <source>QSO</source>
-        <translation type="unfinished" />
+        <translation>QSO（交信文）</translation>
     </message>
     <message>
         <source>Text</source>
-        <translation type="unfinished" />
+        <translation>テキスト</translation>
     </message>
     <message>
         <source>Wabun</source>
-        <translation type="unfinished" />
+        <translation>和文</translation>
     </message>
     <message>
         <source>Single Characters</source>
-        <translation type="unfinished" />
+        <translation>1 文字ずつ</translation>
     </message>
 </context>
 <context>
     <name>MaterialMenu</name>
     <message>
         <source>1 Group</source>
-        <translation type="unfinished" />
+        <translation>1 グループ</translation>
     </message>
     <message>
         <source>%1 Groups</source>
-        <translation type="unfinished" />
+        <translation>%1 グループ</translation>
     </message>
     <message>
         <source>1 Minute</source>
-        <translation type="unfinished" />
+        <translation>1 分</translation>
     </message>
     <message>
         <source>%1 Minutes</source>
-        <translation type="unfinished" />
+        <translation>%1 分</translation>
     </message>
     <message>
         <source>Endless (&amp;E)</source>
-        <translation type="unfinished" />
+        <translation>無制限 (&amp;E)</translation>
     </message>
 </context>
 <context>
@@ -212,7 +212,7 @@
         <translation>Rivek は設定を保存できませんでした：%1 は読み取り専用です。</translation>
     </message>
     <message>
-        <source>Rivek did not save the preferences: %1 is larger than 1 MB, so it is no preferences file of Rivek&apos;s, and Rivek left it as it is.</source>
+        <source>Rivek did not save the preferences: %1 is larger than 1 MB, so it is no preferences file of Rivek's, and Rivek left it as it is.</source>
         <translation>Rivek は設定を保存しませんでした：%1 は 1 MB を超えていて Rivek の設定ファイルではないため、そのままにしました。</translation>
     </message>
     <message>
@@ -264,7 +264,7 @@
     </message>
     <message>
         <source>Letters A-Z (default)</source>
-        <translation type="unfinished" />
+        <translation>英字 A〜Z（初期値）</translation>
     </message>
 </context>
 <context>
@@ -281,7 +281,7 @@ Options:
   -h, --help     show this help and exit
   -v, --version  show the version and exit
 
-Qt&apos;s standard options, such as -platform and -style, are taken too.
+Qt's standard options, such as -platform and -style, are taken too.
 See also: man rivek, rivek-tool --help.
 </source>
         <translation>使い方: rivek [--help] [--version]
@@ -299,22 +299,22 @@ See also: man rivek, rivek-tool --help.
 </translation>
     </message>
     <message>
-        <source>Try &apos;rivek --help&apos; for more information.
+        <source>Try 'rivek --help' for more information.
 </source>
-        <translation>詳しくは &apos;rivek --help&apos; を見てください。
+        <translation>詳しくは 'rivek --help' を見てください。
 </translation>
     </message>
     <message>
-        <source>Unknown option &apos;%1&apos;.</source>
-        <translation>不明なオプション &apos;%1&apos;。</translation>
+        <source>Unknown option '%1'.</source>
+        <translation>不明なオプション '%1'。</translation>
     </message>
     <message>
         <source>Unknown options: %1.</source>
         <translation>不明なオプション: %1。</translation>
     </message>
     <message>
-        <source>unexpected argument &apos;%1&apos;: Rivek takes no files or other arguments; it uses Rivek.ini and Rivek.dat in the folder it is started from.</source>
-        <translation>予期しない引数 &apos;%1&apos;: Rivek はファイルなどの引数を取りません。起動したフォルダーの Rivek.ini と Rivek.dat を使います。</translation>
+        <source>unexpected argument '%1': Rivek takes no files or other arguments; it uses Rivek.ini and Rivek.dat in the folder it is started from.</source>
+        <translation>予期しない引数 '%1': Rivek はファイルなどの引数を取りません。起動したフォルダーの Rivek.ini と Rivek.dat を使います。</translation>
     </message>
     <message>
         <source>no graphical display was found; Rivek runs in a desktop session (X11 with DISPLAY set, or Wayland with WAYLAND_DISPLAY set)</source>
@@ -515,35 +515,35 @@ See also: man rivek, rivek-tool --help.
     <name>rivek::MaterialMenu</name>
     <message>
         <source>Material (&amp;M)</source>
-        <translation type="unfinished" />
+        <translation>教材 (&amp;M)</translation>
     </message>
     <message>
         <source>Session Length (&amp;E)</source>
-        <translation type="unfinished" />
+        <translation>セッションの長さ (&amp;E)</translation>
     </message>
     <message>
         <source>Practise a Text</source>
-        <translation type="unfinished" />
+        <translation>テキストを練習</translation>
     </message>
     <message>
         <source>Text files (*.txt);;All files (*)</source>
-        <translation type="unfinished" />
+        <translation>テキストファイル (*.txt);;すべてのファイル (*)</translation>
     </message>
     <message>
         <source>Rivek could not read the material “%1”. The next groups are random groups from the character set.</source>
-        <translation type="unfinished" />
+        <translation>Rivek は教材「%1」を読めませんでした。次のグループからは文字セットのランダムなグループになります。</translation>
     </message>
     <message>
         <source>This version of Rivek has no material “%1”. The next groups are random groups from the character set.</source>
-        <translation type="unfinished" />
+        <translation>この版の Rivek には教材「%1」がありません。次のグループからは文字セットのランダムなグループになります。</translation>
     </message>
     <message>
         <source>Material</source>
-        <translation type="unfinished" />
+        <translation>教材</translation>
     </message>
     <message>
         <source>Items</source>
-        <translation type="unfinished" />
+        <translation>項目数</translation>
     </message>
     <message>
         <source>Other Length…</source>
@@ -792,7 +792,7 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <translation>ウィンドウ</translation>
     </message>
     <message>
-        <source>Show the main window&apos;s &amp;labels in English</source>
+        <source>Show the main window's &amp;labels in English</source>
         <translation>メインウィンドウのラベルを英語で表示(&amp;L)</translation>
     </message>
     <message>
@@ -804,83 +804,83 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <name>rivek::SessionSummary</name>
     <message>
         <source>space</source>
-        <translation type="unfinished" />
+        <translation>スペース</translation>
     </message>
     <message>
         <source>Session Summary</source>
-        <translation type="unfinished" />
+        <translation>セッションのまとめ</translation>
     </message>
     <message>
         <source>%1: 1 group in %2</source>
-        <translation type="unfinished" />
+        <translation>%1：%2 で 1 グループ</translation>
     </message>
     <message>
         <source>%1: %2 groups in %3</source>
-        <translation type="unfinished" />
+        <translation>%1：%3 で %2 グループ</translation>
     </message>
     <message>
         <source>%1 % right</source>
-        <translation type="unfinished" />
+        <translation>正解 %1 %</translation>
     </message>
     <message>
         <source>%1 of %2 characters right.</source>
-        <translation type="unfinished" />
+        <translation>%2 文字のうち %1 文字が正解。</translation>
     </message>
     <message>
         <source>Whole items copied: %1 % (%2 of %3 items without an error)</source>
-        <translation type="unfinished" />
+        <translation>誤りなく受信した項目：%1 %（%3 項目のうち %2）</translation>
     </message>
     <message>
         <source>%1 %2 % (%3 of %4)</source>
-        <translation type="unfinished" />
+        <translation>%1 %2 %（%4 回のうち %3）</translation>
     </message>
     <message>
         <source>Every character was right.</source>
-        <translation type="unfinished" />
+        <translation>すべての文字が正解でした。</translation>
     </message>
     <message>
         <source>Worst characters: %1</source>
-        <translation type="unfinished" />
+        <translation>苦手な文字：%1</translation>
     </message>
     <message>
         <source>Earlier sessions of this material: asking the history…</source>
-        <translation type="unfinished" />
+        <translation>この教材の以前のセッション：履歴に問い合わせています…</translation>
     </message>
     <message>
         <source>&amp;Next Session</source>
-        <translation type="unfinished" />
+        <translation>次のセッション(&amp;N)</translation>
     </message>
     <message>
         <source>This is your first session of this material in the history.</source>
-        <translation type="unfinished" />
+        <translation>履歴にあるこの教材のセッションはこれが最初です。</translation>
     </message>
     <message>
         <source>better than their mean, %1 %.</source>
-        <translation type="unfinished" />
+        <translation>その平均 %1 % より良い結果です。</translation>
     </message>
     <message>
         <source>below their mean, %1 %.</source>
-        <translation type="unfinished" />
+        <translation>その平均 %1 % を下回りました。</translation>
     </message>
     <message>
         <source>the same as their mean.</source>
-        <translation type="unfinished" />
+        <translation>その平均と同じです。</translation>
     </message>
     <message>
         <source>The last session of this material: %1 %.</source>
-        <translation type="unfinished" />
+        <translation>この教材の前回のセッション：%1 %。</translation>
     </message>
     <message>
         <source>The last %1 sessions of this material: %2 % (oldest first); this one is %3</source>
-        <translation type="unfinished" />
+        <translation>この教材の直近 %1 回のセッション：%2 %（古い順）。今回は%3</translation>
     </message>
     <message>
         <source>You copy 90 % of the last 100 characters of this lesson: Koch lesson %1 is offered.</source>
-        <translation type="unfinished" />
+        <translation>このレッスンの直近 100 文字のうち 90 % を正しく受信しています。Koch 法 第%1課をおすすめします。</translation>
     </message>
     <message>
         <source>Go to Lesson %1</source>
-        <translation type="unfinished" />
+        <translation>第%1課へ進む</translation>
     </message>
 </context>
 <context>
@@ -1049,19 +1049,19 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     </message>
     <message>
         <source>&amp;Material:</source>
-        <translation type="unfinished" />
+        <translation>教材(&amp;M):</translation>
     </message>
     <message>
         <source>All material</source>
-        <translation type="unfinished" />
+        <translation>すべての教材</translation>
     </message>
     <message>
         <source>%1 %2 (%3 of %4)</source>
-        <translation type="unfinished" />
+        <translation>%1 %2（%4 のうち %3）</translation>
     </message>
     <message>
         <source>Whole items copied, without a single error: %1</source>
-        <translation type="unfinished" />
+        <translation>誤りなく受信した項目：%1</translation>
     </message>
 </context>
 <context>
