@@ -547,27 +547,27 @@ See also: man rivek, rivek-tool --help.
     </message>
     <message>
         <source>Other Length…</source>
-        <translation type="unfinished"></translation>
+        <translation>ほかの長さ…</translation>
     </message>
     <message>
         <source>Session Length</source>
-        <translation type="unfinished"></translation>
+        <translation>セッションの長さ</translation>
     </message>
     <message>
         <source>groups</source>
-        <translation type="unfinished"></translation>
+        <translation>グループ</translation>
     </message>
     <message>
         <source>minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>分</translation>
     </message>
     <message>
         <source>&amp;End after:</source>
-        <translation type="unfinished"></translation>
+        <translation>終了まで(&amp;E):</translation>
     </message>
     <message>
         <source>Other Length: %1…</source>
-        <translation type="unfinished"></translation>
+        <translation>ほかの長さ：%1…</translation>
     </message>
 </context>
 <context>
