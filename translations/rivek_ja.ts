@@ -212,7 +212,7 @@
         <translation>Rivek は設定を保存できませんでした：%1 は読み取り専用です。</translation>
     </message>
     <message>
-        <source>Rivek did not save the preferences: %1 is larger than 1 MB, so it is no preferences file of Rivek's, and Rivek left it as it is.</source>
+        <source>Rivek did not save the preferences: %1 is larger than 1 MB, so it is no preferences file of Rivek&apos;s, and Rivek left it as it is.</source>
         <translation>Rivek は設定を保存しませんでした：%1 は 1 MB を超えていて Rivek の設定ファイルではないため、そのままにしました。</translation>
     </message>
     <message>
@@ -281,7 +281,7 @@ Options:
   -h, --help     show this help and exit
   -v, --version  show the version and exit
 
-Qt's standard options, such as -platform and -style, are taken too.
+Qt&apos;s standard options, such as -platform and -style, are taken too.
 See also: man rivek, rivek-tool --help.
 </source>
         <translation>使い方: rivek [--help] [--version]
@@ -299,22 +299,22 @@ See also: man rivek, rivek-tool --help.
 </translation>
     </message>
     <message>
-        <source>Try 'rivek --help' for more information.
+        <source>Try &apos;rivek --help&apos; for more information.
 </source>
-        <translation>詳しくは 'rivek --help' を見てください。
+        <translation>詳しくは &apos;rivek --help&apos; を見てください。
 </translation>
     </message>
     <message>
-        <source>Unknown option '%1'.</source>
-        <translation>不明なオプション '%1'。</translation>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>不明なオプション &apos;%1&apos;。</translation>
     </message>
     <message>
         <source>Unknown options: %1.</source>
         <translation>不明なオプション: %1。</translation>
     </message>
     <message>
-        <source>unexpected argument '%1': Rivek takes no files or other arguments; it uses Rivek.ini and Rivek.dat in the folder it is started from.</source>
-        <translation>予期しない引数 '%1': Rivek はファイルなどの引数を取りません。起動したフォルダーの Rivek.ini と Rivek.dat を使います。</translation>
+        <source>unexpected argument &apos;%1&apos;: Rivek takes no files or other arguments; it uses Rivek.ini and Rivek.dat in the folder it is started from.</source>
+        <translation>予期しない引数 &apos;%1&apos;: Rivek はファイルなどの引数を取りません。起動したフォルダーの Rivek.ini と Rivek.dat を使います。</translation>
     </message>
     <message>
         <source>no graphical display was found; Rivek runs in a desktop session (X11 with DISPLAY set, or Wayland with WAYLAND_DISPLAY set)</source>
@@ -792,7 +792,7 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <translation>ウィンドウ</translation>
     </message>
     <message>
-        <source>Show the main window's &amp;labels in English</source>
+        <source>Show the main window&apos;s &amp;labels in English</source>
         <translation>メインウィンドウのラベルを英語で表示(&amp;L)</translation>
     </message>
     <message>
