@@ -20,9 +20,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "history/koch.h"
+#include "history/speed_statistics.h"
 #include "history/statistics.h"
 #include "history/trial_record.h"
 
@@ -137,6 +139,18 @@ public:
     virtual std::int64_t CountTrials(const StatisticsFilter& filter) = 0;
     virtual bool ForEachTrial(const StatisticsFilter& filter,
                               const std::function<bool(const TrialRecord&)>& visit) = 0;
+
+    // The recognition speed under the filter (history/speed_statistics.h).
+    // By default every trial is read through ForEachTrial, the plain way; a
+    // store that keeps counts of the times answers from them.
+    virtual SpeedSummary Speed(const StatisticsFilter& filter) {
+        SpeedSummaryBuilder builder(filter);
+        ForEachTrial(filter, [&builder](const TrialRecord& trial) {
+            builder.Add(trial);
+            return true;
+        });
+        return std::move(builder).Finish();
+    }
 
     // Practice > Clear History: removes every trial recorded before the
     // call, those of other drills and other Riveks too; a trial recorded

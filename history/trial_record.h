@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "checking/char_outcome.h"
+#include "checking/recognition.h"
 #include "checking/trial_score.h"
 
 namespace rivek {
@@ -34,6 +35,10 @@ struct TrialRecord {
     std::int32_t WrongCount = 0;  // the score's counts
     std::int32_t MissingCount = 0;
     std::int32_t Replays = 0;     // how often the group was heard again before Enter
+    // The recognition of each sent character typed right and timed, by
+    // its index in Outcomes (checking/recognition.h); empty when the trial
+    // was not timed.
+    std::vector<CharacterRecognition> Recognition;
 
     friend bool operator==(const TrialRecord&, const TrialRecord&) = default;
 };

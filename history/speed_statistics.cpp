@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "history/speed_statistics.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace rivek {
+
+std::int32_t LimitRecognitionMs(std::int64_t ms) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(ms, kShortestRecognitionMs, kLongestRecognitionMs));
+}
+
+void ValueCounts::Add(std::int32_t value, std::int64_t times) {
+    times = CountRead(times);
+    if (times == 0) return;
+    std::int64_t& at = counts_[value];
+    at = AddCounts(at, times);
+    count_ = AddCounts(count_, times);
+}
+
+std::optional<std::int32_t> ValueCounts::Median() const {
+    if (count_ == 0) return std::nullopt;
+    // The value at place (n - 1) / 2, counting from 0.
+    const std::int64_t place = (count_ - 1) / 2;
+    std::int64_t before = 0;
+    for (const auto& [value, times] : counts_) {
+        before = AddCounts(before, times);
+        if (before > place) return value;
+    }
+    return counts_.rbegin()->first;
+}
+
+bool SlowestFirst(const CharacterSpeed& a, const CharacterSpeed& b) {
+    if (a.MedianMs != b.MedianMs) return a.MedianMs > b.MedianMs;
+    if (a.Count != b.Count) return a.Count > b.Count;
+    return a.Sent < b.Sent;
+}
+
+SpeedSummaryBuilder::SpeedSummaryBuilder(StatisticsFilter filter) : filter_(std::move(filter)) {}
+
+void SpeedSummaryBuilder::Add(const TrialRecord& trial) {
+    if (trial.Recognition.empty() || !filter_.Matches(trial)) return;
+    for (const CharacterRecognition& time : trial.Recognition) {
+        if (time.Outcome < 0 || static_cast<std::size_t>(time.Outcome) >= trial.Outcomes.size()) continue;
+        const CharOutcome& outcome = trial.Outcomes[static_cast<std::size_t>(time.Outcome)];
+        if (outcome.Result != CharResult::Right) continue;
+        const std::int32_t ms = LimitRecognitionMs(time.RecognitionMs);
+        AddCharacterTime(outcome.Sent, trial.SpeedCpm, ms, 1);
+        AddDayTime(trial.Day, ms, 1);
+        AddCopyBehind(time.CopyBehind, 1);
+    }
+}
+
+void SpeedSummaryBuilder::AddCharacterTime(const std::string& sent, std::int32_t speedCpm, std::int32_t ms,
+                                           std::int64_t times) {
+    characters_[sent].Add(LimitRecognitionMs(ms), times);
+    all_.Add(LimitRecognitionMs(ms), times);
+    std::int64_t& atSpeed = speeds_[speedCpm];
+    atSpeed = AddCounts(atSpeed, CountRead(times));
+}
+
+void SpeedSummaryBuilder::AddDayTime(std::int32_t day, std::int32_t ms, std::int64_t times) {
+    days_[day].Add(LimitRecognitionMs(ms), times);
+}
+
+void SpeedSummaryBuilder::AddCopyBehind(std::int32_t depth, std::int64_t times) {
+    copyBehind_.Add(std::max(depth, 0), times);
+}
+
+SpeedSummary SpeedSummaryBuilder::Finish() && {
+    SpeedSummary summary;
+    summary.Timed = all_.Count();
+    summary.MedianMs = all_.Median();
+    summary.CopyBehindMedian = copyBehind_.Median();
+    for (const auto& [sent, counts] : characters_) {
+        if (const std::optional<std::int32_t> median = counts.Median()) {
+            summary.Characters.push_back({sent, counts.Count(), *median});
+        }
+    }
+    std::sort(summary.Characters.begin(), summary.Characters.end(), SlowestFirst);
+    std::int64_t most = 0;
+    for (const auto& [speed, times] : speeds_) {
+        // In ascending order of speed: an equal count makes the faster one.
+        if (times > 0 && times >= most) {
+            most = times;
+            summary.CommonSpeedCpm = speed;
+        }
+    }
+    for (const auto& [day, counts] : days_) {
+        if (const std::optional<std::int32_t> median = counts.Median()) {
+            summary.Days.push_back({day, counts.Count(), *median});
+        }
+    }
+    return summary;
+}
+
+double DotMs(std::int32_t speedCpm) { return speedCpm <= 0 ? 0.0 : 6000.0 / speedCpm; }
+
+RecognitionGrade GradeOf(std::int32_t ms, std::int32_t speedCpm) {
+    const double dot = DotMs(speedCpm);
+    if (ms <= dot) return RecognitionGrade::Instant;
+    if (ms <= 2 * dot) return RecognitionGrade::Good;
+    return RecognitionGrade::Slow;
+}
+
+}  // namespace rivek

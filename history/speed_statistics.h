@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Recognition speed as the statistics show it: each character's median
+// recognition time (checking/recognition.h), the median copy-behind depth
+// and the median time of each day, under the statistics' filter; the
+// grades that the guide gives a time, relative to the dot.
+//
+// Medians are the lower median of whole milliseconds (of n values in order,
+// the one at place (n - 1) / 2), so that they are exact and the same
+// whether they come from trials or from counts kept per value.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "history/statistics.h"
+#include "history/trial_record.h"
+
+namespace rivek {
+
+// Times beyond these [ms] (a damaged file, a clock that jumped) count as
+// these: a median is never moved by more than one value's place.
+inline constexpr std::int32_t kShortestRecognitionMs = -10'000;
+inline constexpr std::int32_t kLongestRecognitionMs = 60'000;
+std::int32_t LimitRecognitionMs(std::int64_t ms);
+
+// How often each value occurred, for a median.
+class ValueCounts {
+public:
+    void Add(std::int32_t value, std::int64_t times);
+    std::int64_t Count() const { return count_; }
+    // The lower median; none without values.
+    std::optional<std::int32_t> Median() const;
+
+private:
+    std::map<std::int32_t, std::int64_t> counts_;
+    std::int64_t count_ = 0;
+};
+
+struct CharacterSpeed {
+    std::string Sent;
+    std::int64_t Count = 0;      // times timed
+    std::int32_t MedianMs = 0;
+    friend bool operator==(const CharacterSpeed&, const CharacterSpeed&) = default;
+};
+
+struct DaySpeed {
+    std::int32_t Day = 0;        // LocalDay numbering
+    std::int64_t Count = 0;      // characters timed that day
+    std::int32_t MedianMs = 0;
+    friend bool operator==(const DaySpeed&, const DaySpeed&) = default;
+};
+
+struct SpeedSummary {
+    std::int64_t Timed = 0;                      // characters timed
+    std::optional<std::int32_t> MedianMs;        // of every time
+    std::optional<std::int32_t> CopyBehindMedian;
+    std::vector<CharacterSpeed> Characters;      // slowest first (SlowestFirst)
+    std::vector<DaySpeed> Days;                  // oldest first, days with times only
+    // The speed at which the most characters were timed (the faster of
+    // equals), for the grades; 0 without times.
+    std::int32_t CommonSpeedCpm = 0;
+    friend bool operator==(const SpeedSummary&, const SpeedSummary&) = default;
+};
+
+// The order of the speed table: the longer median first; then the more
+// often timed; then by the character's bytes.
+bool SlowestFirst(const CharacterSpeed& a, const CharacterSpeed& b);
+
+// Builds a speed summary trial by trial, the plain way, or from counts a
+// store keeps per value.
+class SpeedSummaryBuilder {
+public:
+    explicit SpeedSummaryBuilder(StatisticsFilter filter);
+    // Counts the trial's times if the filter lets it through. A time that
+    // names no sent character of the trial is left out.
+    void Add(const TrialRecord& trial);
+    void AddCharacterTime(const std::string& sent, std::int32_t speedCpm, std::int32_t ms, std::int64_t times);
+    void AddDayTime(std::int32_t day, std::int32_t ms, std::int64_t times);
+    void AddCopyBehind(std::int32_t depth, std::int64_t times);
+    SpeedSummary Finish() &&;
+
+private:
+    StatisticsFilter filter_;
+    std::map<std::string, ValueCounts> characters_;
+    std::map<std::int32_t, ValueCounts> days_;
+    ValueCounts all_;
+    ValueCounts copyBehind_;
+    std::map<std::int32_t, std::int64_t> speeds_;
+};
+
+// The length of a dot at a speed [ms]: PARIS is 50 units a word and 5
+// characters, so a unit lasts 60,000 / (10 × cpm) = 6,000 / cpm ms.
+double DotMs(std::int32_t speedCpm);
+
+// A recognition time against the dot: within one dot instant, within two
+// good, longer slow.
+enum class RecognitionGrade : std::uint8_t { Instant, Good, Slow };
+RecognitionGrade GradeOf(std::int32_t ms, std::int32_t speedCpm);
+
+}  // namespace rivek

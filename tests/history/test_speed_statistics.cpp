@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "history/speed_statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fakes/history_samples.h"
+
+namespace rivek {
+namespace {
+
+TEST(SpeedStatisticsTest, TheMedianIsTheLowerMiddleValue) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<std::int32_t, std::int64_t>> counts;
+        std::optional<std::int32_t> median;
+    };
+    const Row rows[] = {
+        {"none", {}, std::nullopt},
+        {"one value", {{250, 1}}, 250},
+        {"odd count", {{100, 1}, {300, 1}, {200, 1}}, 200},
+        {"even count: the lower of the two", {{100, 1}, {200, 1}, {300, 1}, {400, 1}}, 200},
+        {"counted values", {{100, 3}, {900, 2}}, 100},
+        {"negative times", {{-40, 2}, {10, 1}}, -40},
+        {"counts read below 0 count nothing", {{100, -5}, {200, 1}}, 200},
+        {"counts beyond 64 bits saturate", {{100, INT64_MAX}, {200, INT64_MAX}}, 100},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ValueCounts counts;
+        for (const auto& [value, times] : row.counts) counts.Add(value, times);
+        EXPECT_EQ(counts.Median(), row.median);
+    }
+}
+
+// Trials with times: the medians per character (slowest first), per day,
+// of all and of the copy-behind depth, against counting by hand.
+TEST(SpeedStatisticsTest, SummarisesTheTimesOfTheTrialsTheFilterLets) {
+    std::vector<TrialRecord> trials;
+    TrialRecord first = testing::ScoredRecord("KMR", "KMX", 1, 20'000, 100);
+    first.Recognition = {{0, 300, 0}, {1, 500, 1}};
+    TrialRecord second = testing::ScoredRecord("KM", "KM", 1, 20'001, 100);
+    second.Recognition = {{0, 100, 2}, {1, 700, 0}};
+    TrialRecord fast = testing::ScoredRecord("K", "K", 2, 20'001, 200);
+    fast.Recognition = {{0, 50, 0}};
+    // A time that names an outcome the trial lacks, or a wrong one, is left out.
+    TrialRecord damaged = testing::ScoredRecord("KM", "KX", 2, 20'001, 100);
+    damaged.Recognition = {{1, 9000, 0}, {7, 9000, 0}, {-1, 9000, 0}};
+    for (const TrialRecord& trial : {first, second, fast, damaged}) trials.push_back(trial);
+
+    SpeedSummaryBuilder all(StatisticsFilter{});
+    for (const TrialRecord& trial : trials) all.Add(trial);
+    const SpeedSummary summary = std::move(all).Finish();
+    EXPECT_EQ(summary.Timed, 5);
+    EXPECT_EQ(summary.MedianMs, 300);  // 50 100 300 500 700
+    EXPECT_EQ(summary.CopyBehindMedian, 0);  // 0 0 0 1 2
+    const std::vector<CharacterSpeed> characters{{"M", 2, 500}, {"K", 3, 100}};
+    EXPECT_EQ(summary.Characters, characters);
+    const std::vector<DaySpeed> days{{20'000, 2, 300}, {20'001, 3, 100}};
+    EXPECT_EQ(summary.Days, days);
+    EXPECT_EQ(summary.CommonSpeedCpm, 100);
+
+    StatisticsFilter slow;
+    slow.MaxSpeedCpm = 100;
+    SpeedSummaryBuilder filtered(slow);
+    for (const TrialRecord& trial : trials) filtered.Add(trial);
+    const SpeedSummary atSpeed = std::move(filtered).Finish();
+    EXPECT_EQ(atSpeed.Timed, 4);
+    EXPECT_EQ(atSpeed.Characters, (std::vector<CharacterSpeed>{{"M", 2, 500}, {"K", 2, 100}}));
+}
+
+TEST(SpeedStatisticsTest, TimesBeyondTheLimitsCountAsTheLimits) {
+    TrialRecord trial = testing::ScoredRecord("KM", "KM");
+    trial.Recognition = {{0, INT32_MIN, -3}, {1, INT32_MAX, 5}};
+    SpeedSummaryBuilder builder(StatisticsFilter{});
+    builder.Add(trial);
+    const SpeedSummary summary = std::move(builder).Finish();
+    EXPECT_EQ(summary.Characters,
+              (std::vector<CharacterSpeed>{{"M", 1, kLongestRecognitionMs}, {"K", 1, kShortestRecognitionMs}}));
+    EXPECT_EQ(summary.CopyBehindMedian, 0);
+}
+
+TEST(SpeedStatisticsTest, GradesGoByTheDot) {
+    // At 100 characters a minute a dot lasts 60 ms; at 300, 20 ms.
+    struct Row {
+        std::int32_t ms;
+        std::int32_t speedCpm;
+        RecognitionGrade grade;
+    };
+    const Row rows[] = {
+        {-30, 100, RecognitionGrade::Instant}, {60, 100, RecognitionGrade::Instant},
+        {61, 100, RecognitionGrade::Good},     {120, 100, RecognitionGrade::Good},
+        {121, 100, RecognitionGrade::Slow},    {40, 300, RecognitionGrade::Good},
+        {41, 300, RecognitionGrade::Slow},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.ms) + " ms at " + std::to_string(row.speedCpm));
+        EXPECT_EQ(GradeOf(row.ms, row.speedCpm), row.grade);
+    }
+    EXPECT_DOUBLE_EQ(DotMs(100), 60.0);
+}
+
+}  // namespace
+}  // namespace rivek
