@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,6 +51,12 @@ public:
     // The image's samples, in its own format (tone/wave_stream.h).
     virtual void Play(const WaveStream& image) = 0;
     virtual void Stop() = 0;
+    // When the first sample of the image last given to Play was heard (or
+    // is due to be), on the monotonic clock (platform/monotonic_clock.h)
+    // [us], as the sound server's own timing tells it; kept after Stop
+    // until the next Play. None while it is not known: nothing played yet,
+    // no server, or a service that cannot tell, as by default.
+    virtual std::optional<std::int64_t> HeardFromUs() const { return std::nullopt; }
 };
 
 }  // namespace rivek

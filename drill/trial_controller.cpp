@@ -61,6 +61,10 @@ void TrialController::FormCreate() {
     paused_ = false;
     session_ = SessionTally{};
     sessionEnded_ = false;
+    // The field's first text was placed by no key; it is read only when
+    // a key changes it or Enter scores it.
+    keyTimes_.Reset("");
+    lastRecognition_.clear();
     if (history_) {
         drillId_ = history_->BeginDrill();
         // The folder the two files are read from, as the file system names
@@ -74,6 +78,8 @@ void TrialController::Edit1Keypress(char& key) {
     if (key != kEnterKey) return;
     key = 0;  // the answer field never receives the Enter
 
+    // Asked before the stop, which ends what the service knows of it.
+    const std::optional<std::int64_t> heardFromUs = sound_.HeardFromUs();
     // After a session's end, Enter starts the next.
     if (sessionEnded_) {
         StartNextSession();
@@ -87,7 +93,9 @@ void TrialController::Edit1Keypress(char& key) {
     const bool wasPaused = std::exchange(paused_, false);
     const std::optional<TrialScore> score =
         wasPaused ? std::nullopt : prn(counters_, window_, window_, sentText_, answer);
-    window_.SetAnswerText("");
+    lastRecognition_.clear();
+    if (score) lastRecognition_ = Recognize(*score, sentText_, answer, groupSent_, heardFromUs);
+    SetAnswer("");
     window_.RepaintNow();
 
     if (score && SessionEndsWith(*score, sentText_, groupSent_)) {
@@ -132,7 +140,7 @@ void TrialController::SendGroup() {
     const std::int32_t pitchHz = FieldValue(window_, Setting::Frequency);
     const std::int32_t speed = FieldValue(window_, Setting::Speed);
     groupSent_ = GroupSent{{}, pitchHz, speed, length,
-                           abbreviated_ ? NumeralForm::Abbreviated : NumeralForm::Standard, 0};
+                           abbreviated_ ? NumeralForm::Abbreviated : NumeralForm::Standard, 0, {}};
 
     StartTiming(timing_);
     // Words are sent with the word gap; a group is one run of characters.
@@ -143,6 +151,33 @@ void TrialController::SendGroup() {
 
     sound_.Play(waveStream_);
     if (history_) groupSent_.material = material_->Id().Text();
+    // After the play request, so that it never delays the sound.
+    groupSent_.characterEnds = PlanKeying(timing_, pitchHz, speed, preferences_.wave).characterEnds;
+}
+
+void TrialController::AnswerChanged(std::int64_t whenUs) { keyTimes_.Change(window_.AnswerText(), whenUs); }
+
+void TrialController::SetAnswer(std::string_view text) {
+    window_.SetAnswerText(text);
+    keyTimes_.Reset(text);
+}
+
+std::vector<CharacterRecognition> TrialController::Recognize(const TrialScore& score, const std::string& sent,
+                                                             const std::string& answer, const GroupSent& group,
+                                                             std::optional<std::int64_t> heardFromUs) {
+    // Heard again, the group's start is the replay's, not the one the
+    // answer was copied from.
+    if (!heardFromUs || group.replays > 0) return {};
+    // What changed without a key since the last press has no time.
+    keyTimes_.Change(answer, AnswerKeyTimes::kNotPressed);
+    RecognitionInput input;
+    input.score = &score;
+    input.sent = sent;
+    input.answerPlacedUs = keyTimes_.PlacedUs();
+    input.characterEndSamples = group.characterEnds;
+    input.sampleRateHz = kSampleRateHz;
+    input.playStartUs = *heardFromUs;
+    return RecognitionTimes(input);
 }
 
 void TrialController::KeepTrial(const TrialScore& score, std::string sent, std::string answer,
@@ -172,6 +207,8 @@ void TrialController::KeepTrial(const TrialScore& score, std::string sent, std::
     trial.Sent = std::move(sent);
     trial.Answer = std::move(answer);
     trial.Replays = group.replays;
+    // Kept, like the rest, only with Record History on.
+    trial.Recognition = lastRecognition_;
     history_->Record(std::move(trial));
 }
 
@@ -200,7 +237,7 @@ std::string TrialController::PoolText() const { return std::string(PoolEntries(p
 void TrialController::Button1Click() {
     sound_.Stop();
     BeginNewDrill();
-    window_.SetAnswerText(kResetPrompt);
+    SetAnswer(kResetPrompt);
     window_.FocusAnswer();
 }
 
@@ -209,7 +246,7 @@ void TrialController::StartNextSession() {
     BeginNewDrill();
     // As the first Enter of a drill: counting starts, the group goes.
     counters_.TrialNo = 1;
-    window_.SetAnswerText("");
+    SetAnswer("");
     window_.FocusAnswer();
     window_.RepaintNow();
     SendGroup();

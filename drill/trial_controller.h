@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "checking/recognition.h"
 #include "checking/scoring.h"
 #include "drill/drill_files.h"
 #include "drill/ports.h"
@@ -64,6 +65,17 @@ public:
     // A scored trial goes to the history (if any, and Record History on)
     // only after the play request, so that it never delays the sound.
     void Edit1Keypress(char& key);
+    // A key press at `whenUs` (the monotonic clock, platform/monotonic_clock.h)
+    // changed the answer field: its text is read now, and each character
+    // it put in takes that time. A scored trial times each sent character
+    // typed right from the press that put it in place (checking/recognition.h)
+    // and the moment the server says the group began to sound; a group
+    // heard again, or one whose start the sound service cannot tell, is
+    // not timed. Changes that no key made (a paste by mouse) time nothing.
+    void AnswerChanged(std::int64_t whenUs);
+    // The recognition of the trial scored last, in the order of its
+    // outcomes; empty when it was not timed.
+    const std::vector<CharacterRecognition>& LastRecognition() const { return lastRecognition_; }
     // Reset: stop the sound, counters to 0, result box cleared, labels and
     // the prompt (with an ASCII space) restored, focus to the answer field.
     void Button1Click();
@@ -162,6 +174,8 @@ private:
         std::int32_t groupLength = 0;
         NumeralForm numerals = NumeralForm::Standard;
         std::int32_t replays = 0;
+        // Where each byte of the text ends in the image [samples].
+        std::vector<std::int64_t> characterEnds;
     };
 
     // Draws, encodes, builds and plays the next group.
@@ -174,6 +188,12 @@ private:
     void BeginNewDrill();
     // Tallies a scored trial into the session; true when that ends it.
     bool SessionEndsWith(const TrialScore& score, const std::string& sent, const GroupSent& group);
+    // The answer field's text set by the program: no key placed it.
+    void SetAnswer(std::string_view text);
+    // The recognition of a trial just scored, as LastRecognition says.
+    std::vector<CharacterRecognition> Recognize(const TrialScore& score, const std::string& sent,
+                                                const std::string& answer, const GroupSent& group,
+                                                std::optional<std::int64_t> heardFromUs);
 
     WindowPort& window_;
     SoundService& sound_;
@@ -204,6 +224,8 @@ private:
     bool sessionEnded_ = false;
     std::function<void()> sessionOver_;
     std::function<std::int64_t()> sessionClock_;
+    AnswerKeyTimes keyTimes_;
+    std::vector<CharacterRecognition> lastRecognition_;
     // The recent errors asked of the history and not answered yet, and the
     // trials scored since the first open request (known by drill, time
     // and group, to be counted once).

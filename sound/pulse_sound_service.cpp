@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/monotonic_clock.h"
 #include "sound/server_socket.h"
 #include "tone/wave_header.h"
 
@@ -109,6 +110,11 @@ struct PulseSoundService::Sound {
     pa_sample_spec format = kImageFormat;
     std::size_t imageBytes = 0;
     std::size_t offset = 0;
+    // The byte of the image the stream began with (after a late start, not
+    // the first), and the timing asked for while it starts.
+    std::size_t startOffset = 0;
+    int timingLooks = 0;
+    pa_operation* timing = nullptr;
 
     // --- connection ---------------------------------------------------
 
@@ -234,7 +240,10 @@ struct PulseSoundService::Sound {
     // Lets a stream go. The server removes it, and its sound with it, when
     // the request reaches it; nothing here waits for that.
     void Drop(Stream& stream) {
-        if (&stream == &current) CancelDrain();
+        if (&stream == &current) {
+            CancelDrain();
+            CancelTiming();
+        }
         if (stream.handle) {
             pa_stream_set_state_callback(stream.handle, nullptr, nullptr);
             pa_stream_set_write_callback(stream.handle, nullptr, nullptr);
@@ -318,6 +327,7 @@ struct PulseSoundService::Sound {
             bytes -= size;
             current.used = true;
         }
+        if (!current.corked) AskTiming();
         if (offset >= imageBytes && drain == nullptr) {
             // All written: cork once it has sounded, so that neither the
             // server nor this thread does anything until the next group.
@@ -378,8 +388,61 @@ struct PulseSoundService::Sound {
         }
         std::size_t writable = pa_stream_writable_size(current.handle);
         if (writable == static_cast<std::size_t>(-1)) writable = 0;
+        startOffset = offset;
+        timingLooks = 0;
         Feed(std::max(writable, pa_usec_to_bytes(kTargetBuffer, &format)));
         Cork(current, false);
+        AskTiming();
+    }
+
+    // --- when the image is heard --------------------------------------
+
+    // Asks the server for the stream's timing, one request at a time, until
+    // kTimingLooks answers have come for this image.
+    void AskTiming() {
+        if (timing != nullptr || timingLooks >= kTimingLooks || !playing || !current.ready) return;
+        timing = pa_stream_update_timing_info(current.handle, &Sound::OnTiming, this);
+    }
+
+    void CancelTiming() {
+        if (timing == nullptr) return;
+        pa_operation_cancel(timing);
+        pa_operation_unref(timing);
+        timing = nullptr;
+    }
+
+    static void OnTiming(pa_stream* s, int success, void* userdata) {
+        auto* self = static_cast<Sound*>(userdata);
+        if (self->timing != nullptr) {
+            pa_operation_unref(self->timing);
+            self->timing = nullptr;
+        }
+        if (success && s == self->current.handle && self->playing) self->TakeTiming(s);
+    }
+
+    // At the moment the server answered (info->timestamp, on the wall
+    // clock), it had read read_index bytes of the stream, and its sink held
+    // sink_usec of them not yet heard: the stream's first sample was heard
+    //   at = timestamp − (read_index [us] − sink_usec)
+    // and the image's first sample startOffset [us] before that. The wall
+    // clock's moment goes over to the monotonic clock by the difference of
+    // the two clocks read together now.
+    void TakeTiming(pa_stream* s) {
+        const pa_timing_info* info = pa_stream_get_timing_info(s);
+        if (info == nullptr || info->read_index_corrupt || info->read_index <= 0 || !info->playing) return;
+        ++timingLooks;
+        timeval wallNow{};
+        pa_gettimeofday(&wallNow);
+        const std::int64_t monotonicNowUs = MonotonicMicroseconds();
+        const auto sinceAnswerUs =
+            static_cast<std::int64_t>(pa_timeval_load(&wallNow)) - static_cast<std::int64_t>(pa_timeval_load(&info->timestamp));
+        const auto readUs = static_cast<std::int64_t>(pa_bytes_to_usec(static_cast<std::uint64_t>(info->read_index), &format));
+        const auto offsetUs = static_cast<std::int64_t>(pa_bytes_to_usec(startOffset, &format));
+        const std::int64_t heardFromUs =
+            monotonicNowUs - sinceAnswerUs - (readUs - static_cast<std::int64_t>(info->sink_usec)) - offsetUs;
+        std::lock_guard lock(owner->mutex_);
+        owner->heardFromUs_ = heardFromUs;
+        owner->heardGeneration_ = generation;
     }
 
     // The caller's thread has asked for something: take it over.
@@ -398,6 +461,7 @@ struct PulseSoundService::Sound {
         if (request.generation == generation) return;
         generation = request.generation;
         CancelDrain();
+        CancelTiming();
         // Whatever the stream that played still holds goes with it.
         if (current.used) Drop(current);
         const std::optional<pa_sample_spec> wanted =
@@ -510,6 +574,7 @@ void PulseSoundService::PlaySamples(const WaveSamples& wave) {
             request_.bitsPerSample = wave.bitsPerSample;
             request_.startedAt = std::chrono::steady_clock::now();
         }
+        request_.lastPlayGeneration = request_.generation;
     }
     Wake();
 }
@@ -531,6 +596,14 @@ void PulseSoundService::SetVolumePercent(int percent) {
         ++request_.volumeGeneration;
     }
     Wake();
+}
+
+std::optional<std::int64_t> PulseSoundService::HeardFromUs() const {
+    std::lock_guard lock(mutex_);
+    // A Stop after the Play keeps what was heard of it; a newer Play has
+    // nothing heard yet.
+    if (heardGeneration_ != request_.lastPlayGeneration) return std::nullopt;
+    return heardFromUs_;
 }
 
 bool PulseSoundService::Ready() const {

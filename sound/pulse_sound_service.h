@@ -24,6 +24,14 @@
 // group keeps its time. Stop() ends the sound, and once it has returned
 // nothing reads the old image any more.
 //
+// When a group's first sample is heard is asked of the server, not taken
+// from the moment of Play: once the stream plays, the sound thread asks for
+// its timing a few times (a request's round trip each, while the first
+// kTimingLooks requests of sound are written) and reads, at the moment the
+// server took it, how far the server had read the stream less what its sink
+// still held (the latency), which places the stream's first sample on the
+// monotonic clock.
+//
 // Use from one thread only (the window's), and construct and destroy on
 // it. Needs no event loop of the caller's. Nothing is reported: without a
 // server the drill goes on silently.
@@ -32,6 +40,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <span>
 
 #include "drill/ports.h"
@@ -71,6 +80,13 @@ public:
     // the range. Applies at once, to the group that sounds too.
     void SetVolumePercent(int percent);
 
+    // SoundService: the server's word on when the last image began to sound.
+    std::optional<std::int64_t> HeardFromUs() const override;
+
+    // How many times the timing is asked for while a group starts: each
+    // later answer, with more of the stream played, replaces the one before.
+    static constexpr int kTimingLooks = 4;
+
     // Whether a stream is connected and ready to play now. For tests.
     bool Ready() const;
 
@@ -92,12 +108,17 @@ private:
         std::int32_t bitsPerSample = 0;
         std::chrono::steady_clock::time_point startedAt;
         std::uint64_t generation = 0;  // counts Play and Stop
+        std::uint64_t lastPlayGeneration = 0;  // the generation of the last Play with samples
         int volumePercent = 100;
         std::uint64_t volumeGeneration = 0;
     };
     mutable std::mutex mutex_;
     Request request_;
     bool ready_ = false;  // written by the sound thread
+    // Written by the sound thread: when the image of request generation
+    // heardGeneration_ began to sound [us, monotonic].
+    std::optional<std::int64_t> heardFromUs_;
+    std::uint64_t heardGeneration_ = 0;
 
     int wakeFd_ = -1;  // an eventfd the sound thread watches
     pa_threaded_mainloop* mainloop_ = nullptr;

@@ -82,12 +82,16 @@ void AnswerField::keyPressEvent(QKeyEvent* event) {
         }
         if (key != *original) {
             // The handler typed another character in place of the key.
+            const QString before = text();
             insert(QString::fromUtf8(Cp932ToUtf8(std::string(1, key))));
             event->accept();
+            if (textKeyed_ && text() != before) textKeyed_(event->timestamp());
             return;
         }
     }
+    const QString before = text();
     QLineEdit::keyPressEvent(event);
+    if (textKeyed_ && text() != before) textKeyed_(event->timestamp());
 }
 
 void AnswerField::focusInEvent(QFocusEvent* event) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 namespace rivek {
@@ -27,6 +28,10 @@ public:
     ~AnswerField() override;
 
     void SetKeyPressHandler(KeyPressHandler handler) { keyPress_ = std::move(handler); }
+    // Told after a key press that changed the text, with the key event's
+    // own time stamp [ms] (QInputEvent::timestamp).
+    using TextKeyedHandler = std::function<void(std::uint64_t stampMs)>;
+    void SetTextKeyedHandler(TextKeyedHandler handler) { textKeyed_ = std::move(handler); }
 
     // After this long without a key or the focus coming in, the caret stops
     // blinking and stays on, as on the usual Linux desktops; the next key
@@ -46,6 +51,7 @@ private:
     void WakeCaret();
 
     KeyPressHandler keyPress_;
+    TextKeyedHandler textKeyed_;
     Clock clock_ = [] { return std::chrono::steady_clock::now(); };
     std::chrono::steady_clock::time_point lastActivity_{};
     int sleepingFlashTimeMs_ = 0;  // the desktop's flash time while the caret is held still

@@ -26,6 +26,7 @@
 
 #include "checking/alignment.h"
 #include "drill/trial_controller.h"
+#include "platform/monotonic_clock.h"
 #include "platform/shift_jis.h"
 #include "window/answer_field.h"
 #include "window/practice_export.h"
@@ -281,6 +282,10 @@ void TForm1::Attach(TrialController& controller) {
     controller_ = &controller;
     Edit1->SetKeyPressHandler([this](char& key) {
         Guarded([&] { controller_->Edit1Keypress(key); });
+    });
+    Edit1->SetTextKeyedHandler([this](std::uint64_t stampMs) {
+        const std::int64_t whenUs = EventMomentUs(stampMs, MonotonicMicroseconds());
+        Guarded([&] { controller_->AnswerChanged(whenUs); });
     });
     connect(Button1, &QPushButton::clicked, this, [this] {
         Guarded([this] { controller_->Button1Click(); });

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -633,6 +634,66 @@ TEST_F(PracticeControllerTest, ThePoolReadAgainGivesTheNextGroup) {
     std::filesystem::remove(kCharSetFileName);
     controller_.ReloadCharPool();
     EXPECT_EQ(controller_.PoolText(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+}
+
+}  // namespace
+}  // namespace rivek
+
+namespace rivek {
+namespace {
+
+// Each character typed right is timed from the key press that put it in
+// place and the moment the sound service says the group began; the
+// history keeps the times with the trial. A group heard again, or one
+// whose start is not known, is not timed.
+TEST_F(PracticeControllerTest, TimesEachCharacterFromItsKeyPress) {
+    // Groups of two E at speed 100: the lead-in is 3 units of 662 samples,
+    // so the first E ends after 4 units (240.2 ms), the second after 8
+    // (480.4 ms).
+    Start("E", "2");
+    window_.SpinText(Setting::Speed) = "100";
+    struct Row {
+        const char* name;
+        std::optional<std::int64_t> heardFromUs;
+        bool hearAgain;
+        std::vector<CharacterRecognition> expected;
+    };
+    const Row rows[] = {
+        {"timed", 1'000'000, false, {{0, 160, 0}, {1, 220, 0}}},
+        {"heard again", 1'000'000, true, {}},
+        {"start not known", std::nullopt, false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Enter();
+        ASSERT_EQ(controller_.SentText(), "EE");
+        sound_.heardFromUs = row.heardFromUs;
+        if (row.hearAgain) controller_.HearAgain();
+        window_.TypeAnswer("E");
+        controller_.AnswerChanged(1'400'000);
+        window_.TypeAnswer("EE");
+        controller_.AnswerChanged(1'700'000);
+        Enter();
+        EXPECT_EQ(controller_.LastRecognition(), row.expected);
+        ASSERT_FALSE(Recorded().empty());
+        EXPECT_EQ(Recorded().back().Recognition, row.expected);
+        controller_.Button1Click();
+    }
+
+    // A character put in by no key (a paste by mouse) is not timed; with
+    // Record History off the times are not kept.
+    Preferences preferences = controller_.CurrentPreferences();
+    preferences.recordHistory = false;
+    controller_.SetPreferences(preferences);
+    const std::size_t kept = Recorded().size();
+    Enter();
+    sound_.heardFromUs = 1'000'000;
+    window_.TypeAnswer("E");
+    controller_.AnswerChanged(1'400'000);
+    window_.TypeAnswer("EE");
+    Enter();
+    EXPECT_EQ(controller_.LastRecognition(), (std::vector<CharacterRecognition>{{0, 160, 0}}));
+    EXPECT_EQ(Recorded().size(), kept);
 }
 
 }  // namespace

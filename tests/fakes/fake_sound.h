@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,8 +34,12 @@ public:
         if (onStop) onStop();
     }
 
+    std::optional<std::int64_t> HeardFromUs() const override { return heardFromUs; }
+
     // Runs inside every Stop, to look at the world at that moment.
     std::function<void()> onStop;
+    // What HeardFromUs tells: none by default, as a service that cannot.
+    std::optional<std::int64_t> heardFromUs;
 
     bool Playing() const { return playing_; }
     int Plays() const { return plays_; }

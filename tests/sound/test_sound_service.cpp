@@ -12,13 +12,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "drill/trial_controller.h"
+#include "platform/monotonic_clock.h"
 #include "fakes/call_log.h"
 #include "fakes/fake_window.h"
 #include "support/sound_server.h"
@@ -359,6 +363,66 @@ TEST_F(SoundServiceTest, ImagesOfOtherFormatsPlay) {
     sent += SendAndListen();
     StopRecording();
     EXPECT_EQ(Decode(), sent);
+}
+
+// Where the server says each image began to sound, against where the
+// sink's monitor has it: the distances between the starts of several
+// images agree, whatever the recording's own delay. The bounds are
+// generous so that a busy machine cannot fail the test; the figure is
+// printed.
+TEST_F(SoundServiceTest, TellsWhenTheImageBeganToSound) {
+    StartServer();
+    ASSERT_TRUE(WaitFor([&] { return sound_.Ready(); }, 2s));
+    EXPECT_FALSE(sound_.HeardFromUs().has_value()) << "nothing has played yet";
+    const std::vector<std::uint8_t> image = SquareWave(1, 11025, 16, 300ms, 12000);
+    StartRecording();
+    std::vector<std::int64_t> heard;
+    for (int play = 0; play < 6; ++play) {
+        const std::int64_t requestedUs = MonotonicMicroseconds();
+        sound_.PlayWaveImage(image);
+        EXPECT_FALSE(sound_.HeardFromUs().has_value()) << "a new image has no start yet";
+        // The first answers come within a few requests of sound.
+        ASSERT_TRUE(WaitFor([&] { return sound_.HeardFromUs().has_value(); }, 1s)) << "play " << play;
+        std::this_thread::sleep_for(500ms);
+        sound_.Stop();
+        ASSERT_TRUE(sound_.HeardFromUs().has_value()) << "kept after the stop";
+        heard.push_back(*sound_.HeardFromUs());
+        EXPECT_GT(heard.back(), requestedUs - 5'000) << "heard before it was asked for";
+        EXPECT_LT(heard.back(), requestedUs + 500'000) << "play " << play;
+        std::this_thread::sleep_for(200ms + std::chrono::milliseconds(40 * play));
+    }
+    StopRecording();
+
+    // The monitor's onsets: the first sample of a tone (a tenth of its
+    // level) after at least 100 ms of quiet.
+    std::ifstream in(recording_, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int64_t> onsets;
+    std::size_t quiet = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto sample = static_cast<std::int16_t>(
+            static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8));
+        const int level = sample < 0 ? -sample : sample;
+        if (level >= 1000 && quiet >= static_cast<std::size_t>(testing::kRecordingRate / 10)) {
+            onsets.push_back(static_cast<std::int64_t>(i / 2));
+        }
+        quiet = level < 1000 ? quiet + 1 : 0;
+    }
+    // The monitor may start to deliver only with the first image, whose
+    // start then has no quiet before it: the later images are compared.
+    heard.erase(heard.begin());
+    if (onsets.size() > heard.size()) onsets.erase(onsets.begin(), onsets.end() - static_cast<std::ptrdiff_t>(heard.size()));
+    ASSERT_EQ(onsets.size(), heard.size()) << onsets.size() << " onsets; recorded " << bytes.size() / 2 << " samples, peak "
+                                           << Peak(0ms, RecordingLength());
+    std::int64_t worstUs = 0;
+    for (std::size_t k = 1; k < heard.size(); ++k) {
+        const std::int64_t recordedUs = (onsets[k] - onsets[0]) * 1'000'000 / testing::kRecordingRate;
+        const std::int64_t errorUs = (heard[k] - heard[0]) - recordedUs;
+        worstUs = std::max(worstUs, errorUs < 0 ? -errorUs : errorUs);
+    }
+    std::printf("start of sound: worst error %.1f ms over %zu images\n", static_cast<double>(worstUs) / 1000.0,
+                heard.size());
+    EXPECT_LT(worstUs, 50'000);
 }
 
 }  // namespace

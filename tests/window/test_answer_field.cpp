@@ -5,6 +5,8 @@
 
 #include <QInputMethodEvent>
 
+#include "platform/monotonic_clock.h"
+
 namespace rivek {
 namespace {
 
@@ -45,6 +47,56 @@ TEST_F(WindowTest, EnterInTheAnswerFieldRunsATrialAndNeverReachesTheField) {
 
     EXPECT_EQ(returns.count(), 0);
     EXPECT_EQ(watcher.enters, 0);
+}
+
+// Each character typed right is timed from the key press that put it in
+// the field: the press's moment lies between the clock read just before and
+// just after it; a key that changes nothing (an arrow) moves no time, and a
+// character typed again after Backspace takes the later press.
+TEST_F(WindowTest, KeyPressesThatChangeTheAnswerAreTimed) {
+    WriteFile("Rivek.ini", "800\r\n100\r\n3\r\n");
+    WriteFile("Rivek.dat", "E\r\n");
+    Open();
+    auto* edit = Find<QLineEdit>("Edit1");
+    PressEnter(edit);
+    // The group began two seconds ago: every E has ended. At speed 100 a
+    // unit is 662 samples; the E end after 4, 8 and 12 units.
+    const std::int64_t heardUs = MonotonicMicroseconds() - 2'000'000;
+    sound_.heardFromUs = heardUs;
+    const std::int64_t endsUs[] = {4 * 662 * 1'000'000LL / 11025, 8 * 662 * 1'000'000LL / 11025,
+                                   12 * 662 * 1'000'000LL / 11025};
+    struct Press {
+        std::int64_t fromUs;
+        std::int64_t toUs;
+    };
+    const auto press = [&](Qt::Key key, const char* text = "") {
+        const std::int64_t from = MonotonicMicroseconds();
+        QTest::keyClick(edit, key, Qt::NoModifier);
+        if (*text != 0) EXPECT_EQ(edit->text(), text);
+        QTest::qWait(20);
+        return Press{from, MonotonicMicroseconds()};
+    };
+    const Press first = press(Qt::Key_E, "E");
+    press(Qt::Key_Left);
+    press(Qt::Key_Right);
+    press(Qt::Key_E, "EE");
+    press(Qt::Key_Backspace, "E");
+    const Press second = press(Qt::Key_E, "EE");
+    const Press third = press(Qt::Key_E, "EEE");
+    PressEnter(edit);
+
+    const std::vector<CharacterRecognition>& times = controller_->LastRecognition();
+    ASSERT_EQ(times.size(), 3u);
+    const Press presses[] = {first, second, third};
+    for (std::size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(times[k].Outcome, static_cast<std::int32_t>(k));
+        const std::int64_t keyUs = heardUs + endsUs[k] + std::int64_t{times[k].RecognitionMs} * 1000;
+        EXPECT_GE(keyUs, presses[k].fromUs - 1000);
+        EXPECT_LE(keyUs, presses[k].toUs + 1000);
+        // All three had ended long before.
+        EXPECT_EQ(times[k].CopyBehind, static_cast<std::int32_t>(2 - k));
+    }
 }
 
 // Answers typed through an input method in its default full-width mode

@@ -39,6 +39,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -76,9 +77,11 @@ public:
         if (failNextPlay) std::rethrow_exception(std::exchange(failNextPlay, nullptr));
     }
     void Stop() override { ++stops; }
+    std::optional<std::int64_t> HeardFromUs() const override { return heardFromUs; }
 
     int plays = 0;
     int stops = 0;
+    std::optional<std::int64_t> heardFromUs;
     std::exception_ptr failNextPlay;
 };
 
