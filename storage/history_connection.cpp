@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/history_connection.h"
 
+#include <string>
 #include <utility>
 
 #include "storage/outcome_codec.h"
@@ -15,6 +16,7 @@ HistoryConnection::~HistoryConnection() {
     findFolder_ = {};
     dataVersion_ = {};
     counts_.reset();
+    recognitionCounts_.reset();
     sqlite3_close_v2(db_);
 }
 
@@ -74,11 +76,15 @@ int HistoryConnection::PrepareWrites() {
     // A file left before version 3 keeps its trials' material in its pools
     // (PoolTextOf).
     const bool pools = version_ < 3;
+    // A file left before version 4 keeps no recognition times.
+    const bool timed = version_ >= kRecognitionVersion;
     insertTrial_ = SqliteStatement(
         db_, std::string("INSERT INTO trials (when_ms, day, drill_id, folder_id, ") +
                  (pools ? "pool_id" : "material_id") +
-                 ", pitch_hz, speed_cpm, group_length, numerals, sent, answer, outcomes, wrong, missing, replays) "
-                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
+                 ", pitch_hz, speed_cpm, group_length, numerals, sent, answer, outcomes, wrong, missing, replays" +
+                 (timed ? ", recognition" : "") +
+                 ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15" +
+                 (timed ? ", ?16)" : ")"));
     insertMaterial_ = SqliteStatement(db_, pools ? "INSERT INTO pools (text) VALUES (?1) ON CONFLICT DO NOTHING"
                                                  : "INSERT INTO materials (identity) VALUES (?1) ON CONFLICT DO NOTHING");
     findMaterial_ = SqliteStatement(
@@ -89,10 +95,12 @@ int HistoryConnection::PrepareWrites() {
     // A file of the first version has no running counts: its trials are
     // counted when it is brought up to date.
     if (version_ >= 2) counts_ = std::make_unique<RunningCounts>(db_);
+    if (timed) recognitionCounts_ = std::make_unique<RecognitionCounts>(db_);
     int code = SQLITE_OK;
     for (const int prepared : {insertTrial_.PrepareCode(), insertMaterial_.PrepareCode(), findMaterial_.PrepareCode(),
                                insertFolder_.PrepareCode(), findFolder_.PrepareCode(), dataVersion_.PrepareCode(),
-                               counts_ ? counts_->PrepareCode() : SQLITE_OK}) {
+                               counts_ ? counts_->PrepareCode() : SQLITE_OK,
+                               recognitionCounts_ ? recognitionCounts_->PrepareCode() : SQLITE_OK}) {
         if (code == SQLITE_OK) code = prepared;
     }
     writable_ = true;
@@ -156,11 +164,14 @@ int HistoryConnection::Insert(const TrialRecord& trial) {
     s.Bind(13, trial.WrongCount);
     s.Bind(14, trial.MissingCount);
     s.Bind(15, trial.Replays);
+    if (recognitionCounts_) s.BindBytes(16, EncodeRecognition(trial.Recognition));
     code = s.Step();
     s.Reset();
     if (code != SQLITE_DONE) return code;
     if (!counts_) return SQLITE_OK;
-    return counts_->Add(trial.Day, materialId, trial.SpeedCpm, trial.Outcomes, trial.WrongCount, trial.MissingCount);
+    code = counts_->Add(trial.Day, materialId, trial.SpeedCpm, trial.Outcomes, trial.WrongCount, trial.MissingCount);
+    if (code != SQLITE_OK || !recognitionCounts_) return code;
+    return recognitionCounts_->Add(trial.Day, materialId, trial.SpeedCpm, trial.Outcomes, trial.Recognition);
 }
 
 int HistoryConnection::InsertAll(const std::vector<TrialRecord>& trials) {

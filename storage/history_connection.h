@@ -90,6 +90,7 @@ private:
     SqliteStatement insertMaterial_, findMaterial_, insertFolder_, findFolder_;
     SqliteStatement dataVersion_;
     std::unique_ptr<RunningCounts> counts_;
+    std::unique_ptr<RecognitionCounts> recognitionCounts_;
     std::map<std::string, std::int64_t> materialIds_, folderIds_;
     std::int64_t seenDataVersion_ = -1;
 };

@@ -5,15 +5,21 @@
 #include <limits>
 #include <string>
 
+#include "history/speed_statistics.h"
+#include "storage/history_schema.h"
 #include "storage/outcome_codec.h"
 
 namespace rivek {
 namespace {
 
-constexpr const char* kTrialColumns =
-    "SELECT t.id, t.when_ms, t.day, t.drill_id, f.path, m.identity, t.pitch_hz, t.speed_cpm, t.group_length, "
-    "t.numerals, t.sent, t.answer, t.outcomes, t.wrong, t.missing, t.replays "
-    "FROM trials t JOIN folders f ON f.id = t.folder_id JOIN materials m ON m.id = t.material_id";
+// The columns ReadTrial reads; a file before the recognition times gives
+// an empty field in their place.
+std::string TrialColumns(const HistoryConnection& c) {
+    return std::string("SELECT t.id, t.when_ms, t.day, t.drill_id, f.path, m.identity, t.pitch_hz, t.speed_cpm, "
+                       "t.group_length, t.numerals, t.sent, t.answer, t.outcomes, t.wrong, t.missing, t.replays, ") +
+           (c.Version() >= kRecognitionVersion ? "t.recognition" : "x''") +
+           " FROM trials t JOIN folders f ON f.id = t.folder_id JOIN materials m ON m.id = t.material_id";
+}
 
 // A whole number of the file where the record holds 32 bits: limited to
 // that range, so that another program's value never wraps around.
@@ -42,6 +48,8 @@ TrialRecord ReadTrial(const SqliteStatement& row) {
     trial.WrongCount = Count32(row.Int(13));
     trial.MissingCount = Count32(row.Int(14));
     trial.Replays = Count32(row.Int(15));
+    // A damaged field leaves the trial untimed.
+    trial.Recognition = DecodeRecognition(row.Bytes(16)).value_or(std::vector<CharacterRecognition>{});
     return trial;
 }
 
@@ -208,6 +216,36 @@ FilterChoices QueryChoices(const HistoryConnection& c, int& code) {
     return choices;
 }
 
+SpeedSummary QuerySpeed(const HistoryConnection& c, const StatisticsFilter& filter, int& code) {
+    SpeedSummaryBuilder builder(filter);
+    code = SQLITE_OK;
+    if (c.Version() < kRecognitionVersion) return std::move(builder).Finish();
+    std::optional<std::int64_t> materialId;
+    if (!FilterMaterial(c, filter, materialId, code)) return {};
+    const FilterSql rows(filter, materialId, "");
+    {
+        SqliteStatement s(c.Db(), "SELECT sent, speed_cpm, ms, times FROM recognition_counts WHERE 1" + rows.where);
+        rows.Bind(s);
+        while ((code = s.Step()) == SQLITE_ROW) {
+            builder.AddCharacterTime(s.Bytes(0), Int32(s.Int(1)), Int32(s.Int(2)), CountRead(s.Int(3)));
+        }
+    }
+    if (code == SQLITE_DONE) {
+        SqliteStatement s(c.Db(), "SELECT day, ms, times FROM recognition_days WHERE 1" + rows.where);
+        rows.Bind(s);
+        while ((code = s.Step()) == SQLITE_ROW) {
+            builder.AddDayTime(Int32(s.Int(0)), Int32(s.Int(1)), CountRead(s.Int(2)));
+        }
+    }
+    if (code == SQLITE_DONE) {
+        SqliteStatement s(c.Db(), "SELECT depth, times FROM copy_behind_counts WHERE 1" + rows.where);
+        rows.Bind(s);
+        while ((code = s.Step()) == SQLITE_ROW) builder.AddCopyBehind(Int32(s.Int(0)), CountRead(s.Int(1)));
+    }
+    code = Ended(code);
+    return std::move(builder).Finish();
+}
+
 std::optional<std::int64_t> QueryLatestDrill(const HistoryConnection& c, int& code) {
     SqliteStatement s(c.Db(), "SELECT drill_id FROM trials ORDER BY id DESC LIMIT 1");
     code = s.Step();
@@ -223,7 +261,7 @@ std::vector<TrialRecord> QueryLatestTrials(const HistoryConnection& c, std::int3
     std::vector<TrialRecord> trials;
     code = SQLITE_OK;
     if (count <= 0) return trials;
-    SqliteStatement s(c.Db(), std::string(kTrialColumns) + " ORDER BY t.id DESC LIMIT ?1");
+    SqliteStatement s(c.Db(), TrialColumns(c) + " ORDER BY t.id DESC LIMIT ?1");
     s.Bind(1, count);
     while ((code = s.Step()) == SQLITE_ROW) trials.push_back(ReadTrial(s));
     code = Ended(code);
@@ -288,7 +326,7 @@ std::vector<TrialRecord> QueryTrialPage(const HistoryConnection& c, const Statis
     if (!FilterMaterial(c, filter, materialId, code)) return page;
     const FilterSql where(filter, materialId, "t.");
     const int next = static_cast<int>(where.values.size() + 1);
-    SqliteStatement s(c.Db(), std::string(kTrialColumns) + " WHERE t.id > ?" + std::to_string(next) + where.where +
+    SqliteStatement s(c.Db(), TrialColumns(c) + " WHERE t.id > ?" + std::to_string(next) + where.where +
                                   " ORDER BY t.id LIMIT ?" + std::to_string(next + 1));
     where.Bind(s);
     s.Bind(next, after);
@@ -303,8 +341,12 @@ std::vector<TrialRecord> QueryTrialPage(const HistoryConnection& c, const Statis
 
 int ClearHistory(HistoryConnection& c) {
     const int code = c.Execute(
-        "BEGIN IMMEDIATE; DELETE FROM trials; DELETE FROM day_counts; DELETE FROM character_counts; "
-        "DELETE FROM materials; DELETE FROM folders; COMMIT");
+        c.Version() >= kRecognitionVersion
+            ? "BEGIN IMMEDIATE; DELETE FROM trials; DELETE FROM day_counts; DELETE FROM character_counts; "
+              "DELETE FROM recognition_counts; DELETE FROM recognition_days; DELETE FROM copy_behind_counts; "
+              "DELETE FROM materials; DELETE FROM folders; COMMIT"
+            : "BEGIN IMMEDIATE; DELETE FROM trials; DELETE FROM day_counts; DELETE FROM character_counts; "
+              "DELETE FROM materials; DELETE FROM folders; COMMIT");
     if (code != SQLITE_OK) {
         c.Execute("ROLLBACK");
         return code;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "history/koch.h"
+#include "history/speed_statistics.h"
 #include "history/statistics.h"
 #include "history/trial_record.h"
 #include "storage/history_connection.h"
@@ -20,6 +21,9 @@ namespace rivek {
 
 HistorySummary QuerySummary(const HistoryConnection& c, const StatisticsFilter& filter, std::int64_t drillId,
                             int& code);
+// The recognition speed, from the counts kept per value; nothing from a
+// file before the recognition times.
+SpeedSummary QuerySpeed(const HistoryConnection& c, const StatisticsFilter& filter, int& code);
 KochStanding QueryKoch(const HistoryConnection& c, std::string_view material, int& code);
 FilterChoices QueryChoices(const HistoryConnection& c, int& code);
 std::optional<std::int64_t> QueryLatestDrill(const HistoryConnection& c, int& code);

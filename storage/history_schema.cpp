@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/history_schema.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "history/material_id.h"
+#include "history/speed_statistics.h"
 #include "storage/outcome_codec.h"
 
 namespace rivek {
@@ -96,6 +98,35 @@ ALTER TABLE day_counts RENAME COLUMN pool_id TO material_id;
 ALTER TABLE character_counts RENAME COLUMN pool_id TO material_id;
 )sql";
 
+// Version 4: the times of each trial, and counts of them per value so that
+// a median is read without reading the trials.
+constexpr const char* kVersion4 = R"sql(
+ALTER TABLE trials ADD COLUMN recognition BLOB NOT NULL DEFAULT x'';
+CREATE TABLE recognition_counts (
+  material_id INTEGER NOT NULL,
+  speed_cpm INTEGER NOT NULL,
+  sent BLOB NOT NULL,
+  ms INTEGER NOT NULL,
+  times INTEGER NOT NULL,
+  PRIMARY KEY (material_id, speed_cpm, sent, ms)
+) WITHOUT ROWID;
+CREATE TABLE recognition_days (
+  day INTEGER NOT NULL,
+  material_id INTEGER NOT NULL,
+  speed_cpm INTEGER NOT NULL,
+  ms INTEGER NOT NULL,
+  times INTEGER NOT NULL,
+  PRIMARY KEY (day, material_id, speed_cpm, ms)
+) WITHOUT ROWID;
+CREATE TABLE copy_behind_counts (
+  material_id INTEGER NOT NULL,
+  speed_cpm INTEGER NOT NULL,
+  depth INTEGER NOT NULL,
+  times INTEGER NOT NULL,
+  PRIMARY KEY (material_id, speed_cpm, depth)
+) WITHOUT ROWID;
+)sql";
+
 int Execute(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 // Whether a text of the pools is the identity of other material than
@@ -181,6 +212,7 @@ int MigrateHistory(sqlite3* db, int toVersion) {
             code = Execute(db, kVersion3);
             if (code == SQLITE_OK) code = NameMaterials(db);
         }
+        if (code == SQLITE_OK && version < 4 && toVersion >= 4) code = Execute(db, kVersion4);
         if (code == SQLITE_OK && version < toVersion) {
             code = Execute(db, ("PRAGMA user_version = " + std::to_string(toVersion)).c_str());
         }
@@ -239,6 +271,58 @@ int RunningCounts::Add(std::int64_t day, std::int64_t materialId, std::int64_t s
         code = character_.Step();
         character_.Reset();
         if (code != SQLITE_DONE) return code;
+    }
+    return SQLITE_OK;
+}
+
+RecognitionCounts::RecognitionCounts(sqlite3* db)
+    : character_(db,
+                 "INSERT INTO recognition_counts VALUES (?1, ?2, ?3, ?4, 1) "
+                 "ON CONFLICT DO UPDATE SET times = times + 1"),
+      day_(db,
+           "INSERT INTO recognition_days VALUES (?1, ?2, ?3, ?4, 1) "
+           "ON CONFLICT DO UPDATE SET times = times + 1"),
+      behind_(db,
+              "INSERT INTO copy_behind_counts VALUES (?1, ?2, ?3, 1) "
+              "ON CONFLICT DO UPDATE SET times = times + 1") {}
+
+int RecognitionCounts::PrepareCode() const {
+    for (const int code : {character_.PrepareCode(), day_.PrepareCode(), behind_.PrepareCode()}) {
+        if (code != SQLITE_OK) return code;
+    }
+    return SQLITE_OK;
+}
+
+int RecognitionCounts::Add(std::int64_t day, std::int64_t materialId, std::int64_t speedCpm,
+                           const std::vector<CharOutcome>& outcomes, const std::vector<CharacterRecognition>& times) {
+    const auto step = [](SqliteStatement& s) {
+        const int code = s.Step();
+        s.Reset();
+        return code == SQLITE_DONE ? SQLITE_OK : code;
+    };
+    for (const CharacterRecognition& time : times) {
+        // As the statistics count them: only a right character's own time.
+        if (time.Outcome < 0 || static_cast<std::size_t>(time.Outcome) >= outcomes.size()) continue;
+        const CharOutcome& outcome = outcomes[static_cast<std::size_t>(time.Outcome)];
+        if (outcome.Result != CharResult::Right) continue;
+        const std::int32_t ms = LimitRecognitionMs(time.RecognitionMs);
+        character_.Bind(1, materialId);
+        character_.Bind(2, speedCpm);
+        character_.BindBytes(3, outcome.Sent);
+        character_.Bind(4, ms);
+        int code = step(character_);
+        if (code != SQLITE_OK) return code;
+        day_.Bind(1, day);
+        day_.Bind(2, materialId);
+        day_.Bind(3, speedCpm);
+        day_.Bind(4, ms);
+        code = step(day_);
+        if (code != SQLITE_OK) return code;
+        behind_.Bind(1, materialId);
+        behind_.Bind(2, speedCpm);
+        behind_.Bind(3, std::max(time.CopyBehind, 0));
+        code = step(behind_);
+        if (code != SQLITE_OK) return code;
     }
     return SQLITE_OK;
 }

@@ -11,6 +11,11 @@
 //      materials, each pool P the identity of random groups from it,
 //      "groups:P" (MaterialId::Text), and pool_id becomes material_id (the
 //      index by it keeps its name, trials_by_pool).
+//   4  recognition times: each trial's times (EncodeRecognition, empty
+//      for a trial not timed), and running counts of them per material,
+//      speed, sent character and time; per day, material, speed and time;
+//      per material, speed and copy-behind depth. Trials of older versions
+//      were never timed, so the counts start empty.
 #pragma once
 
 #include <sqlite3.h>
@@ -19,7 +24,9 @@
 
 namespace rivek {
 
-inline constexpr int kHistorySchemaVersion = 3;
+inline constexpr int kHistorySchemaVersion = 4;
+// The first version that keeps recognition times.
+inline constexpr int kRecognitionVersion = 4;
 
 // How a file before version 3 keeps a trial's material in its pools'
 // text, when its upgrade was given up and trials are written in its form:
@@ -44,6 +51,7 @@ int MigrateHistory(sqlite3* db, int toVersion = kHistorySchemaVersion);
 #include <vector>
 
 #include "checking/char_outcome.h"
+#include "checking/recognition.h"
 #include "storage/sqlite_statement.h"
 
 namespace rivek {
@@ -60,6 +68,22 @@ public:
 private:
     SqliteStatement day_;
     SqliteStatement character_;
+};
+
+// Adds one trial's recognition times to the running counts of version 4
+// on; the caller holds the write transaction. Times beyond the statistics'
+// limits are counted as those limits (LimitRecognitionMs).
+class RecognitionCounts {
+public:
+    explicit RecognitionCounts(sqlite3* db);
+    int PrepareCode() const;
+    int Add(std::int64_t day, std::int64_t materialId, std::int64_t speedCpm,
+            const std::vector<CharOutcome>& outcomes, const std::vector<CharacterRecognition>& times);
+
+private:
+    SqliteStatement character_;
+    SqliteStatement day_;
+    SqliteStatement behind_;
 };
 
 }  // namespace rivek

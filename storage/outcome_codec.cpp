@@ -136,4 +136,42 @@ std::optional<std::vector<CharOutcome>> DecodeOutcomes(std::string_view bytes) {
     return outcomes;
 }
 
+namespace {
+
+constexpr std::size_t kRecognitionBytes = 12;
+
+void PutWord(std::string& out, std::uint32_t value) {
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<char>((value >> (8 * k)) & 0xFF));
+}
+
+std::uint32_t Word(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t k = 0; k < 4; ++k) value |= std::uint32_t{static_cast<unsigned char>(bytes[at + k])} << (8 * k);
+    return value;
+}
+
+}  // namespace
+
+std::string EncodeRecognition(const std::vector<CharacterRecognition>& times) {
+    std::string out;
+    out.reserve(times.size() * kRecognitionBytes);
+    for (const CharacterRecognition& time : times) {
+        PutWord(out, static_cast<std::uint32_t>(time.Outcome));
+        PutWord(out, static_cast<std::uint32_t>(time.RecognitionMs));
+        PutWord(out, static_cast<std::uint32_t>(time.CopyBehind));
+    }
+    return out;
+}
+
+std::optional<std::vector<CharacterRecognition>> DecodeRecognition(std::string_view bytes) {
+    if (bytes.size() % kRecognitionBytes != 0) return std::nullopt;
+    std::vector<CharacterRecognition> times;
+    times.reserve(bytes.size() / kRecognitionBytes);
+    for (std::size_t at = 0; at < bytes.size(); at += kRecognitionBytes) {
+        times.push_back({static_cast<std::int32_t>(Word(bytes, at)), static_cast<std::int32_t>(Word(bytes, at + 4)),
+                         static_cast<std::int32_t>(Word(bytes, at + 8))});
+    }
+    return times;
+}
+
 }  // namespace rivek

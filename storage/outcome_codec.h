@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "checking/char_outcome.h"
+#include "checking/recognition.h"
 
 namespace rivek {
 
@@ -18,5 +19,13 @@ std::string EncodeOutcomes(const std::vector<CharOutcome>& outcomes);
 
 // nullopt for bytes that EncodeOutcomes did not make (a damaged field).
 std::optional<std::vector<CharOutcome>> DecodeOutcomes(std::string_view bytes);
+
+// A trial's recognition times as the bytes of one field: for each timed
+// character 12 bytes, its outcome's index, its time [ms] and its
+// copy-behind depth, each a 32-bit little-endian number (the time signed).
+// No times: no bytes.
+std::string EncodeRecognition(const std::vector<CharacterRecognition>& times);
+// nullopt for bytes that EncodeRecognition did not make.
+std::optional<std::vector<CharacterRecognition>> DecodeRecognition(std::string_view bytes);
 
 }  // namespace rivek

@@ -316,6 +316,18 @@ HistorySummary SqliteHistoryStore::Summary(const StatisticsFilter& filter, std::
     return summary;
 }
 
+SpeedSummary SqliteHistoryStore::Speed(const StatisticsFilter& filter) {
+    SpeedSummary speed;
+    RunOnWorker([&](HistoryConnection* c) {
+        if (c == nullptr) return;
+        int code = SQLITE_OK;
+        SpeedSummary read = QuerySpeed(*c, filter, code);
+        NoteReadError(code);
+        if (code == SQLITE_OK) speed = std::move(read);
+    });
+    return speed;
+}
+
 KochStanding SqliteHistoryStore::Koch(std::string_view material) {
     KochStanding standing;
     RunOnWorker([&](HistoryConnection* c) {

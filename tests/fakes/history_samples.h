@@ -39,7 +39,7 @@ inline TrialRecord ScoredRecord(std::string sent, std::string answer, std::int64
 // few days, speeds and drills, with replays now and then.
 class HistoryMaker {
 public:
-    explicit HistoryMaker(std::uint32_t seed) : random_(seed) {}
+    explicit HistoryMaker(std::uint32_t seed) : random_(seed), timing_(seed ^ 0x5eedu) {}
 
     TrialRecord Next() {
         static const std::string kPools[] = {"KM", "KMURES", "ABCDEFGHIJ", "0123456789", "\xB1\xB2\xB3\xB4", "KMR5?"};
@@ -67,6 +67,17 @@ public:
         record.Numerals = Pick(5) == 0 ? NumeralForm::Abbreviated : NumeralForm::Standard;
         record.Replays = Pick(6) == 0 ? static_cast<std::int32_t>(1 + Pick(3)) : 0;
         record.PitchHz = 600 + static_cast<std::int32_t>(Pick(5)) * 50;
+        // Most characters typed right are timed, as the drill times them
+        // (a group heard again is not); the times come from a generator of
+        // their own, so the trials are otherwise those of the seed.
+        if (record.Replays == 0) {
+            for (std::size_t k = 0; k < record.Outcomes.size(); ++k) {
+                if (record.Outcomes[k].Result != CharResult::Right || Timing(5) == 0) continue;
+                record.Recognition.push_back({static_cast<std::int32_t>(k),
+                                              static_cast<std::int32_t>(Timing(1500)) - 50,
+                                              static_cast<std::int32_t>(Timing(4))});
+            }
+        }
         return record;
     }
     std::int64_t Drill() const { return drill_; }
@@ -75,7 +86,11 @@ private:
     std::size_t Pick(std::size_t count) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_);
     }
+    std::size_t Timing(std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(timing_);
+    }
     std::mt19937 random_;
+    std::mt19937 timing_;
     std::int64_t drill_ = 1;
     std::int32_t day_ = 20'400;
     std::int64_t count_ = 0;

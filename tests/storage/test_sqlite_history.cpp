@@ -92,6 +92,7 @@ void ExpectSameAnswers(HistoryStore& store, HistoryStore& reference, std::int64_
         SCOPED_TRACE(::testing::Message() << "material " << filter.Material.value_or("-") << " speeds "
                                         << filter.MinSpeedCpm.value_or(0) << ".." << filter.MaxSpeedCpm.value_or(0));
         EXPECT_EQ(store.Summary(filter, drill), reference.Summary(filter, drill));
+        EXPECT_EQ(store.Speed(filter), reference.Speed(filter));
         EXPECT_EQ(store.CountTrials(filter), reference.CountTrials(filter));
         std::vector<TrialRecord> got;
         std::vector<TrialRecord> expected;
@@ -272,6 +273,8 @@ TEST_F(SqliteHistoryTest, BringsAFileOfEveryOlderVersionUpToDate) {
         std::vector<TrialRecord> trials;
         for (int k = 0; k < 1500; ++k) {
             trials.push_back(maker.Next());
+            // No version before the recognition times kept any.
+            trials.back().Recognition.clear();
             reference.Record(trials.back());
         }
         WriteOldHistory(File(), version, trials);
@@ -279,10 +282,18 @@ TEST_F(SqliteHistoryTest, BringsAFileOfEveryOlderVersionUpToDate) {
         SqliteHistoryStore store(File());
         ExpectSameAnswers(store, reference, maker.Drill());
         EXPECT_EQ(store.Status(), RecordingStatus{});
-        // Trials recorded now join the migrated ones of their material.
+        EXPECT_EQ(store.Speed({}).Timed, 0);
+        // Trials recorded now join the migrated ones of their material,
+        // with their times.
         store.Record(ScoredRecord("KM", "KM", maker.Drill()));
         reference.Record(ScoredRecord("KM", "KM", maker.Drill()));
+        for (int k = 0; k < 200; ++k) {
+            TrialRecord timed = maker.Next();
+            reference.Record(timed);
+            store.Record(std::move(timed));
+        }
         ExpectSameAnswers(store, reference, maker.Drill());
+        EXPECT_GT(store.Speed({}).Timed, 0);
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
         int code = 0;
@@ -1165,6 +1176,15 @@ struct PathCase {
     const char* home;
     const char* expected;
 };
+
+TEST(OutcomeCodecTest, ReadsBackRecognitionTimesAndRefusesDamagedBytes) {
+    const std::vector<CharacterRecognition> times{{0, 250, 0}, {3, -40, 2}, {INT32_MAX, INT32_MIN, INT32_MAX}};
+    const std::string bytes = EncodeRecognition(times);
+    EXPECT_EQ(bytes.size(), 36u);
+    EXPECT_EQ(DecodeRecognition(bytes), times);
+    EXPECT_EQ(DecodeRecognition(""), std::vector<CharacterRecognition>{});
+    EXPECT_EQ(DecodeRecognition(std::string_view(bytes).substr(0, 13)), std::nullopt);
+}
 
 TEST(HistoryPathTest, FollowsTheDataHomeOfTheDesktop) {
     const PathCase cases[] = {
