@@ -11,6 +11,7 @@ Preferences LimitedToRanges(Preferences preferences) {
     preferences.wave.riseTimeMs = std::clamp(preferences.wave.riseTimeMs, 0, kMaxRiseTimeMs);
     preferences.volumePercent = std::clamp(preferences.volumePercent, 0, kMaxVolumePercent);
     preferences.session = LimitedToRange(preferences.session);
+    preferences.typingBaselineMs = std::clamp(preferences.typingBaselineMs, 0, kMaxTypingBaselineMs);
     return preferences;
 }
 

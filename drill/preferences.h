@@ -16,6 +16,7 @@
 namespace rivek {
 
 inline constexpr std::int32_t kMaxVolumePercent = 100;
+inline constexpr std::int32_t kMaxTypingBaselineMs = 10'000;
 
 struct Preferences {
     // The tone image's options, applied from the next group on:
@@ -51,6 +52,10 @@ struct Preferences {
     // the start prompt in English ("Wrong:", "Sent", "Short digits"...).
     // Default off, the designed Japanese texts.
     bool englishLabels = false;
+    // Practice > Measure My Typing: the median time [ms] from seeing a
+    // letter to its key, which the statistics may take off the recognition
+    // times; 0 (the default) while it has not been measured, else 1..10000.
+    std::int32_t typingBaselineMs = 0;
 
     friend bool operator==(const Preferences&, const Preferences&) = default;
 };

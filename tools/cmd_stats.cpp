@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "history/material_id.h"
+#include "history/speed_statistics.h"
 #include "history/trial_csv.h"
 #include "storage/history_path.h"
 #include "storage/sqlite_history_store.h"
@@ -72,7 +74,14 @@ Json TotalsJson(const Totals& t) {
             {"percentRight", OneDecimal(t.PercentRight())}};
 }
 
-void PrintJson(const std::string& file, const HistorySummary& s) {
+// A median that may not exist: null in JSON.
+Json Median(const std::optional<std::int32_t>& value) { return value ? Json(*value) : Json(nullptr); }
+
+void PrintJson(const std::string& file, const HistorySummary& s, const SpeedSummary& speed) {
+    std::map<std::string, const CharacterSpeed*> speedOf;
+    for (const CharacterSpeed& c : speed.Characters) speedOf[c.Sent] = &c;
+    std::map<std::int32_t, const DaySpeed*> speedOfDay;
+    for (const DaySpeed& d : speed.Days) speedOfDay[d.Day] = &d;
     Json characters = Json::array();
     for (const CharacterStats& c : s.Characters) {
         Json takenFor = Json::array();
@@ -86,6 +95,9 @@ void PrintJson(const std::string& file, const HistorySummary& s) {
                               {"missing", c.Missing},
                               {"percentRight", OneDecimal(c.PercentRight())},
                               {"takenFor", takenFor}});
+        const auto timed = speedOf.find(c.Sent);
+        characters.back()["recognitionMs"] = timed == speedOf.end() ? Json(nullptr) : Json(timed->second->MedianMs);
+        characters.back()["recognitionCount"] = timed == speedOf.end() ? 0 : timed->second->Count;
     }
     Json confusions = Json::array();
     for (const Confusion& c : s.Confusions) {
@@ -100,11 +112,17 @@ void PrintJson(const std::string& file, const HistorySummary& s) {
                         {"percentRight", OneDecimal(d.PercentRight())},
                         {"meanSpeedCpm", OneDecimal(d.MeanSpeedCpm())},
                         {"topSpeedCpm", d.TopSpeedCpm}});
+        const auto timed = speedOfDay.find(d.Day);
+        days.back()["recognitionMs"] = timed == speedOfDay.end() ? Json(nullptr) : Json(timed->second->MedianMs);
     }
+    Json allTime = TotalsJson(s.AllTime);
+    allTime["recognitionMs"] = Median(speed.MedianMs);
+    allTime["recognitionCount"] = speed.Timed;
+    allTime["copyBehindMedian"] = Median(speed.CopyBehindMedian);
     const Json json = {{"history", file},
                        {"readable", true},
                        {"latestDrill", TotalsJson(s.ThisDrill)},
-                       {"allTime", TotalsJson(s.AllTime)},
+                       {"allTime", allTime},
                        {"characters", characters},
                        {"confusions", confusions},
                        {"days", days}};
@@ -117,7 +135,7 @@ void PrintTotals(const char* name, const Totals& t) {
                 static_cast<long long>(t.Missing), static_cast<long long>(t.Extra));
 }
 
-void PrintText(const std::string& file, const HistorySummary& s) {
+void PrintText(const std::string& file, const HistorySummary& s, const SpeedSummary& speed) {
     std::printf("History: %s\n\n", file.c_str());
     std::printf("%-13s %8s %11s %8s  %7s %8s %6s\n", "", "groups", "characters", "right", "wrong", "missing", "extra");
     PrintTotals("Latest drill", s.ThisDrill);
@@ -142,6 +160,20 @@ void PrintText(const std::string& file, const HistorySummary& s) {
     for (const Confusion& c : s.Confusions) {
         std::printf("  %s -> %s  %lld\n", TerminalText(c.Sent).c_str(), TerminalText(c.Typed).c_str(),
                     static_cast<long long>(c.Times));
+    }
+
+    std::printf("\nRecognition time, slowest first (from the end of the sound to the key):\n");
+    if (speed.Timed == 0) {
+        std::printf("  no character timed yet\n");
+    } else {
+        std::printf("  all characters: median %d ms over %lld; median copy-behind %d\n", speed.MedianMs.value_or(0),
+                    static_cast<long long>(speed.Timed), speed.CopyBehindMedian.value_or(0));
+        std::printf("  %-9s %10s %7s\n", "character", "median ms", "timed");
+        for (const CharacterSpeed& c : speed.Characters) {
+            const int padding = std::max(0, 9 - static_cast<int>(c.Sent.size()));
+            std::printf("  %s%*s %10d %7lld\n", TerminalText(c.Sent).c_str(), padding, "", c.MedianMs,
+                        static_cast<long long>(c.Count));
+        }
     }
 
     std::printf("\nProgress by day:\n");
@@ -214,6 +246,7 @@ int RunStats(const std::vector<std::string>& args) {
     SqliteHistoryStore store(file, options);
     const std::optional<std::int64_t> latestDrill = store.LatestDrill();
     const HistorySummary summary = store.Summary(filter, latestDrill.value_or(0));
+    const SpeedSummary speed = store.Speed(filter);
     // A history that cannot be read is said so, never shown as empty; with
     // --json also as an object that a script can tell from a summary.
     if (const std::string problem = ReadingProblemText(store.Status()); !problem.empty()) {
@@ -237,9 +270,9 @@ int RunStats(const std::vector<std::string>& args) {
         return kExitOk;
     }
     if (json) {
-        PrintJson(file, summary);
+        PrintJson(file, summary, speed);
     } else {
-        PrintText(file, summary);
+        PrintText(file, summary, speed);
     }
     return kExitOk;
 }

@@ -23,6 +23,7 @@
 #include "window/history_messages.h"
 #include "window/material_menu.h"
 #include "window/statistics_window.h"
+#include "window/typing_baseline_dialog.h"
 
 namespace rivek {
 namespace {
@@ -93,6 +94,7 @@ PracticeMenu::PracticeMenu(QMainWindow& window, TrialController& controller, His
     PauseAfterAnswer1 = Checkable(Practice1, "PauseAfterAnswer1", tr("Pause After Each Answer (&P)"), Qt::Key_F9);
     Practice1->addSeparator();
     Statistics1 = Item(Practice1, "Statistics1", tr("Statistics… (&S)"), Qt::Key_F7);
+    MeasureMyTyping1 = Item(Practice1, "MeasureMyTyping1", tr("Measure My Typing… (&T)"));
     CharacterSet1 = Practice1->addMenu(tr("Character Set (&C)"));
     CharacterSet1->setObjectName(QStringLiteral("CharacterSet1"));
     WeakCharacters1 = Checkable(Practice1, "WeakCharacters1", tr("Practise Weak Characters (&W)"));
@@ -103,6 +105,7 @@ PracticeMenu::PracticeMenu(QMainWindow& window, TrialController& controller, His
     connect(HearAgain1, &QAction::triggered, this, &PracticeMenu::HearAgain1Click);
     connect(PauseAfterAnswer1, &QAction::triggered, this, &PracticeMenu::PauseAfterAnswer1Click);
     connect(Statistics1, &QAction::triggered, this, &PracticeMenu::Statistics1Click);
+    connect(MeasureMyTyping1, &QAction::triggered, this, &PracticeMenu::MeasureMyTyping1Click);
     connect(WeakCharacters1, &QAction::triggered, this, &PracticeMenu::WeakCharacters1Click);
     connect(RecordHistory1, &QAction::triggered, this, &PracticeMenu::RecordHistory1Click);
     connect(ClearHistory1, &QAction::triggered, this, &PracticeMenu::ClearHistory1Click);
@@ -148,6 +151,15 @@ void PracticeMenu::PauseAfterAnswer1Click() { Switch(&Preferences::pauseAfterAns
 void PracticeMenu::WeakCharacters1Click() { Switch(&Preferences::weakCharacters); }
 
 void PracticeMenu::RecordHistory1Click() { Switch(&Preferences::recordHistory); }
+
+void PracticeMenu::MeasureMyTyping1Click() {
+    TypingBaselineDialog dialog(&window_);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Baseline()) return;
+    Preferences preferences = controller_.CurrentPreferences();
+    preferences.typingBaselineMs = std::clamp(*dialog.Baseline(), 1, kMaxTypingBaselineMs);
+    changePreferences_(preferences);
+    if (statistics_) statistics_->Refresh();
+}
 
 void PracticeMenu::Statistics1Click() {
     if (!statistics_) {

@@ -52,6 +52,9 @@ public:
     void PauseAfterAnswer1Click();  // F9
     void WeakCharacters1Click();
     void RecordHistory1Click();
+    // Measure My Typing: the dialog that times letters typed as seen; a
+    // baseline kept there becomes a preference.
+    void MeasureMyTyping1Click();
     // Asks first, then hands the clearing to the history and returns; a
     // clearing that is not done within kShowClearingAfter shows a note that
     // it is under way (not modal: the drill goes on), and ClearFinished
@@ -87,6 +90,7 @@ private:
     QAction* HearAgain1 = nullptr;
     QAction* PauseAfterAnswer1 = nullptr;
     QAction* Statistics1 = nullptr;
+    QAction* MeasureMyTyping1 = nullptr;
     QMenu* CharacterSet1 = nullptr;
     QAction* WeakCharacters1 = nullptr;
     QAction* RecordHistory1 = nullptr;

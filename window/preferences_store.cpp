@@ -49,6 +49,7 @@ std::string Decoded(const std::optional<std::string>& text) {
     return text ? QByteArray::fromPercentEncoding(QByteArray::fromStdString(*text)).toStdString() : std::string();
 }
 constexpr Key kEnglishLabels{"Window", "EnglishLabels"};
+constexpr Key kTypingBaseline{"Practice", "TypingBaselineMs"};
 
 std::string_view Trimmed(std::string_view text) {
     constexpr std::string_view kSpace = " \t\r\f\v";
@@ -211,6 +212,7 @@ Preferences PreferencesStore::Load() const {
         loaded.session = SessionLength::FromText(*length).value_or(defaults.session);
     }
     loaded.englishLabels = SwitchAt(lines, kEnglishLabels, defaults.englishLabels);
+    loaded.typingBaselineMs = NumberAt(lines, kTypingBaseline, defaults.typingBaselineMs);
     return LimitedToRanges(loaded);
 }
 
@@ -230,16 +232,22 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) con
     // Anything else that did not read (a link not followed, no regular
     // file) the save refuses in turn, and says why.
     const auto yesNo = [](bool on) { return std::string(on ? "true" : "false"); };
-    const std::string text = WithValues(old, {{kEffectiveSpeed, std::to_string(preferences.wave.effectiveSpeedParis)},
-                                              {kRiseTime, std::to_string(preferences.wave.riseTimeMs)},
-                                              {kVolume, std::to_string(preferences.volumePercent)},
-                                              {kPauseAfterAnswer, yesNo(preferences.pauseAfterAnswer)},
-                                              {kRecordHistory, yesNo(preferences.recordHistory)},
-                                              {kWeakCharacters, yesNo(preferences.weakCharacters)},
-                                              {kMaterial, Encoded(preferences.material)},
-                                              {kMaterialPosition, Encoded(preferences.materialPosition)},
-                                              {kSessionLength, preferences.session.Text()},
-                                              {kEnglishLabels, yesNo(preferences.englishLabels)}});
+    std::vector<std::pair<Key, std::string>> values{
+        {kEffectiveSpeed, std::to_string(preferences.wave.effectiveSpeedParis)},
+        {kRiseTime, std::to_string(preferences.wave.riseTimeMs)},
+        {kVolume, std::to_string(preferences.volumePercent)},
+        {kPauseAfterAnswer, yesNo(preferences.pauseAfterAnswer)},
+        {kRecordHistory, yesNo(preferences.recordHistory)},
+        {kWeakCharacters, yesNo(preferences.weakCharacters)},
+        {kMaterial, Encoded(preferences.material)},
+        {kMaterialPosition, Encoded(preferences.materialPosition)},
+        {kSessionLength, preferences.session.Text()},
+        {kEnglishLabels, yesNo(preferences.englishLabels)}};
+    // The baseline once measured; a file that never had one gets no line.
+    if (preferences.typingBaselineMs > 0) {
+        values.push_back({kTypingBaseline, std::to_string(preferences.typingBaselineMs)});
+    }
+    const std::string text = WithValues(old, values);
     switch (SaveFileReplacing(path, text).outcome) {
     case SaveOutcome::Saved: return {Outcome::Saved};
     case SaveOutcome::LinkNotFollowed: return {Outcome::LinkNotFollowed};

@@ -36,6 +36,7 @@
 #include "window/history_messages.h"
 #include "window/material_names.h"
 #include "window/readable_colours.h"
+#include "window/speed_page.h"
 
 namespace rivek {
 namespace {
@@ -134,6 +135,7 @@ struct StatisticsWindow::Answer {
     RecordingStatus status;
     FilterChoices choices;
     HistorySummary summary;
+    SpeedSummary speed;
     std::string pool;
     KochStanding koch;
 };
@@ -241,6 +243,9 @@ void StatisticsWindow::CreateControls() {
 
     progressChart_ = ChartView(tabs_, "ProgressChart");
     tabs_->addTab(progressChart_, tr("P&rogress"));
+
+    speedPage_ = new SpeedPage(tabs_);
+    tabs_->addTab(speedPage_, tr("Spee&d"));
     layout->addWidget(tabs_, 1);
 }
 
@@ -272,6 +277,7 @@ void StatisticsWindow::Refresh() {
         auto answer = std::make_shared<Answer>();
         answer->choices = history.Choices();
         answer->summary = history.Summary(filter, drill);
+        answer->speed = history.Speed(filter);
         answer->pool = pool;
         answer->koch = history.Koch(RandomGroupsId(pool).Text());
         // After the queries, which wait for the trials recorded before them
@@ -295,6 +301,11 @@ void StatisticsWindow::Show(const Answer& answer) {
     ShowCharacters(answer.summary);
     ShowConfusions(answer.summary);
     ShowProgress(answer.summary);
+    const StatisticsFilter filter = Filter();
+    // The typing baseline (Practice › Measure My Typing), once measured.
+    const std::int32_t baselineMs = controller_.CurrentPreferences().typingBaselineMs;
+    speedPage_->Show(answer.speed, filter.MinSpeedCpm.value_or(answer.speed.CommonSpeedCpm),
+                     baselineMs > 0 ? std::optional<std::int32_t>(baselineMs) : std::nullopt);
     ShowKoch(answer.pool, answer.koch);
     emit Refreshed();
 }

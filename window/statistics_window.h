@@ -3,7 +3,8 @@
 // modal, that shows what the history holds and follows the drill trial by
 // trial: the totals of this drill and of all time, each character's record
 // (table and bar chart, worst first), the most frequent confusions, the
-// progress over days (line chart), under a filter by pool (a Koch lesson is
+// progress over days (line chart), the recognition speed (window/speed_page.h),
+// under a filter by pool (a Koch lesson is
 // a pool) and speed; whether the history is being recorded and why not;
 // the Koch lesson's standing and the offer of the next lesson. The trials
 // the filter lets through can be exported as CSV.
@@ -39,6 +40,7 @@ namespace rivek {
 class BackgroundQueries;
 class CsvExport;
 class HistoryFeed;
+class SpeedPage;
 class TrialController;
 
 class StatisticsWindow : public QWidget {
@@ -114,6 +116,7 @@ private:
     QChartView* charactersChart_ = nullptr;
     QTableWidget* confusions_ = nullptr;
     QChartView* progressChart_ = nullptr;
+    SpeedPage* speedPage_ = nullptr;
     CsvExport* export_ = nullptr;
 };
 

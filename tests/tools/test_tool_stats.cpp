@@ -35,7 +35,11 @@ protected:
         // Two drills: KMK answered KRK and MMU answered MU on day 20000 at
         // speed 100, then ｱK answered 3k on day 20001 at 120.
         rivek::SqliteHistoryStore store(File());
-        store.Record(ScoredRecord("KMK", "KRK", 1, 20'000, 100, "KMU"));
+        // The two K of the first were timed: 300 ms (one later character
+        // had ended) and 100 ms.
+        rivek::TrialRecord first = ScoredRecord("KMK", "KRK", 1, 20'000, 100, "KMU");
+        first.Recognition = {{0, 300, 1}, {2, 100, 0}};
+        store.Record(first);
         store.Record(ScoredRecord("MMU", "MU", 1, 20'000, 100, "KMU"));
         store.Record(ScoredRecord("\xB1K", "3k", 2, 20'001, 120, "K\xB1"));
     }
@@ -52,21 +56,22 @@ TEST_F(ToolStatsTest, JsonHoldsTheSummaryOfTheHistory) {
               "\"latestDrill\": {\"groups\": 1, \"sent\": 2, \"right\": 2, \"wrong\": 0, \"missing\": 0, \"extra\": 0, "
               "\"wrongCount\": 0, \"missingCount\": 0, \"percentRight\": 100.0}, "
               "\"allTime\": {\"groups\": 3, \"sent\": 8, \"right\": 6, \"wrong\": 1, \"missing\": 1, \"extra\": 0, "
-              "\"wrongCount\": 1, \"missingCount\": 1, \"percentRight\": 75.0}, "
+              "\"wrongCount\": 1, \"missingCount\": 1, \"percentRight\": 75.0, \"recognitionMs\": 100, "
+              "\"recognitionCount\": 2, \"copyBehindMedian\": 0}, "
               "\"characters\": ["
               "{\"sent\": \"M\", \"times\": 3, \"right\": 1, \"wrong\": 1, \"missing\": 1, \"percentRight\": 33.3, "
-              "\"takenFor\": [{\"typed\": \"R\", \"times\": 1}]}, "
+              "\"takenFor\": [{\"typed\": \"R\", \"times\": 1}], \"recognitionMs\": null, \"recognitionCount\": 0}, "
               "{\"sent\": \"K\", \"times\": 3, \"right\": 3, \"wrong\": 0, \"missing\": 0, \"percentRight\": 100.0, "
-              "\"takenFor\": []}, "
+              "\"takenFor\": [], \"recognitionMs\": 100, \"recognitionCount\": 2}, "
               "{\"sent\": \"U\", \"times\": 1, \"right\": 1, \"wrong\": 0, \"missing\": 0, \"percentRight\": 100.0, "
-              "\"takenFor\": []}, "
+              "\"takenFor\": [], \"recognitionMs\": null, \"recognitionCount\": 0}, "
               "{\"sent\": \"\xEF\xBD\xB1\", \"times\": 1, \"right\": 1, \"wrong\": 0, \"missing\": 0, "
-              "\"percentRight\": 100.0, \"takenFor\": []}], "
+              "\"percentRight\": 100.0, \"takenFor\": [], \"recognitionMs\": null, \"recognitionCount\": 0}], "
               "\"confusions\": [{\"sent\": \"M\", \"typed\": \"R\", \"times\": 1}], "
               "\"days\": [{\"day\": \"2024-10-04\", \"groups\": 2, \"sent\": 6, \"right\": 4, \"percentRight\": 66.7, "
-              "\"meanSpeedCpm\": 100.0, \"topSpeedCpm\": 100}, "
+              "\"meanSpeedCpm\": 100.0, \"topSpeedCpm\": 100, \"recognitionMs\": 100}, "
               "{\"day\": \"2024-10-05\", \"groups\": 1, \"sent\": 2, \"right\": 2, \"percentRight\": 100.0, "
-              "\"meanSpeedCpm\": 120.0, \"topSpeedCpm\": 120}]}\n");
+              "\"meanSpeedCpm\": 120.0, \"topSpeedCpm\": 120, \"recognitionMs\": null}]}\n");
 }
 
 // Every string of the JSON is escaped, whatever the history holds: quotes,
@@ -176,6 +181,9 @@ TEST_F(ToolStatsTest, TextNamesTheFileAndListsTheWorstCharacterFirst) {
     EXPECT_NE(run.out.find("  M               3   33.3 %  R 1\n  K               3  100.0 %\n"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("  M -> R  1\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  all characters: median 100 ms over 2; median copy-behind 0\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("  K                100       2\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("  2024-10-04       2           6   66.7 %  100.0, 100\n"), std::string::npos) << run.out;
 }
 

@@ -72,17 +72,19 @@ TEST_F(WindowTest, KeyPressesThatChangeTheAnswerAreTimed) {
     const auto press = [&](Qt::Key key, const char* text = "") {
         const std::int64_t from = MonotonicMicroseconds();
         QTest::keyClick(edit, key, Qt::NoModifier);
-        if (*text != 0) EXPECT_EQ(edit->text(), text);
+        if (*text != 0) {
+            EXPECT_EQ(edit->text(), text);
+        }
         QTest::qWait(20);
         return Press{from, MonotonicMicroseconds()};
     };
-    const Press first = press(Qt::Key_E, "E");
+    const Press first = press(Qt::Key_E, "e");
     press(Qt::Key_Left);
     press(Qt::Key_Right);
-    press(Qt::Key_E, "EE");
-    press(Qt::Key_Backspace, "E");
-    const Press second = press(Qt::Key_E, "EE");
-    const Press third = press(Qt::Key_E, "EEE");
+    press(Qt::Key_E, "ee");
+    press(Qt::Key_Backspace, "e");
+    const Press second = press(Qt::Key_E, "ee");
+    const Press third = press(Qt::Key_E, "eee");
     PressEnter(edit);
 
     const std::vector<CharacterRecognition>& times = controller_->LastRecognition();

@@ -9,6 +9,12 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QPalette>
+#include <QChart>
+#include <QChartView>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -37,6 +43,7 @@
 #include "window/character_set_menu.h"
 #include "window/material_names.h"
 #include "window/result_box.h"
+#include "window/typing_baseline_dialog.h"
 
 namespace rivek {
 namespace {
@@ -58,6 +65,13 @@ const ExampleSet& ShippedSet(const std::vector<ExampleSet>& sets, const std::str
     }
     ADD_FAILURE() << "no shipped set " << name;
     return none;
+}
+
+// Saves a picture into the build's screenshot folder, to be looked at.
+void SaveShot(const QImage& image, const char* name) {
+    const QString folder = QStringLiteral(RIVEK_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(image.save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"))) << name;
 }
 
 void WaitForStatistics(StatisticsWindow& statistics) {
@@ -91,6 +105,7 @@ TEST_F(PracticeTest, MenuStandsBetweenFileAndHelpWithItsKeys) {
         {"HearAgain1", "Hear Again (&H)", QKeySequence(Qt::Key_F6), false, false},
         {"PauseAfterAnswer1", "Pause After Each Answer (&P)", QKeySequence(Qt::Key_F9), true, false},
         {"Statistics1", "Statistics… (&S)", QKeySequence(Qt::Key_F7), false, false},
+        {"MeasureMyTyping1", "Measure My Typing… (&T)", QKeySequence(), false, false},
         {"WeakCharacters1", "Practise Weak Characters (&W)", QKeySequence(), true, false},
         {"RecordHistory1", "Record History (&R)", QKeySequence(), true, true},
         {"ClearHistory1", "Clear History… (&L)", QKeySequence(), false, false},
@@ -784,6 +799,118 @@ TEST_F(PracticeTest, HearAgainSoundsTheSameGroupAgain) {
     }
     testing::End(recorder, SIGINT);
     testing::End(server, SIGTERM);
+}
+
+// The Speed tab: each character's median recognition time, the slowest
+// first, with its grade against the dot; the median copy-behind; the
+// typing baseline taken off only when chosen, and said so. Drawn light and
+// dark for a look.
+TEST_F(PracticeTest, SpeedTabShowsEachCharactersMedianSlowestFirst) {
+    // At 100 characters a minute a dot lasts 60 ms.
+    const std::vector<std::pair<const char*, std::vector<std::int32_t>>> times = {
+        {"K", {400, 500, 600}}, {"M", {50, 55, 70}}, {"R", {100, 110, 200}}};
+    for (const auto& [sent, ms] : times) {
+        for (const std::int32_t t : ms) {
+            TrialRecord trial = testing::ScoredRecord(sent, sent, 1, 20'000, 100, "groups:KMR");
+            trial.Recognition = {{0, t, 1}};
+            memory_.Record(trial);
+        }
+    }
+    PracticeRig rig(memory_, sound_);
+    Preferences preferences = rig.Controller().CurrentPreferences();
+    preferences.typingBaselineMs = 30;
+    rig.Controller().SetPreferences(preferences);
+    rig.Practice().Statistics1Click();
+    StatisticsWindow& statistics = *rig.Practice().Statistics();
+    WaitForStatistics(statistics);
+    auto* tabs = statistics.findChild<QTabWidget*>("Views");
+    auto* page = statistics.findChild<QWidget*>("SpeedPage");
+    ASSERT_NE(page, nullptr);
+    tabs->setCurrentWidget(page);
+    auto* table = statistics.findChild<QTableWidget*>("SpeedTable");
+    const auto rows = [table] {
+        QStringList shown;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            shown << table->item(row, 0)->text() + QLatin1Char(' ') + table->item(row, 1)->text() +
+                         QLatin1Char(' ') + table->item(row, 2)->text() + QLatin1Char(' ') + table->item(row, 3)->text();
+        }
+        return shown;
+    };
+    EXPECT_EQ(rows(), (QStringList{"K 500 slow 3", "R 110 good 3", "M 55 instant 3"}));
+    const QString overview = statistics.findChild<QLabel*>("SpeedOverview")->text();
+    EXPECT_TRUE(overview.contains("9 characters timed")) << overview.toStdString();
+    EXPECT_TRUE(overview.contains("median copy-behind: 1")) << overview.toStdString();
+
+    auto* baseline = statistics.findChild<QCheckBox*>("SubtractBaseline");
+    ASSERT_TRUE(baseline->isEnabled());
+    EXPECT_FALSE(baseline->isChecked());
+    baseline->setChecked(true);
+    EXPECT_EQ(rows(), (QStringList{"K 470 slow 3", "R 80 good 3", "M 25 instant 3"}));
+    EXPECT_TRUE(statistics.findChild<QLabel*>("SpeedOverview")->text().contains("less the typing baseline of 30 ms"));
+    baseline->setChecked(false);
+
+    statistics.resize(860, 860);
+    SaveShot(statistics.grab().toImage(), "statistics-speed-light");
+    const QPalette light = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::AlternateBase, QColor(50, 50, 54));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(55, 55, 58));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    for (QChartView* chart : statistics.findChildren<QChartView*>()) chart->chart()->setTheme(QChart::ChartThemeDark);
+    SaveShot(statistics.grab().toImage(), "statistics-speed-dark");
+    QApplication::setPalette(light);
+}
+
+// Measure My Typing shows letters one at a time and times the key that
+// answers each; a wrong key is not counted. The median of the letters is
+// kept as a preference once the learner keeps it.
+TEST_F(PracticeTest, MeasureMyTypingKeepsTheMedianAsTheBaseline) {
+    std::vector<Preferences> changes;
+    TrialController* controller = nullptr;
+    PracticeRig rig(memory_, sound_, [&](const Preferences& p) {
+        changes.push_back(p);
+        controller->SetPreferences(p);
+    });
+    controller = &rig.Controller();
+    bool shot = false;
+    QTimer poll;
+    const auto act = [&](TypingBaselineDialog& dialog) {
+        auto* letter = dialog.findChild<QLabel*>("Letter");
+        for (int k = 0; k < TypingBaselineDialog::kLetters; ++k) {
+            const QString shown = letter->text();
+            ASSERT_EQ(shown.size(), 1);
+            if (k == 3) QTest::keyClick(&dialog, shown[0] == QLatin1Char('Q') ? Qt::Key_W : Qt::Key_Q);  // wrong
+            QTest::qWait(5);
+            QTest::keyClick(&dialog, static_cast<Qt::Key>(shown[0].unicode()));
+        }
+        ASSERT_TRUE(dialog.Baseline().has_value());
+        EXPECT_GE(*dialog.Baseline(), 4);
+        EXPECT_LT(*dialog.Baseline(), 2000);
+        EXPECT_TRUE(dialog.findChild<QLabel*>("Progress")->text().contains(QString::number(*dialog.Baseline())));
+        SaveShot(dialog.grab().toImage(), "measure-my-typing");
+        shot = true;
+        dialog.accept();
+    };
+    poll.callOnTimeout([&] {
+        auto* dialog = qobject_cast<TypingBaselineDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        poll.stop();
+        act(*dialog);
+        if (dialog->isVisible()) dialog->reject();  // a failed step never hangs the test
+    });
+    poll.start(10);
+    rig.Find<QAction>("MeasureMyTyping1")->trigger();
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_GT(changes.back().typingBaselineMs, 0);
+    Preferences expected;
+    expected.typingBaselineMs = changes.back().typingBaselineMs;
+    EXPECT_EQ(changes.back(), expected);  // nothing else changed
 }
 
 }  // namespace

@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/speed_page.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/shift_jis.h"
+
+namespace rivek {
+namespace {
+
+// How many characters the bar chart shows, the slowest first; the table
+// lists them all.
+constexpr std::size_t kCharactersCharted = 30;
+
+QString CharacterText(const std::string& cp932) {
+    if (cp932 == " ") return QStringLiteral("␣");
+    return QString::fromUtf8(Cp932ToUtf8(cp932));
+}
+
+QString GradeText(RecognitionGrade grade) {
+    switch (grade) {
+    case RecognitionGrade::Instant: return SpeedPage::tr("instant");
+    case RecognitionGrade::Good: return SpeedPage::tr("good");
+    case RecognitionGrade::Slow: return SpeedPage::tr("slow");
+    }
+    return {};
+}
+
+QChartView* ChartView(QWidget* parent, const char* name) {
+    auto* chart = new QChart();
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    auto* view = new QChartView(chart, parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumSize(300, 230);
+    return view;
+}
+
+void ClearChart(QChart* chart) {
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+}
+
+QDateTime DayStart(std::int32_t day) { return QDateTime(QDate(1970, 1, 1).addDays(day), QTime(0, 0)); }
+
+void SetCell(QTableWidget* table, int row, int column, const QString& text, bool number = true) {
+    auto* item = new QTableWidgetItem(text);
+    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    table->setItem(row, column, item);
+}
+
+}  // namespace
+
+SpeedPage::SpeedPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("SpeedPage"));
+    auto* layout = new QVBoxLayout(this);
+    overview_ = new QLabel(this);
+    overview_->setObjectName(QStringLiteral("SpeedOverview"));
+    overview_->setWordWrap(true);
+    layout->addWidget(overview_);
+    subtractBaseline_ = new QCheckBox(this);
+    subtractBaseline_->setObjectName(QStringLiteral("SubtractBaseline"));
+    connect(subtractBaseline_, &QCheckBox::toggled, this, &SpeedPage::Redraw);
+    layout->addWidget(subtractBaseline_);
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    table_ = new QTableWidget(0, 4, split);
+    table_->setObjectName(QStringLiteral("SpeedTable"));
+    table_->setHorizontalHeaderLabels({tr("Character"), tr("Median [ms]"), tr("Grade"), tr("Times timed")});
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->setFocusPolicy(Qt::NoFocus);
+    table_->verticalHeader()->setVisible(false);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    chart_ = ChartView(split, "SpeedChart");
+    split->addWidget(table_);
+    split->addWidget(chart_);
+    split->setSizes({330, 400});
+    days_ = ChartView(this, "SpeedProgressChart");
+    // The two charts share the height as the learner drags them.
+    auto* rows = new QSplitter(Qt::Vertical, this);
+    rows->addWidget(split);
+    rows->addWidget(days_);
+    rows->setSizes({300, 230});
+    layout->addWidget(rows, 1);
+    Redraw();
+}
+
+void SpeedPage::Show(const SpeedSummary& summary, std::int32_t gradeSpeedCpm,
+                     std::optional<std::int32_t> baselineMs) {
+    summary_ = summary;
+    gradeSpeedCpm_ = gradeSpeedCpm;
+    baselineMs_ = baselineMs;
+    Redraw();
+}
+
+std::int32_t SpeedPage::Shown(std::int32_t ms) const {
+    if (!baselineMs_ || !subtractBaseline_->isChecked()) return ms;
+    return ms - *baselineMs_;
+}
+
+void SpeedPage::Redraw() {
+    // The choice of the baseline, named as such.
+    subtractBaseline_->setEnabled(baselineMs_.has_value());
+    subtractBaseline_->setText(baselineMs_ ? tr("Take off my typing baseline (%1 ms)").arg(*baselineMs_)
+                                           : tr("Take off my typing baseline (measure it under Practice › "
+                                                "Measure My Typing)"));
+    const bool less = baselineMs_ && subtractBaseline_->isChecked();
+    const QString basis = less ? tr("Times less the typing baseline of %1 ms.").arg(*baselineMs_)
+                               : tr("Times as measured, from the end of each character's sound to its key.");
+
+    const double dot = DotMs(gradeSpeedCpm_);
+    const QString grades = tr("Grades at %1 characters a minute: within one dot (%2 ms) instant, within two good.")
+                               .arg(gradeSpeedCpm_)
+                               .arg(dot, 0, 'f', 0);
+    if (summary_.Timed == 0) {
+        overview_->setText(tr("No character has been timed yet. Every character typed right is timed from the "
+                              "end of its sound to its key, while Record History is on.") +
+                           QLatin1Char(' ') + grades);
+    } else {
+        overview_->setText(tr("%1 characters timed. Median time %2 ms; median copy-behind: %3.")
+                               .arg(summary_.Timed)
+                               .arg(Shown(summary_.MedianMs.value_or(0)))
+                               .arg(summary_.CopyBehindMedian.value_or(0)) +
+                           QLatin1Char(' ') + basis + QLatin1Char(' ') + grades);
+    }
+
+    table_->setRowCount(static_cast<int>(summary_.Characters.size()));
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        const CharacterSpeed& c = summary_.Characters[static_cast<std::size_t>(row)];
+        SetCell(table_, row, 0, CharacterText(c.Sent), false);
+        SetCell(table_, row, 1, QString::number(Shown(c.MedianMs)));
+        SetCell(table_, row, 2, GradeText(GradeOf(Shown(c.MedianMs), gradeSpeedCpm_)), false);
+        SetCell(table_, row, 3, QString::number(c.Count));
+    }
+    table_->resizeColumnsToContents();
+
+    QChart* chart = chart_->chart();
+    ClearChart(chart);
+    chart->setTitle(summary_.Characters.empty() ? tr("No character timed yet")
+                                                : tr("Median time of each character, the slowest first"));
+    if (!summary_.Characters.empty()) {
+        auto* medians = new QBarSet(less ? tr("median less the baseline [ms]") : tr("median [ms]"));
+        medians->setColor(QColor(0, 110, 160));
+        QStringList categories;
+        double top = 0;
+        double bottom = 0;
+        const std::size_t shown = std::min(summary_.Characters.size(), kCharactersCharted);
+        for (std::size_t k = 0; k < shown; ++k) {
+            const CharacterSpeed& c = summary_.Characters[k];
+            categories << CharacterText(c.Sent);
+            *medians << Shown(c.MedianMs);
+            top = std::max<double>(top, Shown(c.MedianMs));
+            bottom = std::min<double>(bottom, Shown(c.MedianMs));
+        }
+        auto* series = new QBarSeries();
+        series->append(medians);
+        chart->addSeries(series);
+        auto* x = new QBarCategoryAxis();
+        x->append(categories);
+        auto* y = new QValueAxis();
+        y->setRange(bottom, std::max(2 * dot, top));
+        y->applyNiceNumbers();
+        y->setLabelFormat(QStringLiteral("%d"));
+        chart->addAxis(x, Qt::AlignBottom);
+        chart->addAxis(y, Qt::AlignLeft);
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
+
+    QChart* days = days_->chart();
+    ClearChart(days);
+    days->setTitle(summary_.Days.empty() ? tr("No days with timed characters yet")
+                                         : tr("Median time over the days"));
+    if (summary_.Days.empty()) return;
+    auto* line = new QLineSeries();
+    line->setName(less ? tr("median less the baseline [ms]") : tr("median [ms]"));
+    line->setPointsVisible(true);
+    line->setColor(QColor(0, 110, 160));
+    double top = 0;
+    double bottom = 0;
+    for (const DaySpeed& day : summary_.Days) {
+        const auto x = static_cast<double>(DayStart(day.Day).addSecs(12 * 3600).toMSecsSinceEpoch());
+        line->append(x, Shown(day.MedianMs));
+        top = std::max<double>(top, Shown(day.MedianMs));
+        bottom = std::min<double>(bottom, Shown(day.MedianMs));
+    }
+    days->addSeries(line);
+    auto* x = new QDateTimeAxis();
+    x->setFormat(QStringLiteral("yyyy-MM-dd"));
+    x->setRange(DayStart(summary_.Days.front().Day), DayStart(summary_.Days.back().Day + 1));
+    x->setTickCount(std::clamp(static_cast<int>(summary_.Days.size()) + 1, 2, 7));
+    auto* y = new QValueAxis();
+    y->setRange(bottom, std::max(2 * dot, top * 1.2));
+    y->applyNiceNumbers();
+    y->setLabelFormat(QStringLiteral("%d"));
+    days->addAxis(x, Qt::AlignBottom);
+    days->addAxis(y, Qt::AlignLeft);
+    line->attachAxis(x);
+    line->attachAxis(y);
+}
+
+}  // namespace rivek

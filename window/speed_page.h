@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The statistics window's Speed tab: how long each character takes to be
+// recognised while copying (history/speed_statistics.h). Each character's
+// median time, the slowest first, as a table with its grade against the
+// dot and as a bar chart; the median of all times and the median
+// copy-behind depth; the median of each day as a line chart. The typing
+// baseline (Practice › Measure My Typing) can be taken off every time, a
+// choice the tab names wherever it shows a time.
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+
+#include "history/speed_statistics.h"
+
+class QCheckBox;
+class QLabel;
+class QTableWidget;
+class QChartView;
+
+namespace rivek {
+
+class SpeedPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SpeedPage(QWidget* parent = nullptr);
+
+    // Shows `summary`; grades go by the dot at `gradeSpeedCpm`. A baseline
+    // [ms] makes the choice to take it off available.
+    void Show(const SpeedSummary& summary, std::int32_t gradeSpeedCpm, std::optional<std::int32_t> baselineMs);
+
+private:
+    void Redraw();
+    // A time as shown: less the baseline when that is chosen.
+    std::int32_t Shown(std::int32_t ms) const;
+
+    SpeedSummary summary_;
+    std::int32_t gradeSpeedCpm_ = 0;
+    std::optional<std::int32_t> baselineMs_;
+
+    QLabel* overview_ = nullptr;
+    QCheckBox* subtractBaseline_ = nullptr;
+    QTableWidget* table_ = nullptr;
+    QChartView* chart_ = nullptr;
+    QChartView* days_ = nullptr;
+};
+
+}  // namespace rivek
