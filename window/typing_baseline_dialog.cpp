@@ -43,6 +43,8 @@ TypingBaselineDialog::TypingBaselineDialog(QWidget* parent)
     progress_ = new QLabel(this);
     progress_->setObjectName(QStringLiteral("Progress"));
     progress_->setWordWrap(true);
+    // Room for the result's two lines from the start, so nothing moves.
+    progress_->setMinimumHeight(2 * progress_->fontMetrics().lineSpacing());
     layout->addWidget(progress_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     keep_ = buttons->addButton(tr("Keep as My Baseline"), QDialogButtonBox::AcceptRole);
@@ -53,6 +55,7 @@ TypingBaselineDialog::TypingBaselineDialog(QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     setFocusPolicy(Qt::StrongFocus);
+    setMinimumWidth(360);
     ShowNextLetter();
 }
 

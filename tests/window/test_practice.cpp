@@ -861,8 +861,10 @@ TEST_F(PracticeTest, SpeedTabShowsEachCharactersMedianSlowestFirst) {
     dark.setColor(QPalette::Button, QColor(55, 55, 58));
     dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
     QApplication::setPalette(dark);
+    statistics.setPalette(dark);
     for (QChartView* chart : statistics.findChildren<QChartView*>()) chart->chart()->setTheme(QChart::ChartThemeDark);
     SaveShot(statistics.grab().toImage(), "statistics-speed-dark");
+    statistics.setPalette(light);
     QApplication::setPalette(light);
 }
 
