@@ -729,6 +729,10 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <source>The history could not be cleared. %1</source>
         <translation>履歴を消去できませんでした。%1</translation>
     </message>
+    <message>
+        <source>Measure My Typing… (&amp;T)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>rivek::PreferencesDialog</name>
@@ -881,6 +885,89 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>Go to Lesson %1</source>
         <translation>第%1課へ進む</translation>
+    </message>
+</context>
+<context>
+    <name>rivek::SpeedPage</name>
+    <message>
+        <source>instant</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>good</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>slow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Median [ms]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Times timed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Take off my typing baseline (%1 ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Take off my typing baseline (measure it under Practice › Measure My Typing)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Times less the typing baseline of %1 ms.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Times as measured, from the end of each character&apos;s sound to its key.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grades at %1 characters a minute: within one dot (%2 ms) instant, within two good.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No character has been timed yet. Every character typed right is timed from the end of its sound to its key, while Record History is on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 characters timed. Median time %2 ms; median copy-behind: %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No character timed yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Median time of each character, the slowest first</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>median less the baseline [ms]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>median [ms]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No days with timed characters yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Median time over the days</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1063,6 +1150,10 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <source>Whole items copied, without a single error: %1</source>
         <translation>誤りなく受信した項目：%1</translation>
     </message>
+    <message>
+        <source>Spee&amp;d</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>rivek::TForm1</name>
@@ -1113,6 +1204,29 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>Preferences</source>
         <translation>設定</translation>
+    </message>
+</context>
+<context>
+    <name>rivek::TypingBaselineDialog</name>
+    <message>
+        <source>Measure My Typing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type each letter as soon as you see it. %1 letters; a wrong key is not counted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep as My Baseline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your typing baseline: %1 ms (the median of %2 letters).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Letter %1 of %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

@@ -50,7 +50,7 @@ QChartView* ChartView(QWidget* parent, const char* name) {
     auto* view = new QChartView(chart, parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(300, 230);
+    view->setMinimumSize(300, 120);
     return view;
 }
 
