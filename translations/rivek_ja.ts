@@ -731,7 +731,7 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     </message>
     <message>
         <source>Measure My Typing… (&amp;T)</source>
-        <translation type="unfinished"></translation>
+        <translation>自分の入力速度を測る… (&amp;T)</translation>
     </message>
 </context>
 <context>
@@ -891,83 +891,83 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <name>rivek::SpeedPage</name>
     <message>
         <source>instant</source>
-        <translation type="unfinished"></translation>
+        <translation>即座</translation>
     </message>
     <message>
         <source>good</source>
-        <translation type="unfinished"></translation>
+        <translation>良好</translation>
     </message>
     <message>
         <source>slow</source>
-        <translation type="unfinished"></translation>
+        <translation>遅い</translation>
     </message>
     <message>
         <source>Character</source>
-        <translation type="unfinished"></translation>
+        <translation>文字</translation>
     </message>
     <message>
         <source>Median [ms]</source>
-        <translation type="unfinished"></translation>
+        <translation>中央値 [ms]</translation>
     </message>
     <message>
         <source>Grade</source>
-        <translation type="unfinished"></translation>
+        <translation>評価</translation>
     </message>
     <message>
         <source>Times timed</source>
-        <translation type="unfinished"></translation>
+        <translation>計測回数</translation>
     </message>
     <message>
         <source>Take off my typing baseline (%1 ms)</source>
-        <translation type="unfinished"></translation>
+        <translation>入力の基準値（%1 ms）を差し引く</translation>
     </message>
     <message>
         <source>Take off my typing baseline (measure it under Practice › Measure My Typing)</source>
-        <translation type="unfinished"></translation>
+        <translation>入力の基準値を差し引く（［練習］›［自分の入力速度を測る］で測ります）</translation>
     </message>
     <message>
         <source>Times less the typing baseline of %1 ms.</source>
-        <translation type="unfinished"></translation>
+        <translation>時間は入力の基準値 %1 ms を差し引いたものです。</translation>
     </message>
     <message>
         <source>Times as measured, from the end of each character&apos;s sound to its key.</source>
-        <translation type="unfinished"></translation>
+        <translation>時間は測ったままの値で、各文字の音の終わりからキーまでです。</translation>
     </message>
     <message>
         <source>Grades at %1 characters a minute: within one dot (%2 ms) instant, within two good.</source>
-        <translation type="unfinished"></translation>
+        <translation>評価は毎分 %1 字の速さで：短点 1 つ分（%2 ms）以内なら即座、2 つ分以内なら良好。</translation>
     </message>
     <message>
         <source>No character has been timed yet. Every character typed right is timed from the end of its sound to its key, while Record History is on.</source>
-        <translation type="unfinished"></translation>
+        <translation>まだ計測した文字はありません。［履歴を記録］がオンの間、正しく入力した文字ごとに、音の終わりからキーまでの時間を計ります。</translation>
     </message>
     <message>
         <source>%1 characters timed. Median time %2 ms; median copy-behind: %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 文字を計測。時間の中央値 %2 ms、遅れ受信の中央値：%3。</translation>
     </message>
     <message>
         <source>No character timed yet</source>
-        <translation type="unfinished"></translation>
+        <translation>まだ計測した文字はありません</translation>
     </message>
     <message>
         <source>Median time of each character, the slowest first</source>
-        <translation type="unfinished"></translation>
+        <translation>文字ごとの時間の中央値（遅い順）</translation>
     </message>
     <message>
         <source>median less the baseline [ms]</source>
-        <translation type="unfinished"></translation>
+        <translation>中央値から基準値を引いたもの [ms]</translation>
     </message>
     <message>
         <source>median [ms]</source>
-        <translation type="unfinished"></translation>
+        <translation>中央値 [ms]</translation>
     </message>
     <message>
         <source>No days with timed characters yet</source>
-        <translation type="unfinished"></translation>
+        <translation>計測した日はまだありません</translation>
     </message>
     <message>
         <source>Median time over the days</source>
-        <translation type="unfinished"></translation>
+        <translation>日ごとの時間の中央値</translation>
     </message>
 </context>
 <context>
@@ -1152,7 +1152,7 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     </message>
     <message>
         <source>Spee&amp;d</source>
-        <translation type="unfinished"></translation>
+        <translation>速さ(&amp;D)</translation>
     </message>
 </context>
 <context>
@@ -1210,23 +1210,23 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <name>rivek::TypingBaselineDialog</name>
     <message>
         <source>Measure My Typing</source>
-        <translation type="unfinished"></translation>
+        <translation>自分の入力速度を測る</translation>
     </message>
     <message>
         <source>Type each letter as soon as you see it. %1 letters; a wrong key is not counted.</source>
-        <translation type="unfinished"></translation>
+        <translation>文字が見えたらすぐにその文字を入力してください。全部で %1 文字。違うキーは数えません。</translation>
     </message>
     <message>
         <source>Keep as My Baseline</source>
-        <translation type="unfinished"></translation>
+        <translation>基準値として残す</translation>
     </message>
     <message>
         <source>Your typing baseline: %1 ms (the median of %2 letters).</source>
-        <translation type="unfinished"></translation>
+        <translation>あなたの入力の基準値：%1 ms（%2 文字の中央値）。</translation>
     </message>
     <message>
         <source>Letter %1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 文字中 %1 文字目</translation>
     </message>
 </context>
 </TS>

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/shift_jis.h"
+#include "window/readable_colours.h"
 
 namespace rivek {
 namespace {
@@ -160,9 +161,11 @@ void SpeedPage::Redraw() {
     ClearChart(chart);
     chart->setTitle(summary_.Characters.empty() ? tr("No character timed yet")
                                                 : tr("Median time of each character, the slowest first"));
+    FollowPalette(*chart, palette());
+    const QColor base = palette().color(QPalette::Base);
     if (!summary_.Characters.empty()) {
         auto* medians = new QBarSet(less ? tr("median less the baseline [ms]") : tr("median [ms]"));
-        medians->setColor(QColor(0, 110, 160));
+        medians->setColor(Readable(QColor(0, 110, 160), base));
         QStringList categories;
         double top = 0;
         double bottom = 0;
@@ -187,17 +190,19 @@ void SpeedPage::Redraw() {
         chart->addAxis(y, Qt::AlignLeft);
         series->attachAxis(x);
         series->attachAxis(y);
+        FollowPalette(*chart, palette());
     }
 
     QChart* days = days_->chart();
     ClearChart(days);
     days->setTitle(summary_.Days.empty() ? tr("No days with timed characters yet")
                                          : tr("Median time over the days"));
+    FollowPalette(*days, palette());
     if (summary_.Days.empty()) return;
     auto* line = new QLineSeries();
     line->setName(less ? tr("median less the baseline [ms]") : tr("median [ms]"));
     line->setPointsVisible(true);
-    line->setColor(QColor(0, 110, 160));
+    line->setColor(Readable(QColor(0, 110, 160), base));
     double top = 0;
     double bottom = 0;
     for (const DaySpeed& day : summary_.Days) {
@@ -219,6 +224,7 @@ void SpeedPage::Redraw() {
     days->addAxis(y, Qt::AlignLeft);
     line->attachAxis(x);
     line->attachAxis(y);
+    FollowPalette(*days, palette());
 }
 
 }  // namespace rivek
