@@ -4,22 +4,13 @@
 #include <cstddef>
 #include <string_view>
 
+#include "morse/pattern.h"
+
 namespace rivek {
 namespace {
 
-// The chart below is written in dots and dashes, as it is printed, and turned
-// into the base-3 values at compile time, so that a reviewer checks the
-// patterns by eye and never has to decode a number.
-constexpr std::int32_t Pattern(std::string_view dotsAndDashes) {
-    std::int32_t value = 0;
-    std::int32_t weight = 1;  // 3^position: the first element is the least significant digit
-    for (const char element : dotsAndDashes) {
-        value += (element == '.' ? 1 : 2) * weight;
-        weight *= 3;
-    }
-    return value;
-}
-
+// The charts are written in dots and dashes, as they are printed
+// (morse/pattern.h).
 struct ChartEntry {
     unsigned char byte;
     std::int32_t pattern;

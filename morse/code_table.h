@@ -26,6 +26,7 @@ private:
 
 // All 256 entries to 0, then the 95 codes: Latin letters, digits in their
 // standard form, six signs and the half-width katakana (kana code).
+// morse/signs.h adds the signs beyond them, on request.
 void ResetCodeTable(CodeTable& table);
 
 // Writes the seven digits that have an abbreviated form (0 1 2 3 7 8 9):
