@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "morse/code_table.h"
+#include "morse/signs.h"
 #include "morse/timing.h"
 
 namespace rivek {
@@ -16,6 +17,8 @@ CodeTable TableFor(const PracticeAudioSettings& settings) {
     CodeTable table;
     ResetCodeTable(table);
     SetNumeralMode(table, settings.abbreviatedNumerals);
+    SetExtendedSigns(table, settings.extendedSigns);
+    SetInternationalBrackets(table, settings.internationalBrackets);
     return table;
 }
 
@@ -83,6 +86,8 @@ PracticePlan PlanPracticeAudio(Material& material, RandomSource& random, const P
     plan.groupSamples.reserve(static_cast<std::size_t>(count));
     DrawRequest request;
     request.Count = settings.groupLength;
+    request.Lesson = settings.lesson;
+    request.Codes = &table;
     plan.timing.wordGaps = material.SendsWords();
     TimingList timing;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -132,7 +137,7 @@ std::string PracticeAnswerKey(const std::vector<std::string>& groups) {
     for (std::size_t i = 0; i < groups.size(); ++i) {
         key += std::to_string(i + 1);
         key += ' ';
-        key += groups[i];
+        key += ShowProsigns(groups[i]);
         key += '\n';
     }
     return key;

@@ -37,6 +37,11 @@ struct PracticeAudioSettings {
     WaveOptions tone;                    // effective speed, rise time
     std::int32_t pauseMs = 2000;         // [ms] silence between groups, 0..60000
     bool abbreviatedNumerals = false;    // the seven digits in their short form
+    bool extendedSigns = false;          // the signs beyond the table (morse/signs.h)
+    bool internationalBrackets = false;  // ( and ) in their international forms
+    // The Koch lesson's characters (code page 932) that a material of items
+    // keeps to (DrawRequest::Lesson); empty: none.
+    std::string lesson;
 };
 
 // The groups of one piece of audio and its length, known before any sample
@@ -52,8 +57,9 @@ struct PracticePlan {
 };
 
 // Draws settings.groupCount texts (none for a count below 1) from
-// `material`, each with the count settings.groupLength and the plain draw
-// (no weights), one after the other from `random`: seeded alike, the
+// `material`, each with the count settings.groupLength, the lesson, the
+// table of the settings' signs and the plain draw (no weights), one after
+// the other from `random`: seeded alike, the
 // drill's trials send the same texts in the same order. Random groups from
 // an empty pool give empty groups (silence between lead-ins); callers
 // refuse it first. Throws std::length_error when a text cannot make an
@@ -98,7 +104,8 @@ struct AudioDuration {
 AudioDuration AudioDurationOf(std::int64_t samples);
 
 // The answer key: one line per text, "<number> <text>\n", numbered from
-// 1, in code page 932 as the texts are: each item as it was sent.
+// 1, in code page 932 as the texts are: each item as it was sent, a
+// prosign written as its name, "<AR>" (morse/signs.h).
 std::string PracticeAnswerKey(const std::vector<std::string>& groups);
 
 }  // namespace rivek

@@ -56,6 +56,13 @@ struct Preferences {
     // letter to its key, which the statistics may take off the recognition
     // times; 0 (the default) while it has not been measured, else 1..10000.
     std::int32_t typingBaselineMs = 0;
+    // Signs beyond the design's table (morse/signs.h), from the next group
+    // on, and in the character-set file's filter from its next reading:
+    // / = + - " : ; @ ! and the prosigns AR SK BT KN BK SN. Default off.
+    bool extendedSigns = false;
+    // ( and ) in their international forms -.--. and -.--.- instead of the
+    // kana code's. Default off.
+    bool internationalBrackets = false;
 
     friend bool operator==(const Preferences&, const Preferences&) = default;
 };

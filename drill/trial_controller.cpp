@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "material/random_groups.h"
+#include "morse/signs.h"
 
 namespace rivek {
 namespace {
@@ -49,6 +50,7 @@ TrialController::TrialController(WindowPort& window, SoundService& sound, Histor
 void TrialController::FormCreate() {
     // The pool keeps only bytes with a code, so the table comes first.
     ResetCodeTable(codeTable_);
+    ApplySigns();
     abbreviated_ = false;
     LoadSettings(window_);
     LoadCharPool(pool_, codeTable_);
@@ -135,6 +137,8 @@ void TrialController::SendGroup() {
     DrawRequest request;
     request.Count = length;
     if (preferences_.weakCharacters) request.Weak = &recent_;
+    request.Lesson = lesson_;
+    request.Codes = &codeTable_;
     sentText_ = material_->Next(random_, request);
     if (!session_.Started()) session_.Start(sessionClock_());
     const std::int32_t pitchHz = FieldValue(window_, Setting::Frequency);
@@ -289,9 +293,20 @@ void TrialController::CheckBox1Click() {
 void TrialController::SetPreferences(const Preferences& preferences) {
     // Only the next build reads them, after its stop request.
     const bool weakSwitchedOn = preferences.weakCharacters && !preferences_.weakCharacters;
+    const bool signsChanged = preferences.extendedSigns != preferences_.extendedSigns ||
+                              preferences.internationalBrackets != preferences_.internationalBrackets;
     preferences_ = preferences;
     if (history_) history_->SetRecording(preferences_.recordHistory);
     if (weakSwitchedOn) ReadRecentErrors();
+    if (signsChanged) {
+        ApplySigns();
+        ReloadCharPool();
+    }
+}
+
+void TrialController::ApplySigns() {
+    SetExtendedSigns(codeTable_, preferences_.extendedSigns);
+    SetInternationalBrackets(codeTable_, preferences_.internationalBrackets);
 }
 
 void TrialController::ReadRecentErrors() {

@@ -98,6 +98,11 @@ public:
     // date; another material stays until the next call.
     void SetMaterial(std::unique_ptr<Material> material);
     const Material& CurrentMaterial() const { return *material_; }
+    // The characters of the Koch lesson in force (code page 932), or empty:
+    // a material of items keeps to them from the next text on
+    // (DrawRequest::Lesson). Random groups pass it over.
+    void SetLesson(std::string characters) { lesson_ = std::move(characters); }
+    const std::string& Lesson() const { return lesson_; }
     // The window closes: settings saved, then the sound stopped, then the
     // image released. After CommitSettings() the settings are saved only
     // if a field has changed since, so that a session's end saves once.
@@ -114,7 +119,10 @@ public:
     // The preferences from the next group on; the group that sounds keeps
     // its image. Until the first call, and with Preferences{}, every image
     // is the plain one. The volume is the sound layer's, not the images'.
-    // Record History is passed on to the history (SetRecording). Switching
+    // Record History is passed on to the history (SetRecording). The signs
+    // beyond the design's table go into the code table, and a change of
+    // them reads "Rivek.dat" again (ReloadCharPool), whose filter keeps the
+    // characters the table has. Switching
     // Practise Weak Characters on reads the recent errors from the
     // history's latest trials: asked through AskRecentTrialsWith's request
     // when one is given, else of the history at once (the caller waits).
@@ -194,6 +202,9 @@ private:
     std::vector<CharacterRecognition> Recognize(const TrialScore& score, const std::string& sent,
                                                 const std::string& answer, const GroupSent& group,
                                                 std::optional<std::int64_t> heardFromUs);
+    // The signs of the preferences into the code table; with both off it
+    // is the design's table.
+    void ApplySigns();
 
     WindowPort& window_;
     SoundService& sound_;
@@ -208,6 +219,7 @@ private:
     WaveStream waveStream_;
     std::unique_ptr<Material> material_;
     bool materialFromPool_ = true;  // material_ is random groups from pool_
+    std::string lesson_;
     std::string sentText_;
     std::optional<SettingValues> committed_;
 

@@ -15,6 +15,7 @@
 
 #include "history/material_id.h"
 #include "history/weak_characters.h"
+#include "morse/code_table.h"
 #include "platform/random_source.h"
 
 namespace rivek {
@@ -34,6 +35,11 @@ struct DrawRequest {
     // characters when it has enough of them. Random groups draw from their
     // own pool and pass it over.
     std::string_view Lesson;
+    // The table the text will be sent with, the signs the learner chose
+    // (morse/signs.h) included: a kind of items or of texts leaves out what
+    // it cannot sound. Null is the table ResetCodeTable makes. Random
+    // groups draw from a pool filtered already and pass it over.
+    const CodeTable* Codes = nullptr;
 };
 
 // One material being practised. A material is used by one thread at a

@@ -4,7 +4,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "material/callsigns.h"
+#include "material/material_data.h"
+#include "material/qso.h"
 #include "material/random_groups.h"
+#include "material/text_file.h"
+#include "material/wabun.h"
+#include "material/words.h"
 
 namespace rivek {
 namespace {
@@ -44,6 +50,12 @@ MaterialKinds RivekMaterialKinds() {
     MaterialKinds kinds;
     // One line a kind, in the order of Practice > Material.
     kinds.Add(RandomGroupsKind());
+    const std::string data = MaterialDataFolder();
+    kinds.Add(WordsKind(data));
+    kinds.Add(CallsignsKind(kMasterScpPath));
+    kinds.Add(QsoKind(data));
+    kinds.Add(TextFileKind());
+    kinds.Add(WabunKind(data));
     return kinds;
 }
 

@@ -97,7 +97,8 @@ TEST(PracticeAudioTest, SendsTheDrillsGroupsAndImagesForTheSameSeed) {
     std::vector<std::string> trialGroups;
     Samples trialAudio;
     const PracticeAudioSettings settings{.groupCount = 12, .groupLength = 6, .frequencyHz = 650, .speedParis = 120,
-                                         .tone = {}, .pauseMs = 1500, .abbreviatedNumerals = false};
+                                         .tone = {}, .pauseMs = 1500, .abbreviatedNumerals = false,
+                                         .extendedSigns = false, .internationalBrackets = false, .lesson = {}};
     const std::int64_t pause = 16538;  // 11025 * 1.5 = 16537.5, a tie: to even
     for (int trial = 0; trial < settings.groupCount; ++trial) {
         char key = kEnterKey;
@@ -129,15 +130,20 @@ TEST(PracticeAudioTest, SettingsReachEveryGroup) {
     };
     const Case cases[] = {
         {"Farnsworth and shaped", {.groupCount = 7, .groupLength = 4, .frequencyHz = 700, .speedParis = 150,
-                                   .tone = {60, 5}, .pauseMs = 20, .abbreviatedNumerals = false}, 220},  // 220.5
+                                   .tone = {60, 5}, .pauseMs = 20, .abbreviatedNumerals = false,
+                                   .extendedSigns = false, .internationalBrackets = false, .lesson = {}}, 220},  // 220.5
         {"abbreviated numerals", {.groupCount = 5, .groupLength = 15, .frequencyHz = 800, .speedParis = 100,
-                                  .tone = {}, .pauseMs = 0, .abbreviatedNumerals = true}, 0},
+                                  .tone = {}, .pauseMs = 0, .abbreviatedNumerals = true,
+                                  .extendedSigns = false, .internationalBrackets = false, .lesson = {}}, 0},
         {"the longest pause", {.groupCount = 3, .groupLength = 1, .frequencyHz = 5000, .speedParis = 300,
-                               .tone = {0, 10}, .pauseMs = 60000, .abbreviatedNumerals = false}, 661500},
+                               .tone = {0, 10}, .pauseMs = 60000, .abbreviatedNumerals = false,
+                               .extendedSigns = false, .internationalBrackets = false, .lesson = {}}, 661500},
         {"a pause beyond the range", {.groupCount = 2, .groupLength = 1, .frequencyHz = 800, .speedParis = 100,
-                                      .tone = {}, .pauseMs = 90000, .abbreviatedNumerals = false}, 661500},
+                                      .tone = {}, .pauseMs = 90000, .abbreviatedNumerals = false,
+                                      .extendedSigns = false, .internationalBrackets = false, .lesson = {}}, 661500},
         {"one group: no pause", {.groupCount = 1, .groupLength = 3, .frequencyHz = 800, .speedParis = 100,
-                                 .tone = {}, .pauseMs = 5000, .abbreviatedNumerals = false}, 55125},
+                                 .tone = {}, .pauseMs = 5000, .abbreviatedNumerals = false,
+                                 .extendedSigns = false, .internationalBrackets = false, .lesson = {}}, 55125},
     };
     RandomGroups groups("0123789AEIOU?");
     for (const Case& c : cases) {

@@ -75,7 +75,7 @@ TEST(MaterialKindsTest, MakesAMaterialFromItsIdentity) {
         {"a kind of the tests", "reading:CQ DE JA1ABC", MaterialProblem::None},
         {"a choice its kind refuses", "reading:", MaterialProblem::BadChoice},
         {"a kind that makes nothing and says nothing", "never:x", MaterialProblem::BadChoice},
-        {"no such kind", "words:100", MaterialProblem::UnknownKind},
+        {"no such kind", "radio:100", MaterialProblem::UnknownKind},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

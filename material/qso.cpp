@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "material/qso.h"
+
+#include <optional>
+#include <utility>
+
+#include "material/callsign_generator.h"
+#include "material/item_draw.h"
+#include "material/material_data.h"
+#include "material/text_items.h"
+
+namespace rivek {
+namespace {
+
+constexpr std::string_view kFieldSections[] = {"GREETING", "NAME", "QTH", "RIG", "PWR", "ANT", "WX"};
+constexpr std::string_view kCutChoice = ",cut";
+
+std::vector<std::string> Alternatives(const std::string& line) {
+    std::vector<std::string> alternatives;
+    for (std::size_t at = 0; at <= line.size();) {
+        const std::size_t bar = std::min(line.find('|', at), line.size());
+        std::string alternative = SendableText(std::string_view(line).substr(at, bar - at), [] {
+            std::array<bool, 256> all{};
+            all.fill(true);
+            return all;
+        }());
+        if (!alternative.empty()) alternatives.push_back(std::move(alternative));
+        at = bar + 1;
+    }
+    return alternatives;
+}
+
+const std::string& Pick(const std::vector<std::string>& entries, RandomSource& random) {
+    return entries[static_cast<std::size_t>(random.Draw(static_cast<std::int32_t>(entries.size())))];
+}
+
+// `text` with every {NAME} replaced by its value; a name without a value
+// stays as it is.
+std::string Filled(std::string_view text, const std::map<std::string, std::string, std::less<>>& values) {
+    std::string filled;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t open = text.find('{', at);
+        const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
+        if (close == std::string_view::npos) {
+            filled.append(text.substr(at));
+            break;
+        }
+        filled.append(text.substr(at, open - at));
+        const auto value = values.find(text.substr(open + 1, close - open - 1));
+        filled.append(value != values.end() ? std::string_view(value->second) : text.substr(open, close - open + 1));
+        at = close + 1;
+    }
+    return filled;
+}
+
+}  // namespace
+
+std::shared_ptr<const QsoPhrases> ReadQsoPhrases(const std::vector<std::string>& utf8Entries) {
+    auto phrases = std::make_shared<QsoPhrases>();
+    std::string section;
+    for (const std::string& entry : utf8Entries) {
+        if (entry.size() > 2 && entry.front() == '[' && entry.back() == ']') {
+            section = entry.substr(1, entry.size() - 2);
+            continue;
+        }
+        const std::optional<std::string> text = CoreTextOf(entry);
+        if (!text) continue;
+        if (section == "RAGCHEW" || section == "CONTEST") {
+            std::vector<std::string> alternatives = Alternatives(*text);
+            if (!alternatives.empty()) {
+                (section == "RAGCHEW" ? phrases->ragchew : phrases->contest).push_back(std::move(alternatives));
+            }
+        } else if (!section.empty()) {
+            if (const std::optional<std::string> item = ItemOfEntry(entry)) phrases->words[section].push_back(*item);
+        }
+    }
+    if (phrases->ragchew.empty() || phrases->contest.empty()) return nullptr;
+    for (const std::string_view field : kFieldSections) {
+        const auto words = phrases->words.find(field);
+        if (words == phrases->words.end() || words->second.empty()) return nullptr;
+    }
+    return phrases;
+}
+
+Qso::Qso(std::string_view choice, std::shared_ptr<const QsoPhrases> phrases, bool contest, bool cut)
+    : id_{std::string(kQsoKey), std::string(choice)}, phrases_(std::move(phrases)), contest_(contest), cut_(cut) {}
+
+std::string Qso::Cut(std::string digits) const {
+    if (!cut_) return digits;
+    for (char& c : digits) {
+        if (c == '9') c = 'N';
+        if (c == '0') c = 'T';
+    }
+    return digits;
+}
+
+std::string Qso::Report(RandomSource& random) const {
+    if (contest_) return Cut("599");
+    // Readability 4 or 5 (5 in 4 of 5), strength 5 to 9, tone 9.
+    const char readability = random.Draw(5) == 0 ? '4' : '5';
+    const char strength = static_cast<char>('5' + random.Draw(5));
+    return Cut({readability, strength, '9'});
+}
+
+std::string Qso::Serial(std::int32_t number) const {
+    std::string digits = std::to_string(number);
+    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+    return Cut(std::move(digits));
+}
+
+void Qso::StartContact(RandomSource& random) {
+    std::map<std::string, std::string, std::less<>> values;
+    values["CALL1"] = GenerateCall(random);
+    values["CALL2"] = GenerateCall(random);
+    values["GREETING"] = Pick(phrases_->words.at("GREETING"), random);
+    for (const char* station : {"1", "2"}) {
+        for (const std::string_view field : kFieldSections) {
+            if (field != "GREETING") values[std::string(field) + station] = Pick(phrases_->words.find(field)->second, random);
+        }
+        values[std::string("TEMP") + station] = std::to_string(random.Draw(36)) + "C";
+        values[std::string("RST") + station] = Report(random);
+    }
+    // The CQ caller's numbers go up by one or a few (contacts not heard in
+    // between); the caller's by whatever it has reached.
+    serial_ = serial_ == 0 ? 1 + random.Draw(150) : serial_ + 1 + random.Draw(3);
+    values["NR1"] = Serial(serial_);
+    values["NR2"] = Serial(1 + random.Draw(999));
+
+    contact_.clear();
+    next_ = 0;
+    for (const std::vector<std::string>& line : contest_ ? phrases_->contest : phrases_->ragchew) {
+        contact_.push_back(Filled(line.size() > 1 ? Pick(line, random) : line.front(), values));
+    }
+}
+
+std::string Qso::Next(RandomSource& random, const DrawRequest& request) {
+    const std::array<bool, 256> sounds = SoundingCharacters(request.Codes);
+    std::string text;
+    // A phrase the table cannot sound at all is passed over; a whole contact
+    // of them ends the text.
+    std::size_t passedOver = 0;
+    for (std::int32_t taken = 0; taken < request.Count;) {
+        if (next_ >= contact_.size()) StartContact(random);
+        const std::string phrase = SendableText(contact_[next_++], sounds);
+        if (phrase.empty()) {
+            if (++passedOver > contact_.size()) break;
+            continue;
+        }
+        if (!text.empty()) text += ' ';
+        text += phrase;
+        ++taken;
+    }
+    return text;
+}
+
+MaterialKind QsoKind(std::string dataFolder) {
+    return {std::string(kQsoKey), "QSO",
+            [folder = std::move(dataFolder)](std::string_view choice, std::string_view,
+                                             MaterialProblem& problem) -> std::unique_ptr<Material> {
+                std::string_view style = choice;
+                const bool cut = style.ends_with(kCutChoice);
+                if (cut) style.remove_suffix(kCutChoice.size());
+                if (style.empty() && !cut) choice = "ragchew";
+                if (style != "ragchew" && style != "contest" && !(style.empty() && !cut)) {
+                    problem = MaterialProblem::BadChoice;
+                    return nullptr;
+                }
+                const std::optional<std::vector<std::string>> entries = ReadDataEntries(folder + "/qso-phrases.txt");
+                std::shared_ptr<const QsoPhrases> phrases = entries ? ReadQsoPhrases(*entries) : nullptr;
+                if (!phrases) {
+                    problem = MaterialProblem::Unreadable;
+                    return nullptr;
+                }
+                return std::make_unique<Qso>(choice, std::move(phrases), style == "contest", cut);
+            }};
+}
+
+}  // namespace rivek

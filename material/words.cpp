@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "material/words.h"
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "material/material_data.h"
+#include "material/text_items.h"
+
+namespace rivek {
+namespace {
+
+struct Level {
+    std::string_view choice;
+    std::string_view file;
+    std::size_t lines;  // the first lines of the file; 0: all
+};
+
+constexpr Level kLevels[] = {
+    {"100", "english-words.txt", 100},
+    {"500", "english-words.txt", 500},
+    {"1000", "english-words.txt", 1000},
+    {"abbreviations", "cw-abbreviations.txt", 0},
+};
+
+}  // namespace
+
+MaterialKind WordsKind(std::string dataFolder) {
+    return {std::string(kWordsKey), "Words",
+            [folder = std::move(dataFolder)](std::string_view choice, std::string_view,
+                                             MaterialProblem& problem) -> std::unique_ptr<Material> {
+                if (choice.empty()) choice = kLevels[0].choice;
+                const Level* level = nullptr;
+                for (const Level& l : kLevels) {
+                    if (l.choice == choice) level = &l;
+                }
+                if (level == nullptr) {
+                    problem = MaterialProblem::BadChoice;
+                    return nullptr;
+                }
+                std::optional<std::vector<std::string>> entries =
+                    ReadDataEntries(folder + "/" + std::string(level->file));
+                if (!entries || entries->empty()) {
+                    problem = MaterialProblem::Unreadable;
+                    return nullptr;
+                }
+                if (level->lines != 0 && entries->size() > level->lines) entries->resize(level->lines);
+                return std::make_unique<Words>(choice, ItemsOfEntries(*entries));
+            }};
+}
+
+}  // namespace rivek

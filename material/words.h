@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Words: the commonest English words, or the abbreviations and Q-codes of
+// CW contacts, drawn as items (material/item_draw.h), the Koch lesson's
+// filter included. Sent as words, with the word gap between them.
+//
+//   words:100            the 100 commonest English words (also words:)
+//   words:500            the 500 commonest
+//   words:1000           the 1000 commonest
+//   words:abbreviations  73, TNX, FB, QTH, QRZ? ... and the prosigns
+//
+// The lists are the data files english-words.txt and cw-abbreviations.txt
+// (material/material_data.h).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "material/item_draw.h"
+#include "material/material.h"
+#include "material/material_kinds.h"
+
+namespace rivek {
+
+inline constexpr std::string_view kWordsKey = "words";
+
+class Words final : public Material {
+public:
+    Words(std::string_view choice, std::shared_ptr<const ItemList> items)
+        : id_{std::string(kWordsKey), std::string(choice)}, draw_(std::move(items), true) {}
+
+    const MaterialId& Id() const override { return id_; }
+    std::string Next(RandomSource& random, const DrawRequest& request) override { return draw_.Draw(random, request); }
+    bool SendsWords() const override { return true; }
+    const ItemList& Items() const { return draw_.Items(); }
+
+private:
+    MaterialId id_;
+    ItemDraw draw_;
+};
+
+// The kind "words", reading its lists from `dataFolder`. A choice other
+// than those above is BadChoice; a list that cannot be read is Unreadable.
+MaterialKind WordsKind(std::string dataFolder);
+
+}  // namespace rivek
