@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +29,13 @@
 #include "drill/example_sets.h"
 #include "drill/practice_audio.h"
 #include "drill/spin_range.h"
+#include "material/callsigns.h"
+#include "material/material_data.h"
+#include "material/material_kinds.h"
 #include "material/random_groups.h"
+#include "material/text_file.h"
 #include "morse/code_table.h"
+#include "morse/signs.h"
 #include "platform/files.h"
 #include "platform/job.h"
 #include "platform/random_source.h"
@@ -82,11 +88,32 @@ std::string DrillUsage() {
            "  --chars TEXT   the characters of TEXT (repeats count more often)\n"
            "  --hex          TEXT is code page 932 bytes as hex digit pairs\n"
            "\n"
+           "Material (default: random groups of the characters):\n"
+           "  --material M   what each group is made of:\n"
+           "                 groups         random groups of the characters above\n"
+           "                 words[:LIST]   common English words, LIST 100 (default),\n"
+           "                                500 or 1000; words:abbreviations, the\n"
+           "                                abbreviations and Q-codes of CW contacts\n"
+           "                 callsigns[:portable]\n"
+           "                                calls from " + std::string(kMasterScpPath) + "\n"
+           "                                (made up when it is absent); :portable\n"
+           "                                adds /P, /QRP, /MM, /M and prefixes\n"
+           "                 qso[:STYLE]    overs of made-up contacts, STYLE ragchew\n"
+           "                                (default) or contest, ',cut' after it for\n"
+           "                                cut numbers (5NN, T for 0)\n"
+           "                 text:FILE      the sentences of a UTF-8 text file, in order\n"
+           "                 wabun[:words|phrases]\n"
+           "                                Japanese words or phrases in the kana code\n"
+           "                 Beside groups, --pool or --chars is a Koch lesson: words\n"
+           "                 and calls keep to its characters when enough of them do.\n"
+           "\n"
            "Groups:\n"
            "  --groups N     how many groups, " + range(1, kMaxGroups) + " (default " +
            std::to_string(defaults.groupCount) + ")\n"
            "  --length L     characters a group, " + range(length.minimum, length.maximum) + " (default " +
-           std::to_string(defaults.groupLength) + ")\n"
+           std::to_string(defaults.groupLength) + "); for\n"
+           "                 any material but groups, the words, calls, phrases or\n"
+           "                 sentences a group\n"
            "  --seed N       " + range(0, UINT32_MAX) + ": the same seed gives the same groups, the\n"
            "                 ones a drill started with that seed sends (default: the\n"
            "                 time of day, as Rivek seeds a drill)\n"
@@ -108,6 +135,13 @@ std::string DrillUsage() {
            "                 three decimals (default " + SecondsText(defaults.pauseMs) + ")\n"
            "  --abbreviated  the digits 0 1 2 3 7 8 9 in their abbreviated form\n"
            "\n"
+           "Signs beyond Rivek's table (off by default):\n"
+           "  --extended-signs\n"
+           "                 also / = + - \" : ; @ ! and the prosigns AR SK BT KN BK SN,\n"
+           "                 written <AR> and so on in --chars and in the key\n"
+           "  --international-brackets\n"
+           "                 ( and ) as -.--. and -.--.-, not in the kana code's forms\n"
+           "\n"
            "Output:\n"
            "  --format NAME  wav, flac, ogg or mp3, whatever OUT's extension\n"
            "  --key FILE     the answer key (default: OUT with the extension .txt;\n"
@@ -122,6 +156,7 @@ struct DrillOptions {
     PracticeAudioSettings audio;
     std::optional<std::string> poolSource;  // --pool
     std::optional<std::string> chars;       // --chars
+    std::optional<std::string> material;    // --material
     bool hex = false;
     std::optional<std::uint32_t> seed;
     std::optional<std::int32_t> effectiveSpeed;
@@ -193,6 +228,8 @@ std::optional<int> SetOption(const std::string& name, const std::string& value, 
         options.poolSource = value;
     } else if (name == "--chars") {
         options.chars = value;
+    } else if (name == "--material") {
+        options.material = value;
     } else if (name == "--format") {
         options.format = value;
     } else if (name == "--key") {
@@ -221,7 +258,7 @@ std::optional<int> SetOption(const std::string& name, const std::string& value, 
 }
 
 bool TakesValue(std::string_view name) {
-    static constexpr std::string_view kText[] = {"--pool", "--chars", "--format", "--key", "--pause"};
+    static constexpr std::string_view kText[] = {"--pool", "--chars", "--material", "--format", "--key", "--pause"};
     return std::find(std::begin(kText), std::end(kText), name) != std::end(kText) ||
            std::any_of(std::begin(kNumberOptions), std::end(kNumberOptions),
                        [name](const NumberOption& option) { return option.name == name; });
@@ -241,6 +278,10 @@ std::optional<int> ParseDrillOptions(const std::vector<std::string>& args, Drill
             return kExitOk;
         } else if (arg == "--abbreviated") {
             options.audio.abbreviatedNumerals = true;
+        } else if (arg == "--extended-signs") {
+            options.audio.extendedSigns = true;
+        } else if (arg == "--international-brackets") {
+            options.audio.internationalBrackets = true;
         } else if (arg == "--hex") {
             options.hex = true;
         } else {
@@ -301,7 +342,8 @@ bool IsRegularFile(const std::string& path) {
 // The characters of --chars: upper-cased, the bytes with a Morse code kept
 // in order with repeats, at most as many as the drill's pool holds. A
 // double-byte character is passed over whole. Names what it passes over.
-void FillPoolFromText(CharPool& pool, const CodeTable& table, std::string text) {
+void FillPoolFromText(CharPool& pool, const CodeTable& table, std::string text, bool prosigns) {
+    if (prosigns) text = ReadProsigns(text);
     UpperCaseInPlace(text);
     std::string passedOver;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -324,7 +366,7 @@ std::optional<int> LoadPool(const DrillOptions& options, const CodeTable& table,
     if (options.chars) {
         const auto text = TextArgument(*options.chars, options.hex, "--chars");
         if (!text) return kExitUsage;
-        FillPoolFromText(pool, table, *text);
+        FillPoolFromText(pool, table, *text, options.audio.extendedSigns);
         if (pool.PoolLength == 0) return BadInput("--chars has no character with a Morse code");
         return std::nullopt;
     }
@@ -358,6 +400,51 @@ std::optional<int> LoadPool(const DrillOptions& options, const CodeTable& table,
         return BadInput("the first line of " + what + " has no character with a Morse code");
     }
     return std::nullopt;
+}
+
+// What --material names, for a message.
+constexpr std::string_view kMaterialNames = "groups, words, callsigns, qso, text:FILE, wabun";
+
+// The material of --material (random groups of the characters without
+// it): made from Rivek's kinds, the data files read from beside the
+// program. For any material but groups, --pool or --chars is the Koch
+// lesson that the draw keeps to. An exit status on bad input.
+std::variant<std::unique_ptr<Material>, int> MakeMaterial(DrillOptions& options, const CodeTable& table) {
+    const MaterialId id = MaterialId::FromText(options.material.value_or(std::string(kRandomGroupsKey)));
+    if (id.Kind == kRandomGroupsKey) {
+        if (!id.Choice.empty()) return UsageError("give the characters of groups with --pool or --chars");
+        CharPool pool;
+        if (const auto status = LoadPool(options, table, pool)) return *status;
+        return std::unique_ptr<Material>(std::make_unique<RandomGroups>(PoolEntries(pool)));
+    }
+    const MaterialKinds kinds = RivekMaterialKinds();
+    if (kinds.Find(id.Kind) == nullptr) {
+        return BadInput("unknown material '" + *options.material + "'; the materials are " +
+                        std::string(kMaterialNames));
+    }
+    if (options.poolSource || options.chars) {
+        CharPool pool;
+        if (const auto status = LoadPool(options, table, pool)) return *status;
+        options.audio.lesson = std::string(PoolEntries(pool));
+    } else if (options.hex) {
+        return UsageError("--hex applies to --chars only");
+    }
+    MaterialMade made = kinds.Make(id);
+    switch (made.Problem) {
+    case MaterialProblem::None: return std::move(made.Made);
+    case MaterialProblem::UnknownKind:
+    case MaterialProblem::BadChoice:
+        if (id.Kind == kTextKey) {
+            return BadInput(id.Choice.empty() ? std::string("text needs a file: --material text:FILE")
+                                              : "'" + id.Choice + "' has no sentence to send");
+        }
+        return BadInput("no material '" + *options.material + "'; see --help for the choices of " + id.Kind);
+    case MaterialProblem::Unreadable:
+        if (id.Kind == kTextKey) return BadInput("cannot read '" + id.Choice + "': not a readable file");
+        return BadInput("cannot read the lists of '" + id.Kind + "' in " + MaterialDataFolder() +
+                        " (is Rivek installed whole?)");
+    }
+    return kExitFailure;
 }
 
 std::string DefaultKeyPath(const std::string& out) {
@@ -567,14 +654,30 @@ int RunDrill(const std::vector<std::string>& args) {
     if (const int* status = std::get_if<int>(&checked)) return *status;
     const DrillRequest& request = std::get<DrillRequest>(checked);
 
+    // The table the character set is filtered by: the signs asked for too.
     CodeTable table;
     ResetCodeTable(table);
-    CharPool pool;
-    if (const auto status = LoadPool(options, table, pool)) return *status;
+    SetExtendedSigns(table, options.audio.extendedSigns);
+    SetInternationalBrackets(table, options.audio.internationalBrackets);
+    std::variant<std::unique_ptr<Material>, int> made = MakeMaterial(options, table);
+    if (const int* status = std::get_if<int>(&made)) return *status;
+    Material& material = *std::get<std::unique_ptr<Material>>(made);
+    // The audio or the key would take the place of the text read.
+    if (material.Id().Kind == kTextKey) {
+        for (const std::string* path : {&request.out, request.keyPath ? &*request.keyPath : nullptr}) {
+            if (path != nullptr && SameOutputFile(*path, material.Id().Choice)) {
+                return BadInput("'" + *path + "' is the text the material reads; write to another file" +
+                                (path == &request.out ? std::string() : " (--key)"));
+            }
+        }
+    }
 
     RandomSource random(options.seed.value_or(MillisecondsSinceMidnightUtc()));
-    RandomGroups groups(PoolEntries(pool));
-    const PracticePlan plan = PlanPracticeAudio(groups, random, options.audio);
+    const PracticePlan plan = PlanPracticeAudio(material, random, options.audio);
+    if (std::any_of(plan.groups.begin(), plan.groups.end(), [](const std::string& g) { return g.empty(); })) {
+        return BadInput("the material '" + options.material.value_or("") + "' has nothing to send" +
+                        (options.audio.extendedSigns ? "" : " without --extended-signs"));
+    }
     const std::int64_t limit = MaxSoundFileSamples(request.format);
     if (plan.totalSamples > limit) {
         return BadInput("the audio would last " + DurationText(plan.totalSamples) + ", more than a " +

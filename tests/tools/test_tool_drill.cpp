@@ -149,6 +149,110 @@ TEST_F(ToolDrillTest, EachFormatSoundsTheGroupsOfItsKey) {
     }
 }
 
+// Each kind of material beyond groups, as a decoder hears it: the letters
+// and digits of the key's items in order (morse2ascii prints no space
+// between words), a trial holding --length items, the same seed the same
+// key; words and calls keep to a Koch lesson given as --pool, and the
+// Farnsworth file decodes alike.
+TEST_F(ToolDrillTest, EachMaterialIsHeardItemByItem) {
+    if (!HaveProgram("morse2ascii")) GTEST_SKIP() << "morse2ascii is missing";
+    std::ofstream(Path("book.txt"), std::ios::binary)
+        << "\xEF\xBB\xBF" "Call me Ishmael. Some years ago, never mind how long, I went to sea.\n\n"
+           "It is a way I have of driving off the spleen!\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::size_t items;          // in each trial
+        std::string onlyFrom;       // the characters of every item, when it keeps to them
+    };
+    const Case cases[] = {
+        {"words", {"--material", "words:500"}, 4, ""},
+        {"words of a Koch lesson", {"--material", "words:1000", "--pool", "koch-15"}, 3, "KMURESNAPTLWI.JZ"},
+        {"abbreviations", {"--material", "words:abbreviations"}, 5, ""},
+        {"callsigns", {"--material", "callsigns"}, 3, ""},
+        {"callsigns, Farnsworth", {"--material", "callsigns", "--speed", "150", "--effective", "75"}, 2, ""},
+        {"contest", {"--material", "qso:contest,cut"}, 2, ""},
+        {"ragchew", {"--material", "qso"}, 1, ""},
+        {"text", {"--material", "text:" + Path("book.txt")}, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--groups", "4", "--length", std::to_string(c.items), "--seed", "73"});
+        std::vector<std::string> again = args;
+        args.push_back(Path("drill.wav"));
+        again.push_back(Path("again.wav"));
+        const ToolResult run = Drill(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_EQ(Drill(again).exitCode, 0);
+        EXPECT_EQ(ReadFile(Path("drill.txt")), ReadFile(Path("again.txt")));
+
+        const std::vector<std::string> trials = KeyGroups(ReadFile(Path("drill.txt")));
+        ASSERT_EQ(trials.size(), 4u);
+        for (const std::string& trial : trials) {
+            // A phrase or a sentence holds spaces of its own.
+            if (c.items > 1 && !c.args[1].starts_with("qso") && !c.args[1].starts_with("text")) {
+                EXPECT_EQ(static_cast<std::size_t>(std::count(trial.begin(), trial.end(), ' ')), c.items - 1) << trial;
+            }
+            if (!c.onlyFrom.empty()) {
+                EXPECT_EQ(trial.find_first_not_of(c.onlyFrom + " "), std::string::npos) << trial;
+            }
+        }
+        EXPECT_EQ(Decoded(Path("drill.wav")), LettersAndDigits(Joined(trials)));
+    }
+    // A book is read from its start, sentence by sentence, in upper case,
+    // with what the code cannot send left out ('!' without the extended
+    // signs), and round again after its end.
+    ASSERT_EQ(Drill({"--material", "text:" + Path("book.txt"), "--groups", "4", "--length", "1", Path("book.wav"),
+                     "--key", Path("sentences.txt")})
+                  .exitCode,
+              0);
+    EXPECT_EQ(KeyGroups(ReadFile(Path("sentences.txt"))),
+              (std::vector<std::string>{"CALL ME ISHMAEL.", "SOME YEARS AGO, NEVER MIND HOW LONG, I WENT TO SEA.",
+                                        "IT IS A WAY I HAVE OF DRIVING OFF THE SPLEEN", "CALL ME ISHMAEL."}));
+    // Its key never takes the book's place.
+    const std::string book = ReadFile(Path("book.txt"));
+    const ToolResult onto = Drill({"--material", "text:" + Path("book.txt"), Path("book.wav")});
+    EXPECT_EQ(onto.exitCode, 2);
+    EXPECT_NE(onto.err.find("is the text"), std::string::npos) << onto.err;
+    EXPECT_EQ(ReadFile(Path("book.txt")), book);
+}
+
+// The signs beyond the table: a prosign is written by name in --chars and
+// in the key, '/' reaches the calls; without the option neither is sent,
+// and the international brackets change the sound of '(' alone.
+TEST_F(ToolDrillTest, ExtendedSignsAndBracketsOnRequest) {
+    const auto key = [this](std::vector<std::string> args) {
+        args.insert(args.end(), {"--seed", "5", Path("signs.wav")});
+        const ToolResult run = Drill(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return ReadFile(Path("signs.txt"));
+    };
+    const std::string prosigns = key({"--extended-signs", "--chars", "<AR><sk>/", "--groups", "20", "--length", "3"});
+    EXPECT_NE(prosigns.find("<AR>"), std::string::npos) << prosigns;
+    EXPECT_NE(prosigns.find("<SK>"), std::string::npos) << prosigns;
+    EXPECT_NE(prosigns.find('/'), std::string::npos) << prosigns;
+    EXPECT_EQ(prosigns.find_first_not_of("0123456789 \n<>ARSK/"), std::string::npos) << prosigns;
+    // Without the option the same characters have no code.
+    EXPECT_EQ(Drill({"--chars", "/+=", Path("signs.wav")}).exitCode, 2);
+
+    const std::string contest = key({"--extended-signs", "--material", "callsigns:portable", "--groups", "20"});
+    EXPECT_NE(contest.find('/'), std::string::npos) << contest;
+    EXPECT_EQ(key({"--material", "callsigns:portable", "--groups", "20"}).find('/'), std::string::npos);
+    EXPECT_NE(key({"--extended-signs", "--material", "qso", "--groups", "6", "--length", "2"}).find("<BT>"),
+              std::string::npos);
+
+    const auto audio = [this](std::vector<std::string> args) {
+        args.insert(args.end(), {"--chars", "(", "--groups", "1", "--length", "1", Path("bracket.wav")});
+        EXPECT_EQ(Drill(args).exitCode, 0);
+        return ReadFile(Path("bracket.wav"));
+    };
+    const std::string kana = audio({});
+    EXPECT_EQ(audio({"--extended-signs"}), kana);
+    // -.--. is a unit and a gap shorter than the kana code's -.--.-.
+    EXPECT_LT(audio({"--international-brackets"}).size(), kana.size());
+}
+
 // Farnsworth spacing at several speed pairs, with and without edges: the
 // decoder copies every group, and each of the 3 (L + 1) units of spacing of
 // a group has gained Round(11025 (300/E - 300/S) / 19) samples.
@@ -337,6 +441,15 @@ TEST_F(ToolDrillTest, BadInputExitsTwoAndWritesNothing) {
         {"no OUT", {"--groups", "3"}, "needs an output file"},
         {"two OUTs", {"OUT", Path("other.wav")}, "takes one output file"},
         {"hex without characters", {"--hex", "OUT"}, "--hex applies to --chars only"},
+        {"unknown material", {"--material", "novels", "OUT"}, "unknown material 'novels'; the materials are groups"},
+        {"no such word list", {"--material", "words:7", "OUT"}, "no material 'words:7'"},
+        {"groups with characters", {"--material", "groups:KMU", "OUT"}, "with --pool or --chars"},
+        {"text without a file", {"--material", "text:", "OUT"}, "text needs a file"},
+        {"text that is not there", {"--material", "text:" + Path("none.txt"), "OUT"}, "cannot read"},
+        {"text of a folder", {"--material", "text:" + Path("folder"), "OUT"}, "cannot read"},
+        {"text of nothing sendable", {"--material", "text:" + Path("signs.dat"), "OUT"}, "has nothing to send"},
+        {"text that is the audio", {"--material", "text:" + Path("drill.wav"), "OUT"}, "is the text"},
+        {"lesson that is not there", {"--material", "words", "--pool", "koch-99", "OUT"}, "no character set named"},
     };
     const std::string out = Path("drill.wav");
     std::ofstream(out, std::ios::binary) << "an older file";
@@ -507,7 +620,8 @@ TEST_F(ToolDrillTest, HelpNamesTheOptions) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.rfind("Usage: rivek-tool drill", 0), 0u) << run.out;
     for (const char* option : {"--pool", "--chars", "--groups", "--length", "--seed", "--freq", "--speed", "--effective",
-                               "--rise", "--pause", "--abbreviated", "--format", "--key"}) {
+                               "--rise", "--pause", "--abbreviated", "--material", "--extended-signs",
+                               "--international-brackets", "--format", "--key"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
     // Each option's lines state the range the option takes, the window's
