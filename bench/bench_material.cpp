@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The kinds of material: drawing the next item (target: under 0.1 ms for
+// every kind, weak characters and the Koch lesson included), and reading
+// the whole MASTER.SCP of Debian's hamradio-files, which the window does
+// off its own thread (the figure says how long that thread waits, and so
+// how long a progress note would show).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "material/callsigns.h"
+#include "material/material_data.h"
+#include "material/qso.h"
+#include "material/text_file.h"
+#include "material/wabun.h"
+#include "material/words.h"
+#include "morse/signs.h"
+#include "scratch_folder.h"
+
+namespace {
+
+// The data files beside the benchmark, as beside the programs.
+std::unique_ptr<rivek::Material> Made(const rivek::MaterialKind& kind, std::string_view choice) {
+    rivek::MaterialProblem problem = rivek::MaterialProblem::None;
+    return kind.Make(choice, {}, problem);
+}
+
+// Weak characters as a learner has them: every letter sent, R and K often
+// missed.
+const rivek::RecentErrors& Weak() {
+    static const rivek::RecentErrors recent = [] {
+        rivek::RecentErrors errors;
+        std::vector<rivek::CharOutcome> outcomes;
+        for (const char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
+            rivek::CharOutcome outcome;
+            outcome.Sent = std::string(1, c);
+            const bool missed = c == 'R' || c == 'K';
+            outcome.Result = missed ? rivek::CharResult::Missing : rivek::CharResult::Right;
+            outcome.Typed = missed ? "" : outcome.Sent;
+            outcomes.push_back(outcome);
+        }
+        for (int k = 0; k < rivek::kWeakWindow; ++k) errors.Add(outcomes);
+        return errors;
+    }();
+    return recent;
+}
+
+enum class Draw { Plain, Weak, Lesson };
+
+void NextItem(benchmark::State& state, const rivek::MaterialKind& kind, std::string_view choice, Draw how) {
+    const std::unique_ptr<rivek::Material> material = Made(kind, choice);
+    if (!material) {
+        state.SkipWithError("the material cannot be made (data files beside the benchmark?)");
+        return;
+    }
+    rivek::CodeTable table;
+    rivek::ResetCodeTable(table);
+    rivek::SetExtendedSigns(table, true);
+    rivek::RandomSource random(1);
+    rivek::DrawRequest request;
+    request.Count = 1;
+    request.Codes = &table;
+    if (how == Draw::Weak) request.Weak = &Weak();
+    if (how == Draw::Lesson) request.Lesson = "KMURESNAPTLWI.JZ=FOY,VG5/Q92H38B?47C1D60X";
+    for (auto _ : state) benchmark::DoNotOptimize(material->Next(random, request));
+}
+
+const std::string& DataFolder() {
+    static const std::string folder = rivek::MaterialDataFolder();
+    return folder;
+}
+
+void BM_NextWord(benchmark::State& state) {
+    NextItem(state, rivek::WordsKind(DataFolder()), "1000", static_cast<Draw>(state.range(0)));
+}
+BENCHMARK(BM_NextWord)->ArgName("plain0_weak1_lesson2")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+void BM_NextCallsign(benchmark::State& state) {
+    if (!std::filesystem::exists(rivek::kMasterScpPath)) {
+        state.SkipWithError("hamradio-files is not installed");
+        return;
+    }
+    NextItem(state, rivek::CallsignsKind(rivek::kMasterScpPath), "portable", static_cast<Draw>(state.range(0)));
+}
+BENCHMARK(BM_NextCallsign)->ArgName("plain0_weak1_lesson2")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+void BM_NextGeneratedCallsign(benchmark::State& state) {
+    NextItem(state, rivek::CallsignsKind(""), "", static_cast<Draw>(state.range(0)));
+}
+BENCHMARK(BM_NextGeneratedCallsign)->ArgName("plain0_weak1_lesson2")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+void BM_NextQsoPhrase(benchmark::State& state) { NextItem(state, rivek::QsoKind(DataFolder()), "ragchew", Draw::Plain); }
+BENCHMARK(BM_NextQsoPhrase)->Unit(benchmark::kMicrosecond);
+
+void BM_NextWabunWord(benchmark::State& state) {
+    NextItem(state, rivek::WabunKind(DataFolder()), "words", static_cast<Draw>(state.range(0)));
+}
+BENCHMARK(BM_NextWabunWord)->ArgName("plain0_weak1")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+// Sentences of a book of 2 MB, the length of a long novel.
+void BM_NextSentence(benchmark::State& state) {
+    const rivek::bench::ScratchFolder folder;
+    const std::string path = (folder.Path() / "book.txt").string();
+    {
+        std::string book;
+        while (book.size() < 2'000'000) book += "It was the best of times, it was the worst of times; and so on. ";
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr) {
+            state.SkipWithError("no temporary folder");
+            return;
+        }
+        std::fwrite(book.data(), 1, book.size(), file);
+        std::fclose(file);
+    }
+    NextItem(state, rivek::TextFileKind(), path, Draw::Plain);
+}
+BENCHMARK(BM_NextSentence)->Unit(benchmark::kMicrosecond);
+
+// The first draw after the lesson changed goes through the whole list once.
+void BM_FirstCallsignOfANewLesson(benchmark::State& state) {
+    if (!std::filesystem::exists(rivek::kMasterScpPath)) {
+        state.SkipWithError("hamradio-files is not installed");
+        return;
+    }
+    const std::unique_ptr<rivek::Material> material = Made(rivek::CallsignsKind(rivek::kMasterScpPath), "");
+    rivek::RandomSource random(1);
+    rivek::DrawRequest request;
+    const std::string lessons[] = {"KMURES0123456789", "KMURESNAPTLW0123456789"};
+    int which = 0;
+    for (auto _ : state) {
+        request.Lesson = lessons[which ^= 1];
+        benchmark::DoNotOptimize(material->Next(random, request));
+    }
+}
+BENCHMARK(BM_FirstCallsignOfANewLesson)->Unit(benchmark::kMillisecond);
+
+void BM_LoadMasterScp(benchmark::State& state) {
+    if (!std::filesystem::exists(rivek::kMasterScpPath)) {
+        state.SkipWithError("hamradio-files is not installed");
+        return;
+    }
+    std::size_t calls = 0;
+    for (auto _ : state) {
+        const auto list = rivek::LoadCallList(rivek::kMasterScpPath);
+        calls = list ? list->Size() : 0;
+    }
+    state.counters["calls"] = static_cast<double>(calls);
+}
+BENCHMARK(BM_LoadMasterScp)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
