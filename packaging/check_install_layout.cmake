@@ -26,6 +26,10 @@ set(expected
   "${EXAMPLESDIR}/README.md"
   "${EXAMPLESDIR}/koch-01.dat"
   "${EXAMPLESDIR}/kana.dat"
+  "${DATADIR}/rivek/material/english-words.txt"
+  "${DATADIR}/rivek/material/cw-abbreviations.txt"
+  "${DATADIR}/rivek/material/qso-phrases.txt"
+  "${DATADIR}/rivek/material/wabun.txt"
   "${TRANSLATIONSDIR}/rivek_ja.qm"
   # Through the doc folder's link to them.
   "${DATADIR}/doc/rivek/examples/README.md"
@@ -78,6 +82,13 @@ execute_process(
 if(NOT drill_result EQUAL 0 OR NOT EXISTS "${drill_out}")
   list(APPEND missing
     "rivek-tool drill --pool koch-05 does not find the example sets without the doc folder: ${drill_error}")
+endif()
+# ... and the kinds' lists at <exe dir>/../share/rivek/material.
+execute_process(
+  COMMAND "${PREFIX}/${BINDIR}/rivek-tool" drill --material words --groups 1 --seed 1 "${drill_out}"
+  RESULT_VARIABLE drill_result ERROR_VARIABLE drill_error)
+if(NOT drill_result EQUAL 0)
+  list(APPEND missing "rivek-tool drill --material words does not find the word lists: ${drill_error}")
 endif()
 file(REMOVE "${drill_out}" "${PREFIX}/drill-check.txt")
 
