@@ -91,6 +91,9 @@ void TrialController::Edit1Keypress(char& key) {
     sound_.Stop();
 
     std::string answer = window_.AnswerText();
+    // A prosign is typed by its name, "<AR>", and scored as the one
+    // character it is sent as.
+    if (preferences_.extendedSigns) answer = ReadProsigns(answer);
     // The Enter after a paused answer scores nothing, like a drill's first.
     const bool wasPaused = std::exchange(paused_, false);
     const std::optional<TrialScore> score =

@@ -120,7 +120,8 @@ public:
     // its image. Until the first call, and with Preferences{}, every image
     // is the plain one. The volume is the sound layer's, not the images'.
     // Record History is passed on to the history (SetRecording). The signs
-    // beyond the design's table go into the code table, and a change of
+    // beyond the design's table go into the code table (an answer's "<AR>"
+    // is then the prosign's character), and a change of
     // them reads "Rivek.dat" again (ReloadCharPool), whose filter keeps the
     // characters the table has. Switching
     // Practise Weak Characters on reads the recent errors from the

@@ -23,6 +23,7 @@
 #include "material/wabun.h"
 #include "material/words.h"
 #include "material_test_support.h"
+#include "morse/signs.h"
 #include "support/temp_dir.h"
 #include "tone/wave_options.h"
 
@@ -172,6 +173,35 @@ TEST(MaterialAudioTest, ATrialSendsTheItemsWithWordGaps) {
         controller.Edit1Keypress(enter);
         EXPECT_EQ(controller.SentText().find_first_not_of("KMURESNAPTLW "), std::string::npos) << controller.SentText();
     }
+}
+
+// With the extended signs, a prosign sent is answered by its name, in
+// either case, and scores as one character.
+TEST(MaterialAudioTest, AProsignIsAnsweredByItsName) {
+    testing::TempWorkingDir dir;
+    testing::CallLog log;
+    testing::FakeWindow window(log);
+    testing::FakeSound sound(log);
+    TrialController controller(window, sound, [] { return 5u; });
+    controller.FormCreate();
+    Preferences preferences;
+    preferences.extendedSigns = true;
+    controller.SetPreferences(preferences);
+    controller.SetMaterial(testing::MadeBy(QsoKind(MaterialData()), "ragchew"));
+    window.SpinText(Setting::GroupLength) = "1";
+    char enter = kEnterKey;
+    controller.Edit1Keypress(enter);
+    // The first two phrases of a ragchew, the second ending with <KN>.
+    window.TypeAnswer(ShowProsigns(controller.SentText()));
+    controller.Edit1Keypress(enter = kEnterKey);
+    const std::string sent = controller.SentText();
+    ASSERT_EQ(sent.back(), static_cast<char>(kProsignKN)) << ShowProsigns(sent);
+    std::string typed = ShowProsigns(sent);
+    typed.replace(typed.size() - 4, 4, "<kn>");
+    window.TypeAnswer(typed);
+    controller.Edit1Keypress(enter = kEnterKey);
+    EXPECT_EQ(window.Label(ScoreLabel::Penalty), "\x8c\xb8\x93\x5f\x81\x46" "0");
+    EXPECT_EQ(window.Label(ScoreLabel::Wrong), "\x8c\xeb\x8e\x9a\x81\x46" "0");
 }
 
 }  // namespace
