@@ -90,7 +90,7 @@ std::shared_ptr<const ItemList> LoadCallList(const std::string& path, const JobC
 }
 
 Callsigns::Callsigns(std::string_view choice, std::shared_ptr<const ItemList> calls)
-    : id_{std::string(kCallsignsKey), std::string(choice)},
+    : id_{std::string(kCallsignsKind), std::string(choice)},
       draw_(std::move(calls), true),
       portable_(choice == kPortableChoice) {}
 
@@ -126,7 +126,7 @@ std::string Callsigns::Next(RandomSource& random, const DrawRequest& request) {
 
 MaterialKind CallsignsKind(std::string scpPath) {
     auto cache = std::make_shared<CallListCache>(std::move(scpPath));
-    return {std::string(kCallsignsKey), "Callsigns",
+    return {std::string(kCallsignsKind), "Callsigns",
             [cache](std::string_view choice, std::string_view, MaterialProblem& problem) -> std::unique_ptr<Material> {
                 if (!choice.empty() && choice != kPortableChoice) {
                     problem = MaterialProblem::BadChoice;

@@ -33,7 +33,7 @@
 
 namespace rivek {
 
-inline constexpr std::string_view kCallsignsKey = "callsigns";
+inline constexpr std::string_view kCallsignsKind = "callsigns";
 inline constexpr std::string_view kPortableChoice = "portable";
 // Where Debian's hamradio-files puts the list.
 inline constexpr const char* kMasterScpPath = "/usr/share/hamradio-files/MASTER.SCP";

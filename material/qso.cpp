@@ -83,7 +83,7 @@ std::shared_ptr<const QsoPhrases> ReadQsoPhrases(const std::vector<std::string>&
 }
 
 Qso::Qso(std::string_view choice, std::shared_ptr<const QsoPhrases> phrases, bool contest, bool cut)
-    : id_{std::string(kQsoKey), std::string(choice)}, phrases_(std::move(phrases)), contest_(contest), cut_(cut) {}
+    : id_{std::string(kQsoKind), std::string(choice)}, phrases_(std::move(phrases)), contest_(contest), cut_(cut) {}
 
 std::string Qso::Cut(std::string digits) const {
     if (!cut_) return digits;
@@ -154,7 +154,7 @@ std::string Qso::Next(RandomSource& random, const DrawRequest& request) {
 }
 
 MaterialKind QsoKind(std::string dataFolder) {
-    return {std::string(kQsoKey), "QSO",
+    return {std::string(kQsoKind), "QSO",
             [folder = std::move(dataFolder)](std::string_view choice, std::string_view,
                                              MaterialProblem& problem) -> std::unique_ptr<Material> {
                 std::string_view style = choice;

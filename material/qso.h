@@ -29,7 +29,7 @@
 
 namespace rivek {
 
-inline constexpr std::string_view kQsoKey = "qso";
+inline constexpr std::string_view kQsoKind = "qso";
 
 // The phrases of qso-phrases.txt, in the core's text: each section's
 // entries, and for [RAGCHEW] and [CONTEST] each line's alternatives.

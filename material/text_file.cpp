@@ -124,7 +124,7 @@ std::string SentenceText(std::string_view utf8) {
 }
 
 TextFile::TextFile(std::string_view path, std::string utf8, std::vector<TextSentence> sentences, std::size_t next)
-    : id_{std::string(kTextKey), std::string(path)},
+    : id_{std::string(kTextKind), std::string(path)},
       utf8_(std::move(utf8)),
       sentences_(std::move(sentences)),
       next_(next < sentences_.size() ? next : 0) {}
@@ -157,7 +157,7 @@ std::string TextFile::Position() const {
 }
 
 MaterialKind TextFileKind() {
-    return {std::string(kTextKey), "Text",
+    return {std::string(kTextKind), "Text",
             [](std::string_view path, std::string_view position, MaterialProblem& problem) -> std::unique_ptr<Material> {
                 if (path.empty() || path.find('\0') != std::string_view::npos) {
                     problem = MaterialProblem::BadChoice;

@@ -33,7 +33,7 @@
 
 namespace rivek {
 
-inline constexpr std::string_view kTextKey = "text";
+inline constexpr std::string_view kTextKind = "text";
 inline constexpr std::size_t kTextFileReadLimit = 32 * 1024 * 1024;
 inline constexpr std::size_t kMaxSentenceBytes = 300;
 

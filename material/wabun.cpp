@@ -42,7 +42,7 @@ bool MarksInPlace(std::string_view kana) {
 }
 
 MaterialKind WabunKind(std::string dataFolder) {
-    return {std::string(kWabunKey), "Wabun",
+    return {std::string(kWabunKind), "Wabun",
             [folder = std::move(dataFolder)](std::string_view choice, std::string_view,
                                              MaterialProblem& problem) -> std::unique_ptr<Material> {
                 const std::string_view section = SectionOf(choice);

@@ -23,7 +23,7 @@
 
 namespace rivek {
 
-inline constexpr std::string_view kWabunKey = "wabun";
+inline constexpr std::string_view kWabunKind = "wabun";
 
 // Whether a kana text (code page 932) has its marks where they belong:
 // ﾞ only after ｳ, ｶ to ﾄ and ﾊ to ﾎ; ﾟ only after ﾊ to ﾎ; never first.
@@ -32,7 +32,7 @@ bool MarksInPlace(std::string_view kana);
 class Wabun final : public Material {
 public:
     Wabun(std::string_view choice, std::shared_ptr<const ItemList> items)
-        : id_{std::string(kWabunKey), std::string(choice)}, draw_(std::move(items), false) {}
+        : id_{std::string(kWabunKind), std::string(choice)}, draw_(std::move(items), false) {}
 
     const MaterialId& Id() const override { return id_; }
     std::string Next(RandomSource& random, const DrawRequest& request) override { return draw_.Draw(random, request); }

@@ -28,7 +28,7 @@ constexpr Level kLevels[] = {
 }  // namespace
 
 MaterialKind WordsKind(std::string dataFolder) {
-    return {std::string(kWordsKey), "Words",
+    return {std::string(kWordsKind), "Words",
             [folder = std::move(dataFolder)](std::string_view choice, std::string_view,
                                              MaterialProblem& problem) -> std::unique_ptr<Material> {
                 if (choice.empty()) choice = kLevels[0].choice;

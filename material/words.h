@@ -22,12 +22,12 @@
 
 namespace rivek {
 
-inline constexpr std::string_view kWordsKey = "words";
+inline constexpr std::string_view kWordsKind = "words";
 
 class Words final : public Material {
 public:
     Words(std::string_view choice, std::shared_ptr<const ItemList> items)
-        : id_{std::string(kWordsKey), std::string(choice)}, draw_(std::move(items), true) {}
+        : id_{std::string(kWordsKind), std::string(choice)}, draw_(std::move(items), true) {}
 
     const MaterialId& Id() const override { return id_; }
     std::string Next(RandomSource& random, const DrawRequest& request) override { return draw_.Draw(random, request); }

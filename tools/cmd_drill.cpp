@@ -410,8 +410,8 @@ constexpr std::string_view kMaterialNames = "groups, words, callsigns, qso, text
 // program. For any material but groups, --pool or --chars is the Koch
 // lesson that the draw keeps to. An exit status on bad input.
 std::variant<std::unique_ptr<Material>, int> MakeMaterial(DrillOptions& options, const CodeTable& table) {
-    const MaterialId id = MaterialId::FromText(options.material.value_or(std::string(kRandomGroupsKey)));
-    if (id.Kind == kRandomGroupsKey) {
+    const MaterialId id = MaterialId::FromText(options.material.value_or(std::string(kRandomGroupsKind)));
+    if (id.Kind == kRandomGroupsKind) {
         if (!id.Choice.empty()) return UsageError("give the characters of groups with --pool or --chars");
         CharPool pool;
         if (const auto status = LoadPool(options, table, pool)) return *status;
@@ -434,13 +434,13 @@ std::variant<std::unique_ptr<Material>, int> MakeMaterial(DrillOptions& options,
     case MaterialProblem::None: return std::move(made.Made);
     case MaterialProblem::UnknownKind:
     case MaterialProblem::BadChoice:
-        if (id.Kind == kTextKey) {
+        if (id.Kind == kTextKind) {
             return BadInput(id.Choice.empty() ? std::string("text needs a file: --material text:FILE")
                                               : "'" + id.Choice + "' has no sentence to send");
         }
         return BadInput("no material '" + *options.material + "'; see --help for the choices of " + id.Kind);
     case MaterialProblem::Unreadable:
-        if (id.Kind == kTextKey) return BadInput("cannot read '" + id.Choice + "': not a readable file");
+        if (id.Kind == kTextKind) return BadInput("cannot read '" + id.Choice + "': not a readable file");
         return BadInput("cannot read the lists of '" + id.Kind + "' in " + MaterialDataFolder() +
                         " (is Rivek installed whole?)");
     }
@@ -663,7 +663,7 @@ int RunDrill(const std::vector<std::string>& args) {
     if (const int* status = std::get_if<int>(&made)) return *status;
     Material& material = *std::get<std::unique_ptr<Material>>(made);
     // The audio or the key would take the place of the text read.
-    if (material.Id().Kind == kTextKey) {
+    if (material.Id().Kind == kTextKind) {
         for (const std::string* path : {&request.out, request.keyPath ? &*request.keyPath : nullptr}) {
             if (path != nullptr && SameOutputFile(*path, material.Id().Choice)) {
                 return BadInput("'" + *path + "' is the text the material reads; write to another file" +
