@@ -16,7 +16,10 @@
 #include "material/text_file.h"
 #include "material/wabun.h"
 #include "material/words.h"
+#include "material/random_groups.h"
 #include "morse/signs.h"
+#include "morse/timing.h"
+#include "tone/wave_builder.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -151,5 +154,47 @@ void BM_LoadMasterScp(benchmark::State& state) {
 BENCHMARK(BM_LoadMasterScp)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Enter to sound, the controller's part of it: the next text drawn,
+// encoded and built into its image at speed 100, 800 Hz, as a trial does.
+// Five words (about 25 characters with their gaps) against a group of 25
+// characters of the mixed set: the words' trial should take no longer.
+void TrialImage(benchmark::State& state, rivek::Material& material, std::int32_t count) {
+    rivek::CodeTable table;
+    rivek::ResetCodeTable(table);
+    rivek::RandomSource random(1);
+    rivek::DrawRequest request;
+    request.Count = count;
+    request.Codes = &table;
+    rivek::TimingList timing;
+    rivek::WaveStream wave;
+    std::int64_t characters = 0;
+    for (auto _ : state) {
+        const std::string text = material.Next(random, request);
+        rivek::StartTiming(timing);
+        rivek::BuildTiming(timing, table, text, rivek::TimingOptions{material.SendsWords()});
+        rivek::BuildWave(wave, timing.Durations(), 800, 100);
+        benchmark::DoNotOptimize(wave.data());
+        characters += static_cast<std::int64_t>(text.size());
+    }
+    state.counters["characters"] =
+        benchmark::Counter(static_cast<double>(characters), benchmark::Counter::kAvgIterations);
+}
+
+void BM_EnterToSoundFiveWords(benchmark::State& state) {
+    const std::unique_ptr<rivek::Material> words = Made(rivek::WordsKind(DataFolder()), "1000");
+    if (!words) {
+        state.SkipWithError("the material cannot be made (data files beside the benchmark?)");
+        return;
+    }
+    TrialImage(state, *words, 5);
+}
+BENCHMARK(BM_EnterToSoundFiveWords)->Unit(benchmark::kMicrosecond);
+
+void BM_EnterToSoundGroupOf25(benchmark::State& state) {
+    rivek::RandomGroups groups("KMURESNAPTLWI.JZFOY,VG5Q92H38B?47C1D60X");
+    TrialImage(state, groups, 25);
+}
+BENCHMARK(BM_EnterToSoundGroupOf25)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
