@@ -557,7 +557,7 @@ TEST(MaterialNamesTest, NamesEachMaterialForTheUser) {
         {"a long pool", "groups:" + std::string(25, 'E'), QString(23, QLatin1Char('E')) + QStringLiteral("…")},
         {"no pool", "groups:", QStringLiteral("(empty pool)")},
         {"another kind, by its title", "reading:CQ DE", QStringLiteral("Reading")},
-        {"a kind this Rivek does not know", "words:500", QStringLiteral("words:500")},
+        {"a kind this Rivek does not know", "radio:500", QStringLiteral("radio:500")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
