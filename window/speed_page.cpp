@@ -132,21 +132,28 @@ void SpeedPage::Redraw() {
                                : tr("Times as measured, from the end of each character's sound to its key.");
 
     const double dot = DotMs(gradeSpeedCpm_);
-    const QString grades = tr("Grades at %1 characters a minute: within one dot (%2 ms) instant, within two good.")
-                               .arg(gradeSpeedCpm_)
-                               .arg(dot, 0, 'f', 0);
+    // Grades need a speed: the filter's, or the one most characters were
+    // timed at; before any time there is none to name.
+    const QString grades =
+        gradeSpeedCpm_ > 0
+            ? tr("Grades at %1 characters a minute: within one dot (%2 ms) instant, within two good.")
+                  .arg(gradeSpeedCpm_)
+                  .arg(dot, 0, 'f', 0)
+            : QString();
     if (summary_.Timed == 0) {
-        overview_->setText(tr("No character has been timed yet. Every character typed right is timed from the "
+        overview_->setText(QString(tr("No character has been timed yet. Every character typed right is timed from the "
                               "end of its sound to its key, while Record History is on.") +
-                           QLatin1Char(' ') + grades);
+                           QLatin1Char(' ') + grades).trimmed());
     } else {
-        overview_->setText(tr("%1 characters timed. Median time %2 ms; median copy-behind: %3.")
+        overview_->setText(QString(tr("%1 characters timed. Median time %2 ms; median copy-behind: %3.")
                                .arg(summary_.Timed)
                                .arg(Shown(summary_.MedianMs.value_or(0)))
                                .arg(summary_.CopyBehindMedian.value_or(0)) +
-                           QLatin1Char(' ') + basis + QLatin1Char(' ') + grades);
+                           QLatin1Char(' ') + basis + QLatin1Char(' ') + grades).trimmed());
     }
 
+    // An empty table says nothing the chart's title does not.
+    table_->setVisible(!summary_.Characters.empty());
     table_->setRowCount(static_cast<int>(summary_.Characters.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
         const CharacterSpeed& c = summary_.Characters[static_cast<std::size_t>(row)];
