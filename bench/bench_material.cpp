@@ -149,7 +149,8 @@ void BM_LoadMasterScp(benchmark::State& state) {
         const auto list = rivek::LoadCallList(rivek::kMasterScpPath);
         calls = list ? list->Size() : 0;
     }
-    state.counters["calls"] = static_cast<double>(calls);
+    // A label, not a counter: the CSV report needs every counter in every run.
+    state.SetLabel(std::to_string(calls) + " calls");
 }
 BENCHMARK(BM_LoadMasterScp)->Unit(benchmark::kMillisecond);
 
@@ -177,8 +178,9 @@ void TrialImage(benchmark::State& state, rivek::Material& material, std::int32_t
         benchmark::DoNotOptimize(wave.data());
         characters += static_cast<std::int64_t>(text.size());
     }
-    state.counters["characters"] =
-        benchmark::Counter(static_cast<double>(characters), benchmark::Counter::kAvgIterations);
+    // Characters a trial as a label, for the CSV report needs the same counters in every run.
+    const double perTrial = state.iterations() ? static_cast<double>(characters) / static_cast<double>(state.iterations()) : 0.0;
+    state.SetLabel(std::to_string(static_cast<long>(perTrial + 0.5)) + " characters a trial");
 }
 
 void BM_EnterToSoundFiveWords(benchmark::State& state) {
