@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,10 @@ struct Owned {
     ~Owned() { testing::End(pid, SIGKILL); }
 };
 
+std::chrono::steady_clock::time_point Deadline(std::chrono::seconds from_now) {
+    return std::chrono::steady_clock::now() + from_now;
+}
+
 // Runs a command line through the shell, at most five seconds; its output.
 std::string Capture(const std::string& line) { return testing::Shell("timeout 5 " + line + " 2>/dev/null"); }
 
@@ -77,7 +82,8 @@ protected:
         display_.pid = testing::Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
                                       numberFile);
         std::string number;
-        for (int i = 0; i < 1000 && number.find('\n') == std::string::npos; ++i) {
+        for (const auto end = Deadline(30s);
+             number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end;) {
             std::this_thread::sleep_for(10ms);
             number = testing::TempDir::ReadFile(numberFile);
         }
@@ -118,8 +124,11 @@ protected:
 
     // Waits for rivek's window, then types 1234 over the frequency.
     void ChangeFrequencyTo1234() {
+        // Liveness limits, not measures: on a loaded machine starting Qt
+        // and spawning each xdotool can take seconds, so the waits run to a
+        // deadline rather than a count of tries.
         std::string window;
-        for (int i = 0; i < 100 && window.empty(); ++i) {
+        for (const auto end = Deadline(30s); window.empty() && std::chrono::steady_clock::now() < end;) {
             window = X("xdotool search --onlyvisible --name '^Rivek$'");
             if (window.empty()) std::this_thread::sleep_for(100ms);
         }
@@ -134,17 +143,30 @@ protected:
         X("xdotool type --delay 50 1234");
         X("xdotool key --delay 50 ctrl+a ctrl+c");
         std::string copied;
-        for (int i = 0; i < 100 && copied != "1234"; ++i) {
+        for (const auto end = Deadline(30s); copied != "1234" && std::chrono::steady_clock::now() < end;) {
             std::this_thread::sleep_for(50ms);
             copied = X("xclip -o -selection clipboard");
         }
         ASSERT_EQ(copied, "1234") << "the frequency field did not take the keys";
     }
 
-    // Waits for rivek to end, at most ten seconds; its exit status, or -1.
+    // Opens the File menu by its access key and waits for its popup (a
+    // second visible window of rivek's), so that the key after it reaches
+    // the menu and not the field behind it, however slowly the menu opens.
+    void OpenFileMenu() {
+        X("xdotool key alt+f");
+        for (const auto end = Deadline(30s); std::chrono::steady_clock::now() < end;) {
+            const std::string windows = X("xdotool search --onlyvisible --class rivek");
+            if (std::count(windows.begin(), windows.end(), '\n') >= 2) return;
+            std::this_thread::sleep_for(50ms);
+        }
+        ADD_FAILURE() << "the File menu did not open";
+    }
+
+    // Waits for rivek to end, at most thirty seconds; its exit status, or -1.
     int WaitForRivek() {
         int status = 0;
-        for (int i = 0; i < 1000; ++i) {
+        for (const auto end = Deadline(30s); std::chrono::steady_clock::now() < end;) {
             if (::waitpid(rivek_.pid, &status, WNOHANG) == rivek_.pid) {
                 rivek_.pid = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -187,7 +209,7 @@ TEST_P(SessionEndTest, SavesTheChangedSettingsOnce) {
     EXPECT_EQ(watch.Writes(), 0);
 
     switch (c.ending) {
-    case Ending::FileExit: X("xdotool key --delay 200 alt+f x"); break;
+    case Ending::FileExit: OpenFileMenu(); X("xdotool key x"); break;
     case Ending::Sigterm: ::kill(rivek_.pid, SIGTERM); break;
     case Ending::Sighup: ::kill(rivek_.pid, SIGHUP); break;
     case Ending::Sigint: ::kill(rivek_.pid, SIGINT); break;
