@@ -222,10 +222,14 @@ void TrialController::KeepTrial(const TrialScore& score, std::string sent, std::
 void TrialController::HearAgain() {
     // Reset's stop ends the last group for good: a new drill has nothing
     // to hear again until its first Enter.
-    if (counters_.TrialNo == 0 || !imageWhole_ || waveStream_.empty()) return;
+    if (!CanHearAgain()) return;
     sound_.Stop();
     sound_.Play(waveStream_);
     if (!paused_) ++groupSent_.replays;
+}
+
+bool TrialController::CanHearAgain() const {
+    return counters_.TrialNo != 0 && imageWhole_ && !waveStream_.empty();
 }
 
 void TrialController::ReloadCharPool() {

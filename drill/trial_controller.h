@@ -88,6 +88,8 @@ public:
     // answer it plays the group just corrected, uncounted. Does nothing
     // before the first group of a drill (start-up, Reset) and after close.
     void HearAgain();
+    // Whether HearAgain() would sound a group now.
+    bool CanHearAgain() const;
     // Practice > Character Set: "Rivek.dat" is read again by the start-up
     // rules; the next group draws from the new pool, the group sounding
     // keeps its sound and is recorded with the material it was drawn from.

@@ -266,6 +266,9 @@ void TForm1::CreateMenu() {
 }
 
 void TForm1::PlaceWindow() {
+    // The designed size is also the least: smaller, the frame would cut off
+    // the result box and the answer field, which stand at fixed places.
+    setMinimumSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
     resize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
     // At its place where the desktop has room for it, otherwise moved in
     // just far enough to lie on the desktop.
@@ -281,7 +284,9 @@ void TForm1::PlaceWindow() {
 void TForm1::Attach(TrialController& controller) {
     controller_ = &controller;
     Edit1->SetKeyPressHandler([this](char& key) {
+        const bool enter = key == kEnterKey;
         Guarded([&] { controller_->Edit1Keypress(key); });
+        if (enter) AfterStep();
     });
     Edit1->SetTextKeyedHandler([this](std::uint64_t stampMs) {
         const std::int64_t whenUs = EventMomentUs(stampMs, MonotonicMicroseconds());
@@ -289,6 +294,7 @@ void TForm1::Attach(TrialController& controller) {
     });
     connect(Button1, &QPushButton::clicked, this, [this] {
         Guarded([this] { controller_->Button1Click(); });
+        AfterStep();
     });
     // Any change of state, by mouse, keyboard or program.
     connect(CheckBox1, &QCheckBox::toggled, this, [this] {
@@ -312,6 +318,13 @@ void TForm1::Guarded(Operation&& operation) {
         message = tr("Rivek could not finish this step. The drill goes on from where it was.");
     }
     QMessageBox::critical(this, windowTitle(), message);
+}
+
+void TForm1::AfterStep() {
+    // A paused drill waits for Enter: the empty field says so in the grey
+    // of a placeholder, which is no text of the answer.
+    Edit1->setPlaceholderText(controller_->Paused() ? tr("Enter: next group") : QString());
+    emit Stepped();
 }
 
 QUrl TForm1::SupportPageAddress() {

@@ -106,6 +106,11 @@ public:
     void RepaintNow() override;
     bool NumeralsAbbreviated() const override;
 
+signals:
+    // An Enter in the answer field or Reset has been handled: the drill may
+    // have sent, scored or paused.
+    void Stepped();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -129,6 +134,8 @@ private:
     // (Preferences > Window), or as designed.
     void ShowLabelsInEnglish(bool english);
     void PlaceLineNames();
+    // After an Enter or Reset: the prompt of a paused drill, then Stepped.
+    void AfterStep();
     // The modal box with the guide's path and a button that copies it,
     // after `why`, a sentence.
     void ShowGuidePath(const QString& why);

@@ -20,6 +20,7 @@
 #include "window/preferences_store.h"
 #include "window/session_end.h"
 #include "window/translations.h"
+#include "window/window_fonts.h"
 
 // The program plays through libpulse. scripts/measure builds the same entry
 // with the earlier Qt Multimedia back end (rivek_qt_sound) to compare them.
@@ -54,6 +55,9 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     rivek::CloseDisplayProbe();  // Qt has its own connection now
     translations.Install();
+    // Latin text of the menus and dialogs in a proportional face, also
+    // where the locale's first choice is a typewriter's.
+    QApplication::setFont(rivek::InterfaceFont(QApplication::font()));
     // Ties the window to the desktop entry (icon, name) on Wayland too.
     QGuiApplication::setDesktopFileName(QStringLiteral("rivek"));
 
@@ -81,6 +85,7 @@ int main(int argc, char* argv[]) {
         form1, controller, history,
         [&form1](const rivek::Preferences& changed) { form1.ChangePreferences(changed); },
         QString::fromStdString(historyFile.string()), rivek::ReadExampleSets(rivek::ExampleSetsFolder()));
+    practice.KeepPlacesIn(preferences);  // the statistics window's place
     rivek::SessionEnd sessionEnd(form1);  // signals, logout, a lost display
     form1.show();
     const int status = application.exec();

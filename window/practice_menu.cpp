@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
@@ -14,19 +16,25 @@
 #include <QTimer>
 
 #include <algorithm>
-
+#include <optional>
 #include <utility>
 
 #include "drill/trial_controller.h"
 #include "window/character_set_menu.h"
+#include "window/form1.h"
 #include "window/history_feed.h"
 #include "window/history_messages.h"
 #include "window/material_menu.h"
+#include "window/preferences_store.h"
 #include "window/statistics_window.h"
 #include "window/typing_baseline_dialog.h"
+#include "window/window_place.h"
 
 namespace rivek {
 namespace {
+
+// The statistics window's name among the places kept.
+constexpr char kStatisticsPlace[] = "Statistics";
 
 QAction* Item(QMenu* menu, const char* name, const QString& caption, Qt::Key key = Qt::Key_unknown) {
     QAction* action = menu->addAction(caption);
@@ -53,21 +61,29 @@ QString ForTheUser(QString path) {
 }  // namespace
 
 void PracticeMenu::PlaceBesideWindow(QWidget& other) const {
-    // On the side of the main window with more room, as far from it as the
-    // screen allows, so that it hides as little of the drill as it can.
     const QScreen* screen = window_.screen();
     if (screen == nullptr) return;
-    const QRect room = screen->availableGeometry();
-    const QRect main = window_.frameGeometry();
-    constexpr int kGap = 8;  // [pixels]
-    const int width = other.frameGeometry().width();
-    const int height = other.frameGeometry().height();
-    const int right = std::min(main.right() + 1 + kGap, room.right() + 1 - width);
-    const int left = std::max(main.left() - kGap - width, room.left());
-    const bool onTheRight = room.right() - main.right() >= main.left() - room.left();
-    const int x = std::max(room.left(), onTheRight ? right : left);
-    const int y = std::clamp(main.top(), room.top(), std::max(room.top(), room.bottom() + 1 - height));
-    other.move(x, y);
+    // The frame a window manager puts around the other window is not known
+    // before it shows; it is taken to be as wide as the main window's.
+    const QRect mainFrame = window_.frameGeometry();
+    const QRect mainInside = window_.geometry();
+    const QMargins frame(mainInside.left() - mainFrame.left(), mainInside.top() - mainFrame.top(),
+                         mainFrame.right() - mainInside.right(), mainFrame.bottom() - mainInside.bottom());
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QRect place = PlaceBeside(mainFrame, other.size() + frameSize, other.minimumSizeHint() + frameSize,
+                                    screen->availableGeometry());
+    other.setGeometry(place.marginsRemoved(frame));
+}
+
+void PracticeMenu::KeepStatisticsPlace() const {
+    // A place that cannot be kept is not worth a box: the window opens
+    // beside the main window next time.
+    if (places_ != nullptr && statistics_) places_->SavePlace(kStatisticsPlace, statistics_->geometry());
+}
+
+bool PracticeMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == statistics_.data() && event->type() == QEvent::Hide) KeepStatisticsPlace();
+    return QObject::eventFilter(watched, event);
 }
 
 PracticeMenu::PracticeMenu(QMainWindow& window, TrialController& controller, HistoryFeed& history,
@@ -115,12 +131,16 @@ PracticeMenu::PracticeMenu(QMainWindow& window, TrialController& controller, His
     characterSets_ = new CharacterSetMenu(*CharacterSet1, controller_, history_, std::move(sets), window_);
     material_ = new MaterialMenu(*Practice1, window_, controller_, history_, *characterSets_, changePreferences_,
                                  std::move(kinds));
+    // Hear Again follows the drill: off until its first group.
+    if (auto* form = qobject_cast<TForm1*>(&window_)) connect(form, &TForm1::Stepped, this, &PracticeMenu::ShowSwitches);
     ShowSwitches();
 }
 
 PracticeMenu::~PracticeMenu() {
     // The statistics window and the menu go while the controller and the
-    // history they read from are still there.
+    // history they read from are still there; an open statistics window
+    // keeps its place for the next run.
+    if (statistics_ && statistics_->isVisible()) KeepStatisticsPlace();
     delete clearingProgress_.data();
     delete statistics_.data();
     delete material_;
@@ -134,6 +154,7 @@ void PracticeMenu::ShowSwitches() {
     PauseAfterAnswer1->setChecked(preferences.pauseAfterAnswer);
     WeakCharacters1->setChecked(preferences.weakCharacters);
     RecordHistory1->setChecked(preferences.recordHistory);
+    HearAgain1->setEnabled(controller_.CanHearAgain());
 }
 
 void PracticeMenu::Switch(bool Preferences::*option) {
@@ -167,7 +188,16 @@ void PracticeMenu::Statistics1Click() {
                                            material_->Kinds());
         statistics_->setAttribute(Qt::WA_QuitOnClose, false);
         connect(characterSets_, &CharacterSetMenu::PoolChanged, statistics_.data(), &StatisticsWindow::Refresh);
-        PlaceBesideWindow(*statistics_);
+        std::optional<QRect> kept = places_ != nullptr ? places_->LoadPlace(kStatisticsPlace) : std::nullopt;
+        QList<QRect> rooms;
+        for (const QScreen* screen : QGuiApplication::screens()) rooms << screen->availableGeometry();
+        if (kept && StillOnScreen(*kept, rooms)) {
+            statistics_->setGeometry(kept->x(), kept->y(), std::max(kept->width(), statistics_->minimumSizeHint().width()),
+                                     std::max(kept->height(), statistics_->minimumSizeHint().height()));
+        } else {
+            PlaceBesideWindow(*statistics_);
+        }
+        statistics_->installEventFilter(this);
     }
     statistics_->show();
     statistics_->raise();

@@ -29,6 +29,7 @@ namespace rivek {
 class CharacterSetMenu;
 class MaterialMenu;
 class HistoryFeed;
+class PreferencesStore;
 class StatisticsWindow;
 class TrialController;
 
@@ -46,9 +47,17 @@ public:
                  MaterialKinds kinds = RivekMaterialKinds());
     ~PracticeMenu() override;
 
+    // Where the statistics window's place and size are kept between runs;
+    // it must outlive this object. Without it the window opens beside the
+    // main window each run.
+    void KeepPlacesIn(PreferencesStore& store) { places_ = &store; }
+
     // The commands.
-    void HearAgain1Click();         // F6
-    void Statistics1Click();        // F7: opens the window, or raises it
+    void HearAgain1Click();         // F6; off until the drill has sent a group
+    void Statistics1Click();        // F7: opens the window, or raises it. The
+                                    // first time in a run it opens where it
+                                    // stood last, if that is on a screen,
+                                    // else beside the main window
     void PauseAfterAnswer1Click();  // F9
     void WeakCharacters1Click();
     void RecordHistory1Click();
@@ -67,7 +76,8 @@ public:
     StatisticsWindow* Statistics() const;
     CharacterSetMenu& CharacterSets() const { return *characterSets_; }
     MaterialMenu& Material() const { return *material_; }
-    // The switches' ticks as the controller's preferences stand.
+    // The switches' ticks as the controller's preferences stand, and Hear
+    // Again on once there is a group to hear.
     void ShowSwitches();
 
 signals:
@@ -78,12 +88,15 @@ private:
     void ClearEnded(bool cleared);
     void Switch(bool Preferences::*option);
     void PlaceBesideWindow(QWidget& other) const;
+    void KeepStatisticsPlace() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QMainWindow& window_;
     TrialController& controller_;
     HistoryFeed& history_;
     PreferencesChange changePreferences_;
     const QString historyFile_;
+    PreferencesStore* places_ = nullptr;
 
     // Guarded: the window may have taken them down with itself already.
     QPointer<QMenu> Practice1;

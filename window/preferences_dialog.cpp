@@ -98,7 +98,8 @@ void PreferencesDialog::CreateSoundGroup(QVBoxLayout* layout) {
     riseTime_->setRange(0, kMaxRiseTimeMs);
     riseTime_->setSuffix(tr(" ms", "milliseconds, after the rise time"));
     form->addRow(tr("&Rise and fall time:"), riseTime_);
-    form->addRow(Hint(tr("0 ms keys hard, as Rivek always has; 5 ms sounds without clicks."), group));
+    form->addRow(Hint(tr("0 ms: each tone starts and stops at once, with a click at every edge. "
+                         "5 ms: each tone swells in and fades out, a clean tone without clicks."), group));
 
     volumeSlider_ = Named(new QSlider(Qt::Horizontal, group), "VolumeSlider");
     volumeSlider_->setRange(0, kMaxVolumePercent);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,6 +51,8 @@ std::string Decoded(const std::optional<std::string>& text) {
 }
 constexpr Key kEnglishLabels{"Window", "EnglishLabels"};
 constexpr Key kTypingBaseline{"Practice", "TypingBaselineMs"};
+// The places of Rivek's other windows, each under its own name.
+constexpr std::string_view kWindowsSection = "Windows";
 
 std::string_view Trimmed(std::string_view text) {
     constexpr std::string_view kSpace = " \t\r\f\v";
@@ -185,6 +188,33 @@ std::string WithValues(std::string_view old, const std::vector<std::pair<Key, st
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// Sets the keys to their values in the file, by the rules of Save().
+PreferencesSaveResult SaveValues(const QString& file, const std::vector<std::pair<Key, std::string>>& values) {
+    using Outcome = PreferencesSaveOutcome;
+    const std::string path = LocalPath(file);
+    if (path.empty() || !MakeFolders(std::filesystem::path(path).parent_path().string())) return {Outcome::Failed};
+    // The lines that stand are kept; what stands must be a file that reads
+    // whole, or nothing at all.
+    std::string old;
+    if (const std::optional<SavedFile> standing = ReadSavedFile(path, kPreferencesReadLimit)) {
+        old = standing->bytes;
+    } else if (struct stat info {}; ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                                    static_cast<std::size_t>(info.st_size) > kPreferencesReadLimit) {
+        return {Outcome::TooLarge};
+    }
+    // Anything else that did not read (a link not followed, no regular
+    // file) the save refuses in turn, and says why.
+    const std::string text = WithValues(old, values);
+    switch (SaveFileReplacing(path, text).outcome) {
+    case SaveOutcome::Saved: return {Outcome::Saved};
+    case SaveOutcome::LinkNotFollowed: return {Outcome::LinkNotFollowed};
+    case SaveOutcome::NotAFile: return {Outcome::NotAFile};
+    case SaveOutcome::ReadOnly: return {Outcome::ReadOnly};
+    case SaveOutcome::Failed: break;
+    }
+    return {Outcome::Failed};
+}
+
 }  // namespace
 
 QString PreferencesStore::DefaultPath() {
@@ -217,20 +247,6 @@ Preferences PreferencesStore::Load() const {
 }
 
 PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) const {
-    using Outcome = PreferencesSaveOutcome;
-    const std::string path = LocalPath(path_);
-    if (path.empty() || !MakeFolders(std::filesystem::path(path).parent_path().string())) return {Outcome::Failed};
-    // The lines that stand are kept; what stands must be a file that reads
-    // whole, or nothing at all.
-    std::string old;
-    if (const std::optional<SavedFile> standing = ReadSavedFile(path, kPreferencesReadLimit)) {
-        old = standing->bytes;
-    } else if (struct stat info {}; ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                                    static_cast<std::size_t>(info.st_size) > kPreferencesReadLimit) {
-        return {Outcome::TooLarge};
-    }
-    // Anything else that did not read (a link not followed, no regular
-    // file) the save refuses in turn, and says why.
     const auto yesNo = [](bool on) { return std::string(on ? "true" : "false"); };
     std::vector<std::pair<Key, std::string>> values{
         {kEffectiveSpeed, std::to_string(preferences.wave.effectiveSpeedParis)},
@@ -247,15 +263,27 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) con
     if (preferences.typingBaselineMs > 0) {
         values.push_back({kTypingBaseline, std::to_string(preferences.typingBaselineMs)});
     }
-    const std::string text = WithValues(old, values);
-    switch (SaveFileReplacing(path, text).outcome) {
-    case SaveOutcome::Saved: return {Outcome::Saved};
-    case SaveOutcome::LinkNotFollowed: return {Outcome::LinkNotFollowed};
-    case SaveOutcome::NotAFile: return {Outcome::NotAFile};
-    case SaveOutcome::ReadOnly: return {Outcome::ReadOnly};
-    case SaveOutcome::Failed: break;
-    }
-    return {Outcome::Failed};
+    return SaveValues(path_, values);
+}
+
+std::optional<QRect> PreferencesStore::LoadPlace(const char* window) const {
+    const std::optional<SavedFile> file = ReadSavedFile(LocalPath(path_), kPreferencesReadLimit);
+    if (!file) return std::nullopt;
+    const std::optional<std::string> text = TextAt(Lines(file->bytes), Key{kWindowsSection, window});
+    if (!text) return std::nullopt;
+    // Four whole numbers apart by blanks, nothing else.
+    std::istringstream numbers(*text);
+    int x = 0, y = 0, width = 0, height = 0;
+    std::string rest;
+    if (!(numbers >> x >> y >> width >> height) || (numbers >> rest)) return std::nullopt;
+    if (width < 1 || height < 1) return std::nullopt;
+    return QRect(x, y, width, height);
+}
+
+PreferencesSaveResult PreferencesStore::SavePlace(const char* window, const QRect& place) const {
+    const std::string value = std::to_string(place.x()) + " " + std::to_string(place.y()) + " " +
+                              std::to_string(place.width()) + " " + std::to_string(place.height());
+    return SaveValues(path_, {{Key{kWindowsSection, window}, value}});
 }
 
 QString PreferencesStore::SaveFailureText(PreferencesSaveOutcome outcome) const {

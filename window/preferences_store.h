@@ -18,6 +18,8 @@
 //   SessionLength=endless   ; endless, groups:N or minutes:N
 //   [Window]
 //   EnglishLabels=false     ; the main window's labels in English
+//   [Windows]
+//   Statistics=x y width height   ; where the window last stood [pixels]
 //
 // The file is read and written by the rules of "Rivek.ini" (platform/files),
 // not by QSettings, which follows links wherever they lead, replaces a
@@ -31,9 +33,11 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QRect>
 #include <QString>
 
 #include <cstddef>
+#include <optional>
 
 #include "drill/preferences.h"
 
@@ -80,6 +84,14 @@ public:
     // Writes every field (other lines of the file stay), making the
     // folders that are missing. Unless Saved, nothing was written.
     PreferencesSaveResult Save(const Preferences& preferences) const;
+
+    // Where a window of Rivek's last stood, its frame's place and size
+    // [pixels], by its name under [Windows] ("Statistics"): nullopt when
+    // the file has none, or four whole numbers that make no window of at
+    // least 1 by 1 pixel.
+    std::optional<QRect> LoadPlace(const char* window) const;
+    // Keeps the place by the rules of Save(); every other line stays.
+    PreferencesSaveResult SavePlace(const char* window, const QRect& place) const;
 
     // What the window tells when a save did not happen: why, and that the
     // preferences apply until Rivek closes.

@@ -19,6 +19,8 @@
 
 namespace rivek {
 
+const QColor ResultBox::kMissingKanaTint(0xB4, 0xCC, 0xFF);
+
 ResultBox::ResultBox(QWidget* parent) : QTextEdit(parent), insertion_(document()) {
     setReadOnly(true);
     setAcceptRichText(false);
@@ -77,7 +79,24 @@ void ResultBox::AppendBold(std::string_view text, Rgb colour) {
     // left out.
     format.setFontUnderline(colour == kRed);
     format.setFontStrikeOut(colour == kBlue);
-    insertion_.insertText(shown, format);
+    if (colour != kBlue) {
+        insertion_.insertText(shown, format);
+        ScheduleFit();
+        return;
+    }
+    // A line through a kana merges with its strokes, so a missing kana (any
+    // character beyond ASCII) also stands on a tint, which shows in grey
+    // scale too; Latin letters, digits and signs keep the line alone.
+    QTextCharFormat tinted = format;
+    tinted.setBackground(kMissingKanaTint);
+    qsizetype start = 0;
+    while (start < shown.size()) {
+        const bool beyondAscii = shown[start].unicode() > 0x7F;
+        qsizetype end = start + 1;
+        while (end < shown.size() && (shown[end].unicode() > 0x7F) == beyondAscii) ++end;
+        insertion_.insertText(shown.mid(start, end - start), beyondAscii ? tinted : format);
+        start = end;
+    }
     ScheduleFit();
 }
 

@@ -5,9 +5,11 @@
 // Two things it adds to what the scoring asks for, so that the correction
 // can always be read:
 // - A cue that needs no colour vision: a red character (wrong or extra) is
-//   also underlined, a blue one (missing) also struck through. The colour
-//   carries the meaning in the scoring (kRed, kBlue in checking/scoring.h),
-//   so the box keys the cue on it; black stays plain.
+//   also underlined, a blue one (missing) also struck through, and a blue
+//   kana (any character beyond ASCII, whose strokes hide the line) also
+//   stands on a light blue tint, kMissingKanaTint. The colour carries the
+//   meaning in the scoring (kRed, kBlue in checking/scoring.h), so the box
+//   keys the cue on it; black stays plain.
 // - Room for both lines: when the two lines fit on one row each at the
 //   box's own font they are shown at it, exactly as always. Otherwise the
 //   content is shown at the largest smaller size at which they do, down to
@@ -18,6 +20,7 @@
 //   shown, and a longer line 2 goes on below the box's edge.
 #pragma once
 
+#include <QColor>
 #include <QTextEdit>
 
 #include <string_view>
@@ -30,6 +33,9 @@ class ResultBox : public QTextEdit, public ResultView {
     Q_OBJECT
 
 public:
+    // The background of a missing kana.
+    static const QColor kMissingKanaTint;
+
     // The smallest font the content is shown at [pixels].
     static constexpr int kSmallestFontHeight = 9;
 

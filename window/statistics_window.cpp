@@ -11,6 +11,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -37,13 +40,21 @@
 #include "window/material_names.h"
 #include "window/readable_colours.h"
 #include "window/speed_page.h"
+#include "window/window_fonts.h"
 
 namespace rivek {
 namespace {
 
-// How many characters the bar chart shows, the worst first; the table
-// lists them all.
+// How many characters the bar chart shows at most, the worst first; the
+// table lists them all. A narrow chart shows fewer, as many as it can name
+// whole: Qt Charts cuts a category's label to "…" when it is wider than the
+// category's share of the axis, less a padding on each side.
 constexpr std::size_t kCharactersCharted = 30;
+constexpr std::size_t kFewestCharted = 5;
+constexpr int kCategoryLabelPadding = 6;  // [pixels] a side, with a pixel to spare
+// What the chart takes beside its plot: the value axis's labels, the
+// margins [pixels].
+constexpr int kChartBesidePlot = 90;
 
 // A character of the history as the window shows it: its text, with the
 // space made visible.
@@ -215,9 +226,7 @@ void StatisticsWindow::CreateControls() {
     totals_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     totals_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     totals_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    totals_->resizeRowsToContents();
-    totals_->setFixedHeight(totals_->horizontalHeader()->sizeHint().height() + totals_->rowHeight(0) +
-                            totals_->rowHeight(1) + 2 * totals_->frameWidth());
+    FitTotals();
     layout->addWidget(totals_);
     // Material of items (words, calls): the share of them copied whole.
     items_ = new QLabel(this);
@@ -233,6 +242,7 @@ void StatisticsWindow::CreateControls() {
     characters_ = Table(characterPage, "Characters",
                         {tr("Character"), tr("Sent"), tr("Right"), tr("Missing"), tr("Taken for")});
     charactersChart_ = ChartView(characterPage, "CharactersChart");
+    charactersChart_->installEventFilter(this);
     characterPage->addWidget(characters_);
     characterPage->addWidget(charactersChart_);
     characterPage->setSizes({390, 350});
@@ -287,9 +297,25 @@ void StatisticsWindow::Refresh() {
     });
 }
 
+void StatisticsWindow::FitTotals() {
+    // The header and both rows whole. Measured again once the window is
+    // polished and shown, and at every change of font or style: before
+    // that the header measures short, and it stood cut off until a click
+    // laid the table out again.
+    totals_->resizeRowsToContents();
+    totals_->setFixedHeight(totals_->horizontalHeader()->sizeHint().height() + totals_->rowHeight(0) +
+                            totals_->rowHeight(1) + 2 * totals_->frameWidth());
+}
+
 void StatisticsWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    FitTotals();
     Refresh();
+}
+
+void StatisticsWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) FitTotals();
 }
 
 void StatisticsWindow::WaitUntilShown() { queries_->WaitUntilIdle(); }
@@ -390,14 +416,31 @@ void StatisticsWindow::ShowCharacters(const HistorySummary& summary) {
     }
     characters_->resizeColumnsToContents();
 
+    charted_ = summary.Characters;
+    ChartCharacters();
+}
+
+std::size_t StatisticsWindow::CharactersThatFit() const {
+    const QFont labels = WindowFont(QFontInfo(charactersChart_->font()).pixelSize());
+    const QFontMetrics metrics(labels);
+    int widest = 1;
+    for (std::size_t k = 0; k < std::min(charted_.size(), kCharactersCharted); ++k) {
+        widest = std::max(widest, metrics.horizontalAdvance(CharacterText(charted_[k].Sent)));
+    }
+    const int plot = std::max(0, charactersChart_->width() - kChartBesidePlot);
+    const auto fit = static_cast<std::size_t>(plot / (widest + 2 * kCategoryLabelPadding));
+    return std::clamp(fit, kFewestCharted, kCharactersCharted);
+}
+
+void StatisticsWindow::ChartCharacters() {
     // The errors of each character, wrong and missing stacked, as shares of
     // its sendings, in the correction's colours.
     QChart* chart = charactersChart_->chart();
     ClearChart(chart);
-    chart->setTitle(summary.Characters.empty() ? tr("No characters sent yet")
-                                               : tr("Errors of each character, the worst first"));
+    chartedCount_ = 0;
+    chart->setTitle(charted_.empty() ? tr("No characters sent yet") : tr("Errors of each character, the worst first"));
     FollowPalette(*chart, palette());
-    if (summary.Characters.empty()) return;
+    if (charted_.empty()) return;
     auto* wrong = new QBarSet(tr("taken for another"));
     auto* missing = new QBarSet(tr("missing"));
     const QColor base = palette().color(QPalette::Base);
@@ -405,9 +448,9 @@ void StatisticsWindow::ShowCharacters(const HistorySummary& summary) {
     missing->setColor(Readable(QColor(0, 0, 255), base));
     QStringList categories;
     double top = 0;
-    const std::size_t shown = std::min(summary.Characters.size(), kCharactersCharted);
-    for (std::size_t k = 0; k < shown; ++k) {
-        const CharacterStats& c = summary.Characters[k];
+    chartedCount_ = std::min(charted_.size(), CharactersThatFit());
+    for (std::size_t k = 0; k < chartedCount_; ++k) {
+        const CharacterStats& c = charted_[k];
         categories << CharacterText(c.Sent);
         *wrong << Share(c.Wrong, c.Times);
         *missing << Share(c.Missing, c.Times);
@@ -419,6 +462,8 @@ void StatisticsWindow::ShowCharacters(const HistorySummary& summary) {
     chart->addSeries(series);
     auto* x = new QBarCategoryAxis();
     x->append(categories);
+    // A face that carries the half-width kana at their own narrow width.
+    x->setLabelsFont(WindowFont(QFontInfo(charactersChart_->font()).pixelSize()));
     auto* y = new QValueAxis();
     y->setRange(0, std::max(5.0, top));
     y->applyNiceNumbers();
@@ -428,6 +473,15 @@ void StatisticsWindow::ShowCharacters(const HistorySummary& summary) {
     series->attachAxis(x);
     series->attachAxis(y);
     FollowPalette(*chart, palette());
+}
+
+bool StatisticsWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A chart made wider or narrower names as many characters as fit.
+    if (watched == charactersChart_ && event->type() == QEvent::Resize &&
+        std::min(charted_.size(), CharactersThatFit()) != chartedCount_) {
+        ChartCharacters();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void StatisticsWindow::ShowConfusions(const HistorySummary& summary) {

@@ -75,17 +75,23 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Answer;
 
     void CreateControls();
+    void FitTotals();
     StatisticsFilter Filter() const;
     void Show(const Answer& answer);
     void ShowStatus(const RecordingStatus& status);
     void ShowChoices(const FilterChoices& choices);
     void ShowTotals(const HistorySummary& summary);
     void ShowCharacters(const HistorySummary& summary);
+    // The bar chart of charted_, as many of them as its width can name.
+    void ChartCharacters();
+    std::size_t CharactersThatFit() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void ShowConfusions(const HistorySummary& summary);
     void ShowProgress(const HistorySummary& summary);
     void ShowKoch(const std::string& pool, const KochStanding& standing);
@@ -114,6 +120,8 @@ private:
     QTabWidget* tabs_ = nullptr;
     QTableWidget* characters_ = nullptr;
     QChartView* charactersChart_ = nullptr;
+    std::vector<CharacterStats> charted_;  // worst first, as the history answered
+    std::size_t chartedCount_ = 0;         // how many the chart shows
     QTableWidget* confusions_ = nullptr;
     QChartView* progressChart_ = nullptr;
     SpeedPage* speedPage_ = nullptr;

@@ -2,6 +2,8 @@
 #include "window/window_fonts.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 
 namespace rivek {
 
@@ -33,6 +35,26 @@ QFont WindowFont(int pixelHeight, bool bold) {
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     return font;
+}
+
+bool LatinOfOneWidth(const QFont& font) {
+    // Measured, not asked: fontconfig counts a face whose Latin letters are
+    // all of one width and whose kanji are twice as wide (IPAGothic) as
+    // "dual", which Qt does not report as fixed pitch.
+    const QFontMetricsF metrics(font);
+    return metrics.horizontalAdvance(QLatin1Char('i')) == metrics.horizontalAdvance(QLatin1Char('M'));
+}
+
+QFont InterfaceFont(const QFont& desktop) {
+    if (!LatinOfOneWidth(desktop)) return desktop;
+    for (const QString& family : JapaneseFamilies()) {
+        QFont candidate = desktop;
+        candidate.setFamilies({family});
+        if (QFontInfo(candidate).family().compare(family, Qt::CaseInsensitive) == 0 && !LatinOfOneWidth(candidate)) {
+            return candidate;
+        }
+    }
+    return desktop;
 }
 
 }  // namespace rivek

@@ -17,4 +17,15 @@ QStringList JapaneseFamilies();
 // A font of JapaneseFamilies() with a character height in pixels.
 QFont WindowFont(int pixelHeight, bool bold = false);
 
+// Whether the font's Latin letters all take one width, as a typewriter's.
+bool LatinOfOneWidth(const QFont& font);
+
+// The font of everything outside the main window's controls (its menus'
+// popups, the dialogs, the statistics window): `desktop`, the desktop's
+// font, unless its Latin letters come out of one width, as fontconfig
+// gives a Japanese locale whose first Japanese face is such (IPAGothic):
+// then the first face of JapaneseFamilies() with proportional Latin
+// letters at the same size.
+QFont InterfaceFont(const QFont& desktop);
+
 }  // namespace rivek
