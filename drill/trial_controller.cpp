@@ -67,6 +67,7 @@ void TrialController::FormCreate() {
     // a key changes it or Enter scores it.
     keyTimes_.Reset("");
     lastRecognition_.clear();
+    lastOutcomes_.reset();
     if (history_) {
         drillId_ = history_->BeginDrill();
         // The folder the two files are read from, as the file system names
@@ -100,6 +101,11 @@ void TrialController::Edit1Keypress(char& key) {
         wasPaused ? std::nullopt : prn(counters_, window_, window_, sentText_, answer);
     lastRecognition_.clear();
     if (score) lastRecognition_ = Recognize(*score, sentText_, answer, groupSent_, heardFromUs);
+    if (score) {
+        lastOutcomes_ = score->Outcomes;
+    } else {
+        lastOutcomes_.reset();
+    }
     SetAnswer("");
     window_.RepaintNow();
 
@@ -280,6 +286,7 @@ void TrialController::BeginNewDrill() {
     paused_ = false;
     session_ = SessionTally{};
     sessionEnded_ = false;
+    lastOutcomes_.reset();
     if (history_) drillId_ = history_->BeginDrill();
     window_.Clear();
     // The labels show the state before the first group of the new drill:

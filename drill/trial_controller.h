@@ -166,6 +166,10 @@ public:
     std::string PoolText() const;
     // Whether the last Enter scored and paused (the next sends a group).
     bool Paused() const { return paused_; }
+    // The characters' outcomes of the trial the last Enter scored, in the
+    // order of the correction line; nullopt when it scored none (the first
+    // Enter of a drill, the one after a pause), after Reset and start-up.
+    const std::optional<std::vector<CharOutcome>>& LastOutcomes() const { return lastOutcomes_; }
     // The drill's number in the history; 0 without a history.
     std::int64_t DrillId() const { return drillId_; }
     // The recent outcomes the weighted draw weighs the pool by.
@@ -233,6 +237,7 @@ private:
     // The image in waveStream_ is whole (no build ran out of memory).
     bool imageWhole_ = false;
     bool paused_ = false;
+    std::optional<std::vector<CharOutcome>> lastOutcomes_;
     bool abbreviated_ = false;  // the numerals the table holds now
     RecentErrors recent_;
     SessionTally session_;

@@ -33,10 +33,12 @@
 #include "window/preferences_dialog.h"
 #include "window/preferences_store.h"
 #include "window/result_box.h"
+#include "window/screen_reader.h"
 #include "window/spin_field.h"
 #include "window/designed_labels.h"
 #include "window/readable_colours.h"
 #include "window/static_text.h"
+#include "window/trial_result_text.h"
 #include "window/window_fonts.h"
 
 #ifndef RIVEK_VERSION
@@ -213,6 +215,10 @@ void TForm1::CreateResultControls(QWidget* client) {
     StaticText10 = Place(new StaticText(client), "StaticText10", kLineNamesLeft, 204, 28, 16);
     StaticText10->SetText(QStringLiteral("入力"));
     DesignedLabels::Explain(*client);
+
+    // Draws nothing: the trial's result, for a screen reader.
+    announcer_ = new ResultAnnouncer(client);
+    NameMainWindowControls(*this);
 }
 
 // The tab stops in their order; the labels, the panel and the lines are
@@ -323,7 +329,15 @@ void TForm1::Guarded(Operation&& operation) {
 void TForm1::AfterStep() {
     // A paused drill waits for Enter: the empty field says so in the grey
     // of a placeholder, which is no text of the answer.
-    Edit1->setPlaceholderText(controller_->Paused() ? tr("Enter: next group") : QString());
+    const QString waiting = controller_->Paused() ? tr("Enter: next group") : QString();
+    Edit1->setPlaceholderText(waiting);
+    // The result in words, said by a screen reader while the focus stays
+    // in the answer field.
+    if (const auto& outcomes = controller_->LastOutcomes()) {
+        QString result = TrialResultText(*outcomes, controller_->Counters());
+        if (!waiting.isEmpty()) result += QLatin1Char(' ') + waiting;
+        announcer_->Announce(result);
+    }
     emit Stepped();
 }
 

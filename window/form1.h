@@ -28,6 +28,7 @@ namespace rivek {
 class AnswerField;
 class PracticeExport;
 class PreferencesStore;
+class ResultAnnouncer;
 class ResultBox;
 class SpinField;
 class StaticText;
@@ -134,7 +135,8 @@ private:
     // (Preferences > Window), or as designed.
     void ShowLabelsInEnglish(bool english);
     void PlaceLineNames();
-    // After an Enter or Reset: the prompt of a paused drill, then Stepped.
+    // After an Enter or Reset: the prompt of a paused drill, the trial's
+    // result for a screen reader, then Stepped.
     void AfterStep();
     // The modal box with the guide's path and a button that copies it,
     // after `why`, a sentence.
@@ -147,6 +149,7 @@ private:
     bool toldSaveFailure_ = false;
     bool englishLabels_ = false;
     PracticeExport* export_ = nullptr;
+    ResultAnnouncer* announcer_ = nullptr;
 
     QFrame* Bevel1 = nullptr;
     QFrame* Bevel2 = nullptr;

@@ -78,8 +78,12 @@ QTableWidget* Table(QWidget* parent, const char* name, const QStringList& header
     table->setObjectName(QString::fromLatin1(name));
     table->setHorizontalHeaderLabels(headers);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->setFocusPolicy(Qt::NoFocus);
+    // Read cell by cell: Tab reaches the table and the arrows move from
+    // cell to cell, which a screen reader follows.
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectItems);
+    table->setFocusPolicy(Qt::StrongFocus);
+    table->setTabKeyNavigation(false);
     table->verticalHeader()->setVisible(false);
     table->horizontalHeader()->setStretchLastSection(true);
     // A table without the focus is drawn in the palette's inactive colours,
@@ -251,11 +255,19 @@ void StatisticsWindow::CreateControls() {
     confusions_ = Table(tabs_, "Confusions", {tr("Sent"), tr("Taken for"), tr("Times")});
     tabs_->addTab(confusions_, tr("C&onfusions"));
 
-    progressChart_ = ChartView(tabs_, "ProgressChart");
-    tabs_->addTab(progressChart_, tr("P&rogress"));
+    // The chart's numbers as a table beside it.
+    auto* progressPage = new QSplitter(Qt::Horizontal, tabs_);
+    progress_ = Table(progressPage, "ProgressTable",
+                      {tr("Day"), tr("Groups"), tr("Characters sent"), tr("Right"), tr("Mean speed [PARIS]")});
+    progressChart_ = ChartView(progressPage, "ProgressChart");
+    progressPage->addWidget(progress_);
+    progressPage->addWidget(progressChart_);
+    progressPage->setSizes({390, 350});
+    tabs_->addTab(progressPage, tr("P&rogress"));
 
     speedPage_ = new SpeedPage(tabs_);
     tabs_->addTab(speedPage_, tr("Spee&d"));
+    NameForScreenReaders();
     layout->addWidget(tabs_, 1);
 }
 
@@ -494,7 +506,43 @@ void StatisticsWindow::ShowConfusions(const HistorySummary& summary) {
     }
 }
 
+void StatisticsWindow::NameForScreenReaders() {
+    totals_->setAccessibleName(tr("Totals"));
+    totals_->setAccessibleDescription(tr("This drill and all time: groups, characters sent, and the shares right, "
+                                         "wrong and missing."));
+    characters_->setAccessibleName(tr("Characters"));
+    characters_->setAccessibleDescription(tr("Each character sent, the worst first: how often sent, right and "
+                                             "missing, and what it was taken for."));
+    charactersChart_->setAccessibleName(tr("Errors of each character, chart"));
+    charactersChart_->setAccessibleDescription(
+        tr("Bars of each character's errors, taken for another and missing; the table Characters beside it "
+           "holds its numbers."));
+    confusions_->setAccessibleName(tr("Confusions"));
+    confusions_->setAccessibleDescription(tr("The pairs of a character sent and the one typed for it, the most "
+                                             "frequent first."));
+    progress_->setAccessibleName(tr("Progress by day"));
+    progress_->setAccessibleDescription(tr("Each day practised: groups, characters sent, the share right and the "
+                                           "mean speed."));
+    progressChart_->setAccessibleName(tr("Progress over the days, chart"));
+    progressChart_->setAccessibleDescription(
+        tr("Lines of the share right and the mean speed of each day; the table Progress by day beside it holds "
+           "its numbers."));
+    poolFilter_->setAccessibleDescription(tr("Shows the numbers of one character set only."));
+    speedFilter_->setAccessibleDescription(tr("Shows the numbers of one speed only."));
+}
+
 void StatisticsWindow::ShowProgress(const HistorySummary& summary) {
+    progress_->setRowCount(static_cast<int>(summary.Days.size()));
+    for (int row = 0; row < progress_->rowCount(); ++row) {
+        const DayProgress& day = summary.Days[static_cast<std::size_t>(row)];
+        SetCell(progress_, row, 0, DayStart(day.Day).date().toString(Qt::ISODate), false);
+        SetCell(progress_, row, 1, QString::number(day.Groups));
+        SetCell(progress_, row, 2, QString::number(day.Sent));
+        SetCell(progress_, row, 3, Percent(day.Right, day.Sent));
+        SetCell(progress_, row, 4, QString::number(day.MeanSpeedCpm(), 'f', 0));
+    }
+    progress_->resizeColumnsToContents();
+
     QChart* chart = progressChart_->chart();
     ClearChart(chart);
     chart->setTitle(summary.Days.empty() ? tr("No days practised yet") : tr("Progress over the days"));

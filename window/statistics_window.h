@@ -81,6 +81,8 @@ private:
     struct Answer;
 
     void CreateControls();
+    // Names and descriptions of the tables and charts, for a screen reader.
+    void NameForScreenReaders();
     void FitTotals();
     StatisticsFilter Filter() const;
     void Show(const Answer& answer);
@@ -123,6 +125,7 @@ private:
     std::vector<CharacterStats> charted_;  // worst first, as the history answered
     std::size_t chartedCount_ = 0;         // how many the chart shows
     QTableWidget* confusions_ = nullptr;
+    QTableWidget* progress_ = nullptr;  // the progress chart's numbers
     QChartView* progressChart_ = nullptr;
     SpeedPage* speedPage_ = nullptr;
     CsvExport* export_ = nullptr;

@@ -1,0 +1,295 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Rivek as a blind learner's tools meet it, through AT-SPI.
+
+Starts an X server of its own (Xvfb) with a window manager (openbox), a
+session bus of its own (dbus-run-session) whose accessibility bus knows the
+display, and the built rivek in a temporary home and working folder, with
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1. Then, as a
+screen reader would, through pyatspi only:
+
+- reads the accessible tree: every control of the main window has a name,
+  found by the names a user hears (in the language of LANG: English under
+  LANG=C, Japanese under LANG=ja_JP.UTF-8), and the Practice menu and the
+  Statistics window are in that language;
+- drives a drill by keyboard alone (AT-SPI's own key events; no mouse, no
+  window picked by a tool): Enter for the first group, then answers, each
+  followed by Enter;
+- after each answer waits for the trial's result to be offered as text by
+  the notification Rivek shows without moving the focus (its
+  "object:state-changed:showing" and name), checks that it names the
+  wrong and missing counts and the penalty so far as 減点 shows it, and
+  that the focus stayed in the answer field;
+- opens Statistics by its key (F7) and reads the totals table cell by cell.
+
+Usage: screen_reader_drill.py RIVEK LANG TS_FILE
+(TS_FILE: translations/rivek_ja.ts, whose finished translations the
+Japanese names are.)
+Exit status 0 when every check held; the failures are printed.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from xml.etree import ElementTree
+
+INNER = sys.argv[1] == "--inner"
+if INNER:
+    del sys.argv[1]
+    # The accessibility bus starts with the first use of AT-SPI, and takes
+    # the display from the session's environment: imported only on the
+    # session that was started with DISPLAY set.
+    import pyatspi
+    from gi.repository import GLib
+RIVEK, LANGUAGE, TS_FILE = sys.argv[1], sys.argv[2], sys.argv[3]
+JAPANESE = LANGUAGE.startswith("ja")
+
+
+def read_translations(path):
+    """(context, source) -> the finished translation, from a .ts file."""
+    found = {}
+    for context in ElementTree.parse(path).getroot().iter("context"):
+        name = context.findtext("name")
+        for message in context.iter("message"):
+            translation = message.find("translation")
+            if translation is None or translation.get("type") in ("unfinished", "vanished", "obsolete"):
+                continue
+            text = translation.text or translation.findtext("numerusform") or ""
+            found[(name, message.findtext("source"))] = text
+    return found
+
+
+TRANSLATIONS = read_translations(TS_FILE) if JAPANESE else {}
+
+
+def heard_as(context, source):
+    """A text as a user hears it: translated under a Japanese locale (when
+    the translation is finished), its access key's "&" left out, as Qt
+    leaves it out of an accessible name."""
+    return TRANSLATIONS.get((context, source), source).replace("&", "")
+
+
+NAMES = {
+    "answer": heard_as("ScreenReader", "Answer"),
+    "result": heard_as("ScreenReader", "Result"),
+    "frequency": heard_as("ScreenReader", "Frequency in hertz"),
+    "speed": heard_as("ScreenReader", "Speed in PARIS characters per minute"),
+    "length": heard_as("ScreenReader", "Characters per group"),
+    "numerals": heard_as("ScreenReader", "Abbreviated numerals"),
+    "practice": heard_as("PracticeMenu", "Practice (&P)"),
+    "statistics": heard_as("StatisticsWindow", "Rivek — Statistics"),
+    "totals": heard_as("StatisticsWindow", "Totals"),
+    "penalty": re.escape(heard_as("TrialResult", "penalty so far %1")).replace("%1", r"(\d+)"),
+}
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok    " if condition else "FAIL  ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def pump(seconds):
+    """Lets pyatspi's events arrive for a while."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.01)
+
+
+def wait_for(predicate, seconds=20):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        pump(0.1)
+    return None
+
+
+def walk(node, depth=0):
+    """Every accessible object under node, depth first."""
+    if node is None or depth > 40:
+        return
+    yield node
+    try:
+        children = [node.getChildAtIndex(i) for i in range(node.childCount)]
+    except Exception:
+        return
+    for child in children:
+        yield from walk(child, depth + 1)
+
+
+def find(root, role=None, name=None, starts=None):
+    for node in walk(root):
+        try:
+            if role is not None and node.getRole() != role:
+                continue
+            if name is not None and node.name != name:
+                continue
+            if starts is not None and not node.name.startswith(starts):
+                continue
+            return node
+        except Exception:
+            continue
+    return None
+
+
+KEYSYMS = {"\n": 0xFF0D, "F7": 0xFFC4}
+
+
+def press(key):
+    """A key as the keyboard sends it, through AT-SPI's device events."""
+    keysym = KEYSYMS.get(key, ord(key) if len(key) == 1 else None)
+    pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+    pump(0.05)
+
+
+def main():
+    """Starts the X server, then this script again on a session bus of its
+    own that knows the display."""
+    display = ":%d" % (40 + os.getpid() % 200)
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(1)
+        environment = dict(os.environ, DISPLAY=display)
+        return subprocess.call(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inner"]
+                               + sys.argv[1:], env=environment)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def inner():
+    work = tempfile.mkdtemp(prefix="rivek-a11y-")
+    home = os.path.join(work, "home")
+    folder = os.path.join(work, "drill")
+    os.makedirs(home)
+    os.makedirs(folder)
+    environment = dict(os.environ)
+    environment.update({
+        "HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+        "XDG_DATA_HOME": os.path.join(home, ".local", "share"), "LANG": LANGUAGE, "LC_ALL": "",
+        "LANGUAGE": "", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_QPA_PLATFORM": "xcb",
+        "PULSE_SERVER": "unix:" + os.path.join(work, "no-sound-server"),
+    })
+    # A window manager that gives a new window the focus, as on a desktop.
+    manager = subprocess.Popen(["openbox", "--sm-disable"], env=environment,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1)
+    rivek = subprocess.Popen([RIVEK], cwd=folder, env=environment)
+    try:
+        run()
+    finally:
+        rivek.terminate()
+        try:
+            rivek.wait(10)
+        except subprocess.TimeoutExpired:
+            rivek.kill()
+        manager.terminate()
+        manager.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def run():
+    desktop = pyatspi.Registry.getDesktop(0)
+    app = wait_for(lambda: next((a for a in desktop if a is not None and a.name == "rivek"), None))
+    if not check(app is not None, "rivek is on the accessibility bus"):
+        return
+    window = wait_for(lambda: find(app, role=pyatspi.ROLE_FRAME))
+    check(window is not None and window.name == "Rivek", "the main window is named Rivek")
+
+    controls = {}
+    for key in ("answer", "result", "frequency", "speed", "length", "numerals"):
+        controls[key] = wait_for(lambda: find(app, name=NAMES[key]), 5)
+        check(controls[key] is not None, "a control is named %r" % NAMES[key])
+        if controls[key] is not None:
+            check(bool(controls[key].description), "%r has a description" % NAMES[key])
+    if os.environ.get("RIVEK_DUMP_TREE"):
+        for node in walk(app):
+            print("      %s %r" % (node.getRoleName(), node.name))
+    menu = find(app, role=pyatspi.ROLE_MENU_ITEM, starts=NAMES["practice"])
+    check(menu is not None, "the Practice menu is named %r" % NAMES["practice"])
+    if menu is not None:
+        items = [item.name for item in walk(menu) if item.getRole() == pyatspi.ROLE_MENU_ITEM]
+        check(len(items) >= 6 and all(items), "the Practice menu's items have names: %s" % items)
+
+    answer = controls["answer"]
+    if answer is None:
+        return
+    announced = []
+
+    events = []
+
+    def heard(event):
+        events.append((event.type, event.source.getRoleName() if event.source else None, event.detail1))
+        if event.source is not None and event.source.getRole() == pyatspi.ROLE_NOTIFICATION \
+                and event.type.startswith("object:state-changed:showing") and event.detail1 == 1:
+            announced.append(event.source.name)
+
+    pyatspi.Registry.registerEventListener(heard, "object:state-changed:showing",
+                                           "object:property-change:accessible-name")
+    focused = wait_for(lambda: answer.getState().contains(pyatspi.STATE_FOCUSED), 10)
+    check(bool(focused), "the answer field has the keyboard focus at start")
+
+    press("\n")  # the first group
+    penalty_label = find(app, role=pyatspi.ROLE_LABEL, starts="減点")
+    for trial, typed in enumerate(["", "E", "ETA"], start=1):
+        for character in typed:
+            press(character)
+        before = len(announced)
+        press("\n")
+        got = wait_for(lambda: len(announced) > before, 10)
+        if os.environ.get("RIVEK_DUMP_TREE"):
+            print("      events: %s; No. %s" % (events[-6:], find(app, role=pyatspi.ROLE_LABEL, starts="No.").name))
+        if not check(bool(got), "trial %d: the result is announced" % trial):
+            continue
+        text = announced[-1]
+        print("      heard: " + text)
+        match = re.search(NAMES["penalty"] + "$", text)
+        check(match is not None, "trial %d: the result ends with the penalty so far" % trial)
+        if JAPANESE and TRANSLATIONS.get(("TrialResult", "penalty so far %1")):
+            check(not re.search("[A-Za-z]{3}", text), "trial %d: the result is in Japanese" % trial)
+        if match and penalty_label is not None:
+            shown = re.sub(r"\D", "", penalty_label.name)
+            check(match.group(1) == shown, "trial %d: the penalty so far is 減点's, %s" % (trial, shown))
+        check(answer.getState().contains(pyatspi.STATE_FOCUSED), "trial %d: the focus stayed in the answer field"
+              % trial)
+
+    # Statistics by its key; its totals read cell by cell.
+    press("F7")
+    statistics = wait_for(lambda: find(app, name=NAMES["statistics"]), 10)
+    if os.environ.get("RIVEK_DUMP_TREE"):
+        print("      windows: %s" % [(child.getRoleName(), child.name) for child in app])
+    check(statistics is not None, "F7 opens the window named %r" % NAMES["statistics"])
+    if statistics is not None:
+        totals = wait_for(lambda: find(statistics, role=pyatspi.ROLE_TABLE, name=NAMES["totals"]), 10)
+        if check(totals is not None, "the totals are a table named %r" % NAMES["totals"]):
+            table = totals.queryTable()
+            cells = [[(table.getAccessibleAt(r, c).name if table.getAccessibleAt(r, c) else None)
+                      for c in range(table.nColumns)] for r in range(table.nRows)]
+            print("      totals: %s" % cells)
+            check(table.nRows == 2 and all(all(cell is not None for cell in row) for row in cells),
+                  "every cell of the totals is read")
+            check(cells and cells[0][1] == "3", "this drill's groups read 3")
+
+
+if __name__ == "__main__":
+    if not INNER:
+        sys.exit(main())
+    inner()
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        sys.exit(1)
+    print("every check held")

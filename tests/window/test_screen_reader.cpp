@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window as a screen reader reads it, through Qt's accessibility layer
+// on the offscreen platform: a name and a description for every control of
+// the main window and of the statistics window, each trial's result in
+// words on a notification while the focus stays in the answer field. The
+// same seen through AT-SPI on Xvfb is screen_reader_drill.py.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QChartView>
+#include <QComboBox>
+#include <QTableWidget>
+
+#include <climits>
+
+#include "history/memory_history_store.h"
+#include "practice_test.h"
+#include "support/temp_dir.h"
+#include "window/screen_reader.h"
+#include "window/trial_result_text.h"
+#include "window_test.h"
+
+namespace rivek::testing {
+namespace {
+
+CharOutcome Outcome(CharResult result, std::string sent, std::string typed) {
+    CharOutcome outcome;
+    outcome.Result = result;
+    outcome.Sent = std::move(sent);
+    outcome.Typed = std::move(typed);
+    return outcome;
+}
+
+TEST(TrialResultText, SaysTheCountsTheSlipsAndThePenaltySoFar) {
+    using R = CharResult;
+    const struct {
+        const char* name;
+        std::vector<CharOutcome> outcomes;
+        DrillCounters counters;
+        const char* expected;
+    } cases[] = {
+        {"all right", {Outcome(R::Right, "A", "A"), Outcome(R::Right, "B", "B")}, {3, 1, 2},
+         "All right; penalty so far 5"},
+        {"wrong, missing and extra",
+         {Outcome(R::Right, "E", "E"), Outcome(R::Wrong, "K", "R"), Outcome(R::Missing, "U", ""),
+          Outcome(R::Extra, "", "Z")},
+         {4, 3, 3},
+         "2 wrong, 1 missing: K taken for R, U missing, Z typed too many; penalty so far 12"},
+        {"a blank is named", {Outcome(R::Missing, " ", ""), Outcome(R::Extra, "", " ")}, {2, 1, 1},
+         "1 wrong, 1 missing: space missing, space typed too many; penalty so far 4"},
+        {"kana", {Outcome(R::Wrong, "\xB1", "\xB2")}, {2, 1, 0}, "1 wrong, 0 missing: ｱ taken for ｲ; penalty so far 3"},
+        {"nothing typed", {Outcome(R::Missing, "A", ""), Outcome(R::Missing, "B", "")}, {2, 0, 2},
+         "0 wrong, 2 missing: A missing, B missing; penalty so far 2"},
+        {"the penalty beyond 32 bits", {Outcome(R::Right, "A", "A")}, {5, INT32_MAX, INT32_MAX},
+         "All right; penalty so far 8589934588"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TrialResultText(c.outcomes, c.counters).toStdString(), c.expected);
+    }
+}
+
+QString AccessibleText(QObject* object, QAccessible::Text which) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+    return accessible != nullptr ? accessible->text(which) : QString();
+}
+
+class ScreenReaderTest : public ::testing::Test {
+protected:
+    TempWorkingDir workDir_;
+    MemoryHistoryStore store_;
+    CountingSound sound_;
+};
+
+TEST_F(ScreenReaderTest, EveryControlHasANameAndADescription) {
+    PracticeRig rig(store_, sound_);
+    rig.Practice().Statistics1Click();
+    StatisticsWindow& statistics = *rig.Practice().Statistics();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&statistics));
+    for (QWidget* top : std::initializer_list<QWidget*>{&rig.Form(), &statistics}) {
+        for (QWidget* control : top->findChildren<QWidget*>()) {
+            const bool reads = qobject_cast<QTableWidget*>(control) || qobject_cast<QChartView*>(control);
+            if (control->focusPolicy() == Qt::NoFocus && !reads) continue;
+            if (control->focusProxy() != nullptr || qobject_cast<QAbstractSpinBox*>(control->parentWidget())) continue;
+            if (control->objectName().startsWith(QLatin1String("qt_"))) continue;  // a tab bar's scroll buttons
+            SCOPED_TRACE(control->objectName().toStdString() + " " + control->metaObject()->className());
+            EXPECT_FALSE(AccessibleText(control, QAccessible::Name).isEmpty());
+            const bool labelled = qobject_cast<QComboBox*>(control) == nullptr &&
+                                  qobject_cast<QAbstractButton*>(control) != nullptr;
+            // A button's caption says what it does; everything else says more.
+            if (!labelled && !qobject_cast<QTabBar*>(control)) {
+                EXPECT_FALSE(AccessibleText(control, QAccessible::Description).isEmpty());
+            }
+        }
+    }
+}
+
+TEST_F(ScreenReaderTest, EachTrialsResultIsSaidWhileTheFocusStaysInTheAnswerField) {
+    PracticeRig rig(store_, sound_);
+    auto* announcer = rig.Form().findChild<ResultAnnouncer*>(QStringLiteral("TrialResult"));
+    ASSERT_NE(announcer, nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(announcer);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Notification);
+    // It draws nothing: the window looks as designed.
+    EXPECT_TRUE(announcer->geometry().isEmpty());
+
+    rig.Enter();  // the first group: nothing scored, nothing said
+    EXPECT_TRUE(announcer->Text().isEmpty());
+    rig.Answer("");
+    const QString first = announcer->Text();
+    EXPECT_EQ(first, TrialResultText(*rig.Controller().LastOutcomes(), rig.Controller().Counters()));
+    EXPECT_TRUE(first.startsWith(QStringLiteral("0 wrong, "))) << first.toStdString();
+    EXPECT_EQ(accessible->text(QAccessible::Name), first);
+    EXPECT_EQ(QApplication::focusWidget(), rig.Edit());
+
+    // A paused drill says what it waits for, after the result.
+    Preferences paused;
+    paused.pauseAfterAnswer = true;
+    rig.Controller().SetPreferences(paused);
+    rig.Answer("Q");
+    EXPECT_TRUE(announcer->Text().endsWith(QStringLiteral(" Enter: next group"))) << announcer->Text().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), rig.Edit());
+}
+
+}  // namespace
+}  // namespace rivek::testing
