@@ -81,9 +81,9 @@ NAMES = {
     "speed": heard_as("ScreenReader", "Speed in PARIS characters per minute"),
     "length": heard_as("ScreenReader", "Characters per group"),
     "numerals": heard_as("ScreenReader", "Abbreviated numerals"),
-    "practice": heard_as("PracticeMenu", "Practice (&P)"),
-    "statistics": heard_as("StatisticsWindow", "Rivek — Statistics"),
-    "totals": heard_as("StatisticsWindow", "Totals"),
+    "practice": heard_as("rivek::PracticeMenu", "Practice (&P)"),
+    "statistics": heard_as("rivek::StatisticsWindow", "Rivek — Statistics"),
+    "totals": heard_as("rivek::StatisticsWindow", "Totals"),
     "penalty": re.escape(heard_as("TrialResult", "penalty so far %1")).replace("%1", r"(\d+)"),
 }
 
