@@ -216,8 +216,9 @@ void TForm1::CreateResultControls(QWidget* client) {
     StaticText10->SetText(QStringLiteral("入力"));
     DesignedLabels::Explain(*client);
 
-    // Draws nothing: the trial's result, for a screen reader.
-    announcer_ = new ResultAnnouncer(client);
+    // Draws nothing: the trial's result, for a screen reader. On the
+    // window, not among the designed controls of the client area.
+    announcer_ = new ResultAnnouncer(this);
     NameMainWindowControls(*this);
 }
 

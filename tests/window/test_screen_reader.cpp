@@ -85,6 +85,8 @@ TEST_F(ScreenReaderTest, EveryControlHasANameAndADescription) {
             if (control->focusPolicy() == Qt::NoFocus && !reads) continue;
             if (control->focusProxy() != nullptr || qobject_cast<QAbstractSpinBox*>(control->parentWidget())) continue;
             if (control->objectName().startsWith(QLatin1String("qt_"))) continue;  // a tab bar's scroll buttons
+            if (control->window() != top) continue;                                // a combo box's popup list
+            if (qobject_cast<QLabel*>(control) != nullptr) continue;               // read as its text
             SCOPED_TRACE(control->objectName().toStdString() + " " + control->metaObject()->className());
             EXPECT_FALSE(AccessibleText(control, QAccessible::Name).isEmpty());
             const bool labelled = qobject_cast<QComboBox*>(control) == nullptr &&
