@@ -225,6 +225,116 @@
     </message>
 </context>
 <context>
+    <name>ScreenReader</name>
+    <message>
+        <source>From %1 to %2.</source>
+        <translation>%1 から %2 まで。</translation>
+    </message>
+    <message>
+        <source>Answer</source>
+        <translation>入力</translation>
+    </message>
+    <message>
+        <source>Type the group you heard and press Enter: the answer is checked and the next group sounds.</source>
+        <translation>聞き取った組を入力して Enter を押すと、採点され次の組が鳴ります。</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>結果</translation>
+    </message>
+    <message>
+        <source>Line 1 is the group sent, line 2 your answer corrected: wrong characters red and underlined, missing ones blue and struck through.</source>
+        <translation>1 行目は送信した組、2 行目は添削した入力です。誤字は赤の下線、脱字は青の取り消し線です。</translation>
+    </message>
+    <message>
+        <source>Frequency in hertz</source>
+        <translation>周波数 (Hz)</translation>
+    </message>
+    <message>
+        <source>The pitch of the tone.</source>
+        <translation>音の高さ。</translation>
+    </message>
+    <message>
+        <source>Speed in PARIS characters per minute</source>
+        <translation>速度 (PARIS 毎分の文字数)</translation>
+    </message>
+    <message>
+        <source>How fast the characters are sent.</source>
+        <translation>文字を送る速さ。</translation>
+    </message>
+    <message>
+        <source>Characters per group</source>
+        <translation>1 組の文字数</translation>
+    </message>
+    <message>
+        <source>How many characters each group has.</source>
+        <translation>1 組に含まれる文字の数。</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>リセット</translation>
+    </message>
+    <message>
+        <source>Starts a new drill: the counts go back to nothing.</source>
+        <translation>新しい練習を始めます。数は 0 に戻ります。</translation>
+    </message>
+    <message>
+        <source>Abbreviated numerals</source>
+        <translation>数字略体</translation>
+    </message>
+    <message>
+        <source>Sends the digits in their short forms, as cut numbers.</source>
+        <translation>数字を略体（短縮形）で送ります。</translation>
+    </message>
+</context>
+<context>
+    <name>TrialResult</name>
+    <message>
+        <source>space</source>
+        <translation>空白</translation>
+    </message>
+    <message>
+        <source>%1 taken for %2</source>
+        <translation>%1 を %2 と取り違え</translation>
+    </message>
+    <message>
+        <source>%1 missing</source>
+        <translation>%1 が脱字</translation>
+    </message>
+    <message>
+        <source>%1 typed too many</source>
+        <translation>%1 が余分</translation>
+    </message>
+    <message>
+        <source>penalty so far %1</source>
+        <translation>これまでの減点 %1</translation>
+    </message>
+    <message>
+        <source>All right; %1</source>
+        <translation>全部正解。%1</translation>
+    </message>
+    <message>
+        <source>%1, %2: %3; %4</source>
+        <translation>%1、%2：%3。%4</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n wrong</source>
+        <translation>
+            <numerusform>誤字 %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n missing</source>
+        <translation>
+            <numerusform>脱字 %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+</context>
+<context>
     <name>rivek::CharacterSetMenu</name>
     <message>
         <source>   ◀ offered</source>
@@ -767,10 +877,6 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <translation>立ち上がり・立ち下がり時間(&amp;R):</translation>
     </message>
     <message>
-        <source>0 ms keys hard, as Rivek always has; 5 ms sounds without clicks.</source>
-        <translation>0 ms は Rivek 本来の鋭い音、5 ms はクリックのない音になります。</translation>
-    </message>
-    <message>
         <source> %</source>
         <comment>percent, after the volume</comment>
         <translation> %</translation>
@@ -802,6 +908,10 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>“Wrong:”, “Missing:”, “Penalty:”, “Sent”, “Corrected”, “Answer”, “Short digits” and “Press Enter to start” in place of 誤字, 脱字, 減点, 正解, 添削, 入力, 数字略体 and the start prompt.</source>
         <translation>誤字、脱字、減点、正解、添削、入力、数字略体と開始の案内の代わりに、“Wrong:”、“Missing:”、“Penalty:”、“Sent”、“Corrected”、“Answer”、“Short digits”、“Press Enter to start” と表示します。</translation>
+    </message>
+    <message>
+        <source>0 ms: each tone starts and stops at once, with a click at every edge. 5 ms: each tone swells in and fades out, a clean tone without clicks.</source>
+        <translation>0 ms: 符号の音がいきなり鳴って止まり、立ち上がりと立ち下がりごとにクリック音が出ます。5 ms: 音がなめらかに立ち上がって消え、クリック音のないきれいな音になります。</translation>
     </message>
 </context>
 <context>
@@ -1154,6 +1264,70 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <source>Spee&amp;d</source>
         <translation>速さ(&amp;D)</translation>
     </message>
+    <message>
+        <source>Day</source>
+        <translation>日付</translation>
+    </message>
+    <message>
+        <source>Mean speed [PARIS]</source>
+        <translation>平均速度 [PARIS]</translation>
+    </message>
+    <message>
+        <source>Totals</source>
+        <translation>合計</translation>
+    </message>
+    <message>
+        <source>This drill and all time: groups, characters sent, and the shares right, wrong and missing.</source>
+        <translation>この練習と全期間の組数、送信文字数、正解・誤字・脱字の割合。</translation>
+    </message>
+    <message>
+        <source>Characters</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>Each character sent, the worst first: how often sent, right and missing, and what it was taken for.</source>
+        <translation>送信した文字ごとに、成績の悪い順で、送信回数・正解・脱字と、取り違えた文字。</translation>
+    </message>
+    <message>
+        <source>Errors of each character, chart</source>
+        <translation>文字ごとの誤り（グラフ）</translation>
+    </message>
+    <message>
+        <source>Bars of each character&apos;s errors, taken for another and missing; the table Characters beside it holds its numbers.</source>
+        <translation>文字ごとの取り違えと脱字の棒グラフ。数値は隣の表「文字」にあります。</translation>
+    </message>
+    <message>
+        <source>Confusions</source>
+        <translation>取り違え</translation>
+    </message>
+    <message>
+        <source>The pairs of a character sent and the one typed for it, the most frequent first.</source>
+        <translation>送信した文字と入力した文字の組、多い順。</translation>
+    </message>
+    <message>
+        <source>Progress by day</source>
+        <translation>日ごとの上達</translation>
+    </message>
+    <message>
+        <source>Each day practised: groups, characters sent, the share right and the mean speed.</source>
+        <translation>練習した日ごとの組数、送信文字数、正解の割合、平均速度。</translation>
+    </message>
+    <message>
+        <source>Progress over the days, chart</source>
+        <translation>日ごとの上達（グラフ）</translation>
+    </message>
+    <message>
+        <source>Lines of the share right and the mean speed of each day; the table Progress by day beside it holds its numbers.</source>
+        <translation>日ごとの正解の割合と平均速度の折れ線グラフ。数値は隣の表「日ごとの上達」にあります。</translation>
+    </message>
+    <message>
+        <source>Shows the numbers of one character set only.</source>
+        <translation>一つの出題文字の数値だけを表示します。</translation>
+    </message>
+    <message>
+        <source>Shows the numbers of one speed only.</source>
+        <translation>一つの速度の数値だけを表示します。</translation>
+    </message>
 </context>
 <context>
     <name>rivek::TForm1</name>
@@ -1204,6 +1378,10 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>Preferences</source>
         <translation>設定</translation>
+    </message>
+    <message>
+        <source>Enter: next group</source>
+        <translation>Enter で次へ</translation>
     </message>
 </context>
 <context>
