@@ -104,7 +104,7 @@ protected:
 };
 
 TEST_F(NewLearnerTest, TheStatisticsWindowKeepsItsPlaceAndSize) {
-    const QRect kept(40, 30, 640, 480);
+    const QRect kept(40, 30, 720, 640);  // above the window's least size
     {
         PracticeRig rig(store_, sound_);
         rig.Practice().KeepPlacesIn(preferences_);
