@@ -1079,6 +1079,30 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <source>Median time over the days</source>
         <translation>日ごとの時間の中央値</translation>
     </message>
+    <message>
+        <source>Recognition times</source>
+        <translation>聞き取りの時間</translation>
+    </message>
+    <message>
+        <source>Each character&apos;s median time from the end of its sound to its key, the slowest first, its grade and how often it was timed.</source>
+        <translation>文字ごとに、音が終わってからキーを押すまでの時間の中央値（遅い順）、その評価と計測回数。</translation>
+    </message>
+    <message>
+        <source>Recognition times, chart</source>
+        <translation>聞き取りの時間のグラフ</translation>
+    </message>
+    <message>
+        <source>Bars of each character&apos;s median time, the slowest first; the table Recognition times beside it holds its numbers.</source>
+        <translation>文字ごとの時間の中央値の棒グラフ（遅い順）。数値は隣の表「聞き取りの時間」にあります。</translation>
+    </message>
+    <message>
+        <source>Recognition time over the days, chart</source>
+        <translation>日ごとの聞き取りの時間のグラフ</translation>
+    </message>
+    <message>
+        <source>A line of the median time of each day on which characters were timed.</source>
+        <translation>文字の時間を計測した日ごとの、時間の中央値の折れ線グラフ。</translation>
+    </message>
 </context>
 <context>
     <name>rivek::StatisticsWindow</name>

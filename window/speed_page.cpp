@@ -22,6 +22,7 @@
 
 #include "platform/shift_jis.h"
 #include "window/readable_colours.h"
+#include "window/readable_table.h"
 
 namespace rivek {
 namespace {
@@ -89,11 +90,7 @@ SpeedPage::SpeedPage(QWidget* parent) : QWidget(parent) {
     table_ = new QTableWidget(0, 4, split);
     table_->setObjectName(QStringLiteral("SpeedTable"));
     table_->setHorizontalHeaderLabels({tr("Character"), tr("Median [ms]"), tr("Grade"), tr("Times timed")});
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionMode(QAbstractItemView::NoSelection);
-    table_->setFocusPolicy(Qt::NoFocus);
-    table_->verticalHeader()->setVisible(false);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    MakeReadableTable(*table_);
     chart_ = ChartView(split, "SpeedChart");
     split->addWidget(table_);
     split->addWidget(chart_);
@@ -105,6 +102,15 @@ SpeedPage::SpeedPage(QWidget* parent) : QWidget(parent) {
     rows->addWidget(days_);
     rows->setSizes({300, 230});
     layout->addWidget(rows, 1);
+    table_->setAccessibleName(tr("Recognition times"));
+    table_->setAccessibleDescription(tr("Each character's median time from the end of its sound to its key, the "
+                                        "slowest first, its grade and how often it was timed."));
+    chart_->setAccessibleName(tr("Recognition times, chart"));
+    chart_->setAccessibleDescription(
+        tr("Bars of each character's median time, the slowest first; the table Recognition times beside it "
+           "holds its numbers."));
+    days_->setAccessibleName(tr("Recognition time over the days, chart"));
+    days_->setAccessibleDescription(tr("A line of the median time of each day on which characters were timed."));
     Redraw();
 }
 

@@ -5,8 +5,6 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -39,6 +37,7 @@
 #include "window/history_messages.h"
 #include "window/material_names.h"
 #include "window/readable_colours.h"
+#include "window/readable_table.h"
 #include "window/speed_page.h"
 #include "window/window_fonts.h"
 
@@ -77,39 +76,7 @@ QTableWidget* Table(QWidget* parent, const char* name, const QStringList& header
     auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
     table->setObjectName(QString::fromLatin1(name));
     table->setHorizontalHeaderLabels(headers);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Read cell by cell: Tab reaches the table and the arrows move from
-    // cell to cell, which a screen reader follows.
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectItems);
-    table->setFocusPolicy(Qt::StrongFocus);
-    table->setTabKeyNavigation(false);
-    table->verticalHeader()->setVisible(false);
-    table->horizontalHeader()->setStretchLastSection(true);
-    // A table without the focus is drawn in the palette's inactive colours,
-    // which a dark style (Adwaita-Dark) dims below AA contrast: there the
-    // active ones serve.
-    for (QWidget* part : {static_cast<QWidget*>(table), static_cast<QWidget*>(table->horizontalHeader())}) {
-        QPalette palette = part->palette();
-        for (const auto& [ink, ground] : {std::pair{QPalette::Text, QPalette::Base},
-                                          std::pair{QPalette::ButtonText, QPalette::Button},
-                                          std::pair{QPalette::WindowText, QPalette::Window}}) {
-            const QColor dimmed = Over(palette.color(QPalette::Inactive, ink), palette.color(QPalette::Inactive, ground));
-            if (ContrastRatio(dimmed, palette.color(QPalette::Inactive, ground)) < kMinContrast) {
-                palette.setColor(QPalette::Inactive, ink, palette.color(QPalette::Active, ink));
-            }
-        }
-        part->setPalette(palette);
-    }
-    // Adwaita-Dark draws the header's captions dimmed, below AA contrast,
-    // whatever the palette says: on a dark palette the header is drawn by
-    // Fusion, in the palette's colours.
-    if (IsDark(table->palette().color(QPalette::Base))) {
-        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
-            fusion->setParent(table);
-            table->horizontalHeader()->setStyle(fusion);
-        }
-    }
+    MakeReadableTable(*table);
     return table;
 }
 
