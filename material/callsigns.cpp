@@ -126,7 +126,7 @@ std::string Callsigns::Next(RandomSource& random, const DrawRequest& request) {
 
 MaterialKind CallsignsKind(std::string scpPath) {
     auto cache = std::make_shared<CallListCache>(std::move(scpPath));
-    return {std::string(kCallsignsKind), "Callsigns",
+    MaterialKind kind{std::string(kCallsignsKind), "Callsigns",
             [cache](std::string_view choice, std::string_view, MaterialProblem& problem) -> std::unique_ptr<Material> {
                 if (!choice.empty() && choice != kPortableChoice) {
                     problem = MaterialProblem::BadChoice;
@@ -134,6 +134,10 @@ MaterialKind CallsignsKind(std::string scpPath) {
                 }
                 return std::make_unique<Callsigns>(choice, cache->Calls());
             }};
+    kind.Options = {{{std::string(kPortableChoice), "Portable and Special Calls (/P, /QRP, /MM, F/)", "/P", true}}};
+    kind.OptionsTitle = "Callsign Forms";
+    kind.KeepsToLessons = true;
+    return kind;
 }
 
 }  // namespace rivek

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "material/material.h"
@@ -23,7 +24,36 @@ enum class MaterialProblem {
     Unreadable,   // a file the material is read from cannot be read
 };
 
+// One choice a kind offers in a menu: a part of its identity's choice
+// (MaterialId::Choice), whose parts are joined by ','.
+struct MaterialOption {
+    // "500", "portable", "cut": the part the choice holds when picked.
+    std::string Part;
+    // "Top 500 Words": the menu item, an English title the window
+    // translates (context "Material"), as the kind's Title.
+    std::string Title;
+    // "500": what the material's name adds to the kind's title when it is
+    // picked ("Words 500"); empty: nothing.
+    std::string Tag;
+    // Whether the option sends signs beyond the design's table (morse/
+    // signs.h): without them it changes nothing, so a menu switches them
+    // on with it.
+    bool NeedsExtendedSigns = false;
+};
+
+// Options that go together: several are a radio group (one picked, the
+// first by default), one alone is a switch (off by default).
+using MaterialOptionGroup = std::vector<MaterialOption>;
+
 struct MaterialKind {
+    using MakeFunction = std::function<std::unique_ptr<Material>(std::string_view choice, std::string_view position,
+                                                                 MaterialProblem& problem)>;
+
+    MaterialKind() = default;
+    // The kind's key, title and Make; options and the rest as set after.
+    MaterialKind(std::string key, std::string title, MakeFunction make)
+        : Key(std::move(key)), Title(std::move(title)), Make(std::move(make)) {}
+
     // "groups": a lower-case ASCII letter, then such letters, digits and
     // '-'.
     std::string Key;
@@ -36,10 +66,29 @@ struct MaterialKind {
     // the start). It may take long (a large file to read): the window calls
     // it off its own thread. Returns null, with `problem` set, when it
     // cannot.
-    std::function<std::unique_ptr<Material>(std::string_view choice, std::string_view position,
-                                            MaterialProblem& problem)>
-        Make;
+    MakeFunction Make;
+    // The choices the kind offers beside its default, in a menu's order,
+    // and the menu's title ("Word List"; translated as Title is). None:
+    // the kind is made with its default choice only (or, as Text, with a
+    // choice the window asks for in its own way).
+    std::vector<MaterialOptionGroup> Options;
+    std::string OptionsTitle;
+    // Whether the Koch lesson picks its items (DrawRequest::Lesson).
+    bool KeepsToLessons = false;
 };
+
+// The parts of `choice` picked among `kind`'s options: for each radio
+// group the option whose Part the choice holds (by its ','-separated
+// parts), else the group's first; each switch the choice holds. In the
+// order of the options.
+std::vector<const MaterialOption*> PickedOptions(const MaterialKind& kind, std::string_view choice);
+
+// The choice with `option` of `kind` picked (a radio group's) or switched
+// over (a switch): every group's picked part, joined by ',' in the order
+// of the options ("ragchew,cut"). The choice of the kind's default is
+// its first options' parts ("100", "ragchew"), or empty when it has only
+// switches.
+std::string ChoiceWith(const MaterialKind& kind, std::string_view choice, const MaterialOption& option);
 
 struct MaterialMade {
     std::unique_ptr<Material> Made;  // null when Problem says why

@@ -154,7 +154,7 @@ std::string Qso::Next(RandomSource& random, const DrawRequest& request) {
 }
 
 MaterialKind QsoKind(std::string dataFolder) {
-    return {std::string(kQsoKind), "QSO",
+    MaterialKind kind{std::string(kQsoKind), "QSO",
             [folder = std::move(dataFolder)](std::string_view choice, std::string_view,
                                              MaterialProblem& problem) -> std::unique_ptr<Material> {
                 std::string_view style = choice;
@@ -173,6 +173,10 @@ MaterialKind QsoKind(std::string dataFolder) {
                 }
                 return std::make_unique<Qso>(choice, std::move(phrases), style == "contest", cut);
             }};
+    kind.Options = {{{"ragchew", "Ragchew", "", false}, {"contest", "Contest Exchange", "Contest", false}},
+                    {{"cut", "Cut Numbers (5NN, T for 0)", "5NN", false}}};
+    kind.OptionsTitle = "QSO Style";
+    return kind;
 }
 
 }  // namespace rivek

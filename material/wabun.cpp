@@ -42,7 +42,7 @@ bool MarksInPlace(std::string_view kana) {
 }
 
 MaterialKind WabunKind(std::string dataFolder) {
-    return {std::string(kWabunKind), "Wabun",
+    MaterialKind kind{std::string(kWabunKind), "Wabun",
             [folder = std::move(dataFolder)](std::string_view choice, std::string_view,
                                              MaterialProblem& problem) -> std::unique_ptr<Material> {
                 const std::string_view section = SectionOf(choice);
@@ -73,6 +73,9 @@ MaterialKind WabunKind(std::string dataFolder) {
                 }
                 return std::make_unique<Wabun>(choice.empty() ? "words" : choice, std::move(items));
             }};
+    kind.Options = {{{"words", "Common Words", "", false}, {"phrases", "QSO Phrases", "Phrases", false}}};
+    kind.OptionsTitle = "Wabun List";
+    return kind;
 }
 
 }  // namespace rivek

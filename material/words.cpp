@@ -28,7 +28,7 @@ constexpr Level kLevels[] = {
 }  // namespace
 
 MaterialKind WordsKind(std::string dataFolder) {
-    return {std::string(kWordsKind), "Words",
+    MaterialKind kind{std::string(kWordsKind), "Words",
             [folder = std::move(dataFolder)](std::string_view choice, std::string_view,
                                              MaterialProblem& problem) -> std::unique_ptr<Material> {
                 if (choice.empty()) choice = kLevels[0].choice;
@@ -49,6 +49,13 @@ MaterialKind WordsKind(std::string dataFolder) {
                 if (level->lines != 0 && entries->size() > level->lines) entries->resize(level->lines);
                 return std::make_unique<Words>(choice, ItemsOfEntries(*entries));
             }};
+    kind.Options = {{{"100", "Top 100 Words", "100", false},
+                     {"500", "Top 500 Words", "500", false},
+                     {"1000", "Top 1000 Words", "1000", false},
+                     {"abbreviations", "Abbreviations and Q-Codes", "(Abbreviations)", false}}};
+    kind.OptionsTitle = "Word List";
+    kind.KeepsToLessons = true;
+    return kind;
 }
 
 }  // namespace rivek

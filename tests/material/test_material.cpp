@@ -89,6 +89,67 @@ TEST(MaterialKindsTest, MakesAMaterialFromItsIdentity) {
     }
 }
 
+// A menu's options: picked as a radio group or switched, joined in the
+// options' order, and every choice they make is one the kind makes.
+TEST(MaterialKindsTest, OptionsMakeChoicesTheKindsMake) {
+    const MaterialKinds kinds = RivekMaterialKinds();
+    const auto option = [&](std::string_view key, std::string_view part) -> const MaterialOption& {
+        for (const MaterialOptionGroup& group : kinds.Find(key)->Options) {
+            for (const MaterialOption& o : group) {
+                if (o.Part == part) return o;
+            }
+        }
+        ADD_FAILURE() << key << " has no option " << part;
+        return kinds.Find(key)->Options.front().front();
+    };
+    struct Row {
+        const char* name;
+        std::string_view key;
+        std::string choice;
+        std::string_view part;
+        std::string expected;
+        std::vector<std::string> picked;  // after
+    };
+    const Row rows[] = {
+        {"a level from the default", "words", "", "500", "500", {"500"}},
+        {"another level", "words", "500", "abbreviations", "abbreviations", {"abbreviations"}},
+        {"a level picked again", "words", "1000", "1000", "1000", {"1000"}},
+        {"a switch on", "callsigns", "", "portable", "portable", {"portable"}},
+        {"a switch off", "callsigns", "portable", "portable", "", {}},
+        {"a switch beside the default style", "qso", "", "cut", "ragchew,cut", {"ragchew", "cut"}},
+        {"a style beside a switch", "qso", "ragchew,cut", "contest", "contest,cut", {"contest", "cut"}},
+        {"the switch off again", "qso", "contest,cut", "cut", "contest", {"contest"}},
+        {"an unknown part is left out", "wabun", "nonsense", "phrases", "phrases", {"phrases"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const MaterialKind& kind = *kinds.Find(row.key);
+        const std::string choice = ChoiceWith(kind, row.choice, option(row.key, row.part));
+        EXPECT_EQ(choice, row.expected);
+        std::vector<std::string> picked;
+        for (const MaterialOption* o : PickedOptions(kind, choice)) picked.push_back(o->Part);
+        EXPECT_EQ(picked, row.picked);
+    }
+
+    // From each kind's default, each option picked or switched, once and
+    // twice over: a material of that choice.
+    for (const MaterialKind& kind : kinds.All()) {
+        for (const MaterialOptionGroup& group : kind.Options) {
+            for (const MaterialOption& o : group) {
+                std::string choice;
+                for (int times = 0; times < 2; ++times) {
+                    choice = ChoiceWith(kind, choice, o);
+                    SCOPED_TRACE(kind.Key + ":" + choice);
+                    const MaterialMade made = kinds.Make({kind.Key, choice});
+                    ASSERT_EQ(made.Problem, MaterialProblem::None);
+                    EXPECT_EQ(MaterialId::FromText(made.Made->Id().Text()).Kind, kind.Key);
+                }
+            }
+        }
+        EXPECT_EQ(kind.KeepsToLessons, kind.Key == "words" || kind.Key == "callsigns") << kind.Key;
+    }
+}
+
 // DrawGroup as the design words it: Draw(PoolLength) for each character,
 // the entry at that index, the group upper-cased.
 std::string DesignGroup(const std::string& pool, std::uint32_t seed, std::int32_t length, RandomSource& after) {
