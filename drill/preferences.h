@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "drill/session.h"
@@ -46,6 +48,11 @@ struct Preferences {
     // only for it.
     std::string material;
     std::string materialPosition;
+    // Practice > Material's choices of each kind (MaterialId::Choice by
+    // the kind's key: "words" -> "500"), kept while another kind is in use
+    // so that choosing the kind again takes them up. A kind not in it has
+    // its default choice.
+    std::map<std::string, std::string, std::less<>> materialChoices;
     // Practice > Session Length: endless by default, the design's drill.
     SessionLength session;
     // Preferences > Window: the main window's labels, the numeral box and

@@ -29,6 +29,7 @@
 #include "platform/monotonic_clock.h"
 #include "platform/shift_jis.h"
 #include "window/answer_field.h"
+#include "window/material_menu.h"
 #include "window/practice_export.h"
 #include "window/preferences_dialog.h"
 #include "window/preferences_store.h"
@@ -502,9 +503,25 @@ void TForm1::ExportPracticeAudio1Click() {
     settings.groupLength = RangeOf(Setting::GroupLength).Clamp(SpinValue(Setting::GroupLength));
     settings.frequencyHz = RangeOf(Setting::Frequency).Clamp(SpinValue(Setting::Frequency));
     settings.speedParis = RangeOf(Setting::Speed).Clamp(SpinValue(Setting::Speed));
-    settings.tone = controller_->CurrentPreferences().wave;
+    const Preferences& preferences = controller_->CurrentPreferences();
+    settings.tone = preferences.wave;
     settings.abbreviatedNumerals = NumeralsAbbreviated();
-    export_->Run(controller_->Pool(), settings);
+    settings.extendedSigns = preferences.extendedSigns;
+    settings.internationalBrackets = preferences.internationalBrackets;
+    settings.lesson = controller_->Lesson();
+    // The material of Practice > Material, as the drill sends it.
+    PracticeExport::Source source;
+    if (const MaterialMenu* materials = findChild<MaterialMenu*>()) {
+        MaterialMade made = materials->MakeForExport();
+        if (made.Problem != MaterialProblem::None) {
+            QMessageBox::warning(this, tr("Export Practice Audio"),
+                                 tr("Rivek could not read the material “%1”.").arg(materials->CurrentName()));
+            return;
+        }
+        source.material = std::move(made.Made);
+        source.name = materials->CurrentName();
+    }
+    export_->Run(controller_->Pool(), settings, std::move(source));
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

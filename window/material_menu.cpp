@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -98,11 +99,48 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
                                                                   tr("Text files (*.txt);;All files (*)"));
                 if (!file.isEmpty()) Choose(MaterialId{key, QFile::encodeName(file).toStdString()}.Text());
             } else {
-                Choose(MaterialId{key, {}}.Text());
+                ChooseKind(key);
             }
             ShowChoice();
         });
     }
+
+    // Each kind's options in a menu of their own.
+    bool optionsBegun = false;
+    for (const MaterialKind& kind : kinds_.All()) {
+        if (kind.Options.empty()) continue;
+        if (!optionsBegun) material_->addSeparator();
+        optionsBegun = true;
+        QMenu* menu = material_->addMenu(QCoreApplication::translate("Material", kind.OptionsTitle.c_str()));
+        menu->setObjectName(QString::fromStdString("MaterialOptions_" + kind.Key));
+        for (const MaterialOptionGroup& group : kind.Options) {
+            if (!menu->isEmpty()) menu->addSeparator();
+            QActionGroup* radio = group.size() > 1 ? new QActionGroup(menu) : nullptr;
+            for (const MaterialOption& option : group) {
+                QAction* item = menu->addAction(QCoreApplication::translate("Material", option.Title.c_str()));
+                item->setObjectName(QString::fromStdString("MaterialOption_" + kind.Key + "_" + option.Part));
+                item->setCheckable(true);
+                if (radio != nullptr) radio->addAction(item);
+                optionItems_.push_back({item, kind.Key, &option});
+                connect(item, &QAction::triggered, this, [this, &kind, &option] {
+                    ChooseOption(kind, option);
+                    ShowChoice();
+                });
+            }
+        }
+    }
+
+    // The signs beyond the design's table, for every kind.
+    material_->addSeparator();
+    extendedSigns_ = material_->addAction(tr("Extended Signs: / = + - \" : ; @ ! and Prosigns"));
+    extendedSigns_->setObjectName(QStringLiteral("ExtendedSigns1"));
+    extendedSigns_->setCheckable(true);
+    connect(extendedSigns_, &QAction::triggered, this, [this] { SwitchSign(&Preferences::extendedSigns); });
+    internationalBrackets_ = material_->addAction(tr("International Brackets: ( -.--. and ) -.--.-"));
+    internationalBrackets_->setObjectName(QStringLiteral("InternationalBrackets1"));
+    internationalBrackets_->setCheckable(true);
+    connect(internationalBrackets_, &QAction::triggered, this,
+            [this] { SwitchSign(&Preferences::internationalBrackets); });
 
     lengthGroup_ = new QActionGroup(this);
     const SessionLength lengths[] = {{},
@@ -130,7 +168,7 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
     connect(otherLength_, &QAction::triggered, this, &MaterialMenu::AskOtherLength);
 
     connect(&practice, &QMenu::aboutToShow, this, &MaterialMenu::ShowChoice);
-    connect(&characterSets_, &CharacterSetMenu::PoolChanged, this, &MaterialMenu::UpdateCaption);
+    connect(&characterSets_, &CharacterSetMenu::PoolChanged, this, &MaterialMenu::PoolChanged);
     controller_.OnSessionOver([this] {
         // Not inside the Enter that ended it.
         QTimer::singleShot(0, this, &MaterialMenu::SessionOver);
@@ -140,7 +178,7 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
     const Preferences& kept = controller_.CurrentPreferences();
     if (!kept.material.empty()) Make(kept.material, kept.materialPosition);
     ShowChoice();
-    UpdateCaption();
+    PoolChanged();
 }
 
 MaterialMenu::~MaterialMenu() {
@@ -157,9 +195,52 @@ void MaterialMenu::Choose(const std::string& identity) {
     if (preferences.material != identity) {
         preferences.material = identity;
         preferences.materialPosition.clear();
-        changePreferences_(preferences);
     }
+    // A kind's options are kept for the next time it is chosen.
+    const MaterialId id = MaterialId::FromText(identity);
+    if (const MaterialKind* kind = kinds_.Find(id.Kind); kind != nullptr && !kind->Options.empty()) {
+        preferences.materialChoices[id.Kind] = id.Choice;
+    }
+    if (preferences != controller_.CurrentPreferences()) changePreferences_(preferences);
     Make(identity, controller_.CurrentPreferences().materialPosition);
+}
+
+void MaterialMenu::ChooseKind(const std::string& key) {
+    const auto& kept = controller_.CurrentPreferences().materialChoices;
+    const auto choice = kept.find(key);
+    Choose(MaterialId{key, choice == kept.end() ? std::string() : choice->second}.Text());
+}
+
+std::string MaterialMenu::ChoiceOf(const std::string& kind) const {
+    const MaterialId& current = controller_.CurrentMaterial().Id();
+    if (current.Kind == kind) return current.Choice;
+    const auto& kept = controller_.CurrentPreferences().materialChoices;
+    const auto choice = kept.find(kind);
+    return choice == kept.end() ? std::string() : choice->second;
+}
+
+void MaterialMenu::ChooseOption(const MaterialKind& kind, const MaterialOption& option) {
+    const std::string choice = ChoiceWith(kind, ChoiceOf(kind.Key), option);
+    const std::vector<const MaterialOption*> picked = PickedOptions(kind, choice);
+    const bool on = std::find(picked.begin(), picked.end(), &option) != picked.end();
+    // An option whose signs are off would change nothing: they come with it.
+    if (on && option.NeedsExtendedSigns && !controller_.CurrentPreferences().extendedSigns) {
+        SwitchSign(&Preferences::extendedSigns);
+    }
+    Choose(MaterialId{kind.Key, choice}.Text());
+}
+
+void MaterialMenu::SwitchSign(bool Preferences::*sign) {
+    Preferences preferences = controller_.CurrentPreferences();
+    preferences.*sign = !(preferences.*sign);
+    changePreferences_(preferences);
+    ShowChoice();
+}
+
+void MaterialMenu::PoolChanged() {
+    const std::string pool = controller_.PoolText();
+    controller_.SetLesson(FindKochLesson(characterSets_.Sets(), pool).Lesson > 0 ? pool : std::string());
+    UpdateCaption();
 }
 
 void MaterialMenu::Make(const std::string& identity, const std::string& position) {
@@ -262,25 +343,49 @@ void MaterialMenu::ShowChoice() {
         item->setChecked(text == length);
         preset = preset || text == length;
     }
+    for (const OptionEntry& entry : optionItems_) {
+        const MaterialKind* owner = kinds_.Find(entry.kind);
+        const std::vector<const MaterialOption*> picked = PickedOptions(*owner, ChoiceOf(entry.kind));
+        entry.item->setChecked(std::find(picked.begin(), picked.end(), entry.option) != picked.end());
+    }
+    extendedSigns_->setChecked(controller_.CurrentPreferences().extendedSigns);
+    internationalBrackets_->setChecked(controller_.CurrentPreferences().internationalBrackets);
     // A length of the learner's own is named on the item that chose it.
     otherLength_->setChecked(!preset);
     otherLength_->setText(preset ? tr("Other Length…") : tr("Other Length: %1…").arg(LengthText(current)));
 }
 
-QString MaterialMenu::Caption() const {
+QString MaterialMenu::CurrentName() const {
     const MaterialId& id = controller_.CurrentMaterial().Id();
+    const std::string pool = controller_.PoolText();
     if (id.Kind != kRandomGroupsKind) {
-        return kCaption + QStringLiteral(" - ") + MaterialName(id.Text(), characterSets_.Sets(), kinds_);
+        QString name = MaterialName(id.Text(), characterSets_.Sets(), kinds_);
+        const MaterialKind* kind = kinds_.Find(id.Kind);
+        const KochLessonFound lesson = FindKochLesson(characterSets_.Sets(), pool);
+        if (kind != nullptr && kind->KeepsToLessons && lesson.Lesson > 0) {
+            name += QStringLiteral(" - ") + SetTitle(KochLessonName(lesson.Lesson));
+        }
+        return name;
     }
     // Random groups: a Koch lesson, or another set that ships with Rivek,
     // by its name; the letters A to Z, the design's pool, or a set of the
     // learner's own leave the caption as designed.
-    const std::string pool = controller_.PoolText();
-    if (pool == kLettersPool) return kCaption;
+    if (pool == kLettersPool) return {};
     for (const ExampleSet& set : characterSets_.Sets()) {
-        if (set.Pool == pool) return kCaption + QStringLiteral(" - ") + SetTitle(set.Name);
+        if (set.Pool == pool) return SetTitle(set.Name);
     }
-    return kCaption;
+    return {};
+}
+
+QString MaterialMenu::Caption() const {
+    const QString name = CurrentName();
+    return name.isEmpty() ? kCaption : kCaption + QStringLiteral(" - ") + name;
+}
+
+MaterialMade MaterialMenu::MakeForExport() const {
+    const Material& current = controller_.CurrentMaterial();
+    if (current.Id().Kind == kRandomGroupsKind) return {};
+    return kinds_.Make(current.Id(), current.Position());
 }
 
 void MaterialMenu::UpdateCaption() {
@@ -297,6 +402,13 @@ SessionSummary* MaterialMenu::Summary() const { return summary_.data(); }
 QAction* MaterialMenu::KindItem(const std::string& key) const {
     for (const auto& [item, k] : kindItems_) {
         if (k == key) return item;
+    }
+    return nullptr;
+}
+
+QAction* MaterialMenu::OptionItem(const std::string& key, const std::string& part) const {
+    for (const OptionEntry& entry : optionItems_) {
+        if (entry.kind == key && entry.option->Part == part) return entry.item;
     }
     return nullptr;
 }

@@ -7,13 +7,22 @@
 //   read) and sent from the next group on; the choice is kept in the
 //   preferences, and so is the place a text stood at when Rivek closed.
 //   For a kind other than Random Groups the group-length field counts
-//   items (its name reads "Items").
+//   items (its name reads "Items"). Below the kinds, a menu for each kind
+//   with options (the word list, the callsigns' forms, the QSO's style and
+//   cut numbers): choosing one there practises that kind with it, and each
+//   kind's choice is kept for when it is chosen again. Last, the switches
+//   of the signs beyond the design's table (the extended signs and
+//   prosigns, the international brackets), both off by default.
+// - The Koch lesson chosen under Character Set is handed to the
+//   trial controller, so that the kinds that keep to lessons (Words,
+//   Callsigns) draw items made of its characters.
 // - Session Length: endless (the default, as designed), a number of
 //   groups or of minutes, a few offered and any other asked for. When a session is over no further group is
 //   sent and its summary shows (SessionSummary); Enter starts the next.
 // - The title bar names the material or the Koch lesson whenever it is not
-//   the default: "Rivek - Koch lesson 5", "Rivek - Callsigns"; with the
-//   default it is "Rivek", as designed.
+//   the default: "Rivek - Koch lesson 5", "Rivek - Callsigns", "Rivek -
+//   Words 500 - Koch lesson 5"; with the default it is "Rivek", as
+//   designed.
 #pragma once
 
 #include <QObject>
@@ -62,12 +71,23 @@ public:
     const MaterialKinds& Kinds() const { return kinds_; }
     // The caption the title bar shows now.
     QString Caption() const;
+    // The material in use by name, with the Koch lesson it keeps to ("Words
+    // 500 - Koch lesson 5"); random groups by their set, as the caption.
+    QString CurrentName() const;
+    // The material File > Export Practice Audio draws from: made afresh
+    // from the choice in use and the place it has reached, so that the
+    // drill's own goes on untouched. Made is null for random groups from
+    // the pool (Problem None) or when it cannot be made (Problem says
+    // why). On the window's thread: the kind's lists are read already.
+    MaterialMade MakeForExport() const;
     // The summary of the session just over, while it shows; else null.
     SessionSummary* Summary() const;
     // The menu item of a kind ("groups", "words") or of a session length
     // ("endless", "groups:10"), for tests.
     QAction* KindItem(const std::string& key) const;
     QAction* LengthItem(const std::string& length) const;
+    // The item of a kind's option ("words", "500"), for tests.
+    QAction* OptionItem(const std::string& key, const std::string& part) const;
     // Keeps the place a material that reads on through a text has reached
     // in the preferences; runs when a session ends and as Rivek quits.
     void KeepPosition();
@@ -79,7 +99,22 @@ signals:
     void MaterialChanged();
 
 private:
+    struct OptionEntry {
+        QAction* item;
+        std::string kind;
+        const MaterialOption* option;  // in kinds_
+    };
+
     void ShowChoice();
+    // The kind of `key` with the choice kept for it.
+    void ChooseKind(const std::string& key);
+    void ChooseOption(const MaterialKind& kind, const MaterialOption& option);
+    // The choice of `kind` that its options show: the material's own while
+    // it is in use, else the one kept.
+    std::string ChoiceOf(const std::string& kind) const;
+    void SwitchSign(bool Preferences::*sign);
+    // The pool changed: the lesson for the draw, and the caption.
+    void PoolChanged();
     // A number of groups or minutes of the learner's own, in a dialog.
     void AskOtherLength();
     void UpdateCaption();
@@ -102,6 +137,9 @@ private:
     QAction* otherLength_ = nullptr;
     std::vector<std::pair<QAction*, std::string>> kindItems_;
     std::vector<std::pair<QAction*, std::string>> lengthItems_;
+    std::vector<OptionEntry> optionItems_;
+    QAction* extendedSigns_ = nullptr;
+    QAction* internationalBrackets_ = nullptr;
     QPointer<SessionSummary> summary_;
     bool making_ = false;
 };

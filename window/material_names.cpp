@@ -20,6 +20,32 @@ namespace {
     QT_TRANSLATE_NOOP("Material", "Single Characters"),
 };
 
+// The kinds' options, their menus' titles and the tags they add to a name.
+[[maybe_unused]] constexpr const char* kOptionTexts[] = {
+    QT_TRANSLATE_NOOP("Material", "Word List"),
+    QT_TRANSLATE_NOOP("Material", "Top 100 Words"),
+    QT_TRANSLATE_NOOP("Material", "Top 500 Words"),
+    QT_TRANSLATE_NOOP("Material", "Top 1000 Words"),
+    QT_TRANSLATE_NOOP("Material", "Abbreviations and Q-Codes"),
+    QT_TRANSLATE_NOOP("Material", "100"),
+    QT_TRANSLATE_NOOP("Material", "500"),
+    QT_TRANSLATE_NOOP("Material", "1000"),
+    QT_TRANSLATE_NOOP("Material", "(Abbreviations)"),
+    QT_TRANSLATE_NOOP("Material", "Callsign Forms"),
+    QT_TRANSLATE_NOOP("Material", "Portable and Special Calls (/P, /QRP, /MM, F/)"),
+    QT_TRANSLATE_NOOP("Material", "/P"),
+    QT_TRANSLATE_NOOP("Material", "QSO Style"),
+    QT_TRANSLATE_NOOP("Material", "Ragchew"),
+    QT_TRANSLATE_NOOP("Material", "Contest Exchange"),
+    QT_TRANSLATE_NOOP("Material", "Contest"),
+    QT_TRANSLATE_NOOP("Material", "Cut Numbers (5NN, T for 0)"),
+    QT_TRANSLATE_NOOP("Material", "5NN"),
+    QT_TRANSLATE_NOOP("Material", "Wabun List"),
+    QT_TRANSLATE_NOOP("Material", "Common Words"),
+    QT_TRANSLATE_NOOP("Material", "QSO Phrases"),
+    QT_TRANSLATE_NOOP("Material", "Phrases"),
+};
+
 }  // namespace
 
 QString MaterialName(std::string_view identity, const std::vector<ExampleSet>& sets, const MaterialKinds& kinds) {
@@ -33,7 +59,11 @@ QString MaterialName(std::string_view identity, const std::vector<ExampleSet>& s
         return characters.isEmpty() ? QCoreApplication::translate("Material", "(empty pool)") : characters;
     }
     if (const MaterialKind* kind = kinds.Find(id.Kind)) {
-        return QCoreApplication::translate("Material", kind->Title.c_str());
+        QString name = QCoreApplication::translate("Material", kind->Title.c_str());
+        for (const MaterialOption* option : PickedOptions(*kind, id.Choice)) {
+            if (!option->Tag.empty()) name += QLatin1Char(' ') + QCoreApplication::translate("Material", option->Tag.c_str());
+        }
+        return name;
     }
     return QString::fromUtf8(Cp932ToUtf8(identity));
 }

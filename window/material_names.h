@@ -16,8 +16,10 @@ namespace rivek {
 // Random groups from a shipped set's pool by the set's title ("Koch
 // lesson 5", "Digits"), from another pool by its characters (the first 23
 // and "…" when longer than 24), from no pool as "(empty pool)"; another
-// kind of `kinds` by its title, translated (context "Material"); a kind
-// not among them (a newer Rivek's history) by its identity.
+// kind of `kinds` by its title and the tags of the options its choice
+// picks ("Words 500", "QSO Contest 5NN"), translated (context
+// "Material"); a kind not among them (a newer Rivek's history) by its
+// identity.
 QString MaterialName(std::string_view identity, const std::vector<ExampleSet>& sets, const MaterialKinds& kinds);
 
 }  // namespace rivek

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
@@ -75,17 +76,18 @@ QString PoolCharacters(const CharPool& pool) {
     return QString::fromUtf8(Cp932ToUtf8(distinct)) + (cut ? QStringLiteral("…") : QString());
 }
 
-QString Summary(const CharPool& pool, const PracticeAudioSettings& settings) {
+QString Summary(const CharPool& pool, const PracticeAudioSettings& settings, const PracticeExport::Source& source) {
     QString sound = PracticeExport::tr("%1 Hz, speed %2").arg(settings.frequencyHz).arg(settings.speedParis);
     if (settings.tone.effectiveSpeedParis > 0 && settings.tone.effectiveSpeedParis < settings.speedParis) {
         sound += PracticeExport::tr(", Farnsworth %1").arg(settings.tone.effectiveSpeedParis);
     }
     if (settings.tone.riseTimeMs > 0) sound += PracticeExport::tr(", rise time %1 ms").arg(settings.tone.riseTimeMs);
-    return sound + QLatin1Char('\n') +
-           PracticeExport::tr("%1 characters a group from %2")
-               .arg(settings.groupLength)
-               .arg(PoolCharacters(pool)) +
-           QLatin1Char('\n') +
+    const QString drawn = source.material
+                              ? PracticeExport::tr("%1, %2 items a group").arg(source.name).arg(settings.groupLength)
+                              : PracticeExport::tr("%1 characters a group from %2")
+                                    .arg(settings.groupLength)
+                                    .arg(PoolCharacters(pool));
+    return sound + QLatin1Char('\n') + drawn + QLatin1Char('\n') +
            (settings.abbreviatedNumerals ? PracticeExport::tr("Abbreviated numerals")
                                          : PracticeExport::tr("Standard numerals"));
 }
@@ -109,14 +111,15 @@ PracticeExport::PracticeExport(QWidget* window, std::uint32_t seed)
 
 PracticeExport::~PracticeExport() = default;
 
-void PracticeExport::Run(const CharPool& pool, const PracticeAudioSettings& settings) {
+void PracticeExport::Run(const CharPool& pool, const PracticeAudioSettings& settings, Source source) {
     if (Running()) {
         progress_->show();
         progress_->raise();
         progress_->activateWindow();
         return;
     }
-    if (pool.PoolLength == 0) {
+    source_ = std::move(source);
+    if (!source_.material && pool.PoolLength == 0) {
         QMessageBox::warning(window_, Title(),
                              tr("There is no character to send: the first line of Rivek.dat has no character "
                                 "with a Morse code."));
@@ -126,7 +129,7 @@ void PracticeExport::Run(const CharPool& pool, const PracticeAudioSettings& sett
         choices_.audioPath = QDir::home().filePath(ExportDialog::DefaultFileName());
     }
     ExportDialog dialog(
-        choices_, Summary(pool, settings),
+        choices_, Summary(pool, settings, source_),
         [&](const ExportChoices& choices, QWidget* shownOn) { return Check(choices, pool, settings, shownOn); },
         window_);
     if (dialog.exec() != QDialog::Accepted) return;
@@ -185,10 +188,17 @@ bool PracticeExport::Check(const ExportChoices& choices, const CharPool& pool, P
     settings.pauseMs = choices.pauseMs;
     PracticePlan plan;
     try {
-        RandomGroups groups(PoolEntries(pool));
-        plan = PlanPracticeAudio(groups, random_, settings);
+        if (source_.material) {
+            plan = PlanPracticeAudio(*source_.material, random_, settings);
+        } else {
+            RandomGroups groups(PoolEntries(pool));
+            plan = PlanPracticeAudio(groups, random_, settings);
+        }
     } catch (const std::exception&) {
         return refuse(tr("These settings make a group too long to sound."));
+    }
+    if (std::any_of(plan.groups.begin(), plan.groups.end(), [](const std::string& g) { return g.empty(); })) {
+        return refuse(tr("The material “%1” has nothing to send with these signs.").arg(source_.name));
     }
     const std::int64_t limit = MaxSoundFileSamples(*format);
     if (plan.totalSamples > limit) {

@@ -13,12 +13,14 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 
 #include "audio_file/practice_files.h"
 #include "drill/drill_files.h"
 #include "drill/practice_audio.h"
+#include "material/material.h"
 #include "platform/random_source.h"
 #include "window/export_dialog.h"
 #include "window/window_job.h"
@@ -39,11 +41,20 @@ public:
     // samples); nothing it began is left behind.
     ~PracticeExport() override;
 
+    // What the groups are drawn from: random groups from the pool when
+    // `material` is null, else that material (made for the export alone),
+    // `name` naming it for the user ("Words 500").
+    struct Source {
+        std::unique_ptr<Material> material;
+        QString name;
+    };
+
     // Asks for the groups, the pause and the file, then writes the audio
     // and its key with the window's `settings` (pitch, speed, group length,
-    // tone options, numeral form) from `pool`. While an export runs, shows
-    // its progress window instead.
-    void Run(const CharPool& pool, const PracticeAudioSettings& settings);
+    // tone options, numeral form, signs, Koch lesson) from `source`, random
+    // groups from `pool` by default. While an export runs, shows its
+    // progress window instead.
+    void Run(const CharPool& pool, const PracticeAudioSettings& settings, Source source = {});
 
     bool Running() const { return job_.Running(); }
     // The progress window of the export that runs or has just run.
@@ -56,6 +67,8 @@ signals:
 private:
     bool Check(const ExportChoices& choices, const CharPool& pool, PracticeAudioSettings settings,
                QWidget* shownOn);
+    // The source of the dialog that shows (Run to Check).
+    Source source_;
     void Start();
     void End();
 

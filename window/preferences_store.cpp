@@ -39,6 +39,10 @@ constexpr Key kWeakCharacters{"Practice", "WeakCharacters"};
 constexpr Key kMaterial{"Practice", "Material"};
 constexpr Key kMaterialPosition{"Practice", "MaterialPosition"};
 constexpr Key kSessionLength{"Practice", "SessionLength"};
+constexpr Key kExtendedSigns{"Practice", "ExtendedSigns"};
+constexpr Key kInternationalBrackets{"Practice", "InternationalBrackets"};
+// Each kind's choice is a key of its own here, named by the kind's key.
+constexpr std::string_view kMaterialChoices = "MaterialChoices";
 
 // Bytes (an identity may hold a file's path, any bytes) as the file keeps
 // them: percent-encoded but for letters, digits and - . _ ~ : /, so that
@@ -138,10 +142,17 @@ bool SwitchAt(const std::vector<Line>& lines, const Key& key, bool fallback) {
 // The file's lines with each key set to its value: the first line with the
 // key takes the new value and any later ones go; a key the file lacks goes
 // after the last line of its section, and a section the file lacks comes
-// at the end. Every other line stays as it was.
-std::string WithValues(std::string_view old, const std::vector<std::pair<Key, std::string>>& values) {
+// at the end. Every other line stays as it was, but for a key of
+// `ownedSection` (if any) that `values` lacks, which goes.
+std::string WithValues(std::string_view old, const std::vector<std::pair<Key, std::string>>& values,
+                       std::string_view ownedSection) {
     std::vector<Line> lines = Lines(old);
     std::vector<bool> dropped(lines.size(), false);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (ownedSection.empty() || lines[i].key.empty() || lines[i].section != ownedSection) continue;
+        dropped[i] = std::none_of(values.begin(), values.end(),
+                                  [&](const std::pair<Key, std::string>& value) { return Is(lines[i], value.first); });
+    }
     std::vector<std::pair<Key, std::string>> missing;
     for (const auto& [key, value] : values) {
         bool set = false;
@@ -189,7 +200,8 @@ std::string WithValues(std::string_view old, const std::vector<std::pair<Key, st
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // Sets the keys to their values in the file, by the rules of Save().
-PreferencesSaveResult SaveValues(const QString& file, const std::vector<std::pair<Key, std::string>>& values) {
+PreferencesSaveResult SaveValues(const QString& file, const std::vector<std::pair<Key, std::string>>& values,
+                                 std::string_view ownedSection = {}) {
     using Outcome = PreferencesSaveOutcome;
     const std::string path = LocalPath(file);
     if (path.empty() || !MakeFolders(std::filesystem::path(path).parent_path().string())) return {Outcome::Failed};
@@ -204,7 +216,7 @@ PreferencesSaveResult SaveValues(const QString& file, const std::vector<std::pai
     }
     // Anything else that did not read (a link not followed, no regular
     // file) the save refuses in turn, and says why.
-    const std::string text = WithValues(old, values);
+    const std::string text = WithValues(old, values, ownedSection);
     switch (SaveFileReplacing(path, text).outcome) {
     case SaveOutcome::Saved: return {Outcome::Saved};
     case SaveOutcome::LinkNotFollowed: return {Outcome::LinkNotFollowed};
@@ -241,6 +253,12 @@ Preferences PreferencesStore::Load() const {
     if (const std::optional<std::string> length = TextAt(lines, kSessionLength)) {
         loaded.session = SessionLength::FromText(*length).value_or(defaults.session);
     }
+    loaded.extendedSigns = SwitchAt(lines, kExtendedSigns, defaults.extendedSigns);
+    loaded.internationalBrackets = SwitchAt(lines, kInternationalBrackets, defaults.internationalBrackets);
+    for (const Line& line : lines) {
+        if (line.section != kMaterialChoices || line.key.empty()) continue;
+        loaded.materialChoices[line.key] = Decoded(TextAt(lines, Key{kMaterialChoices, line.key}));
+    }
     loaded.englishLabels = SwitchAt(lines, kEnglishLabels, defaults.englishLabels);
     loaded.typingBaselineMs = NumberAt(lines, kTypingBaseline, defaults.typingBaselineMs);
     return LimitedToRanges(loaded);
@@ -258,12 +276,18 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) con
         {kMaterial, Encoded(preferences.material)},
         {kMaterialPosition, Encoded(preferences.materialPosition)},
         {kSessionLength, preferences.session.Text()},
+        {kExtendedSigns, yesNo(preferences.extendedSigns)},
+        {kInternationalBrackets, yesNo(preferences.internationalBrackets)},
         {kEnglishLabels, yesNo(preferences.englishLabels)}};
+    // A kind's choice once made; the keys point into `preferences`.
+    for (const auto& [kind, choice] : preferences.materialChoices) {
+        values.push_back({Key{kMaterialChoices, kind}, Encoded(choice)});
+    }
     // The baseline once measured; a file that never had one gets no line.
     if (preferences.typingBaselineMs > 0) {
         values.push_back({kTypingBaseline, std::to_string(preferences.typingBaselineMs)});
     }
-    return SaveValues(path_, values);
+    return SaveValues(path_, values, kMaterialChoices);
 }
 
 std::optional<QRect> PreferencesStore::LoadPlace(const char* window) const {

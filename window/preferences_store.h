@@ -16,6 +16,10 @@
 //                           ; empty: random groups from the pool
 //   MaterialPosition=       ; where a text stood, percent-encoded
 //   SessionLength=endless   ; endless, groups:N or minutes:N
+//   ExtendedSigns=false     ; / = + - " : ; @ ! and the prosigns
+//   InternationalBrackets=false
+//   [MaterialChoices]       ; each kind's choice once one is made:
+//   words=500               ; the kind's key, the choice percent-encoded
 //   [Window]
 //   EnglishLabels=false     ; the main window's labels in English
 //   [Windows]
@@ -29,7 +33,7 @@
 // - saved whole or not at all (SaveFileReplacing): a link stays a link and
 //   its target gets the content, unless the kernel's protected-symlinks
 //   rule would not follow it; a folder, a device or a FIFO is never
-//   replaced. Every line that is not one of the ten keys stays as it was.
+//   replaced. Every line that is not one of Rivek's keys stays as it was.
 #pragma once
 
 #include <QCoreApplication>

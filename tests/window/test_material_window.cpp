@@ -9,11 +9,13 @@
 #include <QAbstractButton>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QDialog>
 #include <QSpinBox>
 #include <QImage>
 #include <QPalette>
 #include <QStyleFactory>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -21,9 +23,12 @@
 
 #include "fakes/history_samples.h"
 #include "material/reading_kind.h"
+#include "morse/code_table.h"
+#include "morse/signs.h"
 #include "practice_test.h"
 #include "window/character_set_menu.h"
 #include "window/material_menu.h"
+#include "window/practice_export.h"
 #include "window/session_summary.h"
 
 // Texts in a failure as text.
@@ -89,17 +94,34 @@ TEST_F(MaterialWindowTest, MenusListTheKindsAndTheLengthsWithTheDefaultsTicked) 
     auto* material = rig.Find<QMenu>("Material1");
     auto* length = rig.Find<QMenu>("SessionLength1");
     ASSERT_TRUE(material && length);
+    // The kinds, each kind's options, the signs.
     QStringList titles;
     const MaterialKinds kinds = RivekMaterialKinds();
     for (const MaterialKind& kind : kinds.All()) {
         titles << QString::fromStdString(kind.Title) + (kind.Key == "text" ? QStringLiteral("…") : QString());
     }
-    EXPECT_EQ(ItemTexts(*material), titles);
+    for (const MaterialKind& kind : kinds.All()) {
+        if (!kind.Options.empty()) titles << QString::fromStdString(kind.OptionsTitle);
+    }
+    titles << "Extended Signs: / = + - \" : ; @ ! and Prosigns" << "International Brackets: ( -.--. and ) -.--.-";
+    EXPECT_EQ(ItemTexts(*material).join('|'), titles.join('|'));
+    EXPECT_EQ(ItemTexts(*rig.Find<QMenu>("MaterialOptions_words")).join('|'),
+              "Top 100 Words|Top 500 Words|Top 1000 Words|Abbreviations and Q-Codes");
+    EXPECT_EQ(ItemTexts(*rig.Find<QMenu>("MaterialOptions_qso")).join('|'),
+              "Ragchew|Contest Exchange|Cut Numbers (5NN, T for 0)");
     EXPECT_EQ(ItemTexts(*length).join('|'), (QStringList{"Endless (&E)", "10 Groups", "25 Groups", "50 Groups", "5 Minutes",
                                                "10 Minutes", "15 Minutes", "Other Length…"}).join('|'));
     emit rig.Find<QMenu>("Practice1")->aboutToShow();
     EXPECT_TRUE(rig.Find<QAction>("Material_groups")->isChecked());
     EXPECT_TRUE(rig.Find<QAction>("Session_endless")->isChecked());
+    // Each kind's default choice, the signs off.
+    for (const char* item : {"MaterialOption_words_100", "MaterialOption_qso_ragchew", "MaterialOption_wabun_words"}) {
+        EXPECT_TRUE(rig.Find<QAction>(item)->isChecked()) << item;
+    }
+    for (const char* item : {"MaterialOption_words_500", "MaterialOption_callsigns_portable", "MaterialOption_qso_cut",
+                             "ExtendedSigns1", "InternationalBrackets1"}) {
+        EXPECT_FALSE(rig.Find<QAction>(item)->isChecked()) << item;
+    }
     // Both radio groups.
     EXPECT_TRUE(rig.Find<QAction>("Material_groups")->actionGroup()->isExclusive());
     EXPECT_TRUE(rig.Find<QAction>("Session_groups:10")->actionGroup()->isExclusive());
@@ -195,6 +217,181 @@ TEST_F(MaterialWindowTest, TheTitleNamesTheLessonAndLettersGoBack) {
     EXPECT_EQ(rig.Form().windowTitle(), "Rivek");
     EXPECT_TRUE(letters->isChecked());
     EXPECT_EQ(TempWorkingDir::ReadFile(kCharSetFileName), "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n");
+}
+
+// A kind's options in its own menu: choosing one practises the kind with
+// it, names it in the title bar, and is kept for the kind, also while
+// another is practised, and for the next start. Portable calls bring the
+// extended signs with them, which they need.
+TEST_F(MaterialWindowTest, EachKindsOptionsAreChosenNamedAndKept) {
+    const fs::path file = dir_.Path() / "rivek.conf";
+    PreferencesStore store(QString::fromStdString(file.string()));
+    struct Step {
+        const char* item;
+        const char* identity;
+        const char* title;
+    };
+    const Step steps[] = {
+        {"MaterialOption_words_500", "words:500", "Rivek - Words 500"},
+        {"MaterialOption_callsigns_portable", "callsigns:portable", "Rivek - Callsigns /P"},
+        {"MaterialOption_qso_cut", "qso:ragchew,cut", "Rivek - QSO 5NN"},
+        {"MaterialOption_qso_contest", "qso:contest,cut", "Rivek - QSO Contest 5NN"},
+        {"MaterialOption_wabun_phrases", "wabun:phrases", "Rivek - Wabun Phrases"},
+        {"Material_groups", "groups:ABCDEFGHIJKLMNOPQRSTUVWXYZ", "Rivek"},
+        // The kind again, with the options it had.
+        {"Material_qso", "qso:contest,cut", "Rivek - QSO Contest 5NN"},
+        {"Material_words", "words:500", "Rivek - Words 500"},
+    };
+    {
+        PracticeRig rig(memory_, sound_, {}, QStringLiteral("/tmp/history.sqlite3"), &store);
+        EXPECT_FALSE(rig.Controller().CurrentPreferences().extendedSigns);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.item);
+            rig.Find<QAction>(step.item)->trigger();
+            rig.Practice().Material().WaitUntilMade();
+            EXPECT_EQ(rig.Controller().CurrentMaterial().Id().Text(), step.identity);
+            EXPECT_EQ(rig.Form().windowTitle(), step.title);
+            emit rig.Find<QMenu>("Practice1")->aboutToShow();
+            const MaterialId id = MaterialId::FromText(step.identity);
+            EXPECT_TRUE(rig.Find<QAction>(("Material_" + id.Kind).c_str())->isChecked());
+        }
+        EXPECT_TRUE(rig.Controller().CurrentPreferences().extendedSigns);
+        EXPECT_TRUE(rig.Find<QAction>("ExtendedSigns1")->isChecked());
+        rig.Enter();
+        EXPECT_EQ(rig.Controller().SentText().find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ "), std::string::npos)
+            << rig.Controller().SentText();
+        EXPECT_NE(rig.Controller().SentText().find(' '), std::string::npos) << rig.Controller().SentText();
+    }
+    const Preferences kept = store.Load();
+    EXPECT_EQ(kept.material, "words:500");
+    EXPECT_EQ(kept.materialChoices,
+              (std::map<std::string, std::string, std::less<>>{
+                  {"callsigns", "portable"}, {"qso", "contest,cut"}, {"wabun", "phrases"}, {"words", "500"}}));
+    EXPECT_TRUE(kept.extendedSigns);
+    {
+        PracticeRig rig(memory_, sound_, {}, QStringLiteral("/tmp/history.sqlite3"), &store);
+        rig.Practice().Material().WaitUntilMade();
+        EXPECT_EQ(rig.Controller().CurrentMaterial().Id().Text(), "words:500");
+        EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Words 500");
+        emit rig.Find<QMenu>("Practice1")->aboutToShow();
+        for (const char* item : {"MaterialOption_words_500", "MaterialOption_callsigns_portable",
+                                 "MaterialOption_qso_contest", "MaterialOption_qso_cut",
+                                 "MaterialOption_wabun_phrases"}) {
+            EXPECT_TRUE(rig.Find<QAction>(item)->isChecked()) << item;
+        }
+        for (const char* item : {"MaterialOption_words_100", "MaterialOption_qso_ragchew"}) {
+            EXPECT_FALSE(rig.Find<QAction>(item)->isChecked()) << item;
+        }
+        // A switch goes off again; the kind in use stays another.
+        rig.Find<QAction>("MaterialOption_callsigns_portable")->trigger();
+        rig.Practice().Material().WaitUntilMade();
+        EXPECT_EQ(rig.Controller().CurrentMaterial().Id().Text(), "callsigns:");
+        EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Callsigns");
+    }
+}
+
+// The signs' switches: off by default, the design's table then byte for
+// byte; on, the table has them from the next group, and the choice is kept.
+TEST_F(MaterialWindowTest, TheSignsSwitchesChangeTheTableAndAreKept) {
+    const fs::path file = dir_.Path() / "rivek.conf";
+    PreferencesStore store(QString::fromStdString(file.string()));
+    CodeTable designed;
+    ResetCodeTable(designed);
+    CodeTable extended = designed;
+    SetExtendedSigns(extended, true);
+    CodeTable both = extended;
+    SetInternationalBrackets(both, true);
+    {
+        PracticeRig rig(memory_, sound_, {}, QStringLiteral("/tmp/history.sqlite3"), &store);
+        EXPECT_EQ(rig.Controller().Codes().Entries(), designed.Entries());
+        rig.Find<QAction>("ExtendedSigns1")->trigger();
+        EXPECT_EQ(rig.Controller().Codes().Entries(), extended.Entries());
+        rig.Find<QAction>("InternationalBrackets1")->trigger();
+        EXPECT_EQ(rig.Controller().Codes().Entries(), both.Entries());
+        emit rig.Find<QMenu>("Practice1")->aboutToShow();
+        EXPECT_TRUE(rig.Find<QAction>("ExtendedSigns1")->isChecked());
+        EXPECT_TRUE(rig.Find<QAction>("InternationalBrackets1")->isChecked());
+    }
+    EXPECT_TRUE(store.Load().extendedSigns);
+    EXPECT_TRUE(store.Load().internationalBrackets);
+    {
+        PracticeRig rig(memory_, sound_, {}, QStringLiteral("/tmp/history.sqlite3"), &store);
+        EXPECT_EQ(rig.Controller().Codes().Entries(), both.Entries());
+        rig.Find<QAction>("ExtendedSigns1")->trigger();
+        rig.Find<QAction>("InternationalBrackets1")->trigger();
+        EXPECT_EQ(rig.Controller().Codes().Entries(), designed.Entries());
+    }
+    EXPECT_EQ(store.Load(), Preferences{});
+}
+
+// A Koch lesson chosen under Character Set: Words and Callsigns keep to
+// its characters and the title names it; QSO text goes on as it is.
+TEST_F(MaterialWindowTest, AKochLessonPicksTheWordsAndTheCalls) {
+    TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n3\r\n");
+    PracticeRig rig(memory_, sound_);
+    CharacterSetMenu& sets = rig.Practice().CharacterSets();
+    for (const ExampleSet& set : sets.Sets()) {
+        if (set.Name == "koch-12") {
+            ASSERT_TRUE(sets.Choose(set));
+        }
+    }
+    const std::string lesson = rig.Controller().PoolText();
+    ASSERT_EQ(lesson, "KMURESNAPTLWI");
+    EXPECT_EQ(rig.Controller().Lesson(), lesson);
+    rig.Find<QAction>("Material_words")->trigger();
+    rig.Practice().Material().WaitUntilMade();
+    EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Words 100 - Koch lesson 12");
+    rig.Enter();
+    for (int trial = 0; trial < 20; ++trial) {
+        const std::string sent = rig.Controller().SentText();
+        EXPECT_EQ(sent.find_first_not_of(lesson + " "), std::string::npos) << sent;
+        rig.Answer(sent);
+    }
+    rig.Find<QAction>("Material_qso")->trigger();
+    rig.Practice().Material().WaitUntilMade();
+    EXPECT_EQ(rig.Form().windowTitle(), "Rivek - QSO");
+    // Letters A-Z: no lesson.
+    rig.Find<QAction>("Set_letters")->trigger();
+    EXPECT_EQ(rig.Controller().Lesson(), "");
+    rig.Find<QAction>("Material_callsigns")->trigger();
+    rig.Practice().Material().WaitUntilMade();
+    EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Callsigns");
+}
+
+// File > Export Practice Audio draws from the material in use, with the
+// signs and the lesson of the drill, and leaves the drill's own material
+// where it was.
+TEST_F(MaterialWindowTest, ExportDrawsFromTheMaterialInUse) {
+    TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n2\r\n");
+    PracticeRig rig(memory_, sound_);
+    rig.Find<QAction>("ExtendedSigns1")->trigger();
+    rig.Find<QAction>("MaterialOption_words_abbreviations")->trigger();
+    rig.Practice().Material().WaitUntilMade();
+    const fs::path audio = dir_.Path() / "words.wav";
+    QString summary;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        summary = dialog->findChild<QLabel*>("Summary")->text();
+        dialog->findChild<QSpinBox*>("Groups")->setValue(40);
+        dialog->findChild<QLineEdit*>("File")->setText(QString::fromStdString(audio.string()));
+        qobject_cast<QDialog*>(dialog)->accept();
+    });
+    rig.Find<QAction>("ExportPracticeAudio1")->trigger();
+    EXPECT_TRUE(summary.contains("Words (Abbreviations), 2 items a group")) << summary.toStdString();
+    auto* exporter = rig.Form().findChild<PracticeExport*>();
+    QTRY_VERIFY_WITH_TIMEOUT(!exporter->Running(), 30'000);
+    const std::string key = TempWorkingDir::ReadFile(dir_.Path() / "words.txt");
+    int lines = 0;
+    bool prosign = false;
+    for (std::size_t at = 0; at < key.size(); at = key.find('\n', at) + 1) {
+        ++lines;
+        const std::string line = key.substr(at, key.find('\n', at) - at);
+        EXPECT_EQ(std::count(line.begin(), line.end(), ' '), 2) << line;  // the number and two items
+        prosign = prosign || line.find("<") != std::string::npos;
+    }
+    EXPECT_EQ(lines, 40);
+    EXPECT_TRUE(prosign) << "the abbreviations' prosigns, with the extended signs on:\n" << key;
 }
 
 // A session of 10 groups: after the tenth answer no group follows and the

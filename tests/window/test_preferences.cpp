@@ -77,13 +77,17 @@ TEST_F(PreferencesStoreTest, KeepsThePreferencesInTheUsersConfigFolder) {
     changed.materialPosition = "1234;5";
     changed.session = {SessionKind::Minutes, 15};
     changed.englishLabels = true;
+    changed.extendedSigns = true;
+    changed.internationalBrackets = true;
+    changed.materialChoices = {{"words", "500"}, {"qso", "contest,cut"}};
     ASSERT_TRUE(store.Save(changed));
     EXPECT_EQ(PreferencesStore().Load(), changed);
     const std::string text = TempDir::ReadFile(File());
     for (const char* line : {"[Sound]", "EffectiveSpeed=60", "RiseTimeMs=5", "VolumePercent=35", "[Practice]",
                              "PauseAfterAnswer=true", "RecordHistory=false", "WeakCharacters=true",
                              "Material=text:/home/a%20b%2Cc/%22x%22%0A%FF.txt", "MaterialPosition=1234%3B5",
-                             "SessionLength=minutes:15", "[Window]", "EnglishLabels=true"}) {
+                             "SessionLength=minutes:15", "ExtendedSigns=true", "InternationalBrackets=true",
+                             "[MaterialChoices]", "words=500", "qso=contest%2Ccut", "[Window]", "EnglishLabels=true"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
     }
     // "Rivek.ini" is not the preferences' file.
@@ -182,6 +186,8 @@ TEST_F(PreferencesStoreTest, KeepsEveryOtherLineAndQSettingsReadsTheFile) {
               "Material=\n"
               "MaterialPosition=\n"
               "SessionLength=endless\n"
+              "ExtendedSigns=false\n"
+              "InternationalBrackets=false\n"
               "\n"
               "[Sound]\n"
               "VolumePercent=35\n"
