@@ -173,6 +173,94 @@
         <source>Single Characters</source>
         <translation>1 文字ずつ</translation>
     </message>
+    <message>
+        <source>Word List</source>
+        <translation>単語リスト</translation>
+    </message>
+    <message>
+        <source>Top 100 Words</source>
+        <translation>よく使う単語 100</translation>
+    </message>
+    <message>
+        <source>Top 500 Words</source>
+        <translation>よく使う単語 500</translation>
+    </message>
+    <message>
+        <source>Top 1000 Words</source>
+        <translation>よく使う単語 1000</translation>
+    </message>
+    <message>
+        <source>Abbreviations and Q-Codes</source>
+        <translation>略語と Q 符号</translation>
+    </message>
+    <message>
+        <source>100</source>
+        <translation>100</translation>
+    </message>
+    <message>
+        <source>500</source>
+        <translation>500</translation>
+    </message>
+    <message>
+        <source>1000</source>
+        <translation>1000</translation>
+    </message>
+    <message>
+        <source>(Abbreviations)</source>
+        <translation>（略語）</translation>
+    </message>
+    <message>
+        <source>Callsign Forms</source>
+        <translation>コールサインの形</translation>
+    </message>
+    <message>
+        <source>Portable and Special Calls (/P, /QRP, /MM, F/)</source>
+        <translation>移動・特別な形のコール（/P、/QRP、/MM、F/）</translation>
+    </message>
+    <message>
+        <source>/P</source>
+        <translation>/P</translation>
+    </message>
+    <message>
+        <source>QSO Style</source>
+        <translation>QSO の種類</translation>
+    </message>
+    <message>
+        <source>Ragchew</source>
+        <translation>ラグチュー</translation>
+    </message>
+    <message>
+        <source>Contest Exchange</source>
+        <translation>コンテストの交換</translation>
+    </message>
+    <message>
+        <source>Contest</source>
+        <translation>コンテスト</translation>
+    </message>
+    <message>
+        <source>Cut Numbers (5NN, T for 0)</source>
+        <translation>カットナンバー（5NN、0 を T）</translation>
+    </message>
+    <message>
+        <source>5NN</source>
+        <translation>5NN</translation>
+    </message>
+    <message>
+        <source>Wabun List</source>
+        <translation>和文の種類</translation>
+    </message>
+    <message>
+        <source>Common Words</source>
+        <translation>よく使う単語</translation>
+    </message>
+    <message>
+        <source>QSO Phrases</source>
+        <translation>交信の言い回し</translation>
+    </message>
+    <message>
+        <source>Phrases</source>
+        <translation>言い回し</translation>
+    </message>
 </context>
 <context>
     <name>MaterialMenu</name>
@@ -679,6 +767,14 @@ See also: man rivek, rivek-tool --help.
         <source>Other Length: %1…</source>
         <translation>ほかの長さ：%1…</translation>
     </message>
+    <message>
+        <source>Extended Signs: / = + - &quot; : ; @ ! and Prosigns</source>
+        <translation>拡張記号: / = + - &quot; : ; @ ! と略符号</translation>
+    </message>
+    <message>
+        <source>International Brackets: ( -.--. and ) -.--.-</source>
+        <translation>国際式の括弧: ( -.--. と ) -.--.-</translation>
+    </message>
 </context>
 <context>
     <name>rivek::PracticeExport</name>
@@ -783,6 +879,14 @@ See also: man rivek, rivek-tool --help.
         <translation>Rivek は %1 を書き出せませんでした。
 
 %2</translation>
+    </message>
+    <message>
+        <source>%1, %2 items a group</source>
+        <translation>%1、1 グループ %2 項目</translation>
+    </message>
+    <message>
+        <source>The material “%1” has nothing to send with these signs.</source>
+        <translation>教材「%1」には、いまの符号の設定で送れるものがありません。</translation>
     </message>
 </context>
 <context>
@@ -1406,6 +1510,14 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>Enter: next group</source>
         <translation>Enter で次へ</translation>
+    </message>
+    <message>
+        <source>Export Practice Audio</source>
+        <translation>練習音声の書き出し</translation>
+    </message>
+    <message>
+        <source>Rivek could not read the material “%1”.</source>
+        <translation>Rivek は教材「%1」を読めませんでした。</translation>
     </message>
 </context>
 <context>
