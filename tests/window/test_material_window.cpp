@@ -387,7 +387,8 @@ TEST_F(MaterialWindowTest, ExportDrawsFromTheMaterialInUse) {
     for (std::size_t at = 0; at < key.size(); at = key.find('\n', at) + 1) {
         ++lines;
         const std::string line = key.substr(at, key.find('\n', at) - at);
-        EXPECT_EQ(std::count(line.begin(), line.end(), ' '), 2) << line;  // the number and two items
+        // The number and two items (an item may be words of its own: PSE QSL).
+        EXPECT_GE(std::count(line.begin(), line.end(), ' '), 2) << line;
         prosign = prosign || line.find("<") != std::string::npos;
     }
     EXPECT_EQ(lines, 40);
