@@ -5,7 +5,9 @@
 // program's sound service into a private PulseAudio null sink, the trials
 // recorded in a real SQLite history in the test's own data folder, all
 // wired as the program's entry wires them. The answers carry known slips;
-// the statistics window must show the numbers of the drill as typed.
+// the statistics window must show the numbers of the drill as typed. So
+// must it for a drill of Words and one of Callsigns, chosen from the
+// Practice menu by its keys, with the whole items copied.
 //
 // Qt connects to its display once per process, so the display and the
 // sound server are started in main() before the application object, and
@@ -19,10 +21,13 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +42,7 @@
 #include "drill/drill_files.h"
 #include "drill/example_sets.h"
 #include "drill/trial_controller.h"
+#include "history/material_id.h"
 #include "sound/pulse_sound_service.h"
 #include "storage/history_path.h"
 #include "storage/sqlite_history_store.h"
@@ -177,6 +183,144 @@ TEST(PracticeOnXTest, StatisticsWindowShowsTheDrillTyped) {
     ASSERT_EQ(trials.size(), 6u);
     EXPECT_EQ(trials[4].Replays, 2);
     EXPECT_EQ(trials[3].Replays, 0);
+}
+
+// A drill of Words and one of Callsigns, the material chosen from the
+// Practice menu by its keys: the answers typed carry a letter taken for
+// another and a letter missing; the statistics must show each character's
+// counts and the whole items as typed. Each material in a history of its
+// own, so that the window's all-time figures are the drill's.
+TEST(PracticeOnXTest, WordsAndCallsignsDrillsShowInTheStatistics) {
+    if (!gMissing.empty()) {
+        GTEST_SKIP() << "not installed: " << gMissing << "; the drill on X is not tested (scripts/deps test)";
+    }
+    ASSERT_TRUE(gStartFailure.empty()) << gStartFailure;
+    struct Case {
+        const char* kind;
+        const char* title;  // the kind's title in the statistics
+        int downs;          // Down presses from the first kind to it
+    };
+    for (const Case row : {Case{"words", "Words", 1}, Case{"callsigns", "Callsigns", 2}}) {
+        SCOPED_TRACE(row.kind);
+        testing::TempWorkingDir dir("rivek-material-x");
+        testing::TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n200\r\n3\r\n");
+        PulseSoundService sound;
+        SqliteHistoryStore historyStore(dir.Path() / "history.sqlite3");
+        HistoryFeed history(historyStore);
+        PreferencesStore preferences(QString::fromStdString((dir.Path() / "rivek.conf").string()));
+        TForm1 form1;
+        TrialController controller(form1, sound, history);
+        form1.UsePreferences(preferences, [&sound](int percent) { sound.SetVolumePercent(percent); });
+        form1.Attach(controller);
+        PracticeMenu practice(
+            form1, controller, history, [&form1](const Preferences& p) { form1.ChangePreferences(p); },
+            QString::fromStdString((dir.Path() / "history.sqlite3").string()), ReadExampleSets(ExampleSetsFolder()));
+        form1.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form1));
+        ASSERT_EQ(RunTool({"xdotool", "windowfocus", "--sync", std::to_string(form1.winId())}), 0);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form1));
+        auto* edit = form1.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == edit; }, 5s));
+
+        // Practice (Alt+P) > Material (M) > the kind, by the arrow keys.
+        auto* material = form1.findChild<QMenu*>(QStringLiteral("Material1"));
+        ASSERT_NE(material, nullptr);
+        ASSERT_EQ(RunTool({"xdotool", "key", "alt+p"}), 0);
+        ASSERT_TRUE(PumpUntil([&] { return form1.findChild<QMenu*>(QStringLiteral("Practice1"))->isVisible(); }, 5s));
+        ASSERT_EQ(RunTool({"xdotool", "key", "m"}), 0);
+        ASSERT_TRUE(PumpUntil([&] { return material->isVisible() && material->activeAction() != nullptr; }, 5s));
+        for (int down = 0; down < row.downs; ++down) ASSERT_EQ(RunTool({"xdotool", "key", "Down"}), 0);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return material->activeAction() &&
+                       material->activeAction()->objectName() == QStringLiteral("Material_") + row.kind;
+            },
+            5s));
+        ASSERT_EQ(RunTool({"xdotool", "key", "Return"}), 0);
+        ASSERT_TRUE(PumpUntil([&] { return controller.CurrentMaterial().Id().Kind == row.kind; }, 10s));
+        ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == edit; }, 5s));
+
+        ASSERT_EQ(RunTool({"xdotool", "key", "F7"}), 0);
+        ASSERT_TRUE(PumpUntil([&] { return practice.Statistics() && practice.Statistics()->isVisible(); }, 5s));
+        StatisticsWindow& statistics = *practice.Statistics();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&statistics));
+        auto* totals = statistics.findChild<QTableWidget*>(QStringLiteral("Totals"));
+        auto* characters = statistics.findChild<QTableWidget*>(QStringLiteral("Characters"));
+        auto* items = statistics.findChild<QLabel*>(QStringLiteral("WholeItems"));
+        ASSERT_TRUE(totals && characters && items);
+
+        ASSERT_EQ(RunTool({"xdotool", "key", "Return"}), 0);
+        ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == 1; }, 5s));
+
+        // Four trials of three items: right; a letter of the second item
+        // taken for another; the last character missing; right.
+        int sent = 0, right = 0, wrong = 0, missing = 0, itemCount = 0, whole = 0;
+        std::map<QString, std::array<int, 3>> counts;  // sent, right, missing
+        std::map<QString, QString> takenFor;
+        const auto shown = [](char c) { return c == ' ' ? QStringLiteral("␣") : QString(QChar(c)); };
+        for (int trial = 0; trial < 4; ++trial) {
+            SCOPED_TRACE("trial " + std::to_string(trial + 1));
+            const std::string text = controller.SentText();
+            ASSERT_EQ(std::count(text.begin(), text.end(), ' '), 2) << text;
+            std::string answer = text;
+            std::size_t spoilt = std::string::npos;
+            if (trial == 1) {
+                spoilt = text.find(' ') + 1;  // the second item's first letter
+                answer[spoilt] = text[spoilt] == 'X' ? 'Q' : 'X';
+                takenFor[shown(text[spoilt])] = shown(answer[spoilt]);
+                ++wrong;
+            } else if (trial == 2) {
+                spoilt = text.size() - 1;
+                answer.pop_back();
+                ++missing;
+                ++counts[shown(text[spoilt])][2];
+            }
+            itemCount += 3;
+            whole += spoilt == std::string::npos ? 3 : 2;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                ++counts[shown(text[i])][0];
+                ++sent;
+                if (i != spoilt) {
+                    ++counts[shown(text[i])][1];
+                    ++right;
+                }
+            }
+            ASSERT_EQ(RunTool({"xdotool", "type", "--delay", "30", answer}), 0);
+            ASSERT_TRUE(PumpUntil([&] { return edit->text().toStdString() == answer; }, 5s))
+                << "typed " << answer << ", the field shows " << edit->text().toStdString();
+            ASSERT_EQ(RunTool({"xdotool", "key", "Return"}), 0);
+            ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == trial + 2; }, 5s));
+        }
+        const QStringList expected = {QStringLiteral("4"), QString::number(sent), Percent(right, sent),
+                                      Percent(wrong, sent), Percent(missing, sent), QStringLiteral("0")};
+        EXPECT_TRUE(PumpUntil([&] { return Row(*totals, 0) == expected && Row(*totals, 1) == expected; }, 10s))
+            << "this drill: " << Row(*totals, 0).join(" | ").toStdString()
+            << "\nexpected: " << expected.join(" | ").toStdString();
+        const QString wholeText = QStringLiteral("Whole items copied, without a single error: %1 %2 (%3 of %4)")
+                                      .arg(QString::fromLatin1(row.title), Percent(whole, itemCount))
+                                      .arg(whole)
+                                      .arg(itemCount);
+        EXPECT_TRUE(PumpUntil([&] { return items->isVisibleTo(&statistics) && items->text() == wholeText; }, 10s))
+            << items->text().toStdString() << "\nexpected: " << wholeText.toStdString();
+        ASSERT_EQ(characters->rowCount(), static_cast<int>(counts.size()));
+        for (int r = 0; r < characters->rowCount(); ++r) {
+            const QString c = characters->item(r, 0)->text();
+            SCOPED_TRACE(c.toStdString());
+            ASSERT_TRUE(counts.contains(c));
+            const auto [timesSent, timesRight, timesMissing] = counts[c];
+            EXPECT_EQ(characters->item(r, 1)->text(), QString::number(timesSent));
+            EXPECT_EQ(characters->item(r, 2)->text(), Percent(timesRight, timesSent));
+            EXPECT_EQ(characters->item(r, 3)->text(), QString::number(timesMissing));
+            if (takenFor.contains(c)) {
+                EXPECT_TRUE(characters->item(r, 4)->text().contains(takenFor[c])) << characters->item(r, 4)->text().toStdString();
+            }
+        }
+        // The history has each trial with the material's identity.
+        historyStore.Flush();
+        const std::vector<TrialRecord> trials = historyStore.LatestTrials(10);
+        ASSERT_EQ(trials.size(), 4u);
+        for (const TrialRecord& trial : trials) EXPECT_EQ(MaterialId::FromText(trial.Material).Kind, row.kind);
+    }
 }
 
 }  // namespace
