@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the kinds of items (words, calls, kana words) share: a list of
-// items and the draw of a trial's items from it.
+// items, the draw of a trial's items from it, and the material that is
+// one such list (Words, Wabun).
 //
 // The draw, for each item of a trial:
 // - Only items whose every character has a code in the request's table
@@ -27,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "material/material.h"
@@ -83,6 +85,26 @@ private:
     std::array<bool, 256> sounds_{};  // the characters the selection was made for
     std::string lesson_;
     std::vector<std::uint32_t> allowed_;
+};
+
+// A material that is one list of items, each trial drawn from it by
+// ItemDraw and sent as words: the shape of Words and Wabun.
+class ItemListMaterial : public Material {
+public:
+    const MaterialId& Id() const override { return id_; }
+    std::string Next(RandomSource& random, const DrawRequest& request) override { return draw_.Draw(random, request); }
+    bool SendsWords() const override { return true; }
+    const ItemList& Items() const { return draw_.Items(); }
+
+protected:
+    // The identity {kind, choice}; `keepsToLessons` as ItemDraw takes it.
+    ItemListMaterial(std::string_view kind, std::string_view choice, std::shared_ptr<const ItemList> items,
+                     bool keepsToLessons)
+        : id_{std::string(kind), std::string(choice)}, draw_(std::move(items), keepsToLessons) {}
+
+private:
+    MaterialId id_;
+    ItemDraw draw_;
 };
 
 // The bytes that have a code in `table` (null: the table ResetCodeTable

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "material/item_draw.h"
 #include "material/material.h"
@@ -29,19 +30,11 @@ inline constexpr std::string_view kWabunKind = "wabun";
 // ﾞ only after ｳ, ｶ to ﾄ and ﾊ to ﾎ; ﾟ only after ﾊ to ﾎ; never first.
 bool MarksInPlace(std::string_view kana);
 
-class Wabun final : public Material {
+// No Koch lesson picks the kana.
+class Wabun final : public ItemListMaterial {
 public:
     Wabun(std::string_view choice, std::shared_ptr<const ItemList> items)
-        : id_{std::string(kWabunKind), std::string(choice)}, draw_(std::move(items), false) {}
-
-    const MaterialId& Id() const override { return id_; }
-    std::string Next(RandomSource& random, const DrawRequest& request) override { return draw_.Draw(random, request); }
-    bool SendsWords() const override { return true; }
-    const ItemList& Items() const { return draw_.Items(); }
-
-private:
-    MaterialId id_;
-    ItemDraw draw_;
+        : ItemListMaterial(kWabunKind, choice, std::move(items), false) {}
 };
 
 // The kind "wabun", reading wabun.txt from `dataFolder`; an entry that is

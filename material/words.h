@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "material/item_draw.h"
 #include "material/material.h"
@@ -24,19 +25,11 @@ namespace rivek {
 
 inline constexpr std::string_view kWordsKind = "words";
 
-class Words final : public Material {
+// The Koch lesson picks its words.
+class Words final : public ItemListMaterial {
 public:
     Words(std::string_view choice, std::shared_ptr<const ItemList> items)
-        : id_{std::string(kWordsKind), std::string(choice)}, draw_(std::move(items), true) {}
-
-    const MaterialId& Id() const override { return id_; }
-    std::string Next(RandomSource& random, const DrawRequest& request) override { return draw_.Draw(random, request); }
-    bool SendsWords() const override { return true; }
-    const ItemList& Items() const { return draw_.Items(); }
-
-private:
-    MaterialId id_;
-    ItemDraw draw_;
+        : ItemListMaterial(kWordsKind, choice, std::move(items), true) {}
 };
 
 // The kind "words", reading its lists from `dataFolder`. A choice other
