@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fakes/call_log.h"
+#include "fakes/controller_rig.h"
 #include "fakes/fake_sound.h"
 #include "fakes/fake_window.h"
 #include "fakes/history_samples.h"
@@ -30,47 +31,6 @@ using testing::FakeSound;
 using testing::FakeWindow;
 using testing::TempWorkingDir;
 using Strings = std::vector<std::string>;
-
-// The history in memory, noting each Record in the call log so that a test
-// sees it among the window's and the sound's calls.
-class LoggedHistory final : public HistoryStore {
-public:
-    explicit LoggedHistory(CallLog& log) : log_(&log) {}
-
-    std::int64_t BeginDrill() override { return store.BeginDrill(); }
-    void Record(TrialRecord trial) override {
-        log_->Add("Record " + trial.Sent);
-        store.Record(std::move(trial));
-    }
-    void SetRecording(bool on) override { store.SetRecording(on); }
-    RecordingStatus Status() const override { return store.Status(); }
-    HistorySummary Summary(const StatisticsFilter& filter, std::int64_t drillId) override {
-        return store.Summary(filter, drillId);
-    }
-    KochStanding Koch(std::string_view material) override { return store.Koch(material); }
-    FilterChoices Choices() override { return store.Choices(); }
-    std::optional<std::int64_t> LatestDrill() override { return store.LatestDrill(); }
-    std::vector<TrialRecord> LatestTrials(std::int32_t count) override {
-        ++latestTrialsCalls;
-        return store.LatestTrials(count);
-    }
-    std::vector<DrillTotals> RecentDrills(std::string_view material, std::int32_t count,
-                                          std::int64_t except) override {
-        return store.RecentDrills(material, count, except);
-    }
-    std::int64_t CountTrials(const StatisticsFilter& filter) override { return store.CountTrials(filter); }
-    bool ForEachTrial(const StatisticsFilter& filter,
-                      const std::function<bool(const TrialRecord&)>& visit) override {
-        return store.ForEachTrial(filter, visit);
-    }
-    void Clear(std::function<void(bool)> done) override { store.Clear(std::move(done)); }
-
-    MemoryHistoryStore store;
-    int latestTrialsCalls = 0;
-
-private:
-    CallLog* log_;
-};
 
 // A trial's outcomes in short: "K" right, "1=ﾇ" 1 right on its kana key,
 // "K>R" K taken for R, "K-" K missing, "+R" R extra; separated by spaces.
@@ -88,22 +48,15 @@ std::string Short(const std::vector<CharOutcome>& outcomes) {
     return text;
 }
 
-class PracticeControllerTest : public ::testing::Test {
+class PracticeControllerTest : public testing::ControllerRig {
 protected:
+    PracticeControllerTest() : ControllerRig(20240601u) {}
+
     void Start(std::string_view charSet = {}, const char* groupLength = "8") {
         if (!charSet.empty()) TempWorkingDir::WriteFile(kCharSetFileName, charSet);
         controller_.FormCreate();
         window_.SpinText(Setting::GroupLength) = groupLength;
         log_.Clear();
-    }
-    void Enter() {
-        char key = kEnterKey;
-        controller_.Edit1Keypress(key);
-        EXPECT_EQ(key, 0);
-    }
-    void Answer(std::string text) {
-        window_.TypeAnswer(std::move(text));
-        Enter();
     }
     void SetPause(bool on) {
         Preferences preferences = controller_.CurrentPreferences();
@@ -111,13 +64,6 @@ protected:
         controller_.SetPreferences(preferences);
     }
     std::vector<TrialRecord> Recorded() const { return history_.store.Trials(); }
-
-    TempWorkingDir dir_;
-    CallLog log_;
-    FakeWindow window_{log_};
-    FakeSound sound_{log_};
-    LoggedHistory history_{log_};
-    TrialController controller_{window_, sound_, history_, [] { return 20240601u; }};
 };
 
 // One step of a drill and what stands after it.

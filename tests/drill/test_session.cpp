@@ -12,18 +12,12 @@
 #include <vector>
 
 #include "drill/trial_controller.h"
-#include "fakes/call_log.h"
-#include "fakes/fake_sound.h"
-#include "fakes/fake_window.h"
-#include "history/memory_history_store.h"
+#include "fakes/controller_rig.h"
 #include "support/temp_dir.h"
 
 namespace rivek {
 namespace {
 
-using testing::CallLog;
-using testing::FakeSound;
-using testing::FakeWindow;
 using testing::TempWorkingDir;
 
 TEST(SessionLengthTest, ReadsAndWritesItsTextWithinItsRanges) {
@@ -59,23 +53,14 @@ TEST(SessionLengthTest, ReadsAndWritesItsTextWithinItsRanges) {
 
 // The controller over the fake window and sound, with a history in memory
 // and a clock the test moves.
-class SessionControllerTest : public ::testing::Test {
+class SessionControllerTest : public testing::ControllerRig {
 protected:
-    SessionControllerTest() {
+    SessionControllerTest() : ControllerRig(77u) {
         TempWorkingDir::WriteFile(kCharSetFileName, "KM\r\n");
         TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n3\r\n");
         controller_.SetSessionClock([this] { return nowMs_; });
         controller_.OnSessionOver([this] { ++over_; });
         controller_.FormCreate();
-    }
-    void Enter() {
-        char key = kEnterKey;
-        controller_.Edit1Keypress(key);
-        EXPECT_EQ(key, 0);
-    }
-    void Answer(std::string text) {
-        window_.TypeAnswer(std::move(text));
-        Enter();
     }
     void SetLength(SessionLength length, bool pause = false) {
         Preferences preferences;
@@ -84,12 +69,6 @@ protected:
         controller_.SetPreferences(preferences);
     }
 
-    TempWorkingDir dir_;
-    CallLog log_;
-    FakeWindow window_{log_};
-    FakeSound sound_{log_};
-    MemoryHistoryStore history_;
-    TrialController controller_{window_, sound_, history_, [] { return 77u; }};
     std::int64_t nowMs_ = 1'000'000;
     int over_ = 0;
 };
@@ -110,7 +89,7 @@ TEST_F(SessionControllerTest, ASessionOfGroupsEndsAfterItsLastAnswer) {
     EXPECT_TRUE(controller_.SessionOver());
     EXPECT_EQ(over_, 1);
     EXPECT_EQ(sound_.Plays(), 3) << "no group after the session's last";
-    EXPECT_EQ(history_.Trials().size(), 3u);
+    EXPECT_EQ(history_.store.Trials().size(), 3u);
 
     const HistorySummary summary = controller_.Session().Summary();
     EXPECT_EQ(summary.ThisDrill.Groups, 3);
@@ -127,10 +106,10 @@ TEST_F(SessionControllerTest, ASessionOfGroupsEndsAfterItsLastAnswer) {
     EXPECT_EQ(sound_.Plays(), 4);
     EXPECT_NE(controller_.DrillId(), drill);
     EXPECT_EQ(window_.Label(ScoreLabel::TrialNo), "No.1");
-    EXPECT_EQ(history_.Trials().size(), 3u) << "the Enter that starts a session scores nothing";
+    EXPECT_EQ(history_.store.Trials().size(), 3u) << "the Enter that starts a session scores nothing";
     EXPECT_EQ(controller_.Session().Groups(), 0);
     Answer(controller_.SentText());
-    EXPECT_EQ(history_.Trials().back().DrillId, controller_.DrillId());
+    EXPECT_EQ(history_.store.Trials().back().DrillId, controller_.DrillId());
 }
 
 // A session of minutes ends with the first answer scored once they have
