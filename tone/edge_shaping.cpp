@@ -2,19 +2,14 @@
 #include "tone/edge_shaping.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
 
 namespace rivek {
 namespace {
 
-constexpr std::size_t kMaxEdgeSamples = 110;  // R at 10 ms
-
 // The gains of one edge of e samples, g(j) = (1 - cos(pi (j + 1/2) / e)) / 2.
-using EdgeGains = std::array<double, kMaxEdgeSamples>;
-
-void ComputeEdgeGains(std::int64_t edge, EdgeGains& gains) {
+void ComputeEdgeGains(std::int64_t edge, std::span<double> gains) {
     for (std::int64_t j = 0; j < edge; ++j) {
         const double angle = std::numbers::pi * (static_cast<double>(j) + 0.5) / static_cast<double>(edge);
         gains[static_cast<std::size_t>(j)] = (1.0 - std::cos(angle)) / 2.0;
@@ -38,31 +33,32 @@ std::int16_t Scaled(std::int16_t sample, double gain) {
 
 }  // namespace
 
+ToneEdges::ToneEdges(std::int32_t edgeSamples)
+    : edgeSamples_(std::clamp<std::int64_t>(edgeSamples, 0, kMaxEdgeSamples)) {
+    ComputeEdgeGains(edgeSamples_, full_);
+}
+
+std::span<const double> ToneEdges::For(std::int64_t toneLength) {
+    const std::int64_t edge = std::clamp<std::int64_t>(toneLength / 2, 0, edgeSamples_);
+    if (edge == edgeSamples_) return std::span(full_).first(static_cast<std::size_t>(edge));
+    if (edge != shorterEdge_) ComputeEdgeGains(edge, shorter_);
+    shorterEdge_ = edge;
+    return std::span(shorter_).first(static_cast<std::size_t>(edge));
+}
+
 EdgeShaping::EdgeShaping(std::int32_t edgeSamples)
     : edgeSamples_(std::clamp<std::int32_t>(edgeSamples, 1, kMaxEdgeSamples)) {}
 
 void EdgeShaping::Apply(std::span<std::int16_t> samples, const SignalLayout& layout, SoundRandom&) const {
-    // Nearly every tone has the full edge; the gains of a shorter one (a
-    // tone shorter than two edges) are computed for it alone.
-    EdgeGains full;
-    ComputeEdgeGains(edgeSamples_, full);
-    EdgeGains shorter;
-    std::int64_t shorterEdge = 0;
+    ToneEdges edges(edgeSamples_);
     for (const KeyDown& tone : layout.tones) {
-        const std::int64_t edge = std::min<std::int64_t>(edgeSamples_, tone.length / 2);
-        if (edge == 0) continue;
-        const EdgeGains* gains = &full;
-        if (edge < edgeSamples_) {
-            if (edge != shorterEdge) ComputeEdgeGains(edge, shorter);
-            shorterEdge = edge;
-            gains = &shorter;
-        }
+        const std::span<const double> gains = edges.For(tone.length);
+        if (gains.empty()) continue;
         std::int16_t* const first = samples.data() + tone.start;
         std::int16_t* const last = first + tone.length - 1;
-        for (std::int64_t j = 0; j < edge; ++j) {
-            const double gain = (*gains)[static_cast<std::size_t>(j)];
-            first[j] = Scaled(first[j], gain);
-            *(last - j) = Scaled(*(last - j), gain);
+        for (std::size_t j = 0; j < gains.size(); ++j) {
+            first[j] = Scaled(first[j], gains[j]);
+            *(last - j) = Scaled(*(last - j), gains[j]);
         }
     }
 }

@@ -1,23 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The third stage of a tone image: the sound options as steps over the
-// samples. Each step is told where the key is down and where each
-// character ends, and draws what it needs at random from a generator seeded
-// from the trial, so that the same trial sounds the same again.
+// samples as keyed. Each step is told where the key is down and where each
+// character ends, and draws what it needs at random from a generator of
+// its own, seeded from the trial and the step's name, so that the same
+// trial sounds the same again whatever else is on.
 //
 // Adding a step: a class of its own (its own files, as tone/edge_shaping),
 // its setting in WaveOptions (off by default), one line in SampleSteps(),
 // and its tests. With every option off there is no step, and the samples
-// are the keying's own.
+// are the keying's own. What the band adds on the way to the listener
+// (noise, fading, static, other stations) are steps over the signal on the
+// air instead (tone/band_steps.h).
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <random>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "tone/keying_plan.h"
+#include "tone/sound_random.h"
 #include "tone/wave_options.h"
 
 namespace rivek {
@@ -30,45 +33,24 @@ struct SignalLayout {
     std::int32_t samplesPerUnit = 0;              // U at the speed
 };
 
-// A step's own generator: mt19937_64, whose sequence the C++ standard
-// fixes, seeded with one number made from the trial's seed and the step's
-// place, on the first draw (seeding costs more than a step that draws
-// nothing should pay). The distributions of the standard library are not
-// fixed by the standard, so a step that must sound alike with every library
-// makes its own from the raw numbers.
-class SoundRandom {
-public:
-    using result_type = std::mt19937_64::result_type;
-
-    explicit SoundRandom(std::uint64_t seed = 0) : seed_(seed) {}
-
-    static constexpr result_type min() { return std::mt19937_64::min(); }
-    static constexpr result_type max() { return std::mt19937_64::max(); }
-    result_type operator()() {
-        if (!engine_) engine_.emplace(seed_);
-        return (*engine_)();
-    }
-
-private:
-    std::uint64_t seed_;
-    std::optional<std::mt19937_64> engine_;
-};
-
 class SampleStep {
 public:
     virtual ~SampleStep() = default;
+    // The step's name, which seeds its generator: a step of its own kind
+    // has a name of its own, kept from release to release, so that a
+    // trial's seed keeps its sound.
+    virtual std::string_view Identity() const = 0;
     // Changes the samples in place. Runs on the caller's thread; a step
     // keeps nothing from one image to the next.
     virtual void Apply(std::span<std::int16_t> samples, const SignalLayout& layout, SoundRandom& random) const = 0;
 };
 
-// The steps that `options` turn on, in the order they run: whatever shapes
-// the keyed tone first, then whatever the path to the listener adds.
+// The steps that `options` turn on, in the order they run.
 std::vector<std::unique_ptr<const SampleStep>> SampleSteps(const WaveOptions& options);
 
-// Runs the steps in order. Step number i gets a generator of its own,
-// seeded from `seed` (the trial's) and i, so that its draws do not depend
-// on what the steps before it drew.
+// Runs the steps in order. Each gets a generator of its own,
+// StepRandom(seed, its Identity()), `seed` being the trial's, so that its
+// draws depend neither on the steps before it nor on which others are on.
 void ApplySteps(std::span<const std::unique_ptr<const SampleStep>> steps, std::span<std::int16_t> samples,
                 const SignalLayout& layout, std::uint64_t seed);
 

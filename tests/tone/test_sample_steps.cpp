@@ -41,7 +41,8 @@ TEST(SampleStepsTest, OnlyTheOptionsThatAreOnRunAStep) {
 // Writes the first numbers its generator gives, and what it was told.
 class DrawingStep final : public SampleStep {
 public:
-    explicit DrawingStep(std::size_t at) : at_(at) {}
+    DrawingStep(std::size_t at, std::string_view identity) : at_(at), identity_(identity) {}
+    std::string_view Identity() const override { return identity_; }
     void Apply(std::span<std::int16_t> samples, const SignalLayout& layout, SoundRandom& random) const override {
         for (std::size_t i = 0; i < 4; ++i) samples[at_ + i] = static_cast<std::int16_t>(random() & 0x7FFF);
         samples[at_ + 4] = static_cast<std::int16_t>(layout.tones.size());
@@ -49,15 +50,17 @@ public:
 
 private:
     std::size_t at_;
+    std::string_view identity_;
 };
 
 // Each step gets a generator of its own, seeded from the trial's seed and
-// its place: the same seed draws the same again, another seed other
-// numbers, and no two steps share their draws.
+// its name: the same seed draws the same again, another seed other
+// numbers, no two steps share their draws, and a step draws the same
+// whether or not another runs before it.
 TEST(SampleStepsTest, EachStepDrawsFromItsOwnSeededGenerator) {
     std::vector<std::unique_ptr<const SampleStep>> steps;
-    steps.push_back(std::make_unique<DrawingStep>(0));
-    steps.push_back(std::make_unique<DrawingStep>(5));
+    steps.push_back(std::make_unique<DrawingStep>(0, "first"));
+    steps.push_back(std::make_unique<DrawingStep>(5, "second"));
     const std::vector<KeyDown> tones{{0, 3}, {5, 3}};
     const SignalLayout layout{tones, {}, 800, 662};
     const auto run = [&](std::uint64_t seed) {
@@ -72,6 +75,12 @@ TEST(SampleStepsTest, EachStepDrawsFromItsOwnSeededGenerator) {
     EXPECT_FALSE(std::equal(first.begin(), first.begin() + 4, first.begin() + 5));
     EXPECT_EQ(first[4], 2);
     EXPECT_EQ(first[9], 2);
+
+    std::vector<std::unique_ptr<const SampleStep>> alone;
+    alone.push_back(std::make_unique<DrawingStep>(5, "second"));
+    std::vector<std::int16_t> samples(10);
+    ApplySteps(alone, samples, layout, 20261213);
+    EXPECT_TRUE(std::equal(samples.begin() + 5, samples.end(), first.begin() + 5));
 }
 
 // Shaping follows the tones the plan says, whatever their lengths: within

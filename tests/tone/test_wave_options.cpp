@@ -103,7 +103,7 @@ TEST(WaveOptionsTest, OptionsThatAreOffChangeNothing) {
             SCOPED_TRACE(::testing::Message() << "F " << f << ", S " << s);
             WaveStream plain;
             BuildWave(plain, durations, f, s);
-            for (const WaveOptions options : {WaveOptions{0, 0}, WaveOptions{s, 0}, WaveOptions{s + 1, 0},
+            for (const WaveOptions& options : {WaveOptions{0, 0}, WaveOptions{s, 0}, WaveOptions{s + 1, 0},
                                               WaveOptions{kMaxSpeedParis, 0}, WaveOptions{0, -3}}) {
                 EXPECT_EQ(Build(durations, f, s, options), plain)
                     << "E " << options.effectiveSpeedParis << ", rise " << options.riseTimeMs;
