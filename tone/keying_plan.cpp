@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tone/keying_plan.h"
 
+#include <optional>
 #include <stdexcept>
+
+#include "tone/fist.h"
 
 namespace rivek {
 namespace {
@@ -10,7 +13,7 @@ namespace {
 // more than one unit (the lead-in, the gap after a character, a word gap).
 constexpr bool IsSpacing(std::size_t i, std::int64_t length) { return i % 2 == 0 && length > 1; }
 
-KeyingPlan Plan(std::span<const std::int16_t> durations, const WaveTiming& timing) {
+KeyingPlan Plan(std::span<const std::int16_t> durations, const WaveTiming& timing, std::optional<Fist> fist) {
     KeyingPlan plan;
     plan.totalSamples = PlannedSamples(durations, timing);
     plan.samplesPerUnit = timing.unit.samplesPerUnit;
@@ -19,12 +22,34 @@ KeyingPlan Plan(std::span<const std::int16_t> durations, const WaveTiming& timin
     const std::int64_t spacingPerUnit = plainPerUnit + timing.spacingExtraSamples;
     std::int64_t at = 0;
     for (std::size_t i = 0; i < durations.size(); ++i) {
-        const std::int64_t length = durations[i];
-        const std::int64_t samples = length * (IsSpacing(i, length) ? spacingPerUnit : plainPerUnit);
+        const std::int16_t length = durations[i];
+        std::int64_t samples = length * (IsSpacing(i, length) ? spacingPerUnit : plainPerUnit);
+        if (fist) samples = fist->Lay(i, length, samples);
         if (i % 2 == 1) plan.tones.push_back({at, samples});
+        // Machine keying was checked whole above; a fist may lengthen each
+        // entry by less than its own length plus a unit, so `at` stays far
+        // from overflowing and is checked as it goes.
         at += samples;
+        if (at > kMaxWaveSamples) throw std::length_error("BuildWave: the timing list is too long for one WAV image");
     }
+    plan.totalSamples = at;
     return plan;
+}
+
+// A plan's character ends, from the gaps the list records.
+void RecordCharacterEnds(const TimingList& list, KeyingPlan& plan) {
+    // A character's end is the gap after its last tone, entry g of the
+    // list: the end of tone (g - 1) / 2 of the plan.
+    const std::span<const std::int32_t> ends = list.CharacterEnds();
+    plan.characterEnds.reserve(ends.size());
+    for (const std::int32_t gap : ends) {
+        if (gap == TimingList::kSoundsNothing) {
+            plan.characterEnds.push_back(TimingList::kSoundsNothing);
+        } else {
+            const KeyDown& tone = plan.tones[static_cast<std::size_t>((gap - 1) / 2)];
+            plan.characterEnds.push_back(tone.start + tone.length);
+        }
+    }
 }
 
 }  // namespace
@@ -52,25 +77,23 @@ std::int64_t PlannedSamples(std::span<const std::int16_t> durations, const WaveT
 }
 
 KeyingPlan PlanKeying(std::span<const std::int16_t> durations, std::int32_t frequencyHz, std::int32_t speedParis,
-                      const WaveOptions& options) {
-    return Plan(durations, ComputeWaveTiming(frequencyHz, speedParis, options));
+                      const WaveOptions& options, std::uint64_t seed) {
+    const WaveTiming timing = ComputeWaveTiming(frequencyHz, speedParis, options);
+    std::optional<Fist> fist;
+    if (FistOn(options.band)) fist.emplace(options.band, timing.unit.samplesPerUnit, StepRandom(seed, "fist"));
+    return Plan(durations, timing, fist);
 }
 
 KeyingPlan PlanKeying(const TimingList& list, std::int32_t frequencyHz, std::int32_t speedParis,
-                      const WaveOptions& options) {
-    KeyingPlan plan = PlanKeying(list.Durations(), frequencyHz, speedParis, options);
-    // A character's end is the gap after its last tone, entry g of the
-    // list: the end of tone (g - 1) / 2 of the plan.
-    const std::span<const std::int32_t> ends = list.CharacterEnds();
-    plan.characterEnds.reserve(ends.size());
-    for (const std::int32_t gap : ends) {
-        if (gap == TimingList::kSoundsNothing) {
-            plan.characterEnds.push_back(TimingList::kSoundsNothing);
-        } else {
-            const KeyDown& tone = plan.tones[static_cast<std::size_t>((gap - 1) / 2)];
-            plan.characterEnds.push_back(tone.start + tone.length);
-        }
-    }
+                      const WaveOptions& options, std::uint64_t seed) {
+    KeyingPlan plan = PlanKeying(list.Durations(), frequencyHz, speedParis, options, seed);
+    RecordCharacterEnds(list, plan);
+    return plan;
+}
+
+KeyingPlan PlanKeying(const TimingList& list, const WaveTiming& timing) {
+    KeyingPlan plan = Plan(list.Durations(), timing, std::nullopt);
+    RecordCharacterEnds(list, plan);
     return plan;
 }
 

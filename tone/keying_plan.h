@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The first stage of a tone image: a timing list in units becomes a keying
-// plan in samples, saying where the key is down. The unit's length and
-// Farnsworth spacing (tone/wave_options.h) are applied here, and only
-// here; what comes after reads the tones' places from the plan and assumes
-// nothing about their lengths.
+// plan in samples, saying where the key is down. The unit's length,
+// Farnsworth spacing (tone/wave_options.h) and the fist (tone/fist.h) are
+// applied here, and only here; what comes after reads the tones' places
+// from the plan and assumes nothing about their lengths.
 #pragma once
 
 #include <cstdint>
@@ -43,15 +43,22 @@ struct KeyingPlan {
 // The plan of a timing list at a frequency and speed, with the options'
 // spacing. Entry i of the list (a gap at an even index, a tone at an odd
 // one) lasts entry × U samples, or entry × (U + A) for a gap of more than
-// one unit.
+// one unit; with the fist of options.band on, as tone/fist.h lays it out,
+// drawing from the generator named "fist" of the trial's `seed`
+// (tone/sound_random.h). Without the fist the seed changes nothing.
 // Throws std::invalid_argument for a negative length in the list, and
 // std::length_error when N would exceed kMaxWaveSamples.
 KeyingPlan PlanKeying(std::span<const std::int16_t> durations, std::int32_t frequencyHz, std::int32_t speedParis,
-                      const WaveOptions& options);
+                      const WaveOptions& options, std::uint64_t seed = 0);
 
 // The same for a whole list, with the character ends it records.
 KeyingPlan PlanKeying(const TimingList& list, std::int32_t frequencyHz, std::int32_t speedParis,
-                      const WaveOptions& options);
+                      const WaveOptions& options, std::uint64_t seed = 0);
+
+// The plan of a whole list at a timing of the caller's (another station at
+// a speed of its own, whose unit need not be whole periods of any tone),
+// machine keyed: no fist.
+KeyingPlan PlanKeying(const TimingList& list, const WaveTiming& timing);
 
 // N alone, as the plan would have it, without making the plan. The same
 // errors.

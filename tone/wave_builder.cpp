@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tone/band_steps.h"
 #include "tone/sample_steps.h"
 #include "tone/tone_synthesis.h"
 
@@ -51,6 +52,11 @@ std::size_t WaveImageSize(std::span<const std::int16_t> durations, std::int32_t 
 
 std::size_t WaveImageSize(std::span<const std::int16_t> durations, std::int32_t frequencyHz,
                           std::int32_t speedParis, const WaveOptions& options) {
+    if (FistOn(options.band)) {
+        // The hand lays the tones out: the plan BuildWave makes, seed 0.
+        return kWaveHeaderBytes +
+               2 * static_cast<std::size_t>(PlanKeying(durations, frequencyHz, speedParis, options).totalSamples);
+    }
     const WaveTiming timing = ComputeWaveTiming(frequencyHz, speedParis, options);
     return kWaveHeaderBytes + 2 * static_cast<std::size_t>(PlannedSamples(durations, timing));
 }
@@ -74,7 +80,6 @@ void BuildWave(WaveStream& stream, std::span<const std::int16_t> durations, std:
 void BuildWave(WaveStream& stream, const KeyingPlan& plan, std::int32_t frequencyHz, const WaveOptions& options,
                std::uint64_t seed) {
     const std::int32_t f = LimitFrequency(frequencyHz);
-    const std::vector<std::unique_ptr<const SampleStep>> steps = SampleSteps(options);
 
     // Sized once, keeping the stream's memory from the last build, so that
     // trial after trial allocates nothing. resize() zero-fills only what it
@@ -85,10 +90,14 @@ void BuildWave(WaveStream& stream, const KeyingPlan& plan, std::int32_t frequenc
     const std::size_t oldSamples = words.size() > WaveStream::kHeaderWords ? words.size() - WaveStream::kHeaderWords : 0;
     words.resize(WaveStream::kHeaderWords + static_cast<std::size_t>(plan.totalSamples));
     const std::span<std::int16_t> samples = std::span(words).subspan(WaveStream::kHeaderWords);
-    SynthesizeKeying(samples, plan, f, static_cast<std::int64_t>(oldSamples));
-
     const SignalLayout layout{plan.tones, plan.characterEnds, f, plan.samplesPerUnit};
-    ApplySteps(steps, samples, layout, seed);
+    if (OnTheAir(options.band)) {
+        // The receiver writes every sample, from the plan alone.
+        SoundTheBand(samples, layout, options, seed);
+    } else {
+        SynthesizeKeying(samples, plan, f, static_cast<std::int64_t>(oldSamples));
+        ApplySteps(SampleSteps(options), samples, layout, seed);
+    }
 
     // The header last, with the count of what stands behind it.
     WriteHeader(reinterpret_cast<std::uint8_t*>(words.data()), static_cast<std::uint32_t>(2 * plan.totalSamples));

@@ -4,11 +4,15 @@
 //
 // A build runs in stages:
 //   1. the timing list in units becomes a keying plan in samples, with the
-//      unit's length and Farnsworth spacing (tone/keying_plan.h);
+//      unit's length, Farnsworth spacing and the fist (tone/keying_plan.h);
 //   2. the plan becomes samples: tones where the key is down, silence
 //      elsewhere (tone/tone_synthesis.h);
 //   3. the sound options run over the samples as steps, tone shaping among
 //      them (tone/sample_steps.h);
+//      or, with something of the band on, 2 and 3 are the band instead:
+//      the plan's signal on the air, noise, fading, static and other
+//      stations, and the receiver that gives the samples
+//      (tone/band_steps.h);
 //   4. the header is written in front, last, with the count of samples.
 // The numbers it is made from are in tone/wave_options.h.
 //
@@ -28,8 +32,8 @@
 
 namespace rivek {
 
-// The size in bytes, 44 + 2N, of the image that BuildWave would make.
-// Throws std::invalid_argument for a negative length in the list, and
+// The size in bytes, 44 + 2N, of the image that BuildWave would make
+// (with the fist on, the image the plan of seed 0 gives). Throws std::invalid_argument for a negative length in the list, and
 // std::length_error when N would exceed kMaxWaveSamples.
 std::size_t WaveImageSize(std::span<const std::int16_t> durations, std::int32_t frequencyHz,
                           std::int32_t speedParis);
@@ -50,15 +54,16 @@ std::array<std::uint8_t, kWaveHeaderBytes> WaveHeader(std::int64_t sampleCount);
 void BuildWave(WaveStream& stream, std::span<const std::int16_t> durations,
                std::int32_t frequencyHz, std::int32_t speedParis);
 
-// The same with Farnsworth spacing and tone shaping as `options` asks; with
+// The same with the options (seed 0 for whatever they draw); with
 // WaveOptions{} the very same image.
 void BuildWave(WaveStream& stream, std::span<const std::int16_t> durations,
                std::int32_t frequencyHz, std::int32_t speedParis, const WaveOptions& options);
 
 // Stages 2 to 4 for a plan made by PlanKeying (at `frequencyHz` and with
-// `options`), whose tones the caller may keep to know where each character
-// ended. `seed`, the trial's, seeds the steps that draw at random; with
-// none of them on it changes nothing.
+// `options`, and the same seed), whose tones the caller may keep to know
+// where each character ended. `seed`, the trial's, seeds the steps that
+// draw at random; with none of them on it changes nothing. The same plan,
+// options and seed give the same image, byte for byte.
 void BuildWave(WaveStream& stream, const KeyingPlan& plan, std::int32_t frequencyHz, const WaveOptions& options,
                std::uint64_t seed);
 

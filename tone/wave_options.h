@@ -7,8 +7,9 @@
 //   U = Round(11025 * P / F)        [samples]
 // Round is to nearest, ties to even, computed exactly in integers.
 //
-// Two options change the image; both are off by default, and then the image
-// is exactly the plain one (WaveOptions{}).
+// The options change the image; all are off by default, and then the image
+// is exactly the plain one (WaveOptions{}). Besides the two below, the
+// conditions on the air (tone/band_conditions.h).
 //
 // Farnsworth spacing: the characters keep the timing of the speed S, and
 // the spacing between them is stretched so that a PARIS word lasts as long
@@ -33,6 +34,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include "tone/band_conditions.h"
 
 namespace rivek {
 
@@ -68,6 +71,8 @@ struct WaveOptions {
     // [ms] the raised-cosine rise and fall of every tone, 0..10 (values
     // outside are limited to the range); 0 is hard keying.
     std::int32_t riseTimeMs = 0;
+    // Noise, fading, static, other stations and the fist; all off.
+    BandConditions band{};
 
     friend bool operator==(const WaveOptions&, const WaveOptions&) = default;
 };

@@ -1,0 +1,428 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The band, measured from the outside: the images it makes are heard
+// through an FFT of the tests' own (tests/support/spectrum.h) and an
+// envelope detector written here, never through the code that made them.
+// A seed gives the same sound; with everything off the image is the plain
+// one; the noise has the receiver's shape and the set signal-to-noise
+// ratio; fading fades at the set rate; other stations sit where they were
+// put; each character's recorded fading level is the one it sounded at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "morse/code_table.h"
+#include "morse/timing.h"
+#include "support/spectrum.h"
+#include "tone/band_presets.h"
+#include "tone/band_steps.h"
+#include "tone/character_conditions.h"
+#include "tone/fading.h"
+#include "tone/interference.h"
+#include "tone/receiver.h"
+#include "tone/wave_builder.h"
+
+namespace rivek {
+namespace {
+
+using rivek::testing::PowerPerBin;
+
+constexpr double kRate = kSampleRateHz;
+
+TimingList Encode(std::string_view text) {
+    CodeTable table;
+    ResetCodeTable(table);
+    TimingList list;
+    BuildTiming(list, table, text);
+    return list;
+}
+
+// A plan whose key is down from `from` to `to` of `seconds` of sound.
+KeyingPlan Steady(double seconds, std::int64_t from, std::int64_t to) {
+    KeyingPlan plan;
+    plan.totalSamples = static_cast<std::int64_t>(seconds * kRate);
+    if (to > from) plan.tones.push_back({from, to - from});
+    plan.samplesPerUnit = 66;
+    return plan;
+}
+
+std::vector<double> Doubles(std::span<const std::int16_t> samples) { return {samples.begin(), samples.end()}; }
+
+std::vector<double> Image(const KeyingPlan& plan, std::int32_t pitch, const WaveOptions& options,
+                          std::uint64_t seed) {
+    WaveStream image;
+    BuildWave(image, plan, pitch, options, seed);
+    return Doubles(image.Samples());
+}
+
+double Db(double ratio) { return 10.0 * std::log10(ratio); }
+
+std::size_t BinOf(double hz, std::size_t n) { return static_cast<std::size_t>(std::lround(hz * static_cast<double>(n) / kRate)); }
+
+// Every preset, and each condition alone.
+std::vector<std::pair<std::string, BandConditions>> EveryCondition() {
+    std::vector<std::pair<std::string, BandConditions>> all;
+    for (const BandPreset& preset : BandPresets()) all.emplace_back(preset.key, preset.conditions);
+    all.emplace_back("noise", BandConditions{.noise = true, .snrDb = 0});
+    all.emplace_back("qsb", BandConditions{.qsbRateHz = 1});
+    all.emplace_back("flutter", BandConditions{.flutterHz = 20});
+    all.emplace_back("qrn", BandConditions{.staticLevel = 10});
+    all.emplace_back("qrm", BandConditions{.otherStations = 3});
+    all.emplace_back("fist", BandConditions{.jitterPercent = 20, .dashWeight = 4, .bug = true});
+    return all;
+}
+
+// The same plan, options and seed give the same image byte for byte;
+// another seed gives another sound (except Clean, which has nothing to
+// draw); switching the noise off changes nothing else that was drawn.
+TEST(BandTest, TheSameSeedGivesTheSameSamples) {
+    const TimingList list = Encode("CQ DX 5NN");
+    for (const auto& [name, conditions] : EveryCondition()) {
+        SCOPED_TRACE(name);
+        WaveOptions options;
+        options.band = conditions;
+        options.riseTimeMs = 5;
+        const auto build = [&](std::uint64_t seed) {
+            WaveStream image;
+            BuildWave(image, PlanKeying(list, 700, 100, options, seed), 700, options, seed);
+            return image;
+        };
+        const WaveStream first = build(20261213);
+        EXPECT_EQ(build(20261213), first);
+        if (name != "clean") {
+            EXPECT_NE(build(20261214), first);
+        }
+    }
+}
+
+// With nothing of the band on, the image is the plain one whatever the
+// seed, and the bug alone keys as a machine does.
+TEST(BandTest, EverythingOffLeavesThePlainImage) {
+    const TimingList list = Encode("PARIS 0123456789");
+    for (const std::int32_t rise : {0, 5}) {
+        SCOPED_TRACE(::testing::Message() << "rise " << rise);
+        WaveOptions plainOptions;
+        plainOptions.riseTimeMs = rise;
+        WaveStream plain;
+        BuildWave(plain, list.Durations(), 800, 100, plainOptions);
+        for (const std::uint64_t seed : {0u, 1u, 987654321u}) {
+            WaveOptions options = plainOptions;
+            options.band.bug = true;
+            options.band.snrDb = -10;  // set, but the noise is off
+            options.band.bandwidthHz = 250;
+            options.band.fadingDepthDb = 30;
+            WaveStream image;
+            BuildWave(image, PlanKeying(list, 800, 100, options, seed), 800, options, seed);
+            EXPECT_EQ(image, plain) << "seed " << seed;
+        }
+    }
+}
+
+// Noise alone (the key never down) through each receiver: the power in
+// each part of the band falls off as the filter's response says,
+//   1 / (1 + (tan(pi f / 11025) / tan(pi fc / 11025))^8)
+// at f Hz from the pitch (a 4th-order Butterworth by the bilinear
+// transform), and nothing passes far outside it.
+TEST(BandTest, TheNoiseHasTheReceiversShape) {
+    constexpr std::size_t n = 4096;
+    for (const std::int32_t bandwidth : kReceiverBandwidthsHz) {
+        SCOPED_TRACE(::testing::Message() << "B " << bandwidth << " Hz");
+        const std::int32_t pitch = 2700;  // twice the widest filter's cut-off stays clear of 0 Hz
+        WaveOptions options;
+        options.band = {.noise = true, .snrDb = 0, .bandwidthHz = bandwidth};
+        const std::vector<double> power = PowerPerBin(Image(Steady(30, 0, 0), pitch, options, 7), n);
+        const double fc = Receiver(pitch, options.band).CutoffHz();
+        const auto densityAt = [&](double offset) {
+            // The mean of the bins around, either side of the pitch.
+            double sum = 0;
+            int bins = 0;
+            for (const double side : {-1.0, 1.0}) {
+                const std::size_t at = BinOf(pitch + side * offset, n);
+                for (std::size_t b = at - 2; b <= at + 2; ++b, ++bins) sum += power[b];
+            }
+            return sum / bins;
+        };
+        const double centre = densityAt(0);
+        for (const double ratio : {0.5, 1.0, 1.5, 2.0, 3.0}) {
+            if (pitch + ratio * fc > 5400 || pitch - ratio * fc < 100) continue;
+            SCOPED_TRACE(::testing::Message() << "at " << ratio << " fc");
+            const double warped = std::tan(std::numbers::pi * ratio * fc / kRate) / std::tan(std::numbers::pi * fc / kRate);
+            const double expected = Db(1.0 / (1.0 + std::pow(warped, 8)));
+            EXPECT_NEAR(Db(densityAt(ratio * fc) / centre), expected, ratio >= 2 ? 1.5 : 0.6);
+        }
+    }
+}
+
+// The signal-to-noise ratio of the image, measured: a key held down for
+// 20 s, the tone's power read from the bins at the pitch less the noise
+// under them, the noise's power from all the rest.
+TEST(BandTest, MeasuredSignalToNoiseRatioIsTheSetOne) {
+    constexpr std::size_t n = 8192;
+    constexpr std::int32_t pitch = 800;
+    for (const std::int32_t bandwidth : kReceiverBandwidthsHz) {
+        for (const double snr : {-10.0, -5.0, 0.0, 10.0, 20.0, 30.0}) {
+            SCOPED_TRACE(::testing::Message() << "B " << bandwidth << " Hz, SNR " << snr << " dB");
+            WaveOptions options;
+            options.band = {.noise = true, .snrDb = snr, .bandwidthHz = bandwidth};
+            const std::vector<double> samples = Image(Steady(21, 0, static_cast<std::int64_t>(21 * kRate)), pitch,
+                                                      options, 11);
+            // Half a second off each end, where the filter settles.
+            const std::vector<double> middle(samples.begin() + 5512, samples.end() - 5512);
+            const std::vector<double> power = PowerPerBin(middle, n);
+            const std::size_t at = BinOf(pitch, n);
+            constexpr std::size_t half = 4;  // a Hann window spreads a tone over 3 bins
+            double tone = 0;
+            for (std::size_t b = at - half; b <= at + half; ++b) tone += power[b];
+            double beside = 0;
+            for (std::size_t b = at - 3 * half; b < at - half; ++b) beside += power[b];
+            for (std::size_t b = at + half + 1; b <= at + 3 * half; ++b) beside += power[b];
+            const double noiseUnderTone = beside / (4 * half) * (2 * half + 1);
+            double all = 0;
+            for (const double p : power) all += p;
+            const double noise = all - tone + noiseUnderTone;
+            EXPECT_NEAR(Db((tone - noiseUnderTone) / noise), snr, 0.5);
+        }
+    }
+}
+
+// The envelope of a tone at `pitch`: the samples turned down to 0 Hz and
+// averaged twice over 2 ms, one value a millisecond.
+std::vector<double> Envelope(const std::vector<double>& samples, std::int32_t pitch) {
+    constexpr std::size_t window = 22;
+    std::vector<std::complex<double>> base(samples.size());
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        base[k] = samples[k] * std::polar(1.0, -2.0 * std::numbers::pi * pitch * static_cast<double>(k) / kRate);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::complex<double>> averaged(base.size() - window);
+        std::complex<double> sum;
+        for (std::size_t k = 0; k < window; ++k) sum += base[k];
+        for (std::size_t k = 0; k < averaged.size(); ++k) {
+            averaged[k] = sum / static_cast<double>(window);
+            sum += base[k + window] - base[k];
+        }
+        base = std::move(averaged);
+    }
+    std::vector<double> envelope;
+    for (std::size_t k = 0; k < base.size(); k += 11) envelope.push_back(std::abs(base[k]));
+    return envelope;
+}
+
+// How often a sequence falls below its median, per value.
+double FallsBelowMedian(const std::vector<double>& values) {
+    std::vector<double> sorted = values;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    std::int64_t falls = 0;
+    for (std::size_t k = 1; k < values.size(); ++k) falls += values[k - 1] >= median && values[k] < median;
+    return static_cast<double>(falls) / static_cast<double>(values.size());
+}
+
+// The fades a second of an image with the key held down, through the
+// widest receiver and without noise, counted from its envelope; and of
+// the slowest rates, whose images would be hours long, from the fading
+// path alone. Each within 20 % of the rate set.
+TEST(BandTest, MeasuredFadingRateIsTheSetOne) {
+    struct Case {
+        const char* name;
+        BandConditions conditions;
+        double rate;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"QSB 0.5/s", {.qsbRateHz = 0.5, .fadingDepthDb = 30}, 0.5, 400},
+        {"QSB 2/s", {.qsbRateHz = 2, .fadingDepthDb = 10}, 2, 200},
+        {"flutter 5/s", {.fadingDepthDb = 20, .flutterHz = 5}, 5, 60},
+        {"flutter 30/s", {.fadingDepthDb = 20, .flutterHz = 30}, 30, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaveOptions options;
+        options.band = c.conditions;
+        options.band.bandwidthHz = 2400;
+        const std::vector<double> envelope =
+            Envelope(Image(Steady(c.seconds, 0, static_cast<std::int64_t>(c.seconds * kRate)), 1500, options, 5),
+                     1500);
+        EXPECT_NEAR(FallsBelowMedian(envelope) * 1000, c.rate, 0.2 * c.rate);
+    }
+    for (const double rate : {0.05, 0.1, 0.2}) {
+        SCOPED_TRACE(::testing::Message() << "the path at " << rate << "/s");
+        SoundRandom random = StepRandom(3, "qsb");
+        const FadingPath path(rate, 20, static_cast<std::int64_t>(5000 / rate * kRate), random);
+        std::vector<double> sizes;
+        for (const std::complex<float> point : path.Points()) sizes.push_back(std::abs(point));
+        const double perSecond = FallsBelowMedian(sizes) * kRate / static_cast<double>(path.PointSpacing());
+        EXPECT_NEAR(perSecond, rate, 0.2 * rate);
+    }
+}
+
+// Fades go no deeper than the depth set below the mean level.
+TEST(BandTest, FadesStopAtTheSetDepth) {
+    for (const double depth : {3.0, 10.0, 30.0}) {
+        SCOPED_TRACE(::testing::Message() << depth << " dB");
+        SoundRandom random = StepRandom(9, "qsb");
+        const FadingPath path(1, depth, 2000 * kSampleRateHz, random);
+        double lowest = 1e9;
+        for (const std::complex<float> point : path.Points()) lowest = std::min(lowest, double{std::abs(point)});
+        EXPECT_NEAR(20 * std::log10(lowest), -depth, 0.01);
+    }
+}
+
+// Other stations, without the wanted one: each is heard at the pitch it
+// was drawn at, their draws keep to their ranges, and each starts and
+// stops.
+TEST(BandTest, OtherStationsSitAtTheirPitches) {
+    constexpr std::size_t n = 8192;
+    constexpr std::int32_t pitch = 900;
+    for (const std::uint64_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        WaveOptions options;
+        options.band = {.bandwidthHz = 2400, .otherStations = 3};
+        const KeyingPlan plan = Steady(40, 0, 0);
+        const SignalLayout layout{plan.tones, plan.characterEnds, pitch, 100};
+        SoundRandom random = StepRandom(seed, "qrm");
+        const std::vector<OtherStation> stations = DrawOtherStations(3, layout, plan.totalSamples, random);
+        ASSERT_EQ(stations.size(), 3u);
+        KeyingPlan silent = plan;
+        silent.samplesPerUnit = 100;
+        const std::vector<double> power = PowerPerBin(Image(silent, pitch, options, seed), n);
+        // The quietest station's pitch stands far above the floor.
+        std::vector<double> sorted = power;
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+        const double floor = sorted[sorted.size() / 2];
+        double strongest = 0;
+        for (const OtherStation& station : stations) {
+            const double offset = std::abs(station.offsetHz);
+            EXPECT_GE(offset, 50);
+            EXPECT_LE(offset, 600);
+            EXPECT_GE(station.levelDb, -10);
+            EXPECT_LE(station.levelDb, 6);
+            EXPECT_GE(station.speedFactor, 0.5);
+            EXPECT_LE(station.speedFactor, 1.2);
+            EXPECT_GE(station.overs.size(), 2u) << "a station keeps sending and pausing over 40 s";
+            const std::size_t at = BinOf(pitch + station.offsetHz, n);
+            const double peak = *std::max_element(power.begin() + static_cast<std::ptrdiff_t>(at - 2),
+                                                  power.begin() + static_cast<std::ptrdiff_t>(at + 3));
+            EXPECT_GT(Db(peak / floor), 40) << "at " << pitch + station.offsetHz << " Hz";
+            strongest = std::max(strongest, peak);
+        }
+        // And nowhere else: the three pitches, with the keying's sidebands
+        // within 200 Hz, hold nearly all the power.
+        double all = 0;
+        double near = 0;
+        for (std::size_t b = 0; b < power.size(); ++b) {
+            const double hz = static_cast<double>(b) * kRate / n;
+            all += power[b];
+            const bool close = std::any_of(stations.begin(), stations.end(), [&](const OtherStation& s) {
+                return std::abs(hz - (pitch + s.offsetHz)) < 200;
+            });
+            if (close) near += power[b];
+        }
+        EXPECT_GT(near / all, 0.95);
+        EXPECT_GT(strongest, 0);
+    }
+}
+
+// The fading level each character is recorded with is the one it sounded
+// at: measured as the power of the image over the character's tones (no
+// noise, the widest receiver), against the steady tone's.
+TEST(BandTest, EachCharacterKeepsTheLevelItSoundedAt) {
+    const TimingList list = Encode("THEQUICKBROWNFOXJUMPSOVERTHELAZYDOG0123456789");
+    WaveOptions options;
+    options.band = {.bandwidthHz = 2400, .qsbRateHz = 2, .fadingDepthDb = 30};
+    constexpr std::uint64_t seed = 42;
+    const KeyingPlan plan = PlanKeying(list, 800, 60, options, seed);
+    const std::vector<double> samples = Image(plan, 800, options, seed);
+    const std::vector<CharacterConditions> conditions = ConditionsOfCharacters(plan, options, seed);
+    ASSERT_EQ(conditions.size(), plan.characterEnds.size());
+    const double steady = std::pow(Receiver(800, options.band).ToneAmplitude(), 2) / 2;
+    std::size_t tone = 0;
+    double lowest = 0;
+    for (std::size_t c = 0; c < conditions.size(); ++c) {
+        SCOPED_TRACE(::testing::Message() << "character " << c);
+        ASSERT_TRUE(conditions[c].sounded);
+        EXPECT_FALSE(conditions[c].snrDb) << "no noise, no ratio";
+        double sum = 0;
+        std::int64_t count = 0;
+        for (; tone < plan.tones.size() && plan.tones[tone].start < plan.characterEnds[c]; ++tone) {
+            // The middle of each tone, clear of the filter's edges.
+            const KeyDown& down = plan.tones[tone];
+            for (std::int64_t k = down.start + 30; k < down.start + down.length - 30; ++k) {
+                sum += samples[static_cast<std::size_t>(k)] * samples[static_cast<std::size_t>(k)];
+                ++count;
+            }
+        }
+        const double measured = Db(sum / static_cast<double>(count) / steady);
+        // The loudest peaks are bent by the receiver's limiter.
+        if (measured < 3) {
+            EXPECT_NEAR(conditions[c].fadingDb, measured, 1.0);
+        }
+        lowest = std::min(lowest, conditions[c].fadingDb);
+    }
+    EXPECT_LT(lowest, -6) << "a fade at 2/s over 45 characters";
+
+    // With noise, each character's ratio is the set one moved by its level.
+    options.band.noise = true;
+    options.band.snrDb = 6;
+    const std::vector<CharacterConditions> noisy = ConditionsOfCharacters(plan, options, seed);
+    for (std::size_t c = 0; c < noisy.size(); ++c) {
+        ASSERT_TRUE(noisy[c].snrDb);
+        EXPECT_DOUBLE_EQ(*noisy[c].snrDb, 6 + conditions[c].fadingDb);
+    }
+    // A space sounds nothing and has nothing to say.
+    const TimingList words = Encode("A B");
+    const KeyingPlan wordPlan = PlanKeying(words, 800, 60, options, seed);
+    const std::vector<CharacterConditions> spaced = ConditionsOfCharacters(wordPlan, options, seed);
+    ASSERT_EQ(spaced.size(), 3u);
+    EXPECT_FALSE(spaced[1].sounded);
+    EXPECT_FALSE(spaced[1].snrDb);
+}
+
+// Every preset's conditions stay within their ranges, Clean is the plain
+// image, and the keys are found again.
+TEST(BandTest, PresetsKeepToTheirRanges) {
+    ASSERT_FALSE(BandPresets().empty());
+    EXPECT_EQ(BandPresets().front().conditions, BandConditions{});
+    for (const BandPreset& preset : BandPresets()) {
+        SCOPED_TRACE(std::string(preset.key));
+        EXPECT_EQ(LimitedToRanges(preset.conditions), preset.conditions);
+        EXPECT_EQ(FindBandPreset(preset.key), &preset);
+    }
+    EXPECT_EQ(FindBandPreset("stormy"), nullptr);
+}
+
+// Settings out of range are brought to the nearer bound, a rate at or
+// below 0 is off, and a number that is none falls back to its default.
+TEST(BandTest, SettingsAreLimitedToTheirRanges) {
+    struct Case {
+        const char* name;
+        BandConditions given;
+        BandConditions limited;
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {"SNR too high, bandwidth between", {.snrDb = 45, .bandwidthHz = 1000}, {.snrDb = 30, .bandwidthHz = 500}},
+        {"SNR too low, bandwidth wide", {.snrDb = -40, .bandwidthHz = 99999}, {.snrDb = -10, .bandwidthHz = 2400}},
+        {"SNR not a number, bandwidth none", {.snrDb = nan, .bandwidthHz = -5}, {.snrDb = 10, .bandwidthHz = 250}},
+        {"slow rates raised, depth", {.qsbRateHz = 0.001, .fadingDepthDb = 1, .flutterHz = 1},
+         {.qsbRateHz = 0.05, .fadingDepthDb = 3, .flutterHz = 5}},
+        {"fast rates lowered", {.qsbRateHz = 9, .fadingDepthDb = 99, .flutterHz = 99},
+         {.qsbRateHz = 2, .fadingDepthDb = 30, .flutterHz = 30}},
+        {"rates below 0 are off", {.qsbRateHz = -1, .flutterHz = nan}, {}},
+        {"counts", {.staticLevel = 99, .otherStations = -2}, {.staticLevel = 10, .otherStations = 0}},
+        {"fist", {.jitterPercent = 80, .dashWeight = 1}, {.jitterPercent = 30, .dashWeight = 2.5}},
+        {"fist not a number", {.jitterPercent = nan, .dashWeight = nan}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LimitedToRanges(c.given), c.limited);
+    }
+}
+
+}  // namespace
+}  // namespace rivek

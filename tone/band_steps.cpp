@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tone/band_steps.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "tone/edge_shaping.h"
+#include "tone/fading.h"
+#include "tone/interference.h"
+#include "tone/noise.h"
+#include "tone/receiver.h"
+#include "tone/static_crashes.h"
+
+namespace rivek {
+
+std::vector<std::unique_ptr<const BandStep>> BandSteps(const WaveOptions& options) {
+    const BandConditions band = LimitedToRanges(options.band);
+    std::vector<std::unique_ptr<const BandStep>> steps;
+    if (band.qsbRateHz > 0) steps.push_back(std::make_unique<Fading>(FadingKind::Qsb, band.qsbRateHz, band.fadingDepthDb));
+    if (band.flutterHz > 0) {
+        steps.push_back(std::make_unique<Fading>(FadingKind::Flutter, band.flutterHz, band.fadingDepthDb));
+    }
+    if (band.otherStations > 0) steps.push_back(std::make_unique<Interference>(band.otherStations));
+    if (band.staticLevel > 0) steps.push_back(std::make_unique<StaticCrashes>(band.staticLevel, band.bandwidthHz));
+    if (band.noise) steps.push_back(std::make_unique<Noise>(band.snrDb, band.bandwidthHz));
+    return steps;
+}
+
+void AddWantedSignal(std::span<AirSample> air, const SignalLayout& layout, std::int32_t edgeSamples) {
+    ToneEdges edges(edgeSamples);
+    const std::int64_t f = layout.frequencyHz;
+    for (const KeyDown& tone : layout.tones) {
+        // Tone sample k (from 1) is sin(2 pi F k / 11025): at air sample
+        // n = start + k - 1 that is Re{p e^(i 2 pi F n / 11025)} with
+        // p = -i e^(i 2 pi F (1 - start) / 11025), whose angle is taken
+        // from the whole residue F (1 - start) mod 11025.
+        const std::int64_t residue = ((f * (1 - tone.start)) % kSampleRateHz + kSampleRateHz) % kSampleRateHz;
+        const double angle = 2.0 * std::numbers::pi * static_cast<double>(residue) / kSampleRateHz;
+        const std::complex<double> phase(std::sin(angle), -std::cos(angle));
+        const AirSample whole(phase);
+        const std::span<const double> gains = edges.For(tone.length);
+        const auto edge = static_cast<std::int64_t>(gains.size());
+        AirSample* const first = air.data() + tone.start;
+        AirSample* const last = first + tone.length - 1;
+        for (std::int64_t k = edge; k < tone.length - edge; ++k) first[k] += whole;
+        for (std::size_t j = 0; j < gains.size(); ++j) {
+            const AirSample shaped(phase * gains[j]);
+            first[j] += shaped;
+            *(last - j) += shaped;
+        }
+    }
+}
+
+void SoundTheBand(std::span<std::int16_t> samples, const SignalLayout& layout, const WaveOptions& options,
+                  std::uint64_t seed) {
+    std::vector<AirSample> air(samples.size());
+    AddWantedSignal(air, layout, ComputeEdgeSamples(options.riseTimeMs));
+    for (const std::unique_ptr<const BandStep>& step : BandSteps(options)) {
+        SoundRandom random = StepRandom(seed, step->Identity());
+        step->Apply(air, layout, random);
+    }
+    Receiver(layout.frequencyHz, options.band).Listen(air, samples);
+}
+
+}  // namespace rivek

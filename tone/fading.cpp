@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tone/fading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace rivek {
+namespace {
+
+// tau * rate = 1.4757 / (2 sqrt(2) pi) [s * fades/s]
+const double kMedianCrossingsPerSigma = std::sqrt(std::numbers::pi * std::log(2.0));
+const double kTauTimesRate = kMedianCrossingsPerSigma / (2.0 * std::numbers::sqrt2 * std::numbers::pi);
+
+constexpr std::int64_t kPointsPerTau = 4;
+constexpr std::int64_t kKernelHalf = 4 * kPointsPerTau;  // 4 tau either side
+
+// The kernel's taps, scaled so that white noise of power 1 comes out with
+// power 1: the sum of their squares is 1.
+std::vector<double> Kernel() {
+    std::vector<double> taps;
+    double squares = 0;
+    for (std::int64_t t = -kKernelHalf; t <= kKernelHalf; ++t) {
+        const double x = static_cast<double>(t) / kPointsPerTau;
+        taps.push_back(std::exp(-x * x / 2.0));
+        squares += taps.back() * taps.back();
+    }
+    for (double& tap : taps) tap /= std::sqrt(squares);
+    return taps;
+}
+
+}  // namespace
+
+FadingPath::FadingPath(double rateHz, double depthDb, std::int64_t samples, SoundRandom& random)
+    : samples_(std::max<std::int64_t>(samples, 0)) {
+    const double tauSeconds = kTauTimesRate / rateHz;
+    spacing_ = std::max<std::int64_t>(1, std::llround(kSampleRateHz * tauSeconds / kPointsPerTau));
+    // Points 0 .. last, the last at or beyond the last sample.
+    const std::int64_t count = (samples_ > 0 ? (samples_ - 1) / spacing_ + 1 : 0) + 1;
+    const std::vector<double> kernel = Kernel();
+    // White complex noise of power 1, kKernelHalf points beyond either end
+    // so that the path is as still at its ends as in its middle.
+    std::vector<std::complex<double>> white(static_cast<std::size_t>(count + 2 * kKernelHalf));
+    for (std::complex<double>& w : white) {
+        const double re = Gaussian(random);
+        w = std::complex<double>(re, Gaussian(random)) / std::numbers::sqrt2;
+    }
+    const double lowest = std::pow(10.0, -depthDb / 20.0);
+    points_.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t m = 0; m < count; ++m) {
+        std::complex<double> z;
+        for (std::size_t t = 0; t < kernel.size(); ++t) z += kernel[t] * white[static_cast<std::size_t>(m) + t];
+        const double size = std::abs(z);
+        points_.push_back(size >= lowest ? std::complex<float>(z)
+                                         : std::complex<float>(size > 0 ? z * (lowest / size) : lowest));
+    }
+}
+
+std::complex<float> FadingPath::At(std::int64_t k) const {
+    const std::int64_t m = k / spacing_;
+    const auto share = static_cast<float>(k - m * spacing_) / static_cast<float>(spacing_);
+    const std::complex<float> from = points_[static_cast<std::size_t>(m)];
+    return from + (points_[static_cast<std::size_t>(m) + 1] - from) * share;
+}
+
+void FadingPath::Apply(std::span<AirSample> air) const {
+    const std::int64_t count = std::min<std::int64_t>(samples_, static_cast<std::int64_t>(air.size()));
+    const float perSample = 1.0f / static_cast<float>(spacing_);
+    for (std::int64_t from = 0, m = 0; from < count; from += spacing_, ++m) {
+        const std::complex<float> start = points_[static_cast<std::size_t>(m)];
+        const std::complex<float> slope = (points_[static_cast<std::size_t>(m) + 1] - start) * perSample;
+        const std::int64_t to = std::min(from + spacing_, count);
+        for (std::int64_t k = from; k < to; ++k) {
+            air[static_cast<std::size_t>(k)] *= start + slope * static_cast<float>(k - from);
+        }
+    }
+}
+
+void Fading::Apply(std::span<AirSample> air, const SignalLayout&, SoundRandom& random) const {
+    FadingPath(rateHz_, depthDb_, static_cast<std::int64_t>(air.size()), random).Apply(air);
+}
+
+}  // namespace rivek

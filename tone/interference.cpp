@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tone/interference.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string_view>
+
+#include "morse/code_table.h"
+#include "morse/timing.h"
+#include "tone/band_conditions.h"
+#include "tone/edge_shaping.h"
+
+namespace rivek {
+namespace {
+
+constexpr double kLeastOffsetHz = 50;
+constexpr double kMostOffsetHz = 600;
+constexpr double kLowestPitchHz = 50;
+constexpr double kHighestPitchHz = 5400;
+constexpr double kLeastLevelDb = -10;
+constexpr double kMostLevelDb = 6;
+constexpr double kSlowest = 0.5;
+constexpr double kFastest = 1.2;
+constexpr std::int32_t kGroupLength = 5;
+constexpr std::int32_t kMostGroups = 3;
+constexpr double kShortestPauseS = 1;
+constexpr double kLongestPauseS = 8;
+constexpr double kLatestFirstOverS = 4;
+constexpr std::int32_t kEdgeSamples = 55;  // 5 ms
+constexpr std::string_view kCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+std::int32_t Below(SoundRandom& random, std::int32_t n) {
+    return static_cast<std::int32_t>(Uniform01(random) * n);
+}
+
+// One over: its text, encoded and laid out at the station's unit.
+OtherStation::Over DrawOver(const CodeTable& table, const WaveTiming& timing, SoundRandom& random) {
+    OtherStation::Over over;
+    const std::int32_t groups = 1 + Below(random, kMostGroups);
+    for (std::int32_t g = 0; g < groups; ++g) {
+        if (g > 0) over.text += ' ';
+        for (std::int32_t c = 0; c < kGroupLength; ++c) {
+            over.text += kCharacters[static_cast<std::size_t>(Below(random, static_cast<std::int32_t>(kCharacters.size())))];
+        }
+    }
+    TimingList list;
+    BuildTiming(list, table, over.text, TimingOptions{.wordGaps = true});
+    over.plan = PlanKeying(list, timing);
+    return over;
+}
+
+}  // namespace
+
+std::vector<OtherStation> DrawOtherStations(std::int32_t count, const SignalLayout& layout, std::int64_t samples,
+                                            SoundRandom& random) {
+    CodeTable table;
+    ResetCodeTable(table);
+    std::vector<OtherStation> stations;
+    const double pitch = layout.frequencyHz;
+    for (std::int32_t s = 0; s < std::clamp(count, 0, kMaxOtherStations); ++s) {
+        OtherStation station;
+        const double offset = UniformIn(random, kLeastOffsetHz, kMostOffsetHz);
+        bool above = Uniform01(random) < 0.5;
+        if (pitch - offset < kLowestPitchHz) above = true;
+        if (pitch + offset > kHighestPitchHz) above = false;
+        station.offsetHz = above ? offset : -offset;
+        station.levelDb = UniformIn(random, kLeastLevelDb, kMostLevelDb);
+        station.speedFactor = UniformIn(random, kSlowest, kFastest);
+        station.samplesPerUnit = std::max<std::int32_t>(
+            1, static_cast<std::int32_t>(std::lround(layout.samplesPerUnit / station.speedFactor)));
+        station.phase = UniformIn(random, 0, 2.0 * std::numbers::pi);
+        const WaveTiming timing{{0, station.samplesPerUnit}, 0, 0};
+        OtherStation::Over first = DrawOver(table, timing, random);
+        double at = UniformIn(random, -static_cast<double>(first.plan.totalSamples), kLatestFirstOverS * kSampleRateHz);
+        for (OtherStation::Over over = std::move(first);; over = DrawOver(table, timing, random)) {
+            over.start = std::llround(at);
+            at += static_cast<double>(over.plan.totalSamples) +
+                  UniformIn(random, kShortestPauseS, kLongestPauseS) * kSampleRateHz;
+            station.overs.push_back(std::move(over));
+            if (at >= static_cast<double>(samples)) break;
+        }
+        stations.push_back(std::move(station));
+    }
+    return stations;
+}
+
+void Interference::Apply(std::span<AirSample> air, const SignalLayout& layout, SoundRandom& random) const {
+    const auto samples = static_cast<std::int64_t>(air.size());
+    ToneEdges edges(kEdgeSamples);
+    for (const OtherStation& station : DrawOtherStations(stations_, layout, samples, random)) {
+        const double amplitude = std::pow(10.0, station.levelDb / 20.0);
+        const double turn = 2.0 * std::numbers::pi * station.offsetHz / kSampleRateHz;  // [rad/sample]
+        for (const OtherStation::Over& over : station.overs) {
+            for (const KeyDown& tone : over.plan.tones) {
+                const std::int64_t start = over.start + tone.start;
+                const std::span<const double> gains = edges.For(tone.length);
+                const auto edge = static_cast<std::int64_t>(gains.size());
+                const std::int64_t from = std::max<std::int64_t>(start, 0);
+                const std::int64_t to = std::min(start + tone.length, samples);
+                if (from >= to) continue;
+                // The carrier from `from` on: a turning phasor, begun afresh
+                // for each tone from the exact angle, so that rounding does
+                // not build up over the image.
+                std::complex<double> carrier =
+                    std::polar(amplitude, station.phase + turn * static_cast<double>(from));
+                const std::complex<double> rotation = std::polar(1.0, turn);
+                for (std::int64_t k = from; k < to; ++k) {
+                    const std::int64_t j = k - start;  // within the tone
+                    double gain = 1;
+                    if (j < edge) {
+                        gain = gains[static_cast<std::size_t>(j)];
+                    } else if (tone.length - 1 - j < edge) {
+                        gain = gains[static_cast<std::size_t>(tone.length - 1 - j)];
+                    }
+                    air[static_cast<std::size_t>(k)] += AirSample(carrier * gain);
+                    carrier *= rotation;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace rivek

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tone/static_crashes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tone/noise.h"
+
+namespace rivek {
+namespace {
+
+constexpr double kCrashesPerSecondPerLevel = 0.25;
+constexpr double kLevelRangeDb = 40;
+constexpr double kShortestCrashS = 0.005;
+constexpr double kLongestCrashS = 1.0;
+constexpr double kSecondsPerStroke = 0.040;
+constexpr double kStrokeSpreadDb = 12;
+constexpr double kShortestDecayS = 0.002;
+constexpr double kLongestDecayS = 0.020;
+// A stroke is followed until it has fallen by e^5, 43 dB.
+constexpr double kDecaysFollowed = 5;
+
+// Four 16-bit uniform numbers summed, centred, scaled to deviation 1 (as
+// the noise makes its samples).
+float NoisePart(std::uint64_t bits) {
+    static const double deviation = std::sqrt((65536.0 * 65536.0 - 1.0) / 3.0);
+    const std::uint64_t sum = (bits & 0xFFFF) + (bits >> 16 & 0xFFFF) + (bits >> 32 & 0xFFFF) + (bits >> 48);
+    return static_cast<float>((static_cast<double>(sum) - 2.0 * 65535.0) / deviation);
+}
+
+// Adds one stroke from sample `start` (which may lie before the air) at
+// `levelDb`, its amplitude falling by e every `decaySamples`.
+void AddStroke(std::span<AirSample> air, double start, double levelDb, double decaySamples,
+               std::int32_t bandwidthHz, SoundRandom& random) {
+    const double partDeviation = std::sqrt(Noise::VarianceFor(std::pow(10.0, levelDb / 10.0), bandwidthHz) / 2.0);
+    const auto first = static_cast<std::int64_t>(std::ceil(start));
+    const auto end = std::min(static_cast<std::int64_t>(air.size()),
+                              first + static_cast<std::int64_t>(std::ceil(kDecaysFollowed * decaySamples)));
+    const double fall = std::exp(-1.0 / decaySamples);
+    double amplitude = partDeviation * std::exp(-(static_cast<double>(first) - start) / decaySamples);
+    std::int64_t k = first;
+    if (k < 0) {
+        amplitude *= std::pow(fall, static_cast<double>(-k));
+        k = 0;
+    }
+    for (; k < end; ++k) {
+        const auto a = static_cast<float>(amplitude);
+        const float re = NoisePart(random());
+        air[static_cast<std::size_t>(k)] += AirSample(re * a, NoisePart(random()) * a);
+        amplitude *= fall;
+    }
+}
+
+}  // namespace
+
+StaticCrashes::StaticCrashes(std::int32_t level, std::int32_t bandwidthHz) {
+    BandConditions limits;
+    limits.staticLevel = level;
+    limits.bandwidthHz = bandwidthHz;
+    limits = LimitedToRanges(limits);
+    level_ = std::max(limits.staticLevel, 1);
+    bandwidthHz_ = limits.bandwidthHz;
+}
+
+void StaticCrashes::Apply(std::span<AirSample> air, const SignalLayout&, SoundRandom& random) const {
+    const double perSample = kCrashesPerSecondPerLevel * level_ / kSampleRateHz;  // crashes a sample
+    const double topDb = 2.0 * level_ - 10.0;
+    const auto samples = static_cast<double>(air.size());
+    // The waits between crashes are exponential: -ln(1 - u) / rate.
+    for (double at = -kSampleRateHz;;) {
+        at += -std::log(1.0 - Uniform01(random)) / perSample;
+        if (at >= samples) break;
+        const double peakDb = topDb - kLevelRangeDb * Uniform01(random);
+        const double seconds = kShortestCrashS * std::pow(kLongestCrashS / kShortestCrashS, Uniform01(random));
+        const double length = seconds * kSampleRateHz;
+        const auto strokes = 1 + static_cast<std::int64_t>(seconds / kSecondsPerStroke);
+        for (std::int64_t i = 0; i < strokes; ++i) {
+            const double start = i == 0 ? at : at + length * Uniform01(random);
+            const double levelDb = i == 0 ? peakDb : peakDb - kStrokeSpreadDb * Uniform01(random);
+            const double decay = UniformIn(random, kShortestDecayS, kLongestDecayS) * kSampleRateHz;
+            AddStroke(air, start, levelDb, decay, bandwidthHz_, random);
+        }
+    }
+}
+
+}  // namespace rivek
