@@ -4,6 +4,12 @@
 // 1,497,212 bytes) should take at most twice as long to build as a memcpy
 // of the same number of bytes. Run by hand: the ratio is printed last.
 // Shaped and Farnsworth images are measured beside the plain ones.
+//
+// On the air, with every condition of the band on at once (noise, fading,
+// flutter, the stormiest static, three other stations, the widest fist):
+// the largest image should build in under 50 ms, and a trial's group of
+// five at speed 100 should take under 1 ms more than the plain one, from
+// its keying plan to its samples, as the trial controller builds it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -16,6 +22,8 @@
 
 #include "morse/code_table.h"
 #include "morse/timing.h"
+#include "tone/keying_plan.h"
+#include "tone/sound_random.h"
 #include "tone/wave_builder.h"
 
 namespace {
@@ -106,6 +114,62 @@ void BM_BuildWaveParisFarnsworthShaped(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildWaveParisFarnsworthShaped);
 
+// Everything of the band on, each condition at its hardest.
+rivek::WaveOptions EveryCondition() {
+    rivek::WaveOptions options;
+    options.riseTimeMs = 5;
+    options.band = {.noise = true,
+                    .snrDb = 0,
+                    .bandwidthHz = 500,
+                    .qsbRateHz = 2,
+                    .fadingDepthDb = 30,
+                    .flutterHz = 30,
+                    .staticLevel = rivek::kMaxStaticLevel,
+                    .otherStations = rivek::kMaxOtherStations,
+                    .jitterPercent = rivek::kMaxJitterPercent,
+                    .dashWeight = rivek::kMaxDashWeight,
+                    .bug = true};
+    return options;
+}
+
+// The largest group's image on the air, a new seed each time as trials
+// have.
+void BM_BuildWaveLargestImageOnTheAir(benchmark::State& state) {
+    const rivek::TimingList list = LargestGroup();
+    const rivek::WaveOptions options = EveryCondition();
+    rivek::WaveStream stream;
+    std::uint32_t group = 0;
+    for (auto _ : state) {
+        const std::uint64_t seed = rivek::GroupSoundSeed(1, group++);
+        rivek::BuildWave(stream, rivek::PlanKeying(list, 103, 30, options, seed), 103, options, seed);
+        benchmark::DoNotOptimize(stream.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(stream.size()));
+}
+BENCHMARK(BM_BuildWaveLargestImageOnTheAir);
+
+// A trial's group of five at speed 100, as the trial controller makes it:
+// its plan, then its image; plain, then with every condition on.
+void TrialGroup(benchmark::State& state, const rivek::WaveOptions& options) {
+    rivek::CodeTable table;
+    rivek::ResetCodeTable(table);
+    rivek::TimingList list;
+    rivek::BuildTiming(list, table, "KM5RQ");
+    rivek::WaveStream stream;
+    std::uint32_t group = 0;
+    for (auto _ : state) {
+        const std::uint64_t seed = rivek::GroupSoundSeed(1, group++);
+        rivek::BuildWave(stream, rivek::PlanKeying(list, 800, 100, options, seed), 800, options, seed);
+        benchmark::DoNotOptimize(stream.data());
+    }
+}
+void BM_TrialGroupPlain(benchmark::State& state) { TrialGroup(state, rivek::WaveOptions{}); }
+BENCHMARK(BM_TrialGroupPlain);
+void BM_TrialGroupOnTheAir(benchmark::State& state) { TrialGroup(state, EveryCondition()); }
+BENCHMARK(BM_TrialGroupOnTheAir);
+
 // Keeps each benchmark's real time per iteration for the closing ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -146,6 +210,14 @@ int main(int argc, char** argv) {
     if (build > 0 && copy > 0) {
         std::cout << "BuildWave / memcpy of " << kLargestImageBytes << " bytes: " << build / copy
                   << " (target: at most 2)\n";
+    }
+    const double air = reporter.Time("BM_BuildWaveLargestImageOnTheAir");
+    if (air > 0) std::cout << "Largest image on the air: " << air / 1e6 << " ms (target: under 50 ms)\n";
+    const double plain = reporter.Time("BM_TrialGroupPlain");
+    const double group = reporter.Time("BM_TrialGroupOnTheAir");
+    if (plain > 0 && group > 0) {
+        std::cout << "A group of five at speed 100 on the air takes " << (group - plain) / 1e6
+                  << " ms more (target: under 1 ms)\n";
     }
     benchmark::Shutdown();
     return 0;

@@ -9,6 +9,8 @@
 #include "morse/code_table.h"
 #include "morse/signs.h"
 #include "morse/timing.h"
+#include "tone/keying_plan.h"
+#include "tone/sound_random.h"
 
 namespace rivek {
 namespace {
@@ -94,8 +96,8 @@ PracticePlan PlanPracticeAudio(Material& material, RandomSource& random, const P
         plan.groups.push_back(material.Next(random, request));
         StartTiming(timing);
         BuildTiming(timing, table, plan.groups.back(), plan.timing);
-        const std::size_t imageBytes =
-            WaveImageSize(timing.Durations(), settings.frequencyHz, settings.speedParis, settings.tone);
+        const std::size_t imageBytes = WaveImageSize(timing.Durations(), settings.frequencyHz, settings.speedParis,
+                                                     settings.tone, GroupSoundSeed(settings.soundSeed, static_cast<std::uint32_t>(i)));
         const auto samples = static_cast<std::int64_t>((imageBytes - kWaveHeaderBytes) / 2);
         plan.groupSamples.push_back(samples);
         // A group has at most kMaxWaveSamples (2^30) and a pause 661,500,
@@ -111,15 +113,30 @@ PracticeAudioOutcome StreamPracticeAudio(const PracticePlan& plan, SampleSink& s
     BlockWriter writer(sink, plan.totalSamples, job);
     TimingList timing;
     WaveStream image;
+    const bool onTheAir = OnTheAir(settings.tone.band);
+    // Other stations in a pause send at their speeds relative to the user's.
+    const std::int32_t unit =
+        ComputeWaveTiming(settings.frequencyHz, settings.speedParis, settings.tone).unit.samplesPerUnit;
     for (std::size_t i = 0; i < plan.groups.size(); ++i) {
-        if (i > 0) {
+        const std::uint64_t seed = GroupSoundSeed(settings.soundSeed, static_cast<std::uint32_t>(i));
+        if (i > 0 && onTheAir) {
+            // The band goes on between the groups: an image where the key
+            // stays up, drawn apart from the group's.
+            KeyingPlan pause;
+            pause.totalSamples = plan.pauseSamples;
+            pause.samplesPerUnit = unit;
+            BuildWave(image, pause, settings.frequencyHz, settings.tone, StepSeed(seed, "pause"));
+            if (const auto outcome = writer.AppendSamples(image.Samples()); outcome != PracticeAudioOutcome::Done) {
+                return outcome;
+            }
+        } else if (i > 0) {
             if (const auto outcome = writer.AppendSilence(plan.pauseSamples); outcome != PracticeAudioOutcome::Done) {
                 return outcome;
             }
         }
         StartTiming(timing);
         BuildTiming(timing, table, plan.groups[i], plan.timing);
-        BuildWave(image, timing.Durations(), settings.frequencyHz, settings.speedParis, settings.tone);
+        BuildWave(image, timing.Durations(), settings.frequencyHz, settings.speedParis, settings.tone, seed);
         if (const auto outcome = writer.AppendSamples(image.Samples()); outcome != PracticeAudioOutcome::Done) {
             return outcome;
         }

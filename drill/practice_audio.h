@@ -42,6 +42,11 @@ struct PracticeAudioSettings {
     // The Koch lesson's characters (code page 932) that a material of items
     // keeps to (DrawRequest::Lesson); empty: none.
     std::string lesson;
+    // The seed the groups' sound is drawn from with something of the band
+    // on (tone.band): group i sounds with GroupSoundSeed(soundSeed, i), as
+    // trial i of a drill seeded alike; the pauses carry the band's noise,
+    // static and other stations on. Nothing changes with the band off.
+    std::uint32_t soundSeed = 0;
 };
 
 // The groups of one piece of audio and its length, known before any sample

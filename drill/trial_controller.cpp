@@ -56,7 +56,9 @@ void TrialController::FormCreate() {
     LoadCharPool(pool_, codeTable_);
     if (materialFromPool_) material_ = std::make_unique<RandomGroups>(PoolEntries(pool_));
     counters_ = DrillCounters{};
-    random_.Seed(seedClock_());
+    drillSeed_ = seedClock_();
+    random_.Seed(drillSeed_);
+    groupsSent_ = 0;
     waveStream_.clear();
     imageWhole_ = false;
     sentText_.clear();
@@ -153,19 +155,24 @@ void TrialController::SendGroup() {
     const std::int32_t pitchHz = FieldValue(window_, Setting::Frequency);
     const std::int32_t speed = FieldValue(window_, Setting::Speed);
     groupSent_ = GroupSent{{}, pitchHz, speed, length,
-                           abbreviated_ ? NumeralForm::Abbreviated : NumeralForm::Standard, 0, {}};
+                           abbreviated_ ? NumeralForm::Abbreviated : NumeralForm::Standard, 0, {},
+                           preferences_.wave, {}, GroupSoundSeed(drillSeed_, groupsSent_++)};
 
     StartTiming(timing_);
     // Words are sent with the word gap; a group is one run of characters.
     BuildTiming(timing_, codeTable_, sentText_, TimingOptions{material_->SendsWords()});
     imageWhole_ = false;
-    BuildWave(waveStream_, timing_.Durations(), pitchHz, speed, preferences_.wave);
+    // The plan is kept, with the seed, for the record; the image is the
+    // plain one unless the band is on.
+    groupSent_.plan = PlanKeying(timing_, pitchHz, speed, groupSent_.wave, groupSent_.soundSeed);
+    BuildWave(waveStream_, groupSent_.plan, pitchHz, groupSent_.wave, groupSent_.soundSeed);
     imageWhole_ = true;
 
     sound_.Play(waveStream_);
     if (history_) groupSent_.material = material_->Id().Text();
-    // After the play request, so that it never delays the sound.
-    groupSent_.characterEnds = PlanKeying(timing_, pitchHz, speed, preferences_.wave).characterEnds;
+    // After the play request, so that it never delays the sound: where the
+    // plan, a hand's fist and all, ended each character.
+    groupSent_.characterEnds = groupSent_.plan.characterEnds;
 }
 
 void TrialController::AnswerChanged(std::int64_t whenUs) { keyTimes_.Change(window_.AnswerText(), whenUs); }

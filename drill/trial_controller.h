@@ -23,6 +23,7 @@
 #include "morse/code_table.h"
 #include "morse/timing.h"
 #include "platform/random_source.h"
+#include "tone/sound_random.h"
 #include "tone/wave_builder.h"
 
 namespace rivek {
@@ -161,6 +162,13 @@ public:
     const CharPool& Pool() const { return pool_; }
     const CodeTable& Codes() const { return codeTable_; }
     const WaveStream& Wave() const { return waveStream_; }
+    // The keying plan of the group sent last and the seed its sound was
+    // drawn from: group i of a drill (from 0, counted from start-up; Reset
+    // goes on counting, as the draw goes on) has
+    // GroupSoundSeed(drill seed, i), so that a seed sounds alike again and
+    // Hear Again plays the very same noise.
+    const KeyingPlan& Plan() const { return groupSent_.plan; }
+    std::uint64_t SoundSeed() const { return groupSent_.soundSeed; }
     // The pool's entries in order, repeats included: the choice of random
     // groups from the pool.
     std::string PoolText() const;
@@ -191,6 +199,11 @@ private:
         std::int32_t replays = 0;
         // Where each byte of the text ends in the image [samples].
         std::vector<std::int64_t> characterEnds;
+        // What the image was built from: the band's conditions are drawn
+        // again from these for the record (tone/character_conditions.h).
+        WaveOptions wave;
+        KeyingPlan plan;
+        std::uint64_t soundSeed = 0;
     };
 
     // Draws, encodes, builds and plays the next group.
@@ -222,6 +235,8 @@ private:
     CharPool pool_;
     DrillCounters counters_;
     RandomSource random_;
+    std::uint32_t drillSeed_ = 0;     // random_'s seed at start-up
+    std::uint32_t groupsSent_ = 0;    // since start-up: the next group's index
     TimingList timing_;
     WaveStream waveStream_;
     std::unique_ptr<Material> material_;

@@ -47,6 +47,13 @@ inline SoundRandom StepRandom(std::uint64_t seed, std::string_view identity) {
     return SoundRandom(StepSeed(seed, identity));
 }
 
+// The seed of the sound of group `index` (0 for the first) of a drill whose
+// groups are drawn from a generator seeded `drillSeed`: the drill's trials
+// and practice audio of the same seed sound alike, group by group.
+inline std::uint64_t GroupSoundSeed(std::uint32_t drillSeed, std::uint32_t index) {
+    return StepSeed(std::uint64_t{drillSeed} << 32 | index, "group");
+}
+
 // A uniform number in [0, 1), from the top 53 bits of one draw.
 double Uniform01(SoundRandom& random);
 

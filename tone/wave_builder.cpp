@@ -51,11 +51,11 @@ std::size_t WaveImageSize(std::span<const std::int16_t> durations, std::int32_t 
 }
 
 std::size_t WaveImageSize(std::span<const std::int16_t> durations, std::int32_t frequencyHz,
-                          std::int32_t speedParis, const WaveOptions& options) {
+                          std::int32_t speedParis, const WaveOptions& options, std::uint64_t seed) {
     if (FistOn(options.band)) {
-        // The hand lays the tones out: the plan BuildWave makes, seed 0.
+        // The hand lays the tones out: the plan BuildWave makes.
         return kWaveHeaderBytes +
-               2 * static_cast<std::size_t>(PlanKeying(durations, frequencyHz, speedParis, options).totalSamples);
+               2 * static_cast<std::size_t>(PlanKeying(durations, frequencyHz, speedParis, options, seed).totalSamples);
     }
     const WaveTiming timing = ComputeWaveTiming(frequencyHz, speedParis, options);
     return kWaveHeaderBytes + 2 * static_cast<std::size_t>(PlannedSamples(durations, timing));
@@ -73,8 +73,8 @@ void BuildWave(WaveStream& stream, std::span<const std::int16_t> durations, std:
 }
 
 void BuildWave(WaveStream& stream, std::span<const std::int16_t> durations, std::int32_t frequencyHz,
-               std::int32_t speedParis, const WaveOptions& options) {
-    BuildWave(stream, PlanKeying(durations, frequencyHz, speedParis, options), frequencyHz, options, 0);
+               std::int32_t speedParis, const WaveOptions& options, std::uint64_t seed) {
+    BuildWave(stream, PlanKeying(durations, frequencyHz, speedParis, options, seed), frequencyHz, options, seed);
 }
 
 void BuildWave(WaveStream& stream, const KeyingPlan& plan, std::int32_t frequencyHz, const WaveOptions& options,

@@ -32,13 +32,14 @@
 
 namespace rivek {
 
-// The size in bytes, 44 + 2N, of the image that BuildWave would make
-// (with the fist on, the image the plan of seed 0 gives). Throws std::invalid_argument for a negative length in the list, and
+// The size in bytes, 44 + 2N, of the image that BuildWave would make (with
+// the fist on, the one of that seed: the hand lays the tones out). Throws
+// std::invalid_argument for a negative length in the list, and
 // std::length_error when N would exceed kMaxWaveSamples.
 std::size_t WaveImageSize(std::span<const std::int16_t> durations, std::int32_t frequencyHz,
                           std::int32_t speedParis);
 std::size_t WaveImageSize(std::span<const std::int16_t> durations, std::int32_t frequencyHz,
-                          std::int32_t speedParis, const WaveOptions& options);
+                          std::int32_t speedParis, const WaveOptions& options, std::uint64_t seed = 0);
 
 // The 44 header bytes of an image of `sampleCount` samples (0 to
 // kMaxWaveSamples; values outside are limited to that range), for writers
@@ -54,10 +55,12 @@ std::array<std::uint8_t, kWaveHeaderBytes> WaveHeader(std::int64_t sampleCount);
 void BuildWave(WaveStream& stream, std::span<const std::int16_t> durations,
                std::int32_t frequencyHz, std::int32_t speedParis);
 
-// The same with the options (seed 0 for whatever they draw); with
-// WaveOptions{} the very same image.
+// The same with the options, whatever they draw drawn from the trial's
+// `seed` (as PlanKeying and the BuildWave below); with WaveOptions{} the
+// very same image, whatever the seed.
 void BuildWave(WaveStream& stream, std::span<const std::int16_t> durations,
-               std::int32_t frequencyHz, std::int32_t speedParis, const WaveOptions& options);
+               std::int32_t frequencyHz, std::int32_t speedParis, const WaveOptions& options,
+               std::uint64_t seed = 0);
 
 // Stages 2 to 4 for a plan made by PlanKeying (at `frequencyHz` and with
 // `options`, and the same seed), whose tones the caller may keep to know
