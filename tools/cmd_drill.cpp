@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -41,6 +43,7 @@
 #include "platform/random_source.h"
 #include "platform/shift_jis.h"
 #include "platform/upper_case.h"
+#include "tone/band_presets.h"
 #include "tone/wave_builder.h"
 #include "tools/file_messages.h"
 #include "tools/tool_common.h"
@@ -64,6 +67,13 @@ std::string SecondsText(std::int32_t ms) {
 }
 
 // The help, with the ranges and defaults the options really take.
+// The presets' keys, for the usage.
+std::string BandPresetNamesText() {
+    std::string names;
+    for (const BandPreset& preset : BandPresets()) names += (names.empty() ? "" : ", ") + std::string(preset.key);
+    return names;
+}
+
 std::string DrillUsage() {
     const PracticeAudioSettings defaults;
     const auto range = [](std::int64_t low, std::int64_t high) {
@@ -115,7 +125,8 @@ std::string DrillUsage() {
            "                 any material but groups, the words, calls, phrases or\n"
            "                 sentences a group\n"
            "  --seed N       " + range(0, UINT32_MAX) + ": the same seed gives the same groups, the\n"
-           "                 ones a drill started with that seed sends (default: the\n"
+           "                 ones a drill started with that seed sends, sounding alike\n"
+           "                 on the air (default: the\n"
            "                 time of day, as Rivek seeds a drill)\n"
            "\n"
            "Sound:\n"
@@ -141,6 +152,22 @@ std::string DrillUsage() {
            "                 written <AR> and so on in --chars and in the key\n"
            "  --international-brackets\n"
            "                 ( and ) as -.--. and -.--.-, not in the kana code's forms\n"
+           "\n"
+           "On the air (all off by default; a seed gives the same sound):\n"
+           "  --band NAME    conditions ready-made: " + BandPresetNamesText() + ";\n"
+           "                 the options below change them\n"
+           "  --snr DB       noise, at this signal-to-noise ratio in the receiver's\n"
+           "                 bandwidth, -10 to 30 dB\n"
+           "  --bandwidth HZ the receiver's filter, 250, 500 or 2400 Hz (default 500)\n"
+           "  --qsb RATE     fading, 0.05 to 2 fades a second\n"
+           "  --qsb-depth DB how deep the fades go, 3 to 30 dB (default 20)\n"
+           "  --flutter RATE fast fading of polar paths, 5 to 30 fades a second\n"
+           "  --qrn LEVEL    static crashes, 1 to 10 (stormier)\n"
+           "  --qrm N        other stations near the pitch, 0 to 3\n"
+           "  --jitter PCT   spread of each element's length, 0 to 30 % of a dot\n"
+           "  --weight RATIO dash length over dot length, 2.5 to 4.5 (default 3)\n"
+           "  --bug          dots and the gaps after them exact, as a bug sends\n"
+           "  --clean        the band off again, after --band\n"
            "\n"
            "Output:\n"
            "  --format NAME  wav, flac, ogg or mp3, whatever OUT's extension\n"
@@ -220,7 +247,65 @@ constexpr NumberOption kNumberOptions[] = {
      [](DrillOptions& o, std::int64_t v) { o.effectiveSpeed = static_cast<std::int32_t>(v); }},
     {"--rise", 0, kMaxRiseTimeMs, " (ms)",
      [](DrillOptions& o, std::int64_t v) { o.audio.tone.riseTimeMs = static_cast<std::int32_t>(v); }},
+    {"--qrn", 0, kMaxStaticLevel, "",
+     [](DrillOptions& o, std::int64_t v) { o.audio.tone.band.staticLevel = static_cast<std::int32_t>(v); }},
+    {"--qrm", 0, kMaxOtherStations, "",
+     [](DrillOptions& o, std::int64_t v) { o.audio.tone.band.otherStations = static_cast<std::int32_t>(v); }},
 };
+
+// A decimal number, "-3", "0.25", "+12.5": an optional sign, digits, and
+// at most one point with digits after it; nothing else (no exponent, no
+// "nan").
+std::optional<double> DecimalInRange(std::string_view text, double low, double high) {
+    std::string_view digits = text;
+    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
+    const std::size_t dot = digits.find('.');
+    const std::string_view whole = digits.substr(0, dot);
+    const std::string_view fraction = dot == std::string_view::npos ? std::string_view{} : digits.substr(dot + 1);
+    const auto allDigits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.empty() || whole.size() > 6 || !allDigits(whole) || fraction.size() > 6 || !allDigits(fraction) ||
+        (dot != std::string_view::npos && fraction.empty())) {
+        return std::nullopt;
+    }
+    const std::string_view number = text[0] == '+' ? text.substr(1) : text;
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc{} || end != number.data() + number.size() || !std::isfinite(value)) return std::nullopt;
+    if (value < low || value > high) return std::nullopt;
+    return value;
+}
+
+// The band's options that take a decimal number.
+struct DecimalOption {
+    std::string_view name;
+    double low;
+    double high;
+    std::string_view unit;
+    void (*store)(BandConditions&, double);
+};
+
+const DecimalOption kDecimalOptions[] = {
+    {"--snr", kMinSnrDb, kMaxSnrDb, " (dB)", [](BandConditions& b, double v) {
+         b.noise = true;
+         b.snrDb = v;
+     }},
+    {"--qsb", kMinQsbRateHz, kMaxQsbRateHz, " (fades a second)", [](BandConditions& b, double v) { b.qsbRateHz = v; }},
+    {"--qsb-depth", kMinFadingDepthDb, kMaxFadingDepthDb, " (dB)",
+     [](BandConditions& b, double v) { b.fadingDepthDb = v; }},
+    {"--flutter", kMinFlutterHz, kMaxFlutterHz, " (fades a second)",
+     [](BandConditions& b, double v) { b.flutterHz = v; }},
+    {"--jitter", 0, kMaxJitterPercent, " (% of a dot)", [](BandConditions& b, double v) { b.jitterPercent = v; }},
+    {"--weight", kMinDashWeight, kMaxDashWeight, "", [](BandConditions& b, double v) { b.dashWeight = v; }},
+};
+
+std::string DecimalText(double value) {
+    std::string text = std::to_string(value);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
 
 // Takes the value of an option that has one; an exit status on a bad value.
 std::optional<int> SetOption(const std::string& name, const std::string& value, DrillOptions& options) {
@@ -234,6 +319,17 @@ std::optional<int> SetOption(const std::string& name, const std::string& value, 
         options.format = value;
     } else if (name == "--key") {
         options.keyPath = value;
+    } else if (name == "--band") {
+        const BandPreset* preset = FindBandPreset(value);
+        if (!preset) return BadInput("no band conditions named '" + value + "'; they are " + BandPresetNamesText());
+        options.audio.tone.band = preset->conditions;
+    } else if (name == "--bandwidth") {
+        const auto number = NumberInRange(value, 0, 100000);
+        if (!number || std::find(kReceiverBandwidthsHz.begin(), kReceiverBandwidthsHz.end(), *number) ==
+                           kReceiverBandwidthsHz.end()) {
+            return BadInput("--bandwidth must be 250, 500 or 2400 (Hz), not '" + value + "'");
+        }
+        options.audio.tone.band.bandwidthHz = static_cast<std::int32_t>(*number);
     } else if (name == "--pause") {
         const auto ms = MillisecondsOf(value, kMaxPracticePauseMs);
         if (!ms) {
@@ -242,6 +338,16 @@ std::optional<int> SetOption(const std::string& name, const std::string& value, 
         }
         options.audio.pauseMs = *ms;
     } else {
+        for (const DecimalOption& option : kDecimalOptions) {
+            if (option.name != name) continue;
+            const auto number = DecimalInRange(value, option.low, option.high);
+            if (!number) {
+                return BadInput(name + " must be a number from " + DecimalText(option.low) + " to " +
+                                DecimalText(option.high) + std::string(option.unit) + ", not '" + value + "'");
+            }
+            option.store(options.audio.tone.band, *number);
+            return std::nullopt;
+        }
         for (const NumberOption& option : kNumberOptions) {
             if (option.name != name) continue;
             const auto number = NumberInRange(value, option.low, option.high);
@@ -258,8 +364,11 @@ std::optional<int> SetOption(const std::string& name, const std::string& value, 
 }
 
 bool TakesValue(std::string_view name) {
-    static constexpr std::string_view kText[] = {"--pool", "--chars", "--material", "--format", "--key", "--pause"};
+    static constexpr std::string_view kText[] = {"--pool",   "--chars", "--material", "--format",
+                                                 "--key",    "--pause", "--band",     "--bandwidth"};
     return std::find(std::begin(kText), std::end(kText), name) != std::end(kText) ||
+           std::any_of(std::begin(kDecimalOptions), std::end(kDecimalOptions),
+                       [name](const DecimalOption& option) { return option.name == name; }) ||
            std::any_of(std::begin(kNumberOptions), std::end(kNumberOptions),
                        [name](const NumberOption& option) { return option.name == name; });
 }
@@ -284,6 +393,10 @@ std::optional<int> ParseDrillOptions(const std::vector<std::string>& args, Drill
             options.audio.internationalBrackets = true;
         } else if (arg == "--hex") {
             options.hex = true;
+        } else if (arg == "--bug") {
+            options.audio.tone.band.bug = true;
+        } else if (arg == "--clean") {
+            options.audio.tone.band = BandConditions{};
         } else {
             // --name VALUE or --name=VALUE.
             const std::size_t equals = arg.find('=');
@@ -672,7 +785,9 @@ int RunDrill(const std::vector<std::string>& args) {
         }
     }
 
-    RandomSource random(options.seed.value_or(MillisecondsSinceMidnightUtc()));
+    const std::uint32_t seed = options.seed.value_or(MillisecondsSinceMidnightUtc());
+    RandomSource random(seed);
+    options.audio.soundSeed = seed;
     const PracticePlan plan = PlanPracticeAudio(material, random, options.audio);
     if (std::any_of(plan.groups.begin(), plan.groups.end(), [](const std::string& g) { return g.empty(); })) {
         return BadInput("the material '" + options.material.value_or("") + "' has nothing to send" +

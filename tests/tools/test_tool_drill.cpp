@@ -311,6 +311,67 @@ TEST_F(ToolDrillTest, SameSeedSameFileAndKey) {
     for (const std::string& group : groups) EXPECT_EQ(group.size(), 5u * 3u) << group;
 }
 
+// On the air: the same seed gives the same sound, another seed another,
+// and the groups are those of the clean file; an independent decoder
+// (morse2ascii, behind a 40 Hz audio filter as a listener's ear narrows
+// the band) still copies the groups in noise at +10 dB in the usual filter
+// and the widest, and through a hand's fist at +15 dB.
+TEST_F(ToolDrillTest, TheBandSoundsAsSetAndStillDecodes) {
+    if (!HaveProgram("morse2ascii") || !HaveProgram("sox")) GTEST_SKIP() << "sox or morse2ascii is missing";
+    struct Case {
+        const char* name;
+        std::vector<std::string> band;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"noise at +10 dB", {"--snr", "10"}, true},
+        {"noise at +10 dB in 2400 Hz", {"--snr", "10", "--bandwidth", "2400"}, true},
+        {"a hand key in noise", {"--snr", "15", "--jitter", "8", "--weight", "3.3"}, true},
+        {"a quiet band", {"--band", "quiet"}, false},
+        {"a bug, slow fading", {"--snr", "20", "--qsb", "0.1", "--qsb-depth", "6", "--bug", "--weight", "3.5"}, false},
+        {"everything", {"--snr", "0", "--bandwidth", "250", "--qsb", "2", "--flutter", "30", "--qrn", "10", "--qrm", "3",
+                        "--jitter", "30", "--weight", "4.5", "--bug"}, false},
+    };
+    // Groups of four- and five-element characters, at a speed at which
+    // morse2ascii tells the gaps apart.
+    const std::vector<std::string> common{"--groups", "6", "--chars", "BCFHJLPQVXYZ0123456789", "--speed", "80",
+                                          "--rise", "5", "--seed", "2026"};
+    std::vector<std::string> clean = common;
+    clean.push_back(Path("clean.wav"));
+    ASSERT_EQ(Drill(clean).exitCode, 0);
+    const std::string groups = ReadFile(Path("clean.txt"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = common;
+        args.insert(args.end(), c.band.begin(), c.band.end());
+        args.push_back(Path("band.wav"));
+        const ToolResult run = Drill(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ReadFile(Path("band.txt")), groups);
+        EXPECT_FALSE(ReadFile(Path("band.wav")) == ReadFile(Path("clean.wav")));
+        if (c.decodes) {
+            ASSERT_EQ(Shell("sox " + ShellQuoted(Path("band.wav")) + " " + ShellQuoted(Path("heard.wav")) +
+                            " bandpass 800 40h")
+                          .exitCode,
+                      0);
+            EXPECT_EQ(Decoded(Path("heard.wav")), LettersAndDigits(Joined(KeyGroups(groups))));
+        }
+        // The same seed, the same sound.
+        args.back() = Path("again.wav");
+        ASSERT_EQ(Drill(args).exitCode, 0);
+        EXPECT_TRUE(ReadFile(Path("again.wav")) == ReadFile(Path("band.wav")));
+    }
+    std::vector<std::string> other{"--groups", "6", "--chars", "BCFHJLPQVXYZ0123456789", "--speed", "80",
+                                   "--rise", "5", "--seed", "2027", "--snr", "10", Path("other.wav")};
+    ASSERT_EQ(Drill(other).exitCode, 0);
+    EXPECT_FALSE(ReadFile(Path("other.wav")) == ReadFile(Path("band.wav")));
+    // --clean after a preset is the plain file again.
+    std::vector<std::string> undone = common;
+    undone.insert(undone.end(), {"--band", "busy-contest", "--clean", Path("undone.wav")});
+    ASSERT_EQ(Drill(undone).exitCode, 0);
+    EXPECT_TRUE(ReadFile(Path("undone.wav")) == ReadFile(Path("clean.wav")));
+}
+
 // Where the characters come from: a file read as Rivek.dat, a set by name,
 // the command line, and by default Rivek.dat in the current folder or A
 // to Z without it.
@@ -450,6 +511,21 @@ TEST_F(ToolDrillTest, BadInputExitsTwoAndWritesNothing) {
         {"text of nothing sendable", {"--material", "text:" + Path("signs.dat"), "OUT"}, "has nothing to send"},
         {"text that is the audio", {"--material", "text:" + Path("drill.wav"), "OUT"}, "is the text"},
         {"lesson that is not there", {"--material", "words", "--pool", "koch-99", "OUT"}, "no character set named"},
+        {"SNR too high", {"--snr", "31", "OUT"}, "--snr must be a number from -10 to 30 (dB)"},
+        {"SNR too low", {"--snr", "-10.5", "OUT"}, "--snr must be a number from -10 to 30 (dB)"},
+        {"SNR not a number", {"--snr", "nan", "OUT"}, "--snr must be a number"},
+        {"SNR with an exponent", {"--snr", "1e1", "OUT"}, "--snr must be a number"},
+        {"SNR point alone", {"--snr", "3.", "OUT"}, "--snr must be a number"},
+        {"bandwidth not offered", {"--bandwidth", "1000", "OUT"}, "--bandwidth must be 250, 500 or 2400 (Hz)"},
+        {"QSB too slow", {"--qsb", "0.01", "OUT"}, "--qsb must be a number from 0.05 to 2"},
+        {"QSB depth too deep", {"--qsb-depth", "40", "OUT"}, "--qsb-depth must be a number from 3 to 30 (dB)"},
+        {"flutter too fast", {"--flutter", "31", "OUT"}, "--flutter must be a number from 5 to 30"},
+        {"static too loud", {"--qrn", "11", "OUT"}, "--qrn must be a whole number from 0 to 10"},
+        {"too many stations", {"--qrm", "4", "OUT"}, "--qrm must be a whole number from 0 to 3"},
+        {"jitter too wide", {"--jitter", "30.5", "OUT"}, "--jitter must be a number from 0 to 30"},
+        {"weight too light", {"--weight", "2", "OUT"}, "--weight must be a number from 2.5 to 4.5"},
+        {"band not known", {"--band", "stormy", "OUT"}, "no band conditions named 'stormy'; they are clean, quiet"},
+        {"SNR missing", {"OUT", "--snr"}, "--snr needs a value"},
     };
     const std::string out = Path("drill.wav");
     std::ofstream(out, std::ios::binary) << "an older file";
@@ -621,7 +697,9 @@ TEST_F(ToolDrillTest, HelpNamesTheOptions) {
     EXPECT_EQ(run.out.rfind("Usage: rivek-tool drill", 0), 0u) << run.out;
     for (const char* option : {"--pool", "--chars", "--groups", "--length", "--seed", "--freq", "--speed", "--effective",
                                "--rise", "--pause", "--abbreviated", "--material", "--extended-signs",
-                               "--international-brackets", "--format", "--key"}) {
+                               "--international-brackets", "--format", "--key", "--band", "--snr", "--bandwidth",
+                               "--qsb", "--qsb-depth", "--flutter", "--qrn", "--qrm", "--jitter", "--weight", "--bug",
+                               "--clean"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
     // Each option's lines state the range the option takes, the window's
