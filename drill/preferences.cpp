@@ -12,6 +12,7 @@ Preferences LimitedToRanges(Preferences preferences) {
     preferences.volumePercent = std::clamp(preferences.volumePercent, 0, kMaxVolumePercent);
     preferences.session = LimitedToRange(preferences.session);
     preferences.typingBaselineMs = std::clamp(preferences.typingBaselineMs, 0, kMaxTypingBaselineMs);
+    preferences.wave.band = LimitedToRanges(preferences.wave.band);
     return preferences;
 }
 

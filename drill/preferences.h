@@ -26,7 +26,9 @@ struct Preferences {
     //   0 (off, the default) or 30..300; at or above the speed it changes
     //   nothing;
     // - wave.riseTimeMs [ms]: the rise and fall of every tone, 0..10;
-    //   0 (the default) is hard keying.
+    //   0 (the default) is hard keying;
+    // - wave.band: the conditions on the air (tone/band_conditions.h), all
+    //   off by default.
     WaveOptions wave;
     // [%] the sound service's volume, 0..100; 100 (the default) plays the
     // images at their own level. The sound layer applies it, never the image.
@@ -77,7 +79,8 @@ struct Preferences {
 // `preferences` with every number limited to its range: a negative
 // effective speed becomes 0 (off), one from 1 to 29 becomes 30 (as the
 // image builder counts it), one above 300 becomes 300; the rise time is
-// limited to 0..10 ms and the volume to 0..100 %.
+// limited to 0..10 ms and the volume to 0..100 %, and the band's
+// conditions to theirs.
 Preferences LimitedToRanges(Preferences preferences);
 
 }  // namespace rivek

@@ -10,12 +10,14 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "tone/wave_builder.h"
 #include "window/readable_colours.h"
+#include "window/band_page.h"
 
 namespace rivek {
 namespace {
@@ -49,8 +51,20 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, std::int32_t sp
     setWindowTitle(tr("Preferences"));
 
     auto* layout = new QVBoxLayout(this);
-    CreateSoundGroup(layout);
-    CreateWindowGroup(layout);
+    pages_ = Named(new QTabWidget(this), "Pages");
+    auto* soundPage = Named(new QWidget(pages_), "SoundPage");
+    auto* soundLayout = new QVBoxLayout(soundPage);
+    CreateSoundGroup(soundLayout);
+    soundLayout->addStretch();
+    pages_->addTab(soundPage, tr("Sound"));
+    auto* windowPage = Named(new QWidget(pages_), "WindowPage");
+    auto* windowLayout = new QVBoxLayout(windowPage);
+    CreateWindowGroup(windowLayout);
+    windowLayout->addStretch();
+    pages_->addTab(windowPage, tr("Window"));
+    band_ = new BandPage(pages_);
+    pages_->addTab(band_, tr("Band"));
+    layout->addWidget(pages_);
     // TODO(#15): the Practice menu's options (pause after each answer,
     // record history, weak characters) go in a "Practice" group box here.
 
@@ -141,6 +155,7 @@ void PreferencesDialog::ShowPreferences(const Preferences& preferences) {
     riseTime_->setValue(preferences.wave.riseTimeMs);
     volume_->setValue(preferences.volumePercent);
     englishLabels_->setChecked(preferences.englishLabels);
+    band_->Show(preferences.wave.band);
     UpdateFarnsworthHint();
 }
 
@@ -165,6 +180,7 @@ Preferences PreferencesDialog::Result() const {
     result.wave.riseTimeMs = riseTime_->value();
     result.volumePercent = volume_->value();
     result.englishLabels = englishLabels_->isChecked();
+    result.wave.band = band_->Conditions();
     return result;
 }
 

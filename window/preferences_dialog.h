@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // File > Preferences...: one dialog for the preferences kept outside
-// "Rivek.ini". It edits a copy; the caller applies Result() on OK.
+// "Rivek.ini", in pages: the sound, and the band (window/band_page.h). It
+// edits a copy; the caller applies Result() on OK.
 #pragma once
 
 #include <QDialog>
@@ -10,12 +11,15 @@
 #include "drill/preferences.h"
 
 class QCheckBox;
+class QTabWidget;
 class QLabel;
 class QSlider;
 class QSpinBox;
 class QVBoxLayout;
 
 namespace rivek {
+
+class BandPage;
 
 class PreferencesDialog : public QDialog {
     Q_OBJECT
@@ -45,6 +49,8 @@ private:
     QSlider* volumeSlider_ = nullptr;
     QSpinBox* volume_ = nullptr;
     QCheckBox* englishLabels_ = nullptr;
+    QTabWidget* pages_ = nullptr;
+    BandPage* band_ = nullptr;
 };
 
 }  // namespace rivek

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <iterator>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -25,7 +27,7 @@
 namespace rivek {
 namespace {
 
-// The keys, grouped in the file as [Sound], [Practice] and [Window].
+// The keys, grouped in the file as [Sound], [Practice], [Window] and [Band].
 struct Key {
     std::string_view section;
     std::string_view name;
@@ -55,6 +57,17 @@ std::string Decoded(const std::optional<std::string>& text) {
 }
 constexpr Key kEnglishLabels{"Window", "EnglishLabels"};
 constexpr Key kTypingBaseline{"Practice", "TypingBaselineMs"};
+constexpr Key kNoise{"Band", "Noise"};
+constexpr Key kSnr{"Band", "SignalToNoiseDb"};
+constexpr Key kBandwidth{"Band", "BandwidthHz"};
+constexpr Key kQsb{"Band", "FadingRate"};
+constexpr Key kFadingDepth{"Band", "FadingDepthDb"};
+constexpr Key kFlutter{"Band", "FlutterRate"};
+constexpr Key kStatic{"Band", "Static"};
+constexpr Key kOtherStations{"Band", "OtherStations"};
+constexpr Key kJitter{"Band", "JitterPercent"};
+constexpr Key kDashWeight{"Band", "DashWeight"};
+constexpr Key kBug{"Band", "Bug"};
 // The places of Rivek's other windows, each under its own name.
 constexpr std::string_view kWindowsSection = "Windows";
 
@@ -127,6 +140,31 @@ std::int32_t NumberAt(const std::vector<Line>& lines, const Key& key, std::int32
     constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(std::clamp(number, kLow, kHigh));
+}
+
+// A decimal number in the C locale ("-3", "0.25"; no exponent, no
+// "nan"): otherwise `fallback`. Its range is the caller's to limit.
+double DecimalAt(const std::vector<Line>& lines, const Key& key, double fallback) {
+    const std::optional<std::string> text = TextAt(lines, key);
+    if (!text || text->empty()) return fallback;
+    std::string_view digits = *text;
+    if (digits.starts_with('+')) digits.remove_prefix(1);
+    const bool plain = std::all_of(digits.begin(), digits.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == '-';
+    });
+    double number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (!plain || error != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(number)) {
+        return fallback;
+    }
+    return number;
+}
+
+// A decimal number as DecimalAt reads it back, exactly.
+std::string DecimalText(double value) {
+    char buffer[32];
+    const auto [end, error] = std::to_chars(std::begin(buffer), std::end(buffer), value);
+    return error == std::errc{} ? std::string(buffer, end) : std::string("0");
 }
 
 bool SwitchAt(const std::vector<Line>& lines, const Key& key, bool fallback) {
@@ -261,6 +299,19 @@ Preferences PreferencesStore::Load() const {
     }
     loaded.englishLabels = SwitchAt(lines, kEnglishLabels, defaults.englishLabels);
     loaded.typingBaselineMs = NumberAt(lines, kTypingBaseline, defaults.typingBaselineMs);
+    const BandConditions plain;
+    BandConditions& band = loaded.wave.band;
+    band.noise = SwitchAt(lines, kNoise, plain.noise);
+    band.snrDb = DecimalAt(lines, kSnr, plain.snrDb);
+    band.bandwidthHz = NumberAt(lines, kBandwidth, plain.bandwidthHz);
+    band.qsbRateHz = DecimalAt(lines, kQsb, plain.qsbRateHz);
+    band.fadingDepthDb = DecimalAt(lines, kFadingDepth, plain.fadingDepthDb);
+    band.flutterHz = DecimalAt(lines, kFlutter, plain.flutterHz);
+    band.staticLevel = NumberAt(lines, kStatic, plain.staticLevel);
+    band.otherStations = NumberAt(lines, kOtherStations, plain.otherStations);
+    band.jitterPercent = DecimalAt(lines, kJitter, plain.jitterPercent);
+    band.dashWeight = DecimalAt(lines, kDashWeight, plain.dashWeight);
+    band.bug = SwitchAt(lines, kBug, plain.bug);
     return LimitedToRanges(loaded);
 }
 
@@ -286,6 +337,20 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) con
     // The baseline once measured; a file that never had one gets no line.
     if (preferences.typingBaselineMs > 0) {
         values.push_back({kTypingBaseline, std::to_string(preferences.typingBaselineMs)});
+    }
+    const BandConditions band = LimitedToRanges(preferences.wave.band);
+    for (auto& value : std::vector<std::pair<Key, std::string>>{{kNoise, yesNo(band.noise)},
+                                                                 {kSnr, DecimalText(band.snrDb)},
+                                                                 {kBandwidth, std::to_string(band.bandwidthHz)},
+                                                                 {kQsb, DecimalText(band.qsbRateHz)},
+                                                                 {kFadingDepth, DecimalText(band.fadingDepthDb)},
+                                                                 {kFlutter, DecimalText(band.flutterHz)},
+                                                                 {kStatic, std::to_string(band.staticLevel)},
+                                                                 {kOtherStations, std::to_string(band.otherStations)},
+                                                                 {kJitter, DecimalText(band.jitterPercent)},
+                                                                 {kDashWeight, DecimalText(band.dashWeight)},
+                                                                 {kBug, yesNo(band.bug)}}) {
+        values.push_back(std::move(value));
     }
     return SaveValues(path_, values, kMaterialChoices);
 }

@@ -22,6 +22,18 @@
 //   words=500               ; the kind's key, the choice percent-encoded
 //   [Window]
 //   EnglishLabels=false     ; the main window's labels in English
+//   [Band]                  ; tone/band_conditions.h; all off by default
+//   Noise=false
+//   SignalToNoiseDb=10      ; -10..30, decimals in the C locale
+//   BandwidthHz=500         ; 250, 500 or 2400
+//   FadingRate=0            ; fades a second: 0 off or 0.05..2
+//   FadingDepthDb=20        ; 3..30
+//   FlutterRate=0           ; 0 off or 5..30
+//   Static=0                ; 0 off or 1..10
+//   OtherStations=0         ; 0..3
+//   JitterPercent=0         ; 0..30
+//   DashWeight=3            ; 2.5..4.5
+//   Bug=false
 //   [Windows]
 //   Statistics=x y width height   ; where the window last stood [pixels]
 //

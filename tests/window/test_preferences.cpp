@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDialogButtonBox>
 #include <QMenuBar>
 #include <QPainter>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabWidget>
 
 #include <chrono>
 #include <csignal>
@@ -23,6 +26,7 @@
 
 #include "morse/timing.h"
 #include "support/child_process.h"
+#include "tone/band_presets.h"
 #include "tone/wave_builder.h"
 #include "window/preferences_dialog.h"
 #include "window/static_text.h"
@@ -95,6 +99,41 @@ TEST_F(PreferencesStoreTest, KeepsThePreferencesInTheUsersConfigFolder) {
 
     ASSERT_TRUE(store.Save(Preferences{}));
     EXPECT_EQ(store.Load(), Preferences{});
+}
+
+// The band's conditions go to their own section and come back exactly,
+// decimals and all; values out of range or unreadable are limited or
+// fall back to their defaults, as the other keys'.
+TEST_F(PreferencesStoreTest, TheBandsConditionsSurviveARestart) {
+    const PreferencesStore store;
+    Preferences onTheAir;
+    onTheAir.wave.band = {.noise = true, .snrDb = -2.5, .bandwidthHz = 250, .qsbRateHz = 0.15,
+                          .fadingDepthDb = 12, .flutterHz = 7.5, .staticLevel = 4, .otherStations = 2,
+                          .jitterPercent = 12.5, .dashWeight = 3.7, .bug = true};
+    ASSERT_TRUE(store.Save(onTheAir));
+    EXPECT_EQ(PreferencesStore().Load(), onTheAir);
+    const QSettings settings(QString::fromStdString(File().string()), QSettings::IniFormat);
+    EXPECT_TRUE(settings.value("Band/Noise").toBool());
+    EXPECT_EQ(settings.value("Band/SignalToNoiseDb").toDouble(), -2.5);
+    EXPECT_EQ(settings.value("Band/FadingRate").toDouble(), 0.15);
+    EXPECT_EQ(settings.value("Band/DashWeight").toDouble(), 3.7);
+
+    struct Case {
+        const char* name;
+        const char* file;
+        BandConditions expected;
+    };
+    const Case cases[] = {
+        {"out of range", "[Band]\nSignalToNoiseDb=99\nBandwidthHz=3000\nFadingRate=0.001\nStatic=12\nDashWeight=9\n",
+         {.snrDb = 30, .bandwidthHz = 2400, .qsbRateHz = 0.05, .staticLevel = 10, .dashWeight = 4.5}},
+        {"not numbers", "[Band]\nSignalToNoiseDb=nan\nFadingRate=inf\nJitterPercent=1e1\nDashWeight=3,5\n", {}},
+        {"in another section", "[Sound]\nNoise=true\nOtherStations=3\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir::WriteFile(File(), c.file);
+        EXPECT_EQ(PreferencesStore().Load().wave.band, c.expected);
+    }
 }
 
 // A relative XDG_CONFIG_HOME is no folder at all by the XDG rules: the
@@ -195,7 +234,20 @@ TEST_F(PreferencesStoreTest, KeepsEveryOtherLineAndQSettingsReadsTheFile) {
               "RiseTimeMs=5\n"
               "\n"
               "[Window]\n"
-              "EnglishLabels=false\n");
+              "EnglishLabels=false\n"
+              "\n"
+              "[Band]\n"
+              "Noise=false\n"
+              "SignalToNoiseDb=10\n"
+              "BandwidthHz=500\n"
+              "FadingRate=0\n"
+              "FadingDepthDb=20\n"
+              "FlutterRate=0\n"
+              "Static=0\n"
+              "OtherStations=0\n"
+              "JitterPercent=0\n"
+              "DashWeight=3\n"
+              "Bug=false\n");
     EXPECT_EQ(PreferencesStore().Load(), changed);
 
     const QSettings settings(QString::fromStdString(File().string()), QSettings::IniFormat);
@@ -431,6 +483,92 @@ TEST_F(PreferencesWindowTest, ValuesSurviveARestart) {
     });
     EXPECT_EQ(controller_->CurrentPreferences(), Preferences{});
     EXPECT_EQ(PreferencesStore().Load(), Preferences{});
+    PressEnter(Find<QLineEdit>("Edit1"));
+    EXPECT_EQ(controller_->Wave(), ImageOf(controller_->SentText(), {}));
+}
+
+// The Band page: a preset sets every field, a field changed makes the
+// choice "Custom", OK applies the conditions from the next group on, which
+// sounds as its plan and seed say (and Hear Again plays that image again),
+// and they survive a restart; Restore Defaults is the clean band again.
+TEST_F(PreferencesWindowTest, TheBandPageSetsTheConditionsOnTheAir) {
+    Open();
+    auto* edit = Find<QLineEdit>("Edit1");
+    BandConditions expected;
+    InPreferences([&](PreferencesDialog& dialog) {
+        auto* pages = dialog.findChild<QTabWidget*>("Pages");
+        ASSERT_NE(pages, nullptr);
+        auto* page = dialog.findChild<QWidget*>("BandPage");
+        pages->setCurrentWidget(page);
+        auto* preset = dialog.findChild<QComboBox*>("BandPreset");
+        EXPECT_EQ(preset->currentText(), "Clean");
+        EXPECT_FALSE(dialog.findChild<QCheckBox*>("Noise")->isChecked());
+        EXPECT_FALSE(dialog.findChild<QDoubleSpinBox*>("SignalToNoise")->isEnabled());
+        SaveScreenshot(dialog.grab().toImage(), "preferences-band-clean");
+
+        const int weakDx = preset->findText("Weak DX");
+        ASSERT_GE(weakDx, 0);
+        preset->setCurrentIndex(weakDx);
+        emit preset->activated(weakDx);
+        EXPECT_TRUE(dialog.findChild<QCheckBox*>("Noise")->isChecked());
+        EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>("SignalToNoise")->value(), 3);
+        EXPECT_EQ(dialog.findChild<QComboBox*>("Bandwidth")->currentText(), "250 Hz");
+        EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>("Qsb")->value(), 0.2);
+        EXPECT_EQ(preset->currentText(), "Weak DX");
+
+        // A field typed in: no preset has these.
+        auto* stations = dialog.findChild<QSpinBox*>("OtherStations");
+        stations->selectAll();
+        QTest::keyClicks(stations, "2");
+        EXPECT_EQ(preset->currentText(), "Custom");
+        expected = FindBandPreset("weak-dx")->conditions;
+        expected.otherStations = 2;
+        SaveScreenshot(dialog.grab().toImage(), "preferences-band");
+        QPalette dark;
+        for (const auto& [role, color] : {std::pair{QPalette::Window, QColor(0x2b, 0x2b, 0x2b)},
+                                          std::pair{QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8)},
+                                          std::pair{QPalette::Base, QColor(0x1e, 0x1e, 0x1e)},
+                                          std::pair{QPalette::Text, QColor(0xe8, 0xe8, 0xe8)},
+                                          std::pair{QPalette::Button, QColor(0x3a, 0x3a, 0x3a)},
+                                          std::pair{QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8)},
+                                          std::pair{QPalette::PlaceholderText, QColor(0xa0, 0xa0, 0xa0)}}) {
+            dark.setColor(role, color);
+        }
+        const QPalette light = dialog.palette();
+        dialog.setPalette(dark);
+        SaveScreenshot(dialog.grab().toImage(), "preferences-band-dark");
+        dialog.setPalette(light);
+        Press(dialog, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(controller_->CurrentPreferences().wave.band, expected);
+    EXPECT_EQ(PreferencesStore().Load().wave.band, expected);
+
+    PressEnter(edit);
+    const WaveOptions& wave = controller_->CurrentPreferences().wave;
+    WaveStream heard;
+    BuildWave(heard, controller_->Plan(), 800, wave, controller_->SoundSeed());
+    EXPECT_EQ(controller_->Wave(), heard);
+    EXPECT_NE(controller_->Wave(), ImageOf(controller_->SentText(), {}));
+    const WaveStream first = controller_->Wave();
+    controller_->HearAgain();
+    EXPECT_EQ(controller_->Wave(), first);
+    PressEnter(edit);
+    EXPECT_NE(controller_->SoundSeed(), 0u);
+
+    // A restart keeps the conditions, and the dialog shows them.
+    form_->close();
+    form_.reset();
+    controller_.reset();
+    Open();
+    EXPECT_EQ(controller_->CurrentPreferences().wave.band, expected);
+    InPreferences([&](PreferencesDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QComboBox*>("BandPreset")->currentText(), "Custom");
+        EXPECT_EQ(dialog.findChild<QSpinBox*>("OtherStations")->value(), 2);
+        Press(dialog, QDialogButtonBox::RestoreDefaults);
+        EXPECT_EQ(dialog.findChild<QComboBox*>("BandPreset")->currentText(), "Clean");
+        Press(dialog, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(controller_->CurrentPreferences().wave.band, BandConditions{});
     PressEnter(Find<QLineEdit>("Edit1"));
     EXPECT_EQ(controller_->Wave(), ImageOf(controller_->SentText(), {}));
 }

@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/band_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "tone/band_presets.h"
+
+namespace rivek {
+namespace {
+
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel* Hint(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
+    label->setPalette(palette);
+    return label;
+}
+
+// The presets' titles, which BandPage translates in the context
+// "BandPreset", for the translators' tools.
+[[maybe_unused]] constexpr const char* kPresetTitles[] = {
+    QT_TRANSLATE_NOOP("BandPreset", "Clean"),         QT_TRANSLATE_NOOP("BandPreset", "Quiet band"),
+    QT_TRANSLATE_NOOP("BandPreset", "Weak DX"),       QT_TRANSLATE_NOOP("BandPreset", "Summer static"),
+    QT_TRANSLATE_NOOP("BandPreset", "Busy contest"),  QT_TRANSLATE_NOOP("BandPreset", "Hand key"),
+};
+
+// A field whose lowest value means the condition is off, and says so.
+template <typename Box>
+void OffAtLowest(Box* box, const QString& off) {
+    box->setSpecialValueText(off);
+}
+
+}  // namespace
+
+BandPage::BandPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("BandPage"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* presetRow = new QHBoxLayout;
+    preset_ = Named(new QComboBox(this), "BandPreset");
+    for (const BandPreset& preset : BandPresets()) {
+        preset_->addItem(QCoreApplication::translate("BandPreset", preset.title.data()),
+                         QString::fromLatin1(preset.key.data(), static_cast<qsizetype>(preset.key.size())));
+    }
+    preset_->addItem(tr("Custom"));
+    auto* presetLabel = new QLabel(tr("&Conditions:"), this);
+    presetLabel->setBuddy(preset_);
+    presetRow->addWidget(presetLabel);
+    presetRow->addWidget(preset_, 1);
+    layout->addLayout(presetRow);
+    summary_ = Named(Hint({}, this), "BandSummary");
+    // Room for the longest summary from the start, so that the page does
+    // not have to grow under it when a preset is chosen.
+    summary_->setMinimumHeight(4 * summary_->fontMetrics().lineSpacing() + 4);
+    summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(summary_);
+
+    // Noise in the receiver.
+    auto* noiseGroup = Named(new QGroupBox(tr("Noise"), this), "NoiseGroup");
+    auto* noiseForm = new QFormLayout(noiseGroup);
+    noise_ = Named(new QCheckBox(tr("&Noise at"), noiseGroup), "Noise");
+    snr_ = Named(new QDoubleSpinBox(noiseGroup), "SignalToNoise");
+    snr_->setRange(kMinSnrDb, kMaxSnrDb);
+    snr_->setDecimals(1);
+    snr_->setSingleStep(1);
+    snr_->setSuffix(tr(" dB"));
+    snr_->setAccessibleName(tr("Signal-to-noise ratio"));
+    auto* noiseRow = new QHBoxLayout;
+    noiseRow->addWidget(noise_);
+    noiseRow->addWidget(snr_);
+    noiseRow->addWidget(new QLabel(tr("signal-to-noise ratio"), noiseGroup), 1);
+    noiseForm->addRow(noiseRow);
+    bandwidth_ = Named(new QComboBox(noiseGroup), "Bandwidth");
+    for (const std::int32_t hz : kReceiverBandwidthsHz) bandwidth_->addItem(tr("%1 Hz").arg(hz), hz);
+    noiseForm->addRow(tr("Receiver &filter:"), bandwidth_);
+    noiseForm->addRow(Hint(tr("The ratio is the tone's power while the key is down over the noise's power "
+                              "in the filter's bandwidth."),
+                           noiseGroup));
+    connect(noise_, &QCheckBox::toggled, snr_, &QWidget::setEnabled);
+    layout->addWidget(noiseGroup);
+
+    // Fading, static, other stations.
+    auto* pathGroup = Named(new QGroupBox(tr("Fading and interference"), this), "PathGroup");
+    auto* pathForm = new QFormLayout(pathGroup);
+    qsb_ = Named(new QDoubleSpinBox(pathGroup), "Qsb");
+    qsb_->setRange(0, kMaxQsbRateHz);
+    qsb_->setDecimals(2);
+    qsb_->setSingleStep(kMinQsbRateHz);
+    qsb_->setSuffix(tr(" fades/s"));
+    OffAtLowest(qsb_, tr("Off"));
+    pathForm->addRow(tr("&Fading (QSB):"), qsb_);
+    flutter_ = Named(new QSpinBox(pathGroup), "Flutter");
+    flutter_->setRange(static_cast<int>(kMinFlutterHz) - 1, static_cast<int>(kMaxFlutterHz));
+    flutter_->setSuffix(tr(" fades/s"));
+    OffAtLowest(flutter_, tr("Off"));
+    pathForm->addRow(tr("F&lutter:"), flutter_);
+    depth_ = Named(new QSpinBox(pathGroup), "FadingDepth");
+    depth_->setRange(static_cast<int>(kMinFadingDepthDb), static_cast<int>(kMaxFadingDepthDb));
+    depth_->setSuffix(tr(" dB"));
+    pathForm->addRow(tr("Fades as deep as:"), depth_);
+    static_ = Named(new QSpinBox(pathGroup), "Static");
+    static_->setRange(0, kMaxStaticLevel);
+    OffAtLowest(static_, tr("Off"));
+    pathForm->addRow(tr("&Static crashes (QRN):"), static_);
+    stations_ = Named(new QSpinBox(pathGroup), "OtherStations");
+    stations_->setRange(0, kMaxOtherStations);
+    OffAtLowest(stations_, tr("None"));
+    pathForm->addRow(tr("&Other stations (QRM):"), stations_);
+    layout->addWidget(pathGroup);
+
+    // The sender's hand.
+    auto* fistGroup = Named(new QGroupBox(tr("The sender's fist"), this), "FistGroup");
+    auto* fistForm = new QFormLayout(fistGroup);
+    jitter_ = Named(new QSpinBox(fistGroup), "Jitter");
+    jitter_->setRange(0, static_cast<int>(kMaxJitterPercent));
+    jitter_->setSuffix(tr(" % of a dot"));
+    OffAtLowest(jitter_, tr("Machine-exact"));
+    fistForm->addRow(tr("&Jitter:"), jitter_);
+    weight_ = Named(new QDoubleSpinBox(fistGroup), "DashWeight");
+    weight_->setRange(kMinDashWeight, kMaxDashWeight);
+    weight_->setDecimals(1);
+    weight_->setSingleStep(0.1);
+    fistForm->addRow(tr("Dash &weight (dash/dot):"), weight_);
+    bug_ = Named(new QCheckBox(tr("&Bug: dots machine-exact, dashes by hand"), fistGroup), "Bug");
+    fistForm->addRow(bug_);
+    layout->addWidget(fistGroup);
+    layout->addStretch();
+
+    connect(preset_, &QComboBox::activated, this, &BandPage::ApplyPreset);
+    for (QCheckBox* box : {noise_, bug_}) connect(box, &QCheckBox::toggled, this, &BandPage::FieldChanged);
+    for (QDoubleSpinBox* box : {snr_, qsb_, weight_}) {
+        connect(box, &QDoubleSpinBox::valueChanged, this, &BandPage::FieldChanged);
+    }
+    for (QSpinBox* box : {depth_, flutter_, static_, stations_, jitter_}) {
+        connect(box, &QSpinBox::valueChanged, this, &BandPage::FieldChanged);
+    }
+    connect(bandwidth_, &QComboBox::currentIndexChanged, this, &BandPage::FieldChanged);
+    Show(BandConditions{});
+}
+
+void BandPage::Show(const BandConditions& given) {
+    const BandConditions c = LimitedToRanges(given);
+    showing_ = true;
+    noise_->setChecked(c.noise);
+    snr_->setValue(c.snrDb);
+    snr_->setEnabled(c.noise);
+    bandwidth_->setCurrentIndex(bandwidth_->findData(c.bandwidthHz));
+    qsb_->setValue(c.qsbRateHz);
+    depth_->setValue(static_cast<int>(std::lround(c.fadingDepthDb)));
+    flutter_->setValue(c.flutterHz > 0 ? static_cast<int>(std::lround(c.flutterHz)) : flutter_->minimum());
+    static_->setValue(c.staticLevel);
+    stations_->setValue(c.otherStations);
+    jitter_->setValue(static_cast<int>(std::lround(c.jitterPercent)));
+    weight_->setValue(c.dashWeight);
+    bug_->setChecked(c.bug);
+    showing_ = false;
+    FieldChanged();
+}
+
+BandConditions BandPage::Conditions() const {
+    BandConditions c;
+    c.noise = noise_->isChecked();
+    c.snrDb = snr_->value();
+    c.bandwidthHz = bandwidth_->currentData().toInt();
+    // Below the slowest rate the field shows "Off".
+    c.qsbRateHz = qsb_->value() < kMinQsbRateHz ? 0 : qsb_->value();
+    c.fadingDepthDb = depth_->value();
+    c.flutterHz = flutter_->value() < kMinFlutterHz ? 0 : flutter_->value();
+    c.staticLevel = static_->value();
+    c.otherStations = stations_->value();
+    c.jitterPercent = jitter_->value();
+    c.dashWeight = weight_->value();
+    c.bug = bug_->isChecked();
+    return LimitedToRanges(c);
+}
+
+void BandPage::ApplyPreset(int index) {
+    const auto presets = BandPresets();
+    if (index < 0 || static_cast<std::size_t>(index) >= presets.size()) return;
+    Show(presets[static_cast<std::size_t>(index)].conditions);
+}
+
+void BandPage::FieldChanged() {
+    if (showing_) return;
+    const BandConditions now = Conditions();
+    const auto presets = BandPresets();
+    int index = static_cast<int>(presets.size());  // Custom
+    for (std::size_t i = 0; i < presets.size(); ++i) {
+        if (LimitedToRanges(presets[i].conditions) == now) index = static_cast<int>(i);
+    }
+    preset_->setCurrentIndex(index);
+    if (!OnTheAir(now) && !FistOn(now)) {
+        summary_->setText(tr("Everything off: Rivek's own clean tone, exactly as always."));
+    } else if (!OnTheAir(now)) {
+        summary_->setText(tr("A human fist on a clean band: only the lengths of the elements change."));
+    } else {
+        summary_->setText(tr("On the air: heard through a receiver's filter at the pitch, about 6 dB quieter "
+                             "than the clean tone. Hear Again repeats the very same noise."));
+    }
+}
+
+}  // namespace rivek
