@@ -53,7 +53,10 @@ void AddWantedSignal(std::span<AirSample> air, const SignalLayout& layout, std::
 
 void SoundTheBand(std::span<std::int16_t> samples, const SignalLayout& layout, const WaveOptions& options,
                   std::uint64_t seed) {
-    std::vector<AirSample> air(samples.size());
+    // The air of the last build on this thread is kept, so that trial
+    // after trial allocates nothing, as the image's stream does.
+    thread_local std::vector<AirSample> air;
+    air.assign(samples.size(), AirSample());
     AddWantedSignal(air, layout, ComputeEdgeSamples(options.riseTimeMs));
     for (const std::unique_ptr<const BandStep>& step : BandSteps(options)) {
         SoundRandom random = StepRandom(seed, step->Identity());

@@ -15,6 +15,22 @@ const double kTauTimesRate = kMedianCrossingsPerSigma / (2.0 * std::numbers::sqr
 constexpr std::int64_t kPointsPerTau = 4;
 constexpr std::int64_t kKernelHalf = 4 * kPointsPerTau;  // 4 tau either side
 
+// Two independent standard normal numbers, as the real and imaginary
+// parts, by Marsaglia's polar method: a point drawn evenly in the unit
+// disc (two draws, again about one time in five) scaled by
+// sqrt(-2 ln s / s), s its squared distance from the centre; no sine or
+// cosine.
+std::complex<double> GaussianPair(SoundRandom& random) {
+    for (;;) {
+        const double u = 2.0 * Uniform01(random) - 1.0;
+        const double v = 2.0 * Uniform01(random) - 1.0;
+        const double s = u * u + v * v;
+        if (s >= 1.0 || s == 0.0) continue;
+        const double scale = std::sqrt(-2.0 * std::log(s) / s);
+        return {u * scale, v * scale};
+    }
+}
+
 // The kernel's taps, scaled so that white noise of power 1 comes out with
 // power 1: the sum of their squares is 1.
 std::vector<double> Kernel() {
@@ -37,22 +53,24 @@ FadingPath::FadingPath(double rateHz, double depthDb, std::int64_t samples, Soun
     spacing_ = std::max<std::int64_t>(1, std::llround(kSampleRateHz * tauSeconds / kPointsPerTau));
     // Points 0 .. last, the last at or beyond the last sample.
     const std::int64_t count = (samples_ > 0 ? (samples_ - 1) / spacing_ + 1 : 0) + 1;
-    const std::vector<double> kernel = Kernel();
+    static const std::vector<double> kernel = Kernel();
     // White complex noise of power 1, kKernelHalf points beyond either end
     // so that the path is as still at its ends as in its middle.
     std::vector<std::complex<double>> white(static_cast<std::size_t>(count + 2 * kKernelHalf));
-    for (std::complex<double>& w : white) {
-        const double re = Gaussian(random);
-        w = std::complex<double>(re, Gaussian(random)) / std::numbers::sqrt2;
-    }
+    for (std::complex<double>& w : white) w = GaussianPair(random) / std::numbers::sqrt2;
     const double lowest = std::pow(10.0, -depthDb / 20.0);
     points_.reserve(static_cast<std::size_t>(count));
     for (std::int64_t m = 0; m < count; ++m) {
         std::complex<double> z;
         for (std::size_t t = 0; t < kernel.size(); ++t) z += kernel[t] * white[static_cast<std::size_t>(m) + t];
-        const double size = std::abs(z);
-        points_.push_back(size >= lowest ? std::complex<float>(z)
-                                         : std::complex<float>(size > 0 ? z * (lowest / size) : lowest));
+        // Compared squared: the square root only for a point held at the depth.
+        const double power = std::norm(z);
+        if (power >= lowest * lowest) {
+            points_.push_back(std::complex<float>(z));
+        } else {
+            const double size = std::sqrt(power);
+            points_.push_back(std::complex<float>(size > 0 ? z * (lowest / size) : lowest));
+        }
     }
 }
 
@@ -70,8 +88,17 @@ void FadingPath::Apply(std::span<AirSample> air) const {
         const std::complex<float> start = points_[static_cast<std::size_t>(m)];
         const std::complex<float> slope = (points_[static_cast<std::size_t>(m) + 1] - start) * perSample;
         const std::int64_t to = std::min(from + spacing_, count);
+        // The products written out: the library's complex product checks
+        // for infinities at every sample, and the gain is always finite.
+        float gainRe = start.real();
+        float gainIm = start.imag();
         for (std::int64_t k = from; k < to; ++k) {
-            air[static_cast<std::size_t>(k)] *= start + slope * static_cast<float>(k - from);
+            AirSample& a = air[static_cast<std::size_t>(k)];
+            const float re = a.real();
+            const float im = a.imag();
+            a = AirSample(re * gainRe - im * gainIm, re * gainIm + im * gainRe);
+            gainRe += slope.real();
+            gainIm += slope.imag();
         }
     }
 }

@@ -102,20 +102,34 @@ void Interference::Apply(std::span<AirSample> air, const SignalLayout& layout, S
                 // The carrier from `from` on: a turning phasor, begun afresh
                 // for each tone from the exact angle, so that rounding does
                 // not build up over the image.
-                std::complex<double> carrier =
+                const std::complex<double> begin =
                     std::polar(amplitude, station.phase + turn * static_cast<double>(from));
-                const std::complex<double> rotation = std::polar(1.0, turn);
-                for (std::int64_t k = from; k < to; ++k) {
-                    const std::int64_t j = k - start;  // within the tone
-                    double gain = 1;
-                    if (j < edge) {
-                        gain = gains[static_cast<std::size_t>(j)];
-                    } else if (tone.length - 1 - j < edge) {
-                        gain = gains[static_cast<std::size_t>(tone.length - 1 - j)];
-                    }
-                    air[static_cast<std::size_t>(k)] += AirSample(carrier * gain);
-                    carrier *= rotation;
-                }
+                double re = begin.real();
+                double im = begin.imag();
+                const double turnRe = std::cos(turn);
+                const double turnIm = std::sin(turn);
+                // The gain of sample j of the tone: its edges', 1 between.
+                const auto gainAt = [&](std::int64_t j) {
+                    if (j < edge) return gains[static_cast<std::size_t>(j)];
+                    if (tone.length - 1 - j < edge) return gains[static_cast<std::size_t>(tone.length - 1 - j)];
+                    return 1.0;
+                };
+                const auto add = [&](std::int64_t k, double gain) {
+                    air[static_cast<std::size_t>(k)] += AirSample(static_cast<float>(re * gain),
+                                                                  static_cast<float>(im * gain));
+                    // Turned on by hand: the library's product checks for
+                    // infinities at every step.
+                    const double nextRe = re * turnRe - im * turnIm;
+                    im = re * turnIm + im * turnRe;
+                    re = nextRe;
+                };
+                // The rise, the steady middle without a test a sample, the fall.
+                const std::int64_t steadyFrom = std::clamp(start + edge, from, to);
+                const std::int64_t steadyTo = std::clamp(start + tone.length - edge, steadyFrom, to);
+                std::int64_t k = from;
+                for (; k < steadyFrom; ++k) add(k, gainAt(k - start));
+                for (; k < steadyTo; ++k) add(k, 1.0);
+                for (; k < to; ++k) add(k, gainAt(k - start));
             }
         }
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tone/band_conditions.h"
+#include "tone/fast_bits.h"
 
 namespace rivek {
 namespace {
@@ -18,6 +19,7 @@ double SumOfFour(std::uint64_t bits) {
     const std::uint64_t sum = (bits & 0xFFFF) + (bits >> 16 & 0xFFFF) + (bits >> 32 & 0xFFFF) + (bits >> 48);
     return static_cast<double>(sum) - kSumMean;
 }
+
 
 }  // namespace
 
@@ -35,9 +37,10 @@ double Noise::VarianceFor(double powerRelativeToTone, std::int32_t bandwidthHz) 
 
 void Noise::AddWhite(std::span<AirSample> air, double partDeviation, SoundRandom& random) {
     const auto scale = static_cast<float>(partDeviation / kSumDeviation);
+    FastBits bits(random);
     for (AirSample& sample : air) {
-        const auto re = static_cast<float>(SumOfFour(random()));
-        const auto im = static_cast<float>(SumOfFour(random()));
+        const auto re = static_cast<float>(SumOfFour(bits()));
+        const auto im = static_cast<float>(SumOfFour(bits()));
         sample += AirSample(re * scale, im * scale);
     }
 }

@@ -11,7 +11,8 @@
 // N0 B = P_s / SNR, and shapes the noise as it shapes everything.
 //
 // Each part of each sample is the sum of four uniform numbers (16 bits of
-// one draw each), scaled to variance s^2 / 2: white, and Gaussian once the
+// one draw each, from a fast generator seeded from the step's,
+// tone/fast_bits.h), scaled to variance s^2 / 2: white, and Gaussian once the
 // filter has summed dozens of them (all but the widest bandwidth average
 // over more than 20 samples), at a fraction of the cost of exact Gaussian
 // draws, for every sample of a minute of sound.

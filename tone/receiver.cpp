@@ -82,33 +82,52 @@ Receiver::Receiver(std::int32_t frequencyHz, const BandConditions& conditions)
     level_ = kBandLevel / std::sqrt(1.0 + inverseSnr);
 }
 
+namespace {
+
+// The real and imaginary parts of the air side by side, as one vector of
+// the processor's.
+typedef double Pair __attribute__((vector_size(16)));
+
+// One section in direct form I over both parts: its numerator is
+// b0 (1, 2, 1), so the inputs are summed first and scaled once.
+struct Section {
+    Pair x1{}, x2{}, y1{}, y2{};
+
+    Pair Step(Pair x, const Receiver::Biquad& s) {
+        const Pair y = s.b0 * (x + 2.0 * x1 + x2) - s.a1 * y1 - s.a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+}  // namespace
+
 void Receiver::Listen(std::span<const AirSample> air, std::span<std::int16_t> samples) const {
     const Oscillator& oscillator = Oscillators();
     const std::int64_t count = static_cast<std::int64_t>(std::min(air.size(), samples.size()));
-    // Direct form II transposed, two sections, over the real and imaginary
-    // parts at once.
-    std::complex<double> s1a, s1b, s2a, s2b;
+    Section first, second;
     const Biquad& p = sections_[0];
     const Biquad& q = sections_[1];
     // A constant far below the 16-bit step keeps the filter's state out of
     // the subnormal numbers in long silences, which would slow it a
     // hundredfold; it comes out as a tone some 300 dB down.
-    const std::complex<double> bias(1e-15, 0.0);
+    constexpr double kBias = 1e-15;
     // residue = (F * k) mod 11025 for output sample k.
     const std::int32_t step = frequencyHz_ % kSampleRateHz;
     std::int32_t residue = 0;
     for (std::int64_t k = 0; k < count + delaySamples_; ++k) {
-        const std::complex<double> x =
-            (k < count ? std::complex<double>(air[static_cast<std::size_t>(k)]) : std::complex<double>()) + bias;
-        const std::complex<double> y1 = p.b0 * x + s1a;
-        s1a = p.b1 * x - p.a1 * y1 + s1b;
-        s1b = p.b2 * x - p.a2 * y1;
-        const std::complex<double> w = q.b0 * y1 + s2a;
-        s2a = q.b1 * y1 - q.a1 * w + s2b;
-        s2b = q.b2 * y1 - q.a2 * w;
+        Pair x = {kBias, 0};
+        if (k < count) {
+            x[0] += air[static_cast<std::size_t>(k)].real();
+            x[1] = air[static_cast<std::size_t>(k)].imag();
+        }
+        const Pair w = second.Step(first.Step(x, p), q);
         if (k < delaySamples_) continue;
         const auto r = static_cast<std::size_t>(residue);
-        const double y = w.real() * oscillator.cosine[r] - w.imag() * oscillator.sine[r];
+        const double y = w[0] * oscillator.cosine[r] - w[1] * oscillator.sine[r];
         samples[static_cast<std::size_t>(k - delaySamples_)] = static_cast<std::int16_t>(std::lrint(Limit(level_ * y)));
         residue += step;
         if (residue >= kSampleRateHz) residue -= kSampleRateHz;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tone/fast_bits.h"
 #include "tone/noise.h"
 
 namespace rivek {
@@ -20,18 +21,18 @@ constexpr double kLongestDecayS = 0.020;
 // A stroke is followed until it has fallen by e^5, 43 dB.
 constexpr double kDecaysFollowed = 5;
 
-// Four 16-bit uniform numbers summed, centred, scaled to deviation 1 (as
-// the noise makes its samples).
+// Four 16-bit uniform numbers summed and centred (as the noise makes its
+// samples); times kPartScale, of deviation 1.
+const float kPartScale = static_cast<float>(1.0 / std::sqrt((65536.0 * 65536.0 - 1.0) / 3.0));
 float NoisePart(std::uint64_t bits) {
-    static const double deviation = std::sqrt((65536.0 * 65536.0 - 1.0) / 3.0);
     const std::uint64_t sum = (bits & 0xFFFF) + (bits >> 16 & 0xFFFF) + (bits >> 32 & 0xFFFF) + (bits >> 48);
-    return static_cast<float>((static_cast<double>(sum) - 2.0 * 65535.0) / deviation);
+    return static_cast<float>(static_cast<std::int64_t>(sum) - 2 * 65535);
 }
 
 // Adds one stroke from sample `start` (which may lie before the air) at
 // `levelDb`, its amplitude falling by e every `decaySamples`.
 void AddStroke(std::span<AirSample> air, double start, double levelDb, double decaySamples,
-               std::int32_t bandwidthHz, SoundRandom& random) {
+               std::int32_t bandwidthHz, FastBits& random) {
     const double partDeviation = std::sqrt(Noise::VarianceFor(std::pow(10.0, levelDb / 10.0), bandwidthHz) / 2.0);
     const auto first = static_cast<std::int64_t>(std::ceil(start));
     const auto end = std::min(static_cast<std::int64_t>(air.size()),
@@ -44,7 +45,7 @@ void AddStroke(std::span<AirSample> air, double start, double levelDb, double de
         k = 0;
     }
     for (; k < end; ++k) {
-        const auto a = static_cast<float>(amplitude);
+        const auto a = static_cast<float>(amplitude) * kPartScale;
         const float re = NoisePart(random());
         air[static_cast<std::size_t>(k)] += AirSample(re * a, NoisePart(random()) * a);
         amplitude *= fall;
@@ -65,6 +66,8 @@ StaticCrashes::StaticCrashes(std::int32_t level, std::int32_t bandwidthHz) {
 void StaticCrashes::Apply(std::span<AirSample> air, const SignalLayout&, SoundRandom& random) const {
     const double perSample = kCrashesPerSecondPerLevel * level_ / kSampleRateHz;  // crashes a sample
     const double topDb = 2.0 * level_ - 10.0;
+    // The strokes' noise, sample by sample, from a generator of its own.
+    FastBits noise(random);
     const auto samples = static_cast<double>(air.size());
     // The waits between crashes are exponential: -ln(1 - u) / rate.
     for (double at = -kSampleRateHz;;) {
@@ -78,7 +81,7 @@ void StaticCrashes::Apply(std::span<AirSample> air, const SignalLayout&, SoundRa
             const double start = i == 0 ? at : at + length * Uniform01(random);
             const double levelDb = i == 0 ? peakDb : peakDb - kStrokeSpreadDb * Uniform01(random);
             const double decay = UniformIn(random, kShortestDecayS, kLongestDecayS) * kSampleRateHz;
-            AddStroke(air, start, levelDb, decay, bandwidthHz_, random);
+            AddStroke(air, start, levelDb, decay, bandwidthHz_, noise);
         }
     }
 }
