@@ -2,6 +2,8 @@
 #include "tone/band_conditions.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <cstdlib>
 
 namespace rivek {
@@ -40,6 +42,20 @@ BandConditions LimitedToRanges(BandConditions c) {
 
 bool OnTheAir(const BandConditions& c) {
     return c.noise || c.qsbRateHz > 0 || c.flutterHz > 0 || c.staticLevel > 0 || c.otherStations > 0;
+}
+
+std::string BandText(const BandConditions& given) {
+    if (!OnTheAir(given) && !FistOn(given)) return {};
+    const BandConditions c = LimitedToRanges(given);
+    const auto number = [](double value) {
+        char buffer[32];
+        const auto [end, error] = std::to_chars(std::begin(buffer), std::end(buffer), value);
+        return error == std::errc{} ? std::string(buffer, end) : std::string("0");
+    };
+    return "snr=" + (c.noise ? number(c.snrDb) : std::string("off")) + " bandwidth=" + std::to_string(c.bandwidthHz) +
+           " qsb=" + number(c.qsbRateHz) + " depth=" + number(c.fadingDepthDb) + " flutter=" + number(c.flutterHz) +
+           " qrn=" + std::to_string(c.staticLevel) + " qrm=" + std::to_string(c.otherStations) +
+           " jitter=" + number(c.jitterPercent) + " weight=" + number(c.dashWeight) + " bug=" + (c.bug ? "1" : "0");
 }
 
 bool FistOn(const BandConditions& c) { return c.jitterPercent > 0 || c.dashWeight != kPlainDashWeight; }

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace rivek {
 
@@ -84,6 +85,12 @@ BandConditions LimitedToRanges(BandConditions conditions);
 // Whether something of the band is on, and so the receiver in the path:
 // noise, fading, flutter, static or another station.
 bool OnTheAir(const BandConditions& conditions);
+
+// The conditions as a line of text for the record, "" for a clean band:
+//   "snr=3 bandwidth=250 qsb=0.2 depth=20 flutter=0 qrn=0 qrm=2 jitter=0 weight=3 bug=0"
+// (snr=off without noise; the numbers as limited to their ranges, in the
+// shortest form that reads back exactly).
+std::string BandText(const BandConditions& conditions);
 
 // Whether the fist changes the keying: jitter, or a weight other than 3.
 // (The bug alone changes nothing: it only keeps the jitter off the dots.)

@@ -135,19 +135,26 @@ TEST(BandTest, TheNoiseHasTheReceiversShape) {
         const std::int32_t pitch = 2700;  // twice the widest filter's cut-off stays clear of 0 Hz
         WaveOptions options;
         options.band = {.noise = true, .snrDb = 0, .bandwidthHz = bandwidth};
-        const std::vector<double> power = PowerPerBin(Image(Steady(30, 0, 0), pitch, options, 7), n);
+        const std::vector<double> power = PowerPerBin(Image(Steady(60, 0, 0), pitch, options, 7), n);
         const double fc = Receiver(pitch, options.band).CutoffHz();
         const auto densityAt = [&](double offset) {
-            // The mean of the bins around, either side of the pitch.
+            // The mean of the nine bins around, either side of the pitch.
             double sum = 0;
             int bins = 0;
             for (const double side : {-1.0, 1.0}) {
                 const std::size_t at = BinOf(pitch + side * offset, n);
-                for (std::size_t b = at - 2; b <= at + 2; ++b, ++bins) sum += power[b];
+                for (std::size_t b = at - 4; b <= at + 4; ++b, ++bins) sum += power[b];
             }
             return sum / bins;
         };
-        const double centre = densityAt(0);
+        // The passband's level: every bin within 0.3 fc of the pitch, where
+        // the response is flat to a thousandth of a dB.
+        double centre = 0;
+        int centreBins = 0;
+        for (std::size_t b = BinOf(pitch - 0.3 * fc, n); b <= BinOf(pitch + 0.3 * fc, n); ++b, ++centreBins) {
+            centre += power[b];
+        }
+        centre /= centreBins;
         for (const double ratio : {0.5, 1.0, 1.5, 2.0, 3.0}) {
             if (pitch + ratio * fc > 5400 || pitch - ratio * fc < 100) continue;
             SCOPED_TRACE(::testing::Message() << "at " << ratio << " fc");
