@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja" sourcelanguage="en">
 <context>
+    <name>BandPreset</name>
+    <message>
+        <source>Clean</source>
+        <translation>クリーン</translation>
+    </message>
+    <message>
+        <source>Quiet band</source>
+        <translation>静かなバンド</translation>
+    </message>
+    <message>
+        <source>Weak DX</source>
+        <translation>弱い DX</translation>
+    </message>
+    <message>
+        <source>Summer static</source>
+        <translation>夏の空電</translation>
+    </message>
+    <message>
+        <source>Busy contest</source>
+        <translation>混雑したコンテスト</translation>
+    </message>
+    <message>
+        <source>Hand key</source>
+        <translation>縦振り電鍵</translation>
+    </message>
+</context>
+<context>
     <name>DesignedLabels</name>
     <message>
         <source>Wrong: characters of this drill taken for another one</source>
@@ -420,6 +447,121 @@
     <message>
         <source>, </source>
         <translation>、</translation>
+    </message>
+</context>
+<context>
+    <name>rivek::BandPage</name>
+    <message>
+        <source>Custom</source>
+        <translation>カスタム</translation>
+    </message>
+    <message>
+        <source>&amp;Conditions:</source>
+        <translation>条件(&amp;C):</translation>
+    </message>
+    <message>
+        <source>Noise</source>
+        <translation>雑音</translation>
+    </message>
+    <message>
+        <source>&amp;Noise at</source>
+        <translation>雑音(&amp;N):</translation>
+    </message>
+    <message>
+        <source> dB</source>
+        <translation> dB</translation>
+    </message>
+    <message>
+        <source>Signal-to-noise ratio</source>
+        <translation>信号対雑音比</translation>
+    </message>
+    <message>
+        <source>signal-to-noise ratio</source>
+        <translation>信号対雑音比</translation>
+    </message>
+    <message>
+        <source>%1 Hz</source>
+        <translation>%1 Hz</translation>
+    </message>
+    <message>
+        <source>Receiver &amp;filter:</source>
+        <translation>受信機のフィルター(&amp;F):</translation>
+    </message>
+    <message>
+        <source>The ratio is the tone&apos;s power while the key is down over the noise&apos;s power in the filter&apos;s bandwidth.</source>
+        <translation>比は、キーを押している間の信号の電力と、フィルターの帯域幅の中の雑音の電力の比です。</translation>
+    </message>
+    <message>
+        <source>Fading and interference</source>
+        <translation>フェージングと混信</translation>
+    </message>
+    <message>
+        <source> fades/s</source>
+        <translation> 回/秒</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>オフ</translation>
+    </message>
+    <message>
+        <source>&amp;Fading (QSB):</source>
+        <translation>フェージング (QSB)(&amp;A):</translation>
+    </message>
+    <message>
+        <source>F&amp;lutter:</source>
+        <translation>フラッター(&amp;L):</translation>
+    </message>
+    <message>
+        <source>Fades as deep as:</source>
+        <translation>フェージングの深さ:</translation>
+    </message>
+    <message>
+        <source>&amp;Static crashes (QRN):</source>
+        <translation>空電 (QRN)(&amp;S):</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>&amp;Other stations (QRM):</source>
+        <translation>他局 (QRM)(&amp;O):</translation>
+    </message>
+    <message>
+        <source>The sender&apos;s fist</source>
+        <translation>送信者の癖</translation>
+    </message>
+    <message>
+        <source> % of a dot</source>
+        <translation> % (短点比)</translation>
+    </message>
+    <message>
+        <source>Machine-exact</source>
+        <translation>機械どおり</translation>
+    </message>
+    <message>
+        <source>&amp;Jitter:</source>
+        <translation>ゆらぎ(&amp;J):</translation>
+    </message>
+    <message>
+        <source>Dash &amp;weight (dash/dot):</source>
+        <translation>長点の重さ (長点/短点)(&amp;W):</translation>
+    </message>
+    <message>
+        <source>&amp;Bug: dots machine-exact, dashes by hand</source>
+        <translation>バグキー: 短点は機械どおり、長点は手送り(&amp;B)</translation>
+    </message>
+    <message>
+        <source>Everything off: Rivek&apos;s own clean tone, exactly as always.</source>
+        <translation>すべてオフ：Rivek 本来のきれいな音のままです。</translation>
+    </message>
+    <message>
+        <source>A human fist on a clean band: only the lengths of the elements change.</source>
+        <translation>きれいなバンドで人の手の送信：符号の長さだけが変わります。</translation>
+    </message>
+    <message>
+        <source>On the air: heard through a receiver&apos;s filter at the pitch, about 6 dB quieter than the clean tone. Hear Again repeats the very same noise.</source>
+        <translation>電波の上：ピッチに合わせた受信機のフィルターを通して聞こえ、きれいな音より約 6 dB 小さくなります。もう一度聞くと、まったく同じ雑音が流れます。</translation>
     </message>
 </context>
 <context>
@@ -1016,6 +1158,10 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>0 ms: each tone starts and stops at once, with a click at every edge. 5 ms: each tone swells in and fades out, a clean tone without clicks.</source>
         <translation>0 ms: 符号の音がいきなり鳴って止まり、立ち上がりと立ち下がりごとにクリック音が出ます。5 ms: 音がなめらかに立ち上がって消え、クリック音のないきれいな音になります。</translation>
+    </message>
+    <message>
+        <source>Band</source>
+        <translation>バンド</translation>
     </message>
 </context>
 <context>
