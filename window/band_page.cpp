@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "tone/band_presets.h"
+#include "window/readable_colours.h"
 
 namespace rivek {
 namespace {
@@ -29,7 +30,13 @@ QLabel* Hint(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
+    // Softer than the text where the palette's placeholder colour reads at
+    // AA contrast; the text's own colour where it does not.
+    const QColor soft = palette.color(QPalette::PlaceholderText);
+    const QColor background = palette.color(QPalette::Window);
+    palette.setColor(QPalette::WindowText, ContrastRatio(Over(soft, background), background) >= kMinContrast
+                                               ? soft
+                                               : palette.color(QPalette::WindowText));
     label->setPalette(palette);
     return label;
 }

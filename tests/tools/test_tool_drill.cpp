@@ -313,9 +313,9 @@ TEST_F(ToolDrillTest, SameSeedSameFileAndKey) {
 
 // On the air: the same seed gives the same sound, another seed another,
 // and the groups are those of the clean file; an independent decoder
-// (morse2ascii, behind a 40 Hz audio filter as a listener's ear narrows
-// the band) still copies the groups in noise at +10 dB in the usual filter
-// and the widest, and through a hand's fist at +15 dB.
+// (morse2ascii, behind two 40 Hz resonators, as a listener's ear narrows
+// the band) still copies the groups in noise at +10 dB in each receiver
+// filter, and through a hand's fist at +15 dB.
 TEST_F(ToolDrillTest, TheBandSoundsAsSetAndStillDecodes) {
     if (!HaveProgram("morse2ascii") || !HaveProgram("sox")) GTEST_SKIP() << "sox or morse2ascii is missing";
     struct Case {
@@ -326,6 +326,7 @@ TEST_F(ToolDrillTest, TheBandSoundsAsSetAndStillDecodes) {
     const Case cases[] = {
         {"noise at +10 dB", {"--snr", "10"}, true},
         {"noise at +10 dB in 2400 Hz", {"--snr", "10", "--bandwidth", "2400"}, true},
+        {"noise at +10 dB in 250 Hz", {"--snr", "10", "--bandwidth", "250"}, true},
         {"a hand key in noise", {"--snr", "15", "--jitter", "8", "--weight", "3.3"}, true},
         {"a quiet band", {"--band", "quiet"}, false},
         {"a bug, slow fading", {"--snr", "20", "--qsb", "0.1", "--qsb-depth", "6", "--bug", "--weight", "3.5"}, false},
@@ -351,7 +352,7 @@ TEST_F(ToolDrillTest, TheBandSoundsAsSetAndStillDecodes) {
         EXPECT_FALSE(ReadFile(Path("band.wav")) == ReadFile(Path("clean.wav")));
         if (c.decodes) {
             ASSERT_EQ(Shell("sox " + ShellQuoted(Path("band.wav")) + " " + ShellQuoted(Path("heard.wav")) +
-                            " bandpass 800 40h")
+                            " bandpass 800 40h bandpass 800 40h")
                           .exitCode,
                       0);
             EXPECT_EQ(Decoded(Path("heard.wav")), LettersAndDigits(Joined(KeyGroups(groups))));
