@@ -2,6 +2,7 @@
 #include "drill/practice_audio.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "morse/timing.h"
 #include "tone/keying_plan.h"
 #include "tone/sound_random.h"
+#include "tone/tone_synthesis.h"
 
 namespace rivek {
 namespace {
@@ -22,6 +24,21 @@ CodeTable TableFor(const PracticeAudioSettings& settings) {
     SetExtendedSigns(table, settings.extendedSigns);
     SetInternationalBrackets(table, settings.internationalBrackets);
     return table;
+}
+
+// The group's speech at the loudness of the tone: scaled so that its
+// loudest sample is kToneAmplitude, rounded to the nearest.
+std::vector<std::int16_t> SpokenGroup(PracticeSpeech& speech, const std::string& text, SpeechForm form) {
+    std::vector<std::int16_t> samples;
+    speech.Speak(text, form, samples);
+    std::int32_t peak = 0;
+    for (const std::int16_t s : samples) peak = std::max(peak, std::abs(static_cast<std::int32_t>(s)));
+    if (peak == 0) return samples;
+    for (std::int16_t& s : samples) {
+        const std::int64_t scaled = static_cast<std::int64_t>(s) * kToneAmplitude;
+        s = static_cast<std::int16_t>((scaled + (scaled >= 0 ? peak / 2 : -(peak / 2))) / peak);
+    }
+    return samples;
 }
 
 // Collects samples into blocks for the sink and reports progress.
@@ -91,6 +108,7 @@ PracticePlan PlanPracticeAudio(Material& material, RandomSource& random, const P
     request.Lesson = settings.lesson;
     request.Codes = &table;
     plan.timing.wordGaps = material.SendsWords();
+    plan.speechForm = material.SendsWords() ? SpeechForm::Written : SpeechForm::Spelled;
     TimingList timing;
     for (std::int32_t i = 0; i < count; ++i) {
         plan.groups.push_back(material.Next(random, request));
@@ -107,6 +125,34 @@ PracticePlan PlanPracticeAudio(Material& material, RandomSource& random, const P
     return plan;
 }
 
+SpeakOutcome SpeakPracticePlan(PracticePlan& plan, std::shared_ptr<PracticeSpeech> speech, const JobControl& job) {
+    const SpokenAnswers spoken = plan.settings.spoken;
+    if (spoken == SpokenAnswers::Off || plan.speechSamples.size() == plan.groups.size()) return SpeakOutcome::Done;
+    if (!speech) throw SpeechError(SpeechProblem::NoSynthesizer, {});
+    plan.speech = std::move(speech);
+    plan.speechSamples.clear();
+    plan.speechSamples.reserve(plan.groups.size());
+    plan.repeatGapSamples = spoken == SpokenAnswers::SpokenThenRepeated ? SamplesOfMilliseconds(kSpeechRepeatGapMs) : 0;
+    std::int64_t added = 0;
+    const auto count = static_cast<std::int64_t>(plan.groups.size());
+    for (std::size_t i = 0; i < plan.groups.size(); ++i) {
+        if (job.StopRequested()) {
+            plan.speechSamples.clear();
+            return SpeakOutcome::Cancelled;
+        }
+        const auto samples = static_cast<std::int64_t>(SpokenGroup(*plan.speech, plan.groups[i], plan.speechForm).size());
+        plan.speechSamples.push_back(samples);
+        // A speech lasts seconds; a group spoken and repeated is at most
+        // twice its image, a pause, a gap and its speech, and the total
+        // stays far below 2^63.
+        added += plan.pauseSamples + samples;
+        if (spoken == SpokenAnswers::SpokenThenRepeated) added += plan.repeatGapSamples + plan.groupSamples[i];
+        job.Report(static_cast<std::int64_t>(i) + 1, count);
+    }
+    plan.totalSamples += added;
+    return SpeakOutcome::Done;
+}
+
 PracticeAudioOutcome StreamPracticeAudio(const PracticePlan& plan, SampleSink& sink, const JobControl& job) {
     const PracticeAudioSettings& settings = plan.settings;
     const CodeTable table = TableFor(settings);
@@ -117,29 +163,48 @@ PracticeAudioOutcome StreamPracticeAudio(const PracticePlan& plan, SampleSink& s
     // Other stations in a pause send at their speeds relative to the user's.
     const std::int32_t unit =
         ComputeWaveTiming(settings.frequencyHz, settings.speedParis, settings.tone).unit.samplesPerUnit;
+    WaveStream between;
+    std::vector<std::int16_t> speech;
     for (std::size_t i = 0; i < plan.groups.size(); ++i) {
         const std::uint64_t seed = GroupSoundSeed(settings.soundSeed, static_cast<std::uint32_t>(i));
+        StartTiming(timing);
+        BuildTiming(timing, table, plan.groups[i], plan.timing);
+        BuildWave(image, timing.Durations(), settings.frequencyHz, settings.speedParis, settings.tone, seed);
+        const bool spoken = i < plan.speechSamples.size();
+        if (spoken) {
+            speech = SpokenGroup(*plan.speech, plan.groups[i], plan.speechForm);
+            speech.resize(static_cast<std::size_t>(plan.speechSamples[i]), 0);
+        }
+        // Each part in turn while the sink takes them.
+        PracticeAudioOutcome outcome = PracticeAudioOutcome::Done;
+        const auto silence = [&](std::int64_t count) {
+            if (outcome == PracticeAudioOutcome::Done) outcome = writer.AppendSilence(count);
+        };
+        const auto sound = [&](std::span<const std::int16_t> samples) {
+            if (outcome == PracticeAudioOutcome::Done) outcome = writer.AppendSamples(samples);
+        };
         if (i > 0 && onTheAir) {
             // The band goes on between the groups: an image where the key
             // stays up, drawn apart from the group's.
             KeyingPlan pause;
             pause.totalSamples = plan.pauseSamples;
             pause.samplesPerUnit = unit;
-            BuildWave(image, pause, settings.frequencyHz, settings.tone, StepSeed(seed, "pause"));
-            if (const auto outcome = writer.AppendSamples(image.Samples()); outcome != PracticeAudioOutcome::Done) {
-                return outcome;
-            }
+            BuildWave(between, pause, settings.frequencyHz, settings.tone, StepSeed(seed, "pause"));
+            sound(between.Samples());
         } else if (i > 0) {
-            if (const auto outcome = writer.AppendSilence(plan.pauseSamples); outcome != PracticeAudioOutcome::Done) {
-                return outcome;
+            silence(plan.pauseSamples);
+        }
+        sound(image.Samples());
+        // The speech stands in silence, apart from the band.
+        if (spoken) {
+            silence(plan.pauseSamples);
+            sound(speech);
+            if (settings.spoken == SpokenAnswers::SpokenThenRepeated) {
+                silence(plan.repeatGapSamples);
+                sound(image.Samples());
             }
         }
-        StartTiming(timing);
-        BuildTiming(timing, table, plan.groups[i], plan.timing);
-        BuildWave(image, timing.Durations(), settings.frequencyHz, settings.speedParis, settings.tone, seed);
-        if (const auto outcome = writer.AppendSamples(image.Samples()); outcome != PracticeAudioOutcome::Done) {
-            return outcome;
-        }
+        if (outcome != PracticeAudioOutcome::Done) return outcome;
     }
     return writer.Flush();
 }

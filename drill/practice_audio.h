@@ -11,13 +11,22 @@
 // one); between two groups lies a pause of
 //   P = Round(11025 * pause / 1000)   [samples], pause [ms], ties to even
 // of silence. With G groups the audio holds sum(N_i) + (G - 1) * P samples.
+//
+// Spoken answers (an option, off by default): after group i's image come a
+// pause of P, then the group spoken (PracticeSpeech), S_i samples whose
+// loudest is the tone's amplitude; with the repeat, a gap of
+//   R = Round(11025 * 500 / 1000) = 5512   [samples]
+// and the image again. Group i then holds N_i + P + S_i (+ R + N_i), and
+// the pauses between groups stay as they are.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "drill/practice_speech.h"
 #include "drill/spin_range.h"
 #include "material/material.h"
 #include "morse/timing.h"
@@ -28,6 +37,12 @@
 namespace rivek {
 
 inline constexpr std::int32_t kMaxPracticePauseMs = 60'000;
+// The gap between a group's speech and its repeat [ms].
+inline constexpr std::int32_t kSpeechRepeatGapMs = 500;
+
+// What follows each group: nothing, its speech, or its speech and the
+// group once more (the way Morse Code Ninja's files go).
+enum class SpokenAnswers { Off, Spoken, SpokenThenRepeated };
 
 struct PracticeAudioSettings {
     std::int32_t groupCount = 100;       // [groups]
@@ -47,6 +62,7 @@ struct PracticeAudioSettings {
     // trial i of a drill seeded alike; the pauses carry the band's noise,
     // static and other stations on. Nothing changes with the band off.
     std::uint32_t soundSeed = 0;
+    SpokenAnswers spoken = SpokenAnswers::Off;
 };
 
 // The groups of one piece of audio and its length, known before any sample
@@ -58,7 +74,14 @@ struct PracticePlan {
     TimingOptions timing;                // word gaps when the material sends words
     std::vector<std::int64_t> groupSamples;  // N_i of each group
     std::int64_t pauseSamples = 0;       // P
-    std::int64_t totalSamples = 0;       // sum(N_i) + (G - 1) * P
+    std::int64_t totalSamples = 0;       // sum of each group's samples + (G - 1) * P
+    // Spoken answers: the form (spelled for random groups, written for
+    // material that sends words); once SpeakPracticePlan has run, the voice,
+    // S_i of each group and R.
+    std::shared_ptr<PracticeSpeech> speech;
+    SpeechForm speechForm = SpeechForm::Spelled;
+    std::vector<std::int64_t> speechSamples;
+    std::int64_t repeatGapSamples = 0;
 };
 
 // Draws settings.groupCount texts (none for a count below 1) from
@@ -68,8 +91,24 @@ struct PracticePlan {
 // drill's trials send the same texts in the same order. Random groups from
 // an empty pool give empty groups (silence between lead-ins); callers
 // refuse it first. Throws std::length_error when a text cannot make an
-// image (see WaveImageSize); the pause is limited to 0..60000 ms.
+// image (see WaveImageSize); the pause is limited to 0..60000 ms. With
+// spoken answers the plan is whole only once SpeakPracticePlan has
+// measured each speech.
 PracticePlan PlanPracticeAudio(Material& material, RandomSource& random, const PracticeAudioSettings& settings);
+
+enum class SpeakOutcome {
+    Done,       // every group's speech is measured; the plan is whole
+    Cancelled,  // the stop token asked to stop
+};
+
+// With spoken answers, speaks each of the plan's texts once through
+// `speech`, which the plan keeps for the stream, to learn S_i and the
+// total; reports the groups spoken of all, and looks for a stop before
+// each group. A synthesizer takes some milliseconds a group, so a long
+// plan is spoken as a job (platform/job.h). Throws SpeechError. Without
+// spoken answers it does nothing.
+SpeakOutcome SpeakPracticePlan(PracticePlan& plan, std::shared_ptr<PracticeSpeech> speech,
+                               const JobControl& job = {});
 
 // Takes the samples in order, block by block, native 16-bit. Returns false
 // to stop the audio (a write failed).
@@ -88,12 +127,15 @@ enum class PracticeAudioOutcome {
 // The most samples handed to the sink in one block.
 inline constexpr std::size_t kPracticeBlockSamples = 64 * 1024;
 
-// Sounds the plan's groups with its settings' pitch, speed, options and
+// Sounds the (whole) plan's groups with its settings' pitch, speed, options and
 // numeral form, and hands the audio to the sink in blocks of at most
 // kPracticeBlockSamples. After each block the job reports the samples
 // written so far of the plan's total. A stop is looked for before each
 // block, so a request from another thread ends the audio within one block.
-// Memory stays one image and one block, whatever the audio's length.
+// Memory stays one image, one speech and one block, whatever the audio's
+// length. A speech is spoken again here and takes exactly its planned S_i
+// samples: should it come out a little longer or shorter the second time,
+// its end is cut or filled with silence. A SpeechError goes to the caller.
 PracticeAudioOutcome StreamPracticeAudio(const PracticePlan& plan, SampleSink& sink, const JobControl& job = {});
 
 // How long `samples` of practice audio last, in whole hours, minutes

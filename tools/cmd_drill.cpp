@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -43,6 +44,7 @@
 #include "platform/random_source.h"
 #include "platform/shift_jis.h"
 #include "platform/upper_case.h"
+#include "speech/espeak_speech.h"
 #include "tone/band_presets.h"
 #include "tone/wave_builder.h"
 #include "tools/file_messages.h"
@@ -145,6 +147,10 @@ std::string DrillUsage() {
            ", at most\n"
            "                 three decimals (default " + SecondsText(defaults.pauseMs) + ")\n"
            "  --abbreviated  the digits 0 1 2 3 7 8 9 in their abbreviated form\n"
+           "  --speak        after each group and the pause, the group spoken by\n"
+           "                 espeak-ng: Latin in English, kana in Japanese\n"
+           "  --speak-repeat as --speak, and the group sounds again half a second\n"
+           "                 after its speech\n"
            "\n"
            "Signs beyond Rivek's table (off by default):\n"
            "  --extended-signs\n"
@@ -391,6 +397,10 @@ std::optional<int> ParseDrillOptions(const std::vector<std::string>& args, Drill
             options.audio.extendedSigns = true;
         } else if (arg == "--international-brackets") {
             options.audio.internationalBrackets = true;
+        } else if (arg == "--speak") {
+            if (options.audio.spoken == SpokenAnswers::Off) options.audio.spoken = SpokenAnswers::Spoken;
+        } else if (arg == "--speak-repeat") {
+            options.audio.spoken = SpokenAnswers::SpokenThenRepeated;
         } else if (arg == "--hex") {
             options.hex = true;
         } else if (arg == "--bug") {
@@ -711,28 +721,27 @@ constexpr int kProgressIntervalMs = 100;
 // without unnamed files.
 constexpr int kStopGraceMs = 2000;
 
-// Writes the audio and the key, each whole or not at all (WritePracticeFiles,
-// as a job on a thread of its own), while this thread shows the progress
-// and waits for a stop signal, which asks the job to stop; once it has
-// ended, and its files are gone, the tool ends by that signal.
-int WriteFiles(const PracticePlan& plan, const DrillRequest& request) {
+// Runs `body` as a job on a thread of its own while this thread shows its
+// progress after `label` and waits for a stop signal, which asks the job
+// to stop; once it has ended, and left nothing behind, the tool ends by
+// that signal. Returns when the job has ended of itself, or an exit status
+// when the signals cannot be watched.
+std::optional<int> RunShowingProgress(const std::string& label, const std::function<void(const JobControl&)>& body) {
     const StopSignals signals;  // before the job's thread starts
     const int ended = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (signals.Descriptor() < 0 || ended < 0) {
         PrintError(kCommand, std::string("cannot watch for signals: ") + std::strerror(errno));
+        if (ended >= 0) ::close(ended);
         return kExitFailure;
     }
-    const PracticeFilesRequest files{request.out, request.format, request.keyPath.value_or(""), false};
-    PracticeFilesResult result;
     int stopSignal = 0;
     {
         BackgroundJob job;
-        job.Start([&](const JobControl& control) { result = WritePracticeFiles(plan, files, control); },
-                  [ended] {
-                      const std::uint64_t one = 1;
-                      [[maybe_unused]] const ssize_t told = ::write(ended, &one, sizeof one);
-                  });
-        ProgressLine progress("writing " + request.out);
+        job.Start(body, [ended] {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t told = ::write(ended, &one, sizeof one);
+        });
+        ProgressLine progress(label);
         auto deadline = std::chrono::steady_clock::time_point::max();
         while (!job.Ended()) {
             pollfd wait[] = {{ended, POLLIN, 0}, {signals.Descriptor(), POLLIN, 0}};
@@ -750,6 +759,67 @@ int WriteFiles(const PracticePlan& plan, const DrillRequest& request) {
     ::close(ended);
     if (stopSignal != 0) EndBySignal(stopSignal);
     if (gPipeSignal != 0) EndBySignal(SIGPIPE);
+    return std::nullopt;
+}
+
+// Why the groups could not be spoken.
+int SpeechFailed(const SpeechError& error) {
+    std::string why;
+    switch (error.problem()) {
+    case SpeechProblem::NoSynthesizer:
+        why = "espeak-ng does not start: its data (Debian's espeak-ng-data) is missing or damaged";
+        break;
+    case SpeechProblem::NoVoice:
+        why = "espeak-ng has no " +
+              (error.voice() == "ja" ? std::string("Japanese") : error.voice() == "en" ? "English" : error.voice()) +
+              " voice; Debian's espeak-ng-data holds it";
+        break;
+    case SpeechProblem::Failed: why = "espeak-ng failed on a group"; break;
+    }
+    PrintError(kCommand, "cannot speak the groups: " + why);
+    return kExitFailure;
+}
+
+// Speaks each group once to learn the audio's length (SpeakPracticePlan),
+// with progress; a stop signal ends the tool.
+std::optional<int> SpeakGroups(PracticePlan& plan) {
+    std::optional<SpeechError> failed;
+    std::shared_ptr<PracticeSpeech> speech;
+    try {
+        speech = std::make_shared<EspeakSpeech>();
+    } catch (const SpeechError& error) {
+        return SpeechFailed(error);
+    }
+    if (const auto status = RunShowingProgress("speaking the groups", [&](const JobControl& control) {
+            try {
+                SpeakPracticePlan(plan, speech, control);
+            } catch (const SpeechError& error) {
+                failed = error;
+            }
+        })) {
+        return status;
+    }
+    if (failed) return SpeechFailed(*failed);
+    return std::nullopt;
+}
+
+// Writes the audio and the key, each whole or not at all (WritePracticeFiles,
+// as a job, RunShowingProgress).
+int WriteFiles(const PracticePlan& plan, const DrillRequest& request) {
+    const PracticeFilesRequest files{request.out, request.format, request.keyPath.value_or(""), false};
+    PracticeFilesResult result;
+    std::optional<SpeechError> failed;
+    if (const auto status = RunShowingProgress("writing " + request.out, [&](const JobControl& control) {
+            // A speech that fails now leaves no file behind, as any failure.
+            try {
+                result = WritePracticeFiles(plan, files, control);
+            } catch (const SpeechError& error) {
+                failed = error;
+            }
+        })) {
+        return *status;
+    }
+    if (failed) return SpeechFailed(*failed);
 
     if (result.outcome == PracticeFilesOutcome::Written) return kExitOk;
     const bool key = request.keyPath && result.failedPath == *request.keyPath && result.failedPath != request.out;
@@ -788,10 +858,13 @@ int RunDrill(const std::vector<std::string>& args) {
     const std::uint32_t seed = options.seed.value_or(MillisecondsSinceMidnightUtc());
     RandomSource random(seed);
     options.audio.soundSeed = seed;
-    const PracticePlan plan = PlanPracticeAudio(material, random, options.audio);
+    PracticePlan plan = PlanPracticeAudio(material, random, options.audio);
     if (std::any_of(plan.groups.begin(), plan.groups.end(), [](const std::string& g) { return g.empty(); })) {
         return BadInput("the material '" + options.material.value_or("") + "' has nothing to send" +
                         (options.audio.extendedSigns ? "" : " without --extended-signs"));
+    }
+    if (options.audio.spoken != SpokenAnswers::Off) {
+        if (const auto status = SpeakGroups(plan)) return *status;
     }
     const std::int64_t limit = MaxSoundFileSamples(request.format);
     if (plan.totalSamples > limit) {

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Practice audio: the groups a drill with the same seed sends, each
 // sounding as its trial's image, pauses between them, in blocks with
-// progress, and a stop or a failing sink ending it early.
+// progress, and a stop or a failing sink ending it early; spoken answers
+// after each group, through a voice that makes blocks of known length.
 #include "drill/practice_audio.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "fakes/fake_window.h"
 #include "material/random_groups.h"
 #include "morse/timing.h"
+#include "tone/tone_synthesis.h"
 #include "support/report_to.h"
 #include "support/temp_dir.h"
 
@@ -261,6 +265,224 @@ TEST(PracticeAudioTest, EmptyPoolAndNoGroups) {
     RecordingSink sink;
     EXPECT_EQ(StreamPracticeAudio(none, sink), PracticeAudioOutcome::Done);
     EXPECT_EQ(sink.blocks, 0);
+}
+
+// Speaks a text as a block of its own: 400 samples and 100 a byte, a
+// square wave of ±`level`, so that each speech can be told apart and its
+// length checked. Kana (a byte from 0xA1) fail as a missing voice, when
+// asked to. Counts the calls and keeps the forms asked for.
+class FakeSpeech : public PracticeSpeech {
+public:
+    void Speak(std::string_view text, SpeechForm form, std::vector<std::int16_t>& samples) override {
+        ++calls;
+        forms.push_back(form);
+        if (noJapanese && std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xA1; })) {
+            throw SpeechError(SpeechProblem::NoVoice, "ja");
+        }
+        const std::size_t count = 400 + 100 * text.size();
+        for (std::size_t k = 0; k < count; ++k) samples.push_back(static_cast<std::int16_t>(k % 2 == 0 ? level : -level));
+    }
+    static std::int64_t Length(const std::string& text) { return static_cast<std::int64_t>(400 + 100 * text.size()); }
+
+    std::int16_t level = 6000;
+    bool noJapanese = false;
+    int calls = 0;
+    std::vector<SpeechForm> forms;
+};
+
+// The audio of a spoken plan built slowly: each group's image, then the
+// pause, its speech at the tone's loudness, and with the repeat the gap and
+// the image again; the pause between groups.
+Samples ExpectedSpokenAudio(const PracticePlan& plan) {
+    CodeTable table;
+    ResetCodeTable(table);
+    Samples audio;
+    const auto silence = [&audio](std::int64_t count) {
+        audio.insert(audio.end(), static_cast<std::size_t>(count), std::int16_t{0});
+    };
+    for (std::size_t i = 0; i < plan.groups.size(); ++i) {
+        if (i > 0) silence(plan.pauseSamples);
+        TimingList timing;
+        BuildTiming(timing, table, plan.groups[i]);
+        WaveStream image;
+        BuildWave(image, timing.Durations(), plan.settings.frequencyHz, plan.settings.speedParis, plan.settings.tone);
+        const Samples group = ImageSamples(image);
+        audio.insert(audio.end(), group.begin(), group.end());
+        silence(plan.pauseSamples);
+        for (std::int64_t k = 0; k < FakeSpeech::Length(plan.groups[i]); ++k) {
+            audio.push_back(static_cast<std::int16_t>(k % 2 == 0 ? kToneAmplitude : -kToneAmplitude));
+        }
+        if (plan.settings.spoken == SpokenAnswers::SpokenThenRepeated) {
+            silence(5512);  // 11025 * 0.5 = 5512.5, a tie: to even
+            audio.insert(audio.end(), group.begin(), group.end());
+        }
+    }
+    return audio;
+}
+
+// Two kana words, each time: sent as words, so read as written.
+class KanaWords final : public Material {
+public:
+    const MaterialId& Id() const override { return id_; }
+    std::string Next(RandomSource&, const DrawRequest&) override { return "\xB1\xB2 \xB3"; }  // ｱｲ ｳ
+    bool SendsWords() const override { return true; }
+
+private:
+    MaterialId id_{"kana words", ""};
+};
+
+// Where the sound lies in `samples`: the spans of samples that are not
+// silent, split wherever `gap` silent samples or more lie between.
+std::vector<std::pair<std::size_t, std::size_t>> Spans(const Samples& samples, std::size_t gap) {
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::size_t silent = gap;
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        if (samples[k] == 0) {
+            ++silent;
+            continue;
+        }
+        if (silent >= gap) {
+            spans.emplace_back(k, k + 1);
+        } else {
+            spans.back().second = k + 1;
+        }
+        silent = 0;
+    }
+    return spans;
+}
+
+// Each group's key, then its speech at the tone's loudness after the pause,
+// and with the repeat the group again after half a second; the pauses
+// between groups as before. Measured on the samples and against the slow
+// assembly.
+TEST(PracticeAudioSpeechTest, EachGroupThenItsSpeechThenTheRepeat) {
+    struct Case {
+        const char* name;
+        SpokenAnswers spoken;
+        std::int32_t pauseMs;
+    };
+    const Case cases[] = {
+        {"spoken", SpokenAnswers::Spoken, 1000},
+        {"spoken and repeated", SpokenAnswers::SpokenThenRepeated, 1000},
+        {"no pause", SpokenAnswers::SpokenThenRepeated, 0},
+    };
+    RandomGroups groups("KMURESNAP");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PracticeAudioSettings settings = GroupsOf(3, 4);
+        settings.pauseMs = c.pauseMs;
+        settings.spoken = c.spoken;
+        RandomSource random(9);
+        PracticePlan plan = PlanPracticeAudio(groups, random, settings);
+        auto speech = std::make_shared<FakeSpeech>();
+        ASSERT_EQ(SpeakPracticePlan(plan, speech), SpeakOutcome::Done);
+        EXPECT_EQ(speech->calls, 3);
+        EXPECT_EQ(speech->forms, std::vector<SpeechForm>(3, SpeechForm::Spelled));
+        const Samples expected = ExpectedSpokenAudio(plan);
+        EXPECT_EQ(plan.totalSamples, static_cast<std::int64_t>(expected.size()));
+        RecordingSink sink;
+        EXPECT_EQ(StreamPracticeAudio(plan, sink), PracticeAudioOutcome::Done);
+        EXPECT_TRUE(sink.samples == expected);
+        EXPECT_EQ(speech->calls, 6);  // once to plan, once to sound
+
+        if (c.pauseMs == 0) continue;
+        // The spans as one hears them: key, speech(, key) for each group,
+        // apart by more than a character's gap; the speech begins right
+        // after the pause that follows the key's image.
+        const auto spans = Spans(sink.samples, static_cast<std::size_t>(SamplesOfMilliseconds(400)));
+        const std::size_t each = c.spoken == SpokenAnswers::Spoken ? 2 : 3;
+        ASSERT_EQ(spans.size(), 3 * each);
+        std::int64_t groupStart = 0;
+        for (std::size_t g = 0; g < 3; ++g) {
+            SCOPED_TRACE(plan.groups[g]);
+            const auto& key = spans[g * each];
+            const auto& spoken = spans[g * each + 1];
+            const std::int64_t imageEnd = groupStart + plan.groupSamples[g];
+            EXPECT_LT(static_cast<std::int64_t>(key.second), imageEnd);
+            EXPECT_EQ(static_cast<std::int64_t>(spoken.first), imageEnd + plan.pauseSamples);
+            EXPECT_EQ(static_cast<std::int64_t>(spoken.second - spoken.first), FakeSpeech::Length(plan.groups[g]));
+            EXPECT_EQ(*std::max_element(sink.samples.begin() + static_cast<std::ptrdiff_t>(spoken.first),
+                                        sink.samples.begin() + static_cast<std::ptrdiff_t>(spoken.second)),
+                      kToneAmplitude);
+            std::int64_t groupEnd = static_cast<std::int64_t>(spoken.second);
+            if (each == 3) {
+                const auto& again = spans[g * each + 2];
+                EXPECT_EQ(again.second - again.first, key.second - key.first);
+                EXPECT_EQ(static_cast<std::int64_t>(again.first - spoken.second),
+                          5512 + static_cast<std::int64_t>(key.first) - groupStart);
+                groupEnd += 5512 + plan.groupSamples[g];
+            }
+            groupStart = groupEnd + plan.pauseSamples;
+        }
+    }
+}
+
+// Off, or on but never spoken: the audio is the one without speech, sample
+// for sample, and the speech is not asked.
+TEST(PracticeAudioSpeechTest, WithoutSpeechTheAudioIsAsBefore) {
+    RandomGroups groups("0123789AEIOU?");
+    for (const SpokenAnswers spoken : {SpokenAnswers::Off, SpokenAnswers::SpokenThenRepeated}) {
+        PracticeAudioSettings settings = GroupsOf(5, 5);
+        settings.spoken = spoken;
+        RandomSource random(3);
+        PracticePlan plan = PlanPracticeAudio(groups, random, settings);
+        auto speech = std::make_shared<FakeSpeech>();
+        if (spoken == SpokenAnswers::Off) {
+            EXPECT_EQ(SpeakPracticePlan(plan, speech), SpeakOutcome::Done);
+        }
+        EXPECT_EQ(speech->calls, 0);
+        const Samples expected = ExpectedAudio(plan);
+        EXPECT_EQ(plan.totalSamples, static_cast<std::int64_t>(expected.size()));
+        RecordingSink sink;
+        EXPECT_EQ(StreamPracticeAudio(plan, sink), PracticeAudioOutcome::Done);
+        EXPECT_TRUE(sink.samples == expected);
+    }
+}
+
+// Words are read as written; the speaking reports each group and stops
+// when asked; a missing voice or no synthesizer is the caller's to tell.
+TEST(PracticeAudioSpeechTest, FormProgressStopAndFailure) {
+    PracticeAudioSettings settings = GroupsOf(4, 2);
+    settings.spoken = SpokenAnswers::Spoken;
+    {
+        RandomSource random(1);
+        KanaWords wabun;
+        PracticePlan plan = PlanPracticeAudio(wabun, random, settings);
+        auto speech = std::make_shared<FakeSpeech>();
+        std::vector<std::int64_t> reported;
+        ReportTo progress([&](std::int64_t done, std::int64_t total) {
+            EXPECT_EQ(total, 4);
+            reported.push_back(done);
+        });
+        EXPECT_EQ(SpeakPracticePlan(plan, speech, progress.Job()), SpeakOutcome::Done);
+        EXPECT_EQ(speech->forms, std::vector<SpeechForm>(4, SpeechForm::Written));
+        EXPECT_EQ(reported, (std::vector<std::int64_t>{1, 2, 3, 4}));
+
+        speech->noJapanese = true;
+        PracticePlan again = PlanPracticeAudio(wabun, random, settings);
+        try {
+            SpeakPracticePlan(again, speech);
+            ADD_FAILURE() << "kana spoken without a Japanese voice";
+        } catch (const SpeechError& error) {
+            EXPECT_EQ(error.problem(), SpeechProblem::NoVoice);
+            EXPECT_EQ(error.voice(), "ja");
+        }
+    }
+    RandomSource random(1);
+    RandomGroups groups("ABC");
+    PracticePlan plan = PlanPracticeAudio(groups, random, settings);
+    const std::int64_t unspoken = plan.totalSamples;
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(SpeakPracticePlan(plan, std::make_shared<FakeSpeech>(), JobControl(nullptr, stop.get_token())),
+              SpeakOutcome::Cancelled);
+    EXPECT_EQ(plan.totalSamples, unspoken);
+    try {
+        SpeakPracticePlan(plan, nullptr);
+        ADD_FAILURE() << "spoken without a synthesizer";
+    } catch (const SpeechError& error) {
+        EXPECT_EQ(error.problem(), SpeechProblem::NoSynthesizer);
+    }
 }
 
 }  // namespace
