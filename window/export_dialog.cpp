@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/export_dialog.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -73,6 +74,21 @@ ExportDialog::ExportDialog(const ExportChoices& choices, const QString& summary,
     pause_->setValue(choices.pauseMs / 1000.0);
     form->addRow(tr("&Pause between groups:"), pause_);
 
+    // Spoken answers: practice away from the screen, and without the key.
+    speak_ = Named(new QCheckBox(tr("&Speak each group after it"), this), "SpeakGroups");
+    speak_->setToolTip(tr("After the pause, a voice says what the group was: Latin letters in English, kana in "
+                          "Japanese. For practice away from the screen, without the answer key."));
+    speak_->setAccessibleDescription(speak_->toolTip());
+    speak_->setChecked(choices.spoken != SpokenAnswers::Off);
+    repeat_ = Named(new QCheckBox(tr("Soun&d the group again after its speech"), this), "RepeatGroups");
+    repeat_->setToolTip(tr("Half a second after the voice, the group sounds once more."));
+    repeat_->setAccessibleDescription(repeat_->toolTip());
+    repeat_->setChecked(choices.spoken == SpokenAnswers::SpokenThenRepeated);
+    repeat_->setEnabled(speak_->isChecked());
+    connect(speak_, &QCheckBox::toggled, repeat_, &QWidget::setEnabled);
+    form->addRow(tr("Spoken answers:"), speak_);
+    form->addRow(QString(), repeat_);
+
     file_ = Named(new QLineEdit(choices.audioPath, this), "File");
     file_->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
     auto* browse = Named(new QPushButton(tr("&Browse…"), this), "Browse");
@@ -104,6 +120,9 @@ ExportChoices ExportDialog::Choices() const {
     choices.groupCount = groups_->value();
     choices.pauseMs = static_cast<std::int32_t>(std::lround(pause_->value() * 1000.0));
     choices.audioPath = file_->text().trimmed();
+    if (speak_->isChecked()) {
+        choices.spoken = repeat_->isChecked() ? SpokenAnswers::SpokenThenRepeated : SpokenAnswers::Spoken;
+    }
     return choices;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// File > Export Practice Audio...: how many groups, the pause between them
-// and the file to write; the rest comes from the window and is shown.
+// File > Export Practice Audio...: how many groups, the pause between them,
+// whether each group is spoken after it (and sounds again), and the file to
+// write; the rest comes from the window and is shown.
 #pragma once
 
 #include <QDialog>
@@ -9,6 +10,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "drill/practice_audio.h"
+
+class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -19,6 +23,7 @@ namespace rivek {
 struct ExportChoices {
     std::int32_t groupCount = 100;  // 1..kMaxExportGroups
     std::int32_t pauseMs = 2000;    // [ms] 0..60000, in steps of 100
+    SpokenAnswers spoken = SpokenAnswers::Off;  // kept in rivek.conf
     QString audioPath;              // WAV, FLAC, Ogg Vorbis or MP3 by its extension
 };
 
@@ -56,6 +61,8 @@ private:
     Check check_;
     QSpinBox* groups_ = nullptr;
     QDoubleSpinBox* pause_ = nullptr;
+    QCheckBox* speak_ = nullptr;
+    QCheckBox* repeat_ = nullptr;
     QLineEdit* file_ = nullptr;
     QLabel* keyNote_ = nullptr;
 };

@@ -428,6 +428,7 @@ void TForm1::About1Click() {
 
 void TForm1::UsePreferences(PreferencesStore& store, std::function<void(int percent)> setVolume) {
     preferencesStore_ = &store;
+    if (export_) export_->SetStore(&store);
     setVolume_ = std::move(setVolume);
 }
 

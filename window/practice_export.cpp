@@ -14,13 +14,16 @@
 #include <exception>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "audio_file/sound_file_writer.h"
 #include "material/random_groups.h"
 #include "platform/files.h"
 #include "platform/shift_jis.h"
+#include "speech/espeak_speech.h"
 #include "tone/wave_builder.h"
 #include "window/file_messages.h"
+#include "window/preferences_store.h"
 
 namespace rivek {
 namespace {
@@ -92,6 +95,34 @@ QString Summary(const CharPool& pool, const PracticeAudioSettings& settings, con
                                          : PracticeExport::tr("Standard numerals"));
 }
 
+QString SpeechFailureText(const SpeechError& error) {
+    switch (error.problem()) {
+    case SpeechProblem::NoSynthesizer:
+        return PracticeExport::tr("Rivek cannot speak the groups: the speech synthesizer espeak-ng does not start. "
+                                  "Its data, Debian's package espeak-ng-data, is missing or damaged.");
+    case SpeechProblem::NoVoice:
+        return PracticeExport::tr("Rivek cannot speak the groups: espeak-ng has no %1 voice. Debian's package "
+                                  "espeak-ng-data holds it.")
+            .arg(error.voice() == "ja" ? PracticeExport::tr("Japanese") : PracticeExport::tr("English"));
+    case SpeechProblem::Failed: break;
+    }
+    return PracticeExport::tr("Rivek cannot speak the groups: espeak-ng failed on a group.");
+}
+
+// The progress bar in two halves while groups are spoken: speaking them,
+// then writing the audio.
+class HalfOfTheBar : public ProgressReporter {
+public:
+    HalfOfTheBar(const JobControl& job, int half) : job_(job), half_(half) {}
+    void Report(std::int64_t done, std::int64_t total) override {
+        if (total > 0) job_.Report(half_ * total + done, 2 * total);
+    }
+
+private:
+    const JobControl& job_;
+    int half_;
+};
+
 // What stands at a path: nothing, a regular file, or something that is no
 // file to write over (a folder, a device, a FIFO).
 enum class Standing { Nothing, File, Other };
@@ -128,12 +159,17 @@ void PracticeExport::Run(const CharPool& pool, const PracticeAudioSettings& sett
     if (choices_.audioPath.isEmpty()) {
         choices_.audioPath = QDir::home().filePath(ExportDialog::DefaultFileName());
     }
+    if (store_ && !choicesLoaded_) choices_.spoken = store_->LoadSpokenAnswers();
+    choicesLoaded_ = true;
     ExportDialog dialog(
         choices_, Summary(pool, settings, source_),
         [&](const ExportChoices& choices, QWidget* shownOn) { return Check(choices, pool, settings, shownOn); },
         window_);
     if (dialog.exec() != QDialog::Accepted) return;
+    const SpokenAnswers before = choices_.spoken;
     choices_ = dialog.Choices();
+    // Kept for the next export, and the next session when it can be.
+    if (store_ && choices_.spoken != before) store_->SaveSpokenAnswers(choices_.spoken);
     Start();
 }
 
@@ -186,6 +222,7 @@ bool PracticeExport::Check(const ExportChoices& choices, const CharPool& pool, P
 
     settings.groupCount = choices.groupCount;
     settings.pauseMs = choices.pauseMs;
+    settings.spoken = choices.spoken;
     PracticePlan plan;
     try {
         if (source_.material) {
@@ -199,6 +236,24 @@ bool PracticeExport::Check(const ExportChoices& choices, const CharPool& pool, P
     }
     if (std::any_of(plan.groups.begin(), plan.groups.end(), [](const std::string& g) { return g.empty(); })) {
         return refuse(tr("The material “%1” has nothing to send with these signs.").arg(source_.name));
+    }
+    // The voices the groups need, tried on the first group of each
+    // language, so that a missing one is told here. The audio's length
+    // with its speech is known only once the job has spoken every group.
+    std::shared_ptr<PracticeSpeech> speech;
+    if (settings.spoken != SpokenAnswers::Off) {
+        try {
+            speech = std::make_shared<EspeakSpeech>();
+            for (const bool kana : {false, true}) {
+                const auto group = std::find_if(plan.groups.begin(), plan.groups.end(), [kana](const std::string& g) {
+                    return std::any_of(g.begin(), g.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xA1; }) == kana;
+                });
+                std::vector<std::int16_t> tried;
+                if (group != plan.groups.end()) speech->Speak(*group, plan.speechForm, tried);
+            }
+        } catch (const SpeechError& error) {
+            return refuse(SpeechFailureText(error));
+        }
     }
     const std::int64_t limit = MaxSoundFileSamples(*format);
     if (plan.totalSamples > limit) {
@@ -218,6 +273,7 @@ bool PracticeExport::Check(const ExportChoices& choices, const CharPool& pool, P
         }
     }
     plan_ = std::move(plan);
+    speech_ = std::move(speech);
     // Only regular files: a FIFO or a device swapped in since the check
     // above is refused, not written.
     request_ = {LocalPath(path), *format, LocalPath(keyPath), true};
@@ -241,24 +297,66 @@ void PracticeExport::Start() {
     label->setWordWrap(true);
     label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 50);
     progress_->setLabel(label);
-    progress_->setLabelText(tr("Writing %1 groups, %2 of audio, to %3 and the answer key to %4…")
-                                .arg(plan_->groups.size())
-                                .arg(Duration(samplesTotal_), FileName(request_.audioPath),
-                                     FileName(request_.keyPath)));
+    const bool spoken = plan_->settings.spoken != SpokenAnswers::Off;
+    progress_->setLabelText(
+        spoken ? tr("Speaking %1 groups, then writing them with their speech to %2 and the answer key to %3…")
+                     .arg(plan_->groups.size())
+                     .arg(FileName(request_.audioPath), FileName(request_.keyPath))
+               : tr("Writing %1 groups, %2 of audio, to %3 and the answer key to %4…")
+                     .arg(plan_->groups.size())
+                     .arg(Duration(samplesTotal_), FileName(request_.audioPath), FileName(request_.keyPath)));
     progress_->setValue(0);
     progress_->show();
 
     // Cancel (and, once written, Close) hides the window at once; the job
     // stops within a block and leaves nothing it began.
+    speechError_.reset();
+    tooLongSamples_ = 0;
     job_.Start(
-        [this, plan = std::move(*plan_), request = request_](const JobControl& job) {
-            result_ = WritePracticeFiles(plan, request, job);
+        [this, plan = std::move(*plan_), request = request_, speech = speech_](const JobControl& job) mutable {
+            try {
+                if (plan.settings.spoken == SpokenAnswers::Off) {
+                    result_ = WritePracticeFiles(plan, request, job);
+                    return;
+                }
+                HalfOfTheBar speaking(job, 0);
+                if (SpeakPracticePlan(plan, speech, JobControl(&speaking, job.StopToken())) == SpeakOutcome::Cancelled) {
+                    result_ = {PracticeFilesOutcome::Cancelled, false, {}, {}};
+                    return;
+                }
+                if (plan.totalSamples > MaxSoundFileSamples(request.format)) {
+                    tooLongSamples_ = plan.totalSamples;
+                    return;
+                }
+                samplesTotal_ = plan.totalSamples;
+                HalfOfTheBar writing(job, 1);
+                result_ = WritePracticeFiles(plan, request, JobControl(&writing, job.StopToken()));
+            } catch (const SpeechError& error) {
+                // (A file begun is gone with its writer.)
+                speechError_ = error;
+            }
         },
         progress_);
     plan_.reset();
+    speech_.reset();
 }
 
 void PracticeExport::End() {
+    if (speechError_ || tooLongSamples_ > 0) {
+        if (progress_) progress_->deleteLater();
+        const QString text =
+            speechError_ ? SpeechFailureText(*speechError_)
+                         : tr("The audio with its speech would last %1, more than a %2 file holds (%3). Export fewer "
+                              "groups or choose another format.")
+                               .arg(Duration(tooLongSamples_), FormatTitle(request_.format),
+                                    Duration(MaxSoundFileSamples(request_.format)));
+        auto* box = new QMessageBox(QMessageBox::Warning, Title(), text, QMessageBox::Ok, window_);
+        box->setObjectName(QStringLiteral("ExportFailedBox"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        emit Finished(PracticeFilesOutcome::Failed);
+        return;
+    }
     const PracticeFilesResult& result = result_;
     const QString audioPath = QFile::decodeName(request_.audioPath.c_str());
     switch (result.outcome) {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // File > Export Practice Audio...: the export dialog, then the files
 // written on a thread of their own while the drill goes on, with a
-// progress window whose Cancel leaves no file behind.
+// progress window whose Cancel leaves no file behind. With spoken answers
+// the job first speaks each group (espeak-ng, speech/) to learn the audio's
+// length, the first half of the progress bar, then writes it.
 //
 // The export draws its groups from a random source of its own, so the
 // drill's groups for its seed stay the same whatever is exported.
@@ -28,6 +30,8 @@
 class QWidget;
 
 namespace rivek {
+
+class PreferencesStore;
 
 class PracticeExport : public QObject {
     Q_OBJECT
@@ -56,6 +60,10 @@ public:
     // progress window instead.
     void Run(const CharPool& pool, const PracticeAudioSettings& settings, Source source = {});
 
+    // Where the choice of spoken answers is kept (rivek.conf); without
+    // one it lasts until Rivek closes.
+    void SetStore(const PreferencesStore* store) { store_ = store; }
+
     bool Running() const { return job_.Running(); }
     // The progress window of the export that runs or has just run.
     QProgressDialog* Progress() const { return progress_; }
@@ -74,7 +82,11 @@ private:
 
     QWidget* window_;
     RandomSource random_;
+    const PreferencesStore* store_ = nullptr;
+    bool choicesLoaded_ = false;
     ExportChoices choices_;
+    // The voice that Check() tried and the job speaks with.
+    std::shared_ptr<PracticeSpeech> speech_;
     // What Check() planned and Start() writes.
     std::optional<PracticePlan> plan_;
     PracticeFilesRequest request_;
@@ -82,8 +94,12 @@ private:
     std::int64_t samplesTotal_ = 0;
 
     QPointer<QProgressDialog> progress_;
-    // Written by the job, read once it has ended.
+    // Written by the job, read once it has ended: the files' outcome, or
+    // why the groups could not be spoken, or the length of an audio that
+    // its format cannot hold, known only once spoken.
     PracticeFilesResult result_;
+    std::optional<SpeechError> speechError_;
+    std::int64_t tooLongSamples_ = 0;
     // Last: it stops and joins before anything the job reads goes.
     WindowJob job_;
 };

@@ -68,6 +68,7 @@ constexpr Key kOtherStations{"Band", "OtherStations"};
 constexpr Key kJitter{"Band", "JitterPercent"};
 constexpr Key kDashWeight{"Band", "DashWeight"};
 constexpr Key kBug{"Band", "Bug"};
+constexpr Key kSpokenAnswers{"Export", "SpokenAnswers"};
 // The places of Rivek's other windows, each under its own name.
 constexpr std::string_view kWindowsSection = "Windows";
 
@@ -373,6 +374,33 @@ PreferencesSaveResult PreferencesStore::SavePlace(const char* window, const QRec
     const std::string value = std::to_string(place.x()) + " " + std::to_string(place.y()) + " " +
                               std::to_string(place.width()) + " " + std::to_string(place.height());
     return SaveValues(path_, {{Key{kWindowsSection, window}, value}});
+}
+
+namespace {
+
+constexpr std::pair<SpokenAnswers, std::string_view> kSpokenAnswersText[] = {
+    {SpokenAnswers::Off, "off"},
+    {SpokenAnswers::Spoken, "spoken"},
+    {SpokenAnswers::SpokenThenRepeated, "spoken-repeated"},
+};
+
+}  // namespace
+
+SpokenAnswers PreferencesStore::LoadSpokenAnswers() const {
+    const std::optional<SavedFile> file = ReadSavedFile(LocalPath(path_), kPreferencesReadLimit);
+    if (!file) return SpokenAnswers::Off;
+    const std::optional<std::string> text = TextAt(Lines(file->bytes), kSpokenAnswers);
+    for (const auto& [spoken, name] : kSpokenAnswersText) {
+        if (text && *text == name) return spoken;
+    }
+    return SpokenAnswers::Off;
+}
+
+PreferencesSaveResult PreferencesStore::SaveSpokenAnswers(SpokenAnswers spoken) const {
+    for (const auto& [value, name] : kSpokenAnswersText) {
+        if (value == spoken) return SaveValues(path_, {{kSpokenAnswers, std::string(name)}});
+    }
+    return {};
 }
 
 QString PreferencesStore::SaveFailureText(PreferencesSaveOutcome outcome) const {

@@ -36,6 +36,8 @@
 //   Bug=false
 //   [Windows]
 //   Statistics=x y width height   ; where the window last stood [pixels]
+//   [Export]
+//   SpokenAnswers=off       ; off, spoken or spoken-repeated
 //
 // The file is read and written by the rules of "Rivek.ini" (platform/files),
 // not by QSettings, which follows links wherever they lead, replaces a
@@ -55,6 +57,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "drill/practice_audio.h"
 #include "drill/preferences.h"
 
 namespace rivek {
@@ -108,6 +111,13 @@ public:
     std::optional<QRect> LoadPlace(const char* window) const;
     // Keeps the place by the rules of Save(); every other line stays.
     PreferencesSaveResult SavePlace(const char* window, const QRect& place) const;
+
+    // Whether Export Practice Audio speaks each group, under [Export]:
+    // Off when the file has no such line or one that reads as none of
+    // off, spoken, spoken-repeated.
+    SpokenAnswers LoadSpokenAnswers() const;
+    // Keeps it by the rules of Save(); every other line stays.
+    PreferencesSaveResult SaveSpokenAnswers(SpokenAnswers spoken) const;
 
     // What the window tells when a save did not happen: why, and that the
     // preferences apply until Rivek closes.

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // File > Export Practice Audio... on the real window: the files written with
 // the window's settings and read back by sox, the drill's own groups left
-// alone, a Cancel or a closed window leaving no file, and what cannot be
-// written told in a box.
+// alone, a Cancel or a closed window leaving no file, what cannot be
+// written told in a box, and spoken answers after each group.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -31,6 +32,7 @@
 #include "window/export_dialog.h"
 #include "window/file_messages.h"
 #include "window/practice_export.h"
+#include "window/preferences_store.h"
 #include "window/preferences_dialog.h"
 #include "window/window_test.h"
 
@@ -403,6 +405,131 @@ TEST_F(ExportTest, ChoicesThatCannotWorkAreToldInTheDialog) {
     EXPECT_EQ(TempDir::ReadFile(Out("kept.wav")), "an older file");
     EXPECT_EQ(TempDir::ReadFile(Out("linked.wav")), "an older file");
     EXPECT_TRUE(fs::is_symlink(Out("linked.txt")) && fs::is_symlink(Out("fresh.txt")) && fs::is_fifo(Out("pipe.txt")));
+}
+
+// Where the sound lies: spans of samples that are not silent, apart by
+// 0.4 s of silence or more.
+std::vector<std::pair<std::size_t, std::size_t>> SoundSpans(const Samples& samples) {
+    const auto gap = static_cast<std::size_t>(kSampleRateHz * 4 / 10);
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::size_t silent = gap;
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        if (samples[k] == 0) {
+            ++silent;
+            continue;
+        }
+        if (silent >= gap) spans.emplace_back(k, k);
+        spans.back().second = k + 1;
+        silent = 0;
+    }
+    return spans;
+}
+
+// Spoken answers, off by default: chosen in the dialog, each group then
+// sounds, is spoken and sounds again; the choice is kept in rivek.conf and
+// offered again. Off, the audio is as it always was.
+TEST_F(ExportTest, SpokenAnswersFollowEachGroupAndTheChoiceIsKept) {
+    if (!HaveSox()) GTEST_SKIP() << "sox is not installed";
+    WriteFile("Rivek.dat", "KMURES\r\n");
+    Open();
+    Export(2, 1.0, Out("spoken.wav"), [](ExportDialog& dialog) {
+        auto* speak = dialog.findChild<QCheckBox*>("SpeakGroups");
+        auto* repeat = dialog.findChild<QCheckBox*>("RepeatGroups");
+        EXPECT_FALSE(speak->isChecked());
+        EXPECT_FALSE(repeat->isEnabled());
+        // Each access key once in the dialog.
+        QString keys;
+        for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+            QString text;
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
+            if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+            const qsizetype at = text.indexOf(u'&');
+            if (at >= 0 && at + 1 < text.size() && text[at + 1] != u'&') {
+                const QChar key = text[at + 1].toLower();
+                EXPECT_FALSE(keys.contains(key)) << text.toStdString();
+                keys += key;
+            }
+        }
+        EXPECT_TRUE(keys.contains(u's') && keys.contains(u'd')) << keys.toStdString();
+        speak->click();
+        EXPECT_TRUE(repeat->isEnabled());
+        repeat->click();
+        EXPECT_TRUE(repeat->isChecked());
+        SaveScreenshot(dialog.grab().toImage(), "export-spoken");
+        PressExport(dialog);
+    });
+    EXPECT_EQ(WaitForTheEnd(), PracticeFilesOutcome::Written);
+    const Strings groups = GroupsOfKey(TempDir::ReadFile(Out("spoken.txt")));
+    ASSERT_EQ(groups.size(), 2u);
+    const Samples spoken = ReadBySox(Out("spoken.wav"));
+    const auto spans = SoundSpans(spoken);
+    ASSERT_EQ(spans.size(), 6u);
+    const Samples plain = AudioOf(groups, 800, 100, {}, false, 1000);
+    const auto keys = SoundSpans(plain);
+    ASSERT_EQ(keys.size(), 2u);
+    const auto part = [](const Samples& samples, std::pair<std::size_t, std::size_t> span) {
+        return Samples(samples.begin() + static_cast<std::ptrdiff_t>(span.first),
+                       samples.begin() + static_cast<std::ptrdiff_t>(span.second));
+    };
+    for (std::size_t g = 0; g < 2; ++g) {
+        SCOPED_TRACE(groups[g]);
+        EXPECT_TRUE(part(spoken, spans[3 * g]) == part(plain, keys[g]));
+        EXPECT_TRUE(part(spoken, spans[3 * g + 2]) == part(plain, keys[g]));
+        const double speech = static_cast<double>(spans[3 * g + 1].second - spans[3 * g + 1].first) / kSampleRateHz;
+        EXPECT_GT(speech, 0.5);  // six letters spelled
+        EXPECT_LT(speech, 5.0);
+    }
+    EXPECT_NE(TempDir::ReadFile(PreferencesStore::DefaultPath().toStdString()).find(
+                  "[Export]\nSpokenAnswers=spoken-repeated\n"),
+              std::string::npos);
+    Exporter().Progress()->hide();
+
+    // Offered again; turned off, the audio is the plain one.
+    Export(2, 1.0, Out("plain.wav"), [](ExportDialog& dialog) {
+        auto* speak = dialog.findChild<QCheckBox*>("SpeakGroups");
+        EXPECT_TRUE(speak->isChecked());
+        EXPECT_TRUE(dialog.findChild<QCheckBox*>("RepeatGroups")->isChecked());
+        speak->setChecked(false);
+        PressExport(dialog);
+    });
+    EXPECT_EQ(WaitForTheEnd(), PracticeFilesOutcome::Written);
+    EXPECT_TRUE(ReadBySox(Out("plain.wav")) == AudioOf(GroupsOfKey(TempDir::ReadFile(Out("plain.txt"))), 800, 100, {},
+                                                       false, 1000));
+    EXPECT_EQ(PreferencesStore().LoadSpokenAnswers(), SpokenAnswers::Off);
+}
+
+// espeak-ng's data with the English voice only (ESPEAK_DATA_PATH, read
+// when this process first speaks): kana groups are refused in the dialog,
+// in words, and nothing is written.
+TEST_F(ExportTest, AMissingVoiceIsToldInTheDialog) {
+    const fs::path system = "/usr/lib/x86_64-linux-gnu/espeak-ng-data";
+    if (!fs::exists(system / "en_dict")) GTEST_SKIP() << "espeak-ng-data is not where Debian keeps it";
+    const TempDir data("rivek-espeak");
+    const fs::path english = data.Path() / "espeak-ng-data";
+    fs::create_directories(english / "lang" / "gmw");
+    for (const char* file : {"phondata", "phonindex", "phontab", "intonations", "en_dict"}) {
+        fs::copy_file(system / file, english / file);
+    }
+    fs::copy_file(system / "lang" / "gmw" / "en", english / "lang" / "gmw" / "en");
+    qputenv("ESPEAK_DATA_PATH", data.Path().c_str());
+    WriteFile("Rivek.dat", "\xb1\xb2\xb3\r\n");
+    Open();
+    SeenBox seen;
+    bool stayedOpen = false;
+    Export(2, 1.0, Out("kana.wav"), [&](ExportDialog& dialog) {
+        dialog.findChild<QCheckBox*>("SpeakGroups")->setChecked(true);
+        const OnModal<QMessageBox> box([&](QMessageBox& shown) { Note(shown, seen); });
+        PressExport(dialog);
+        stayedOpen = dialog.isVisible();
+        dialog.reject();
+    });
+    qunsetenv("ESPEAK_DATA_PATH");
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.text.toStdString(), "Rivek cannot speak the groups: espeak-ng has no Japanese voice. Debian's package "
+                         "espeak-ng-data holds it.");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_FALSE(Exporter().Running());
+    EXPECT_TRUE(Listing(out_.Path()).empty());
 }
 
 TEST_F(ExportTest, AnEmptyPoolIsToldBeforeTheDialog) {
