@@ -17,7 +17,9 @@
 // loudest is the tone's amplitude; with the repeat, a gap of
 //   R = Round(11025 * 500 / 1000) = 5512   [samples]
 // and the image again. Group i then holds N_i + P + S_i (+ R + N_i), and
-// the pauses between groups stay as they are.
+// the pauses between groups stay as they are. The pause before the speech
+// and the gap after it are silent, on the air too: the voice stands clear
+// of the band.
 #pragma once
 
 #include <cstdint>

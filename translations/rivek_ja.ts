@@ -755,6 +755,26 @@ See also: man rivek, rivek-tool --help.
         <source>The answer key goes beside it: %1</source>
         <translation>解答ファイルを横に置きます: %1</translation>
     </message>
+    <message>
+        <source>&amp;Speak each group after it</source>
+        <translation>各グループの後に読み上げる(&amp;S)</translation>
+    </message>
+    <message>
+        <source>After the pause, a voice says what the group was: Latin letters in English, kana in Japanese. For practice away from the screen, without the answer key.</source>
+        <translation>間隔の後に、いま鳴ったグループを音声で読み上げます。欧文は英語、かなは日本語で読みます。画面や解答ファイルを見ずに練習するためのものです。</translation>
+    </message>
+    <message>
+        <source>Soun&amp;d the group again after its speech</source>
+        <translation>読み上げの後にもう一度鳴らす(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Half a second after the voice, the group sounds once more.</source>
+        <translation>読み上げの 0.5 秒後に、グループをもう一度鳴らします。</translation>
+    </message>
+    <message>
+        <source>Spoken answers:</source>
+        <translation>答えの読み上げ:</translation>
+    </message>
 </context>
 <context>
     <name>rivek::FileMessages</name>
@@ -1029,6 +1049,34 @@ See also: man rivek, rivek-tool --help.
     <message>
         <source>The material “%1” has nothing to send with these signs.</source>
         <translation>教材「%1」には、いまの符号の設定で送れるものがありません。</translation>
+    </message>
+    <message>
+        <source>Rivek cannot speak the groups: the speech synthesizer espeak-ng does not start. Its data, Debian&apos;s package espeak-ng-data, is missing or damaged.</source>
+        <translation>グループを読み上げられません。音声合成 espeak-ng が起動しません。そのデータ（Debian のパッケージ espeak-ng-data）がないか、壊れています。</translation>
+    </message>
+    <message>
+        <source>Rivek cannot speak the groups: espeak-ng has no %1 voice. Debian&apos;s package espeak-ng-data holds it.</source>
+        <translation>グループを読み上げられません。espeak-ng に%1の声がありません。Debian のパッケージ espeak-ng-data に入っています。</translation>
+    </message>
+    <message>
+        <source>Japanese</source>
+        <translation>日本語</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英語</translation>
+    </message>
+    <message>
+        <source>Rivek cannot speak the groups: espeak-ng failed on a group.</source>
+        <translation>グループを読み上げられません。espeak-ng があるグループで失敗しました。</translation>
+    </message>
+    <message>
+        <source>Speaking %1 groups, then writing them with their speech to %2 and the answer key to %3…</source>
+        <translation>%1 グループを読み上げてから、読み上げとともに %2 に、解答を %3 に書き出しています…</translation>
+    </message>
+    <message>
+        <source>The audio with its speech would last %1, more than a %2 file holds (%3). Export fewer groups or choose another format.</source>
+        <translation>読み上げを含めると音声の長さが %1 になり、%2 ファイルに入る長さ（%3）を超えます。グループ数を減らすか、別の形式を選んでください。</translation>
     </message>
 </context>
 <context>
