@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/shift_jis.h"
+#include "window/chart_parts.h"
 #include "window/readable_colours.h"
 #include "window/readable_table.h"
 
@@ -31,11 +31,6 @@ namespace {
 // lists them all.
 constexpr std::size_t kCharactersCharted = 30;
 
-QString CharacterText(const std::string& cp932) {
-    if (cp932 == " ") return QStringLiteral("␣");
-    return QString::fromUtf8(Cp932ToUtf8(cp932));
-}
-
 QString GradeText(RecognitionGrade grade) {
     switch (grade) {
     case RecognitionGrade::Instant: return SpeedPage::tr("instant");
@@ -45,32 +40,6 @@ QString GradeText(RecognitionGrade grade) {
     return {};
 }
 
-QChartView* ChartView(QWidget* parent, const char* name) {
-    auto* chart = new QChart();
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    auto* view = new QChartView(chart, parent);
-    view->setObjectName(QString::fromLatin1(name));
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(300, 120);
-    return view;
-}
-
-void ClearChart(QChart* chart) {
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-}
-
-QDateTime DayStart(std::int32_t day) { return QDateTime(QDate(1970, 1, 1).addDays(day), QTime(0, 0)); }
-
-void SetCell(QTableWidget* table, int row, int column, const QString& text, bool number = true) {
-    auto* item = new QTableWidgetItem(text);
-    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    table->setItem(row, column, item);
-}
 
 }  // namespace
 
@@ -91,11 +60,11 @@ SpeedPage::SpeedPage(QWidget* parent) : QWidget(parent) {
     table_->setObjectName(QStringLiteral("SpeedTable"));
     table_->setHorizontalHeaderLabels({tr("Character"), tr("Median [ms]"), tr("Grade"), tr("Times timed")});
     MakeReadableTable(*table_);
-    chart_ = ChartView(split, "SpeedChart");
+    chart_ = ChartView(split, "SpeedChart", {300, 120});
     split->addWidget(table_);
     split->addWidget(chart_);
     split->setSizes({330, 400});
-    days_ = ChartView(this, "SpeedProgressChart");
+    days_ = ChartView(this, "SpeedProgressChart", {300, 120});
     // The two charts share the height as the learner drags them.
     auto* rows = new QSplitter(Qt::Vertical, this);
     rows->addWidget(split);

@@ -29,13 +29,13 @@
 
 #include "drill/trial_controller.h"
 #include "history/material_id.h"
-#include "platform/shift_jis.h"
 #include "window/background_queries.h"
 #include "window/character_set_menu.h"
 #include "window/csv_export.h"
 #include "window/history_feed.h"
 #include "window/history_messages.h"
 #include "window/material_names.h"
+#include "window/chart_parts.h"
 #include "window/readable_colours.h"
 #include "window/readable_table.h"
 #include "window/speed_page.h"
@@ -57,11 +57,6 @@ constexpr int kChartBesidePlot = 90;
 
 // A character of the history as the window shows it: its text, with the
 // space made visible.
-QString CharacterText(const std::string& cp932) {
-    if (cp932 == " ") return QStringLiteral("␣");
-    return QString::fromUtf8(Cp932ToUtf8(cp932));
-}
-
 QString Percent(std::int64_t part, std::int64_t whole) {
     if (whole <= 0) return QStringLiteral("–");
     return StatisticsWindow::tr("%1 %", "a percentage")
@@ -80,36 +75,6 @@ QTableWidget* Table(QWidget* parent, const char* name, const QStringList& header
     return table;
 }
 
-void SetCell(QTableWidget* table, int row, int column, const QString& text, bool number = true) {
-    auto* item = new QTableWidgetItem(text);
-    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    table->setItem(row, column, item);
-}
-
-QChartView* ChartView(QWidget* parent, const char* name) {
-    auto* chart = new QChart();
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    auto* view = new QChartView(chart, parent);
-    view->setObjectName(QString::fromLatin1(name));
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(320, 220);
-    return view;
-}
-
-// Empties a chart of its series and axes.
-void ClearChart(QChart* chart) {
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-}
-
-// The start of a local calendar day (LocalDay numbering).
-QDateTime DayStart(std::int32_t day) {
-    return QDateTime(QDate(1970, 1, 1).addDays(day), QTime(0, 0));
-}
 
 }  // namespace
 
@@ -212,7 +177,7 @@ void StatisticsWindow::CreateControls() {
     auto* characterPage = new QSplitter(Qt::Horizontal, tabs_);
     characters_ = Table(characterPage, "Characters",
                         {tr("Character"), tr("Sent"), tr("Right"), tr("Missing"), tr("Taken for")});
-    charactersChart_ = ChartView(characterPage, "CharactersChart");
+    charactersChart_ = ChartView(characterPage, "CharactersChart", {320, 220});
     charactersChart_->installEventFilter(this);
     characterPage->addWidget(characters_);
     characterPage->addWidget(charactersChart_);
@@ -226,7 +191,7 @@ void StatisticsWindow::CreateControls() {
     auto* progressPage = new QSplitter(Qt::Horizontal, tabs_);
     progress_ = Table(progressPage, "ProgressTable",
                       {tr("Day"), tr("Groups"), tr("Characters sent"), tr("Right"), tr("Mean speed [PARIS]")});
-    progressChart_ = ChartView(progressPage, "ProgressChart");
+    progressChart_ = ChartView(progressPage, "ProgressChart", {320, 220});
     progressPage->addWidget(progress_);
     progressPage->addWidget(progressChart_);
     progressPage->setSizes({390, 350});

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The small parts the statistics pages build their charts and tables from,
+// so that every page's charts look and empty alike.
+#pragma once
+
+#include <QDateTime>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+class QChart;
+class QChartView;
+class QTableWidget;
+class QWidget;
+
+namespace rivek {
+
+// A sent character as a chart or table shows it: code page 932 bytes made
+// Unicode, a space as "␣" so that it can be seen.
+QString CharacterText(const std::string& cp932);
+
+// A chart view named `name`, without animation, its legend at the bottom,
+// never smaller than `minimum`.
+QChartView* ChartView(QWidget* parent, const char* name, QSize minimum);
+
+// Empties a chart of its series and axes (the axes are deleted).
+void ClearChart(QChart* chart);
+
+// The start of a local calendar day, numbered in days since 1970-01-01.
+QDateTime DayStart(std::int32_t day);
+
+// Puts `text` in a table's cell, a number set to the right.
+void SetCell(QTableWidget* table, int row, int column, const QString& text, bool number = true);
+
+}  // namespace rivek
