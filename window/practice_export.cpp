@@ -90,9 +90,12 @@ QString Summary(const CharPool& pool, const PracticeAudioSettings& settings, con
                               : PracticeExport::tr("%1 characters a group from %2")
                                     .arg(settings.groupLength)
                                     .arg(PoolCharacters(pool));
-    return sound + QLatin1Char('\n') + drawn + QLatin1Char('\n') +
-           (settings.abbreviatedNumerals ? PracticeExport::tr("Abbreviated numerals")
-                                         : PracticeExport::tr("Standard numerals"));
+    QString signs = settings.abbreviatedNumerals ? PracticeExport::tr("Abbreviated numerals")
+                                                 : PracticeExport::tr("Standard numerals");
+    // The signs beyond the table, only when chosen.
+    if (settings.extendedSigns) signs += PracticeExport::tr(", extended signs and prosigns");
+    if (settings.internationalBrackets) signs += PracticeExport::tr(", international brackets");
+    return sound + QLatin1Char('\n') + drawn + QLatin1Char('\n') + signs;
 }
 
 QString SpeechFailureText(const SpeechError& error) {

@@ -379,6 +379,7 @@ TEST_F(MaterialWindowTest, ExportDrawsFromTheMaterialInUse) {
     });
     rig.Find<QAction>("ExportPracticeAudio1")->trigger();
     EXPECT_TRUE(summary.contains("Words (Abbreviations), 2 items a group")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains("Standard numerals, extended signs and prosigns")) << summary.toStdString();
     auto* exporter = rig.Form().findChild<PracticeExport*>();
     QTRY_VERIFY_WITH_TIMEOUT(!exporter->Running(), 30'000);
     const std::string key = TempWorkingDir::ReadFile(dir_.Path() / "words.txt");
