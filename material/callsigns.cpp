@@ -136,7 +136,6 @@ MaterialKind CallsignsKind(std::string scpPath) {
             }};
     kind.Options = {{{std::string(kPortableChoice), "Portable and Special Calls (/P, /QRP, /MM, F/)", "/P", true}}};
     kind.OptionsTitle = "Callsign Forms";
-    kind.KeepsToLessons = true;
     return kind;
 }
 

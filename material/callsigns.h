@@ -56,6 +56,7 @@ public:
     const MaterialId& Id() const override { return id_; }
     std::string Next(RandomSource& random, const DrawRequest& request) override;
     bool SendsWords() const override { return true; }
+    bool KeepsToLesson(const DrawRequest& request) const override { return draw_.KeepsToLesson(request); }
     const ItemList& Calls() const { return draw_.Items(); }
 
 private:

@@ -69,6 +69,22 @@ void ItemDraw::Select(const DrawRequest& request) {
     if (kept.size() >= kEnoughLessonItems) allowed_ = std::move(kept);
 }
 
+bool ItemDraw::KeepsToLesson(const DrawRequest& request) const {
+    if (!keepsToLessons_ || request.Lesson.empty()) return false;
+    // The characters both sounding and in the lesson; the first
+    // kEnoughLessonItems items made of them settle it.
+    std::array<bool, 256> allowed = SoundingCharacters(request.Codes);
+    std::array<bool, 256> inLesson{};
+    inLesson[' '] = true;
+    for (const char c : request.Lesson) inLesson[static_cast<unsigned char>(c)] = true;
+    for (std::size_t b = 0; b < allowed.size(); ++b) allowed[b] = allowed[b] && inLesson[b];
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < items_->Size() && found < kEnoughLessonItems; ++i) {
+        if (MadeOf((*items_)[i], allowed)) ++found;
+    }
+    return found >= kEnoughLessonItems;
+}
+
 std::string_view ItemDraw::DrawOne(RandomSource& random, const DrawRequest& request) {
     Select(request);
     if (allowed_.empty()) return {};

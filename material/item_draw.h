@@ -73,6 +73,8 @@ public:
     std::string_view DrawOne(RandomSource& random, const DrawRequest& request);
 
     const ItemList& Items() const { return *items_; }
+    // Whether the draw for `request` keeps to its lesson (see above).
+    bool KeepsToLesson(const DrawRequest& request) const;
 
 private:
     // The items the request allows, made again when its table or lesson
@@ -94,6 +96,7 @@ public:
     const MaterialId& Id() const override { return id_; }
     std::string Next(RandomSource& random, const DrawRequest& request) override { return draw_.Draw(random, request); }
     bool SendsWords() const override { return true; }
+    bool KeepsToLesson(const DrawRequest& request) const override { return draw_.KeepsToLesson(request); }
     const ItemList& Items() const { return draw_.Items(); }
 
 protected:

@@ -60,6 +60,14 @@ public:
     // a group is one run of characters.
     virtual bool SendsWords() const { return false; }
 
+    // Whether the texts drawn for `request` keep to its Koch lesson: the
+    // kind's items are picked by lessons and enough of them are made of
+    // the lesson's characters. False for a kind that passes lessons over.
+    virtual bool KeepsToLesson(const DrawRequest& request) const {
+        (void)request;
+        return false;
+    }
+
     // Where a material that reads on through a text stands now, to be
     // handed to its kind's Make at the next session. Empty for a kind that
     // keeps no place (random groups).

@@ -73,8 +73,6 @@ struct MaterialKind {
     // choice the window asks for in its own way).
     std::vector<MaterialOptionGroup> Options;
     std::string OptionsTitle;
-    // Whether the Koch lesson picks its items (DrawRequest::Lesson).
-    bool KeepsToLessons = false;
 };
 
 // The parts of `choice` picked among `kind`'s options: for each radio

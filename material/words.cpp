@@ -54,7 +54,6 @@ MaterialKind WordsKind(std::string dataFolder) {
                      {"1000", "Top 1000 Words", "1000", false},
                      {"abbreviations", "Abbreviations and Q-Codes", "(Abbreviations)", false}}};
     kind.OptionsTitle = "Word List";
-    kind.KeepsToLessons = true;
     return kind;
 }
 

@@ -360,9 +360,12 @@ QString MaterialMenu::CurrentName() const {
     const std::string pool = controller_.PoolText();
     if (id.Kind != kRandomGroupsKind) {
         QString name = MaterialName(id.Text(), characterSets_.Sets(), kinds_);
-        const MaterialKind* kind = kinds_.Find(id.Kind);
+        // The lesson, where it picks the items sent.
+        DrawRequest request;
+        request.Lesson = controller_.Lesson();
+        request.Codes = &controller_.Codes();
         const KochLessonFound lesson = FindKochLesson(characterSets_.Sets(), pool);
-        if (kind != nullptr && kind->KeepsToLessons && lesson.Lesson > 0) {
+        if (lesson.Lesson > 0 && controller_.CurrentMaterial().KeepsToLesson(request)) {
             name += QStringLiteral(" - ") + SetTitle(KochLessonName(lesson.Lesson));
         }
         return name;

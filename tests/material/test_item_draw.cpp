@@ -120,6 +120,8 @@ TEST(ItemDrawTest, KeepsToTheLessonWhenItHasEnoughItems) {
         ItemDraw draw(ListOf(row.items), row.keepsToLessons);
         DrawRequest request;
         request.Lesson = row.lesson;
+        // Told before the draw, as a title bar asks.
+        EXPECT_EQ(draw.KeepsToLesson(request), row.onlyLesson);
         const std::map<std::string, int> counts = Counts(draw, request, 2000);
         const bool others = counts.count("THE") + counts.count("AND") + counts.count("QTH") + counts.count("73") > 0;
         EXPECT_EQ(others, !row.onlyLesson);

@@ -146,7 +146,6 @@ TEST(MaterialKindsTest, OptionsMakeChoicesTheKindsMake) {
                 }
             }
         }
-        EXPECT_EQ(kind.KeepsToLessons, kind.Key == "words" || kind.Key == "callsigns") << kind.Key;
     }
 }
 

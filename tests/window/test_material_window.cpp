@@ -347,6 +347,13 @@ TEST_F(MaterialWindowTest, AKochLessonPicksTheWordsAndTheCalls) {
         EXPECT_EQ(sent.find_first_not_of(lesson + " "), std::string::npos) << sent;
         rig.Answer(sent);
     }
+    // A lesson with too few words of the list is passed over, and not named.
+    for (const ExampleSet& set : sets.Sets()) {
+        if (set.Name == "koch-05") {
+            ASSERT_TRUE(sets.Choose(set));
+        }
+    }
+    EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Words 100");
     rig.Find<QAction>("Material_qso")->trigger();
     rig.Practice().Material().WaitUntilMade();
     EXPECT_EQ(rig.Form().windowTitle(), "Rivek - QSO");
