@@ -1078,6 +1078,14 @@ See also: man rivek, rivek-tool --help.
         <source>The audio with its speech would last %1, more than a %2 file holds (%3). Export fewer groups or choose another format.</source>
         <translation>読み上げを含めると音声の長さが %1 になり、%2 ファイルに入る長さ（%3）を超えます。グループ数を減らすか、別の形式を選んでください。</translation>
     </message>
+    <message>
+        <source>, extended signs and prosigns</source>
+        <translation>、拡張記号と略符号</translation>
+    </message>
+    <message>
+        <source>, international brackets</source>
+        <translation>、国際式の括弧</translation>
+    </message>
 </context>
 <context>
     <name>rivek::PracticeMenu</name>
