@@ -403,6 +403,29 @@
     </message>
 </context>
 <context>
+    <name>SpeedPage</name>
+    <message>
+        <source>instant</source>
+        <translation>即座</translation>
+    </message>
+    <message>
+        <source>good</source>
+        <translation>良好</translation>
+    </message>
+    <message>
+        <source>slow</source>
+        <translation>遅い</translation>
+    </message>
+</context>
+<context>
+    <name>StatisticsWindow</name>
+    <message>
+        <source>%1 %</source>
+        <comment>a percentage</comment>
+        <translation>%1 %</translation>
+    </message>
+</context>
+<context>
     <name>TrialResult</name>
     <message>
         <source>space</source>
@@ -1306,18 +1329,6 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
 <context>
     <name>rivek::SpeedPage</name>
     <message>
-        <source>instant</source>
-        <translation>即座</translation>
-    </message>
-    <message>
-        <source>good</source>
-        <translation>良好</translation>
-    </message>
-    <message>
-        <source>slow</source>
-        <translation>遅い</translation>
-    </message>
-    <message>
         <source>Character</source>
         <translation>文字</translation>
     </message>
@@ -1412,11 +1423,6 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
 </context>
 <context>
     <name>rivek::StatisticsWindow</name>
-    <message>
-        <source>%1 %</source>
-        <comment>a percentage</comment>
-        <translation>%1 %</translation>
-    </message>
     <message>
         <source>Rivek — Statistics</source>
         <translation>Rivek — 統計</translation>
