@@ -46,6 +46,22 @@ void AnswerKeyTimes::Change(std::string_view text, std::int64_t whenUs) {
     placedUs_ = std::move(placed);
 }
 
+std::vector<std::int64_t> ReadPlacedTimes(std::span<const std::int64_t> placedUs,
+                                          std::span<const std::pair<std::size_t, std::size_t>> from) {
+    std::vector<std::int64_t> read;
+    read.reserve(from.size());
+    for (const auto& [first, last] : from) {
+        std::int64_t latest = AnswerKeyTimes::kNotPressed;
+        bool pressed = first <= last && last < placedUs.size();
+        for (std::size_t i = first; pressed && i <= last; ++i) {
+            pressed = placedUs[i] != AnswerKeyTimes::kNotPressed;
+            latest = std::max(latest, placedUs[i]);
+        }
+        read.push_back(pressed ? latest : AnswerKeyTimes::kNotPressed);
+    }
+    return read;
+}
+
 std::vector<CharacterRecognition> RecognitionTimes(const RecognitionInput& input) {
     std::vector<CharacterRecognition> times;
     if (input.score == nullptr || input.sampleRateHz <= 0) return times;

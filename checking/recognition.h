@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "checking/trial_score.h"
@@ -61,6 +62,15 @@ struct CharacterRecognition {
 
     friend bool operator==(const CharacterRecognition&, const CharacterRecognition&) = default;
 };
+
+// The placed times of a text read from the answer field's text (an answer
+// whose prosign names became their characters): each byte of the read text
+// takes the latest time of the field's bytes it was read from (`from`, the
+// first and the last, as ReadProsigns gives them), so that a prosign is
+// placed by the key that finished its name; kNotPressed when any of them
+// was placed by no key, or lies beyond `placedUs`.
+std::vector<std::int64_t> ReadPlacedTimes(std::span<const std::int64_t> placedUs,
+                                          std::span<const std::pair<std::size_t, std::size_t>> from);
 
 struct RecognitionInput {
     // The trial's score, of `sent` against the answer whose bytes

@@ -76,18 +76,29 @@ std::string ShowProsigns(std::string_view text) {
 }
 
 std::string ReadProsigns(std::string_view text) {
+    std::vector<SourceBytes> from;
+    return ReadProsigns(text, from);
+}
+
+std::string ReadProsigns(std::string_view text, std::vector<SourceBytes>& from) {
     std::string read;
     read.reserve(text.size());
+    from.clear();
+    from.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (IsLeadByte(byte) && i + 1 < text.size()) {
             read.append(text.substr(i, 2));
+            from.push_back({i, i});
+            from.push_back({i + 1, i + 1});
             ++i;
         } else if (const Prosign* prosign = ProsignAt(text.substr(i))) {
             read += static_cast<char>(prosign->byte);
+            from.push_back({i, i + prosign->name.size() + 1});
             i += prosign->name.size() + 1;
         } else if (!IsProsign(byte)) {
             read += text[i];
+            from.push_back({i, i});
         }
     }
     return read;

@@ -23,6 +23,8 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "morse/code_table.h"
 
@@ -71,5 +73,9 @@ std::string ShowProsigns(std::string_view text);
 // dropped, and every other byte stays; the second byte of a double-byte
 // character is never read as the start of a name.
 std::string ReadProsigns(std::string_view text);
+// The same, and for each byte of the result the first and the last byte of
+// `text` it was read from: a prosign's character the whole name, "<AR>".
+using SourceBytes = std::pair<std::size_t, std::size_t>;
+std::string ReadProsigns(std::string_view text, std::vector<SourceBytes>& from);
 
 }  // namespace rivek

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "morse/signs.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +27,9 @@ struct AttributionCase {
     std::vector<CharacterRecognition> expected;
     std::int32_t sampleRateHz = 1000;  // one sample a millisecond unless a row says otherwise
     std::int64_t playStartMs = 0;
+    // The answer read through the prosigns' names, as with the extended
+    // signs on.
+    bool prosigns = false;
 };
 
 const std::string kKanji = "\x8A\xBF";  // a kanji, code page 932
@@ -76,6 +81,10 @@ TEST(RecognitionTest, AttributesEachRightCharacterToTheLastPressThatPlacedIt) {
         {"a replaced selection takes the new press", "AB", {100, 200},
          {{"AB", 150}, {"XY", 220}, {"AB", 300}},
          {{0, 200, 1}, {1, 100, 0}}},
+        {"a prosign typed by its name: the key that closed it, after a Backspace inside", "A\x01K", {100, 200, 300},
+         {{"A", 150}, {"A<", 210}, {"A<A", 230}, {"A<AX", 240}, {"A<A", 245}, {"A<Ar", 250}, {"A<Ar>", 330},
+          {"A<Ar>K", 360}},
+         {{0, 50, 0}, {1, 130, 1}, {2, 60, 0}}, 1000, 0, true},
     };
     for (const AttributionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,11 +97,18 @@ TEST(RecognitionTest, AttributesEachRightCharacterToTheLastPressThatPlacedIt) {
                 keys.Change(press.text, press.atMs * 1000);
             }
         }
-        const TrialScore score = Score(c.sent, keys.Text());
+        std::string answer = keys.Text();
+        std::vector<std::int64_t> placed(keys.PlacedUs().begin(), keys.PlacedUs().end());
+        if (c.prosigns) {
+            std::vector<SourceBytes> from;
+            answer = ReadProsigns(keys.Text(), from);
+            placed = ReadPlacedTimes(keys.PlacedUs(), from);
+        }
+        const TrialScore score = Score(c.sent, answer);
         RecognitionInput input;
         input.score = &score;
         input.sent = c.sent;
-        input.answerPlacedUs = keys.PlacedUs();
+        input.answerPlacedUs = placed;
         input.characterEndSamples = c.endSamples;
         input.sampleRateHz = c.sampleRateHz;
         input.playStartUs = c.playStartMs * 1000;
