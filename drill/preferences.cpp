@@ -13,6 +13,10 @@ Preferences LimitedToRanges(Preferences preferences) {
     preferences.session = LimitedToRange(preferences.session);
     preferences.typingBaselineMs = std::clamp(preferences.typingBaselineMs, 0, kMaxTypingBaselineMs);
     preferences.wave.band = LimitedToRanges(preferences.wave.band);
+    preferences.singleCharacterPauseMs = std::clamp(preferences.singleCharacterPauseMs, 0, kMaxSingleCharacterPauseMs);
+    std::int32_t& limit = preferences.singleCharacterLimitMs;
+    limit = limit <= 0 ? 0 : std::clamp(limit, kMinSingleCharacterLimitMs, kMaxSingleCharacterLimitMs);
+    preferences.adaptiveStepCpm = std::clamp(preferences.adaptiveStepCpm, 1, kMaxAdaptiveStepCpm);
     return preferences;
 }
 

@@ -19,6 +19,13 @@ namespace rivek {
 
 inline constexpr std::int32_t kMaxVolumePercent = 100;
 inline constexpr std::int32_t kMaxTypingBaselineMs = 10'000;
+inline constexpr std::int32_t kMaxSingleCharacterPauseMs = 2'000;
+inline constexpr std::int32_t kMinSingleCharacterLimitMs = 200;
+inline constexpr std::int32_t kMaxSingleCharacterLimitMs = 10'000;
+inline constexpr std::int32_t kMaxAdaptiveStepCpm = 100;
+// [PARIS chars/min] The speeds Adaptive Speed keeps within.
+inline constexpr std::int32_t kSlowestAdaptiveSpeed = 30;
+inline constexpr std::int32_t kFastestAdaptiveSpeed = 300;
 
 struct Preferences {
     // The tone image's options, applied from the next group on:
@@ -65,6 +72,18 @@ struct Preferences {
     // letter to its key, which the statistics may take off the recognition
     // times; 0 (the default) while it has not been measured, else 1..10000.
     std::int32_t typingBaselineMs = 0;
+    // Single Characters (material/single_characters.h): the pause before
+    // the next character [ms], 0..2000, and the time after a character's
+    // sound within which its key must come or it counts as missed [ms],
+    // 0 (the default: no limit) or 200..10000.
+    std::int32_t singleCharacterPauseMs = 1'000;
+    std::int32_t singleCharacterLimitMs = 0;
+    // Practice > Adaptive Speed: after a trial answered without error the
+    // speed field rises by adaptiveStepCpm, after one with an error it falls
+    // by it, within kSlowestAdaptiveSpeed..kFastestAdaptiveSpeed. Default
+    // off; the step [PARIS chars/min] 1..100, 10 by default.
+    bool adaptiveSpeed = false;
+    std::int32_t adaptiveStepCpm = 10;
     // Signs beyond the design's table (morse/signs.h), from the next group
     // on, and in the character-set file's filter from its next reading:
     // / = + - " : ; @ ! and the prosigns AR SK BT KN BK SN. Default off.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drill/trial_controller.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -63,6 +64,7 @@ void TrialController::FormCreate() {
     imageWhole_ = false;
     sentText_.clear();
     paused_ = false;
+    awaiting_ = false;
     session_ = SessionTally{};
     sessionEnded_ = false;
     // The field's first text was placed by no key; it is read only when
@@ -82,7 +84,11 @@ void TrialController::FormCreate() {
 void TrialController::Edit1Keypress(char& key) {
     if (key != kEnterKey) return;
     key = 0;  // the answer field never receives the Enter
+    Enter();
+    if (step_) step_();
+}
 
+void TrialController::Enter() {
     // Asked before the stop, which ends what the service knows of it.
     const std::optional<std::int64_t> heardFromUs = sound_.HeardFromUs();
     // After a session's end, Enter starts the next.
@@ -93,16 +99,21 @@ void TrialController::Edit1Keypress(char& key) {
     // Nothing may read the old image once it is rebuilt below.
     sound_.Stop();
 
-    std::string answer = window_.AnswerText();
+    const std::string typed = window_.AnswerText();
+    std::string answer = typed;
     // A prosign is typed by its name, "<AR>", and scored as the one
-    // character it is sent as.
-    if (preferences_.extendedSigns) answer = ReadProsigns(answer);
+    // character it is sent as; `readFrom` says which typed bytes each
+    // scored byte came from, for the times.
+    std::optional<std::vector<SourceBytes>> readFrom;
+    if (preferences_.extendedSigns) answer = ReadProsigns(typed, readFrom.emplace());
     // The Enter after a paused answer scores nothing, like a drill's first.
     const bool wasPaused = std::exchange(paused_, false);
     const std::optional<TrialScore> score =
         wasPaused ? std::nullopt : prn(counters_, window_, window_, sentText_, answer);
+    if (score) awaiting_ = false;
+    if (score && preferences_.adaptiveSpeed) AdaptSpeed(*score);
     lastRecognition_.clear();
-    if (score) lastRecognition_ = Recognize(*score, sentText_, answer, groupSent_, heardFromUs);
+    if (score) lastRecognition_ = Recognize(*score, sentText_, typed, readFrom, groupSent_, heardFromUs);
     if (score) {
         lastOutcomes_ = score->Outcomes;
     } else {
@@ -118,7 +129,7 @@ void TrialController::Edit1Keypress(char& key) {
         if (sessionOver_) sessionOver_();
         return;
     }
-    if (score && preferences_.pauseAfterAnswer) {
+    if (score && (preferences_.pauseAfterAnswer || material_->AnsweredByKey())) {
         // The correction stays in view; the next Enter sends the group.
         paused_ = true;
         KeepTrial(*score, sentText_, std::move(answer), groupSent_);
@@ -141,6 +152,15 @@ void TrialController::Edit1Keypress(char& key) {
     KeepTrial(*score, std::move(answered), std::move(answer), answeredGroup);
 }
 
+void TrialController::AdaptSpeed(const TrialScore& score) {
+    // From the speed the field shows: a speed the learner typed meanwhile
+    // is the one to move on from.
+    const std::int32_t step = score.WrongCount == 0 && score.MissingCount == 0 ? preferences_.adaptiveStepCpm
+                                                                                : -preferences_.adaptiveStepCpm;
+    const std::int32_t speed = FieldValue(window_, Setting::Speed);
+    window_.SetSpinValue(Setting::Speed, std::clamp(speed + step, kSlowestAdaptiveSpeed, kFastestAdaptiveSpeed));
+}
+
 void TrialController::SendGroup() {
     // The group length is read now, once: a change made while the last
     // group sounded applies from this group on.
@@ -150,11 +170,14 @@ void TrialController::SendGroup() {
     if (preferences_.weakCharacters) request.Weak = &recent_;
     request.Lesson = lesson_;
     request.Codes = &codeTable_;
+    request.Pool = PoolEntries(pool_);
     sentText_ = material_->Next(random_, request);
     if (!session_.Started()) session_.Start(sessionClock_());
     const std::int32_t pitchHz = FieldValue(window_, Setting::Frequency);
     const std::int32_t speed = FieldValue(window_, Setting::Speed);
-    groupSent_ = GroupSent{{}, pitchHz, speed, length,
+    // Single Characters sends one whatever the field says.
+    const std::int32_t count = material_->AnsweredByKey() ? 1 : length;
+    groupSent_ = GroupSent{{}, pitchHz, speed, count,
                            abbreviated_ ? NumeralForm::Abbreviated : NumeralForm::Standard, 0, {},
                            preferences_.wave, {}, GroupSoundSeed(drillSeed_, groupsSent_++)};
 
@@ -169,13 +192,25 @@ void TrialController::SendGroup() {
     imageWhole_ = true;
 
     sound_.Play(waveStream_);
+    awaiting_ = true;
     if (history_) groupSent_.material = material_->Id().Text();
     // After the play request, so that it never delays the sound: where the
     // plan, a hand's fist and all, ended each character.
     groupSent_.characterEnds = groupSent_.plan.characterEnds;
 }
 
-void TrialController::AnswerChanged(std::int64_t whenUs) { keyTimes_.Change(window_.AnswerText(), whenUs); }
+void TrialController::AnswerChanged(std::int64_t whenUs) {
+    keyTimes_.Change(window_.AnswerText(), whenUs);
+    // The key itself answers: a character typed while the correction
+    // shows waits for the next text, which empties the field. A prosign is
+    // typed by its name: "<" waits for the ">" that closes it.
+    const std::string& text = keyTimes_.Text();
+    const bool nameOpen = preferences_.extendedSigns && text.starts_with('<') && text.find('>') == std::string::npos;
+    if (material_->AnsweredByKey() && awaiting_ && !paused_ && !sessionEnded_ && !text.empty() && !nameOpen) {
+        char enter = kEnterKey;
+        Edit1Keypress(enter);
+    }
+}
 
 void TrialController::SetAnswer(std::string_view text) {
     window_.SetAnswerText(text);
@@ -183,17 +218,22 @@ void TrialController::SetAnswer(std::string_view text) {
 }
 
 std::vector<CharacterRecognition> TrialController::Recognize(const TrialScore& score, const std::string& sent,
-                                                             const std::string& answer, const GroupSent& group,
+                                                             const std::string& typed,
+                                                             const std::optional<std::vector<SourceBytes>>& readFrom,
+                                                             const GroupSent& group,
                                                              std::optional<std::int64_t> heardFromUs) {
     // Heard again, the group's start is the replay's, not the one the
     // answer was copied from.
     if (!heardFromUs || group.replays > 0) return {};
     // What changed without a key since the last press has no time.
-    keyTimes_.Change(answer, AnswerKeyTimes::kNotPressed);
+    keyTimes_.Change(typed, AnswerKeyTimes::kNotPressed);
+    // A prosign's character is placed by the key that closed its name.
+    std::vector<std::int64_t> read;
+    if (readFrom) read = ReadPlacedTimes(keyTimes_.PlacedUs(), *readFrom);
     RecognitionInput input;
     input.score = &score;
     input.sent = sent;
-    input.answerPlacedUs = keyTimes_.PlacedUs();
+    input.answerPlacedUs = readFrom ? std::span<const std::int64_t>(read) : keyTimes_.PlacedUs();
     input.characterEndSamples = group.characterEnds;
     input.sampleRateHz = kSampleRateHz;
     input.playStartUs = *heardFromUs;
@@ -263,6 +303,7 @@ void TrialController::Button1Click() {
     BeginNewDrill();
     SetAnswer(kResetPrompt);
     window_.FocusAnswer();
+    if (step_) step_();
 }
 
 void TrialController::StartNextSession() {
@@ -274,6 +315,7 @@ void TrialController::StartNextSession() {
     window_.FocusAnswer();
     window_.RepaintNow();
     SendGroup();
+    if (step_) step_();
 }
 
 bool TrialController::SessionEndsWith(const TrialScore& score, const std::string& sent, const GroupSent& group) {
@@ -291,6 +333,7 @@ bool TrialController::SessionEndsWith(const TrialScore& score, const std::string
 void TrialController::BeginNewDrill() {
     counters_ = DrillCounters{};
     paused_ = false;
+    awaiting_ = false;
     session_ = SessionTally{};
     sessionEnded_ = false;
     lastOutcomes_.reset();

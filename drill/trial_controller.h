@@ -21,6 +21,7 @@
 #include "history/weak_characters.h"
 #include "material/material.h"
 #include "morse/code_table.h"
+#include "morse/signs.h"
 #include "morse/timing.h"
 #include "platform/random_source.h"
 #include "tone/sound_random.h"
@@ -65,6 +66,10 @@ public:
     //
     // A scored trial goes to the history (if any, and Record History on)
     // only after the play request, so that it never delays the sound.
+    //
+    // With Adaptive Speed on, a scoring Enter first moves the speed field a
+    // step (Preferences::adaptiveSpeed), so that the field shows the speed
+    // the next group is sent at; the history records each trial's.
     void Edit1Keypress(char& key);
     // A key press at `whenUs` (the monotonic clock, platform/monotonic_clock.h)
     // changed the answer field: its text is read now, and each character
@@ -73,7 +78,19 @@ public:
     // and the moment the server says the group began to sound; a group
     // heard again, or one whose start the sound service cannot tell, is
     // not timed. Changes that no key made (a paste by mouse) time nothing.
+    //
+    // With a material answered by its key (Material::AnsweredByKey, Single
+    // Characters), a change that leaves the field holding text while a text
+    // awaits its answer scores it as an Enter would, and every scoring
+    // Enter of such a material then pauses as with Pause After Each Answer:
+    // the window sends the next text after a pause of its own (an Enter).
     void AnswerChanged(std::int64_t whenUs);
+    // Whether a text has been sent and not yet scored.
+    bool AwaitingAnswer() const { return awaiting_; }
+    // `hook` runs after every step that may have sent, scored or reset a
+    // text: each Enter (also one AnswerChanged gave), Reset and the start
+    // of the next session. The window paces Single Characters by it.
+    void OnStep(std::function<void()> hook) { step_ = std::move(hook); }
     // The recognition of the trial scored last, in the order of its
     // outcomes; empty when it was not timed.
     const std::vector<CharacterRecognition>& LastRecognition() const { return lastRecognition_; }
@@ -206,6 +223,11 @@ private:
         std::uint64_t soundSeed = 0;
     };
 
+    // Edit1Keypress's Enter.
+    void Enter();
+    // Adaptive Speed: the speed field one step up after `score` without
+    // error, one down after one with an error.
+    void AdaptSpeed(const TrialScore& score);
     // Draws, encodes, builds and plays the next group.
     void SendGroup();
     // The trial just scored, of the group `group` describes, into the
@@ -219,9 +241,13 @@ private:
     // The answer field's text set by the program: no key placed it.
     void SetAnswer(std::string_view text);
     // The recognition of a trial just scored, as LastRecognition says.
+    // `typed` is the field's text; `readFrom`, when the answer scored was
+    // read from it through the prosigns' names, which typed bytes each of
+    // its bytes came from.
     std::vector<CharacterRecognition> Recognize(const TrialScore& score, const std::string& sent,
-                                                const std::string& answer, const GroupSent& group,
-                                                std::optional<std::int64_t> heardFromUs);
+                                                const std::string& typed,
+                                                const std::optional<std::vector<SourceBytes>>& readFrom,
+                                                const GroupSent& group, std::optional<std::int64_t> heardFromUs);
     // The signs of the preferences into the code table; with both off it
     // is the design's table.
     void ApplySigns();
@@ -253,6 +279,8 @@ private:
     bool imageWhole_ = false;
     bool paused_ = false;
     std::optional<std::vector<CharOutcome>> lastOutcomes_;
+    bool awaiting_ = false;  // a text sent and not scored yet
+    std::function<void()> step_;
     bool abbreviated_ = false;  // the numerals the table holds now
     RecentErrors recent_;
     SessionTally session_;

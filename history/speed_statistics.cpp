@@ -39,7 +39,23 @@ bool SlowestFirst(const CharacterSpeed& a, const CharacterSpeed& b) {
 SpeedSummaryBuilder::SpeedSummaryBuilder(StatisticsFilter filter) : filter_(std::move(filter)) {}
 
 void SpeedSummaryBuilder::Add(const TrialRecord& trial) {
-    if (trial.Recognition.empty() || !filter_.Matches(trial)) return;
+    if (!filter_.Matches(trial)) return;
+    const auto [at, first] = sessions_.try_emplace(trial.DrillId);
+    SessionSpeed& session = at->second;
+    if (first) {
+        session.DrillId = trial.DrillId;
+        session.Day = trial.Day;
+        session.FirstCpm = trial.SpeedCpm;
+    }
+    session.Trials = AddCounts(session.Trials, 1);
+    session.LastCpm = trial.SpeedCpm;
+    if (trial.WrongCount == 0 && trial.MissingCount == 0) {
+        session.TopCleanCpm = std::max(session.TopCleanCpm, trial.SpeedCpm);
+    }
+    // Only the latest sessions are shown: the oldest goes once there are
+    // more (drills are numbered in the order they begin).
+    if (sessions_.size() > static_cast<std::size_t>(kSessionSpeedsShown)) sessions_.erase(sessions_.begin());
+    if (trial.Recognition.empty()) return;
     for (const CharacterRecognition& time : trial.Recognition) {
         if (time.Outcome < 0 || static_cast<std::size_t>(time.Outcome) >= trial.Outcomes.size()) continue;
         const CharOutcome& outcome = trial.Outcomes[static_cast<std::size_t>(time.Outcome)];
@@ -49,6 +65,11 @@ void SpeedSummaryBuilder::Add(const TrialRecord& trial) {
         AddDayTime(trial.Day, ms, 1);
         AddCopyBehind(time.CopyBehind, 1);
     }
+}
+
+void SpeedSummaryBuilder::AddSession(const SessionSpeed& session) {
+    sessions_[session.DrillId] = session;
+    if (sessions_.size() > static_cast<std::size_t>(kSessionSpeedsShown)) sessions_.erase(sessions_.begin());
 }
 
 void SpeedSummaryBuilder::AddCharacterTime(const std::string& sent, std::int32_t speedCpm, std::int32_t ms,
@@ -90,6 +111,9 @@ SpeedSummary SpeedSummaryBuilder::Finish() && {
         if (const std::optional<std::int32_t> median = counts.Median()) {
             summary.Days.push_back({day, counts.Count(), *median});
         }
+    }
+    for (auto session = sessions_.rbegin(); session != sessions_.rend(); ++session) {
+        summary.Sessions.push_back(session->second);
     }
     return summary;
 }

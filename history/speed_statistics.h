@@ -53,6 +53,21 @@ struct DaySpeed {
     friend bool operator==(const DaySpeed&, const DaySpeed&) = default;
 };
 
+// The speed of one session: a drill, from the start or a Reset (or the
+// start of the next session) to the next, as Adaptive Speed moved it.
+struct SessionSpeed {
+    std::int64_t DrillId = 0;
+    std::int32_t Day = 0;             // of its first trial under the filter
+    std::int64_t Trials = 0;
+    std::int32_t FirstCpm = 0;        // the speed of its first trial
+    std::int32_t LastCpm = 0;         // of its last
+    std::int32_t TopCleanCpm = 0;     // the highest at which a trial was answered without error; 0: none
+    friend bool operator==(const SessionSpeed&, const SessionSpeed&) = default;
+};
+
+// How many sessions, the latest, the summary shows.
+inline constexpr std::int32_t kSessionSpeedsShown = 20;
+
 struct SpeedSummary {
     std::int64_t Timed = 0;                      // characters timed
     std::optional<std::int32_t> MedianMs;        // of every time
@@ -62,6 +77,9 @@ struct SpeedSummary {
     // The speed at which the most characters were timed (the faster of
     // equals), for the grades; 0 without times.
     std::int32_t CommonSpeedCpm = 0;
+    // The speed reached in each of the latest kSessionSpeedsShown sessions
+    // with trials under the filter (timed or not), the latest first.
+    std::vector<SessionSpeed> Sessions;
     friend bool operator==(const SpeedSummary&, const SpeedSummary&) = default;
 };
 
@@ -74,9 +92,12 @@ bool SlowestFirst(const CharacterSpeed& a, const CharacterSpeed& b);
 class SpeedSummaryBuilder {
 public:
     explicit SpeedSummaryBuilder(StatisticsFilter filter);
-    // Counts the trial's times if the filter lets it through. A time that
-    // names no sent character of the trial is left out.
+    // Counts the trial's times if the filter lets it through, and its speed
+    // into its session's. A time that names no sent character of the trial
+    // is left out. Trials come oldest first.
     void Add(const TrialRecord& trial);
+    // A session whose speeds a store gathered; any order.
+    void AddSession(const SessionSpeed& session);
     void AddCharacterTime(const std::string& sent, std::int32_t speedCpm, std::int32_t ms, std::int64_t times);
     void AddDayTime(std::int32_t day, std::int32_t ms, std::int64_t times);
     void AddCopyBehind(std::int32_t depth, std::int64_t times);
@@ -89,6 +110,7 @@ private:
     ValueCounts all_;
     ValueCounts copyBehind_;
     std::map<std::int32_t, std::int64_t> speeds_;
+    std::map<std::int64_t, SessionSpeed> sessions_;
 };
 
 // The length of a dot at a speed [ms]: PARIS is 50 units a word and 5

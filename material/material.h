@@ -40,6 +40,11 @@ struct DrawRequest {
     // it cannot sound. Null is the table ResetCodeTable makes. Random
     // groups draw from a pool filtered already and pass it over.
     const CodeTable* Codes = nullptr;
+    // The character pool in force (code page 932, its entries in order,
+    // repeats included), for a kind that draws its characters from it, as
+    // Single Characters does. Random groups draw from their own pool and
+    // pass it over.
+    std::string_view Pool;
 };
 
 // One material being practised. A material is used by one thread at a
@@ -67,6 +72,12 @@ public:
         (void)request;
         return false;
     }
+
+    // Whether the key that types the answer answers the trial, with no
+    // Enter (Single Characters): the drill scores a text of this material
+    // as soon as a key puts a character into the answer field. False for
+    // every other kind.
+    virtual bool AnsweredByKey() const { return false; }
 
     // Where a material that reads on through a text stands now, to be
     // handed to its kind's Make at the next session. Empty for a kind that

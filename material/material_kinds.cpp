@@ -8,6 +8,7 @@
 #include "material/material_data.h"
 #include "material/qso.h"
 #include "material/random_groups.h"
+#include "material/single_characters.h"
 #include "material/text_file.h"
 #include "material/wabun.h"
 #include "material/words.h"
@@ -109,6 +110,7 @@ MaterialKinds RivekMaterialKinds() {
     kinds.Add(QsoKind(data));
     kinds.Add(TextFileKind());
     kinds.Add(WabunKind(data));
+    kinds.Add(SingleCharactersKind());
     return kinds;
 }
 

@@ -216,12 +216,59 @@ FilterChoices QueryChoices(const HistoryConnection& c, int& code) {
     return choices;
 }
 
+namespace {
+
+// The latest sessions' speeds, from the trials of the latest drills under
+// the filter: the drills found newest first through the index by drill,
+// then each one's trials through the same index.
+int QuerySessionSpeeds(const HistoryConnection& c, const StatisticsFilter& filter,
+                       std::optional<std::int64_t> materialId, SpeedSummaryBuilder& builder) {
+    const FilterSql rows(filter, materialId, "");
+    std::vector<std::int64_t> drills;
+    int code = SQLITE_OK;
+    {
+        SqliteStatement s(c.Db(), "SELECT DISTINCT drill_id FROM trials WHERE 1" + rows.where +
+                                      " ORDER BY drill_id DESC LIMIT " + std::to_string(kSessionSpeedsShown));
+        rows.Bind(s);
+        while ((code = s.Step()) == SQLITE_ROW) drills.push_back(s.Int(0));
+        if (code != SQLITE_DONE) return code;
+    }
+    // The first and the last trial's speed of a drill are those of its
+    // least and greatest row ids.
+    SqliteStatement s(c.Db(), "SELECT speed_cpm, day, wrong, missing FROM trials WHERE drill_id = ?" +
+                                  std::to_string(rows.values.size() + 1) + rows.where + " ORDER BY id");
+    for (const std::int64_t drill : drills) {
+        rows.Bind(s);
+        s.Bind(static_cast<int>(rows.values.size() + 1), drill);
+        SessionSpeed session;
+        session.DrillId = drill;
+        while ((code = s.Step()) == SQLITE_ROW) {
+            const std::int32_t speed = Int32(s.Int(0));
+            if (session.Trials == 0) {
+                session.FirstCpm = speed;
+                session.Day = Int32(s.Int(1));
+            }
+            session.Trials = AddCounts(session.Trials, 1);
+            session.LastCpm = speed;
+            if (s.Int(2) == 0 && s.Int(3) == 0) session.TopCleanCpm = std::max(session.TopCleanCpm, speed);
+        }
+        if (code != SQLITE_DONE) return code;
+        s.Reset();
+        if (session.Trials > 0) builder.AddSession(session);
+    }
+    return SQLITE_OK;
+}
+
+}  // namespace
+
 SpeedSummary QuerySpeed(const HistoryConnection& c, const StatisticsFilter& filter, int& code) {
     SpeedSummaryBuilder builder(filter);
     code = SQLITE_OK;
-    if (c.Version() < kRecognitionVersion) return std::move(builder).Finish();
     std::optional<std::int64_t> materialId;
     if (!FilterMaterial(c, filter, materialId, code)) return {};
+    code = QuerySessionSpeeds(c, filter, materialId, builder);
+    if (code != SQLITE_OK) return {};
+    if (c.Version() < kRecognitionVersion) return std::move(builder).Finish();
     const FilterSql rows(filter, materialId, "");
     {
         SqliteStatement s(c.Db(), "SELECT sent, speed_cpm, ms, times FROM recognition_counts WHERE 1" + rows.where);

@@ -298,7 +298,10 @@ void TForm1::Attach(TrialController& controller) {
     });
     Edit1->SetTextKeyedHandler([this](std::uint64_t stampMs) {
         const std::int64_t whenUs = EventMomentUs(stampMs, MonotonicMicroseconds());
+        // A key that answers by itself (Single Characters) steps as Enter does.
+        const bool awaiting = controller_->AwaitingAnswer();
         Guarded([&] { controller_->AnswerChanged(whenUs); });
+        if (awaiting && !controller_->AwaitingAnswer()) AfterStep();
     });
     connect(Button1, &QPushButton::clicked, this, [this] {
         Guarded([this] { controller_->Button1Click(); });
@@ -331,7 +334,10 @@ void TForm1::Guarded(Operation&& operation) {
 void TForm1::AfterStep() {
     // A paused drill waits for Enter: the empty field says so in the grey
     // of a placeholder, which is no text of the answer.
-    const QString waiting = controller_->Paused() ? tr("Enter: next group") : QString();
+    // Single Characters sends its next character by itself.
+    const QString waiting = controller_->Paused() && !controller_->CurrentMaterial().AnsweredByKey()
+                                ? tr("Enter: next group")
+                                : QString();
     Edit1->setPlaceholderText(waiting);
     // The result in words, said by a screen reader while the focus stays
     // in the answer field.

@@ -20,12 +20,14 @@
 #include <utility>
 
 #include "drill/trial_controller.h"
+#include "window/adaptive_speed_menu.h"
 #include "window/character_set_menu.h"
 #include "window/form1.h"
 #include "window/history_feed.h"
 #include "window/history_messages.h"
 #include "window/material_menu.h"
 #include "window/preferences_store.h"
+#include "window/single_character_pacer.h"
 #include "window/statistics_window.h"
 #include "window/typing_baseline_dialog.h"
 #include "window/window_place.h"
@@ -114,6 +116,7 @@ PracticeMenu::PracticeMenu(QMainWindow& window, TrialController& controller, His
     CharacterSet1 = Practice1->addMenu(tr("Character Set (&C)"));
     CharacterSet1->setObjectName(QStringLiteral("CharacterSet1"));
     WeakCharacters1 = Checkable(Practice1, "WeakCharacters1", tr("Practise Weak Characters (&W)"));
+    new AdaptiveSpeedMenu(*Practice1, nullptr, controller_, changePreferences_);
     Practice1->addSeparator();
     RecordHistory1 = Checkable(Practice1, "RecordHistory1", tr("Record History (&R)"));
     ClearHistory1 = Item(Practice1, "ClearHistory1", tr("Clear History… (&L)"));
@@ -133,6 +136,11 @@ PracticeMenu::PracticeMenu(QMainWindow& window, TrialController& controller, His
                                  std::move(kinds));
     // Hear Again follows the drill: off until its first group.
     if (auto* form = qobject_cast<TForm1*>(&window_)) connect(form, &TForm1::Stepped, this, &PracticeMenu::ShowSwitches);
+    if (auto* materials = Practice1->findChild<QMenu*>(QStringLiteral("Material1"))) {
+        singleCharacters_ = new SingleCharacterPacer(controller_, *window_.centralWidget(), *materials,
+                                                     changePreferences_, this);
+        connect(material_, &MaterialMenu::MaterialChanged, singleCharacters_, &SingleCharacterPacer::Follow);
+    }
     ShowSwitches();
 }
 
@@ -143,6 +151,7 @@ PracticeMenu::~PracticeMenu() {
     if (statistics_ && statistics_->isVisible()) KeepStatisticsPlace();
     delete clearingProgress_.data();
     delete statistics_.data();
+    delete singleCharacters_;
     delete material_;
     delete Practice1.data();
 }

@@ -27,6 +27,7 @@ class QProgressDialog;
 namespace rivek {
 
 class CharacterSetMenu;
+class SingleCharacterPacer;
 class MaterialMenu;
 class HistoryFeed;
 class PreferencesStore;
@@ -111,6 +112,7 @@ private:
 
     CharacterSetMenu* characterSets_ = nullptr;
     MaterialMenu* material_ = nullptr;
+    SingleCharacterPacer* singleCharacters_ = nullptr;
     QPointer<StatisticsWindow> statistics_;
     bool clearing_ = false;
     QPointer<QProgressDialog> clearingProgress_;

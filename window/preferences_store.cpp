@@ -69,6 +69,10 @@ constexpr Key kJitter{"Band", "JitterPercent"};
 constexpr Key kDashWeight{"Band", "DashWeight"};
 constexpr Key kBug{"Band", "Bug"};
 constexpr Key kSpokenAnswers{"Export", "SpokenAnswers"};
+constexpr Key kSingleCharacterPause{"Practice", "SingleCharacterPauseMs"};
+constexpr Key kSingleCharacterLimit{"Practice", "SingleCharacterLimitMs"};
+constexpr Key kAdaptiveSpeed{"Practice", "AdaptiveSpeed"};
+constexpr Key kAdaptiveStep{"Practice", "AdaptiveStepCpm"};
 // The places of Rivek's other windows, each under its own name.
 constexpr std::string_view kWindowsSection = "Windows";
 
@@ -313,6 +317,10 @@ Preferences PreferencesStore::Load() const {
     band.jitterPercent = DecimalAt(lines, kJitter, plain.jitterPercent);
     band.dashWeight = DecimalAt(lines, kDashWeight, plain.dashWeight);
     band.bug = SwitchAt(lines, kBug, plain.bug);
+    loaded.singleCharacterPauseMs = NumberAt(lines, kSingleCharacterPause, defaults.singleCharacterPauseMs);
+    loaded.singleCharacterLimitMs = NumberAt(lines, kSingleCharacterLimit, defaults.singleCharacterLimitMs);
+    loaded.adaptiveSpeed = SwitchAt(lines, kAdaptiveSpeed, defaults.adaptiveSpeed);
+    loaded.adaptiveStepCpm = NumberAt(lines, kAdaptiveStep, defaults.adaptiveStepCpm);
     return LimitedToRanges(loaded);
 }
 
@@ -353,6 +361,21 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) con
                                                                  {kBug, yesNo(band.bug)}}) {
         values.push_back(std::move(value));
     }
+    // The options of drills beyond the design: a line once one differs from
+    // its default, kept up to date from then on; a file that never had one
+    // gets none.
+    const Preferences defaults;
+    const std::optional<SavedFile> file = ReadSavedFile(LocalPath(path_), kPreferencesReadLimit);
+    const std::vector<Line> standing = file ? Lines(file->bytes) : std::vector<Line>();
+    const auto keep = [&](const Key& key, const std::string& value, const std::string& fallback) {
+        const bool stands = std::any_of(standing.begin(), standing.end(), [&](const Line& line) { return Is(line, key); });
+        if (value != fallback || stands) values.push_back({key, value});
+    };
+    const auto number = [](std::int32_t value) { return std::to_string(value); };
+    keep(kSingleCharacterPause, number(preferences.singleCharacterPauseMs), number(defaults.singleCharacterPauseMs));
+    keep(kSingleCharacterLimit, number(preferences.singleCharacterLimitMs), number(defaults.singleCharacterLimitMs));
+    keep(kAdaptiveSpeed, yesNo(preferences.adaptiveSpeed), yesNo(defaults.adaptiveSpeed));
+    keep(kAdaptiveStep, number(preferences.adaptiveStepCpm), number(defaults.adaptiveStepCpm));
     return SaveValues(path_, values, kMaterialChoices);
 }
 

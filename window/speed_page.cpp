@@ -11,6 +11,7 @@
 #include <QDateTimeAxis>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QLineSeries>
 #include <QSplitter>
 #include <QTableWidget>
@@ -68,7 +69,22 @@ SpeedPage::SpeedPage(QWidget* parent) : QWidget(parent) {
     // The two charts share the height as the learner drags them.
     auto* rows = new QSplitter(Qt::Vertical, this);
     rows->addWidget(split);
-    rows->addWidget(days_);
+    // The days' chart beside the sessions' speeds.
+    auto* lower = new QSplitter(Qt::Horizontal, rows);
+    lower->addWidget(days_);
+    sessions_ = new QTableWidget(0, 5, lower);
+    sessions_->setObjectName(QStringLiteral("SessionSpeedTable"));
+    sessions_->setHorizontalHeaderLabels(
+        {tr("Session"), tr("Groups"), tr("Start"), tr("Best without error"), tr("End")});
+    sessions_->setToolTip(tr("The speed of each of the latest sessions in characters a minute (PARIS): at its start, the "
+                             "highest answered without error, and at its end"));
+    sessions_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sessions_->setSelectionMode(QAbstractItemView::NoSelection);
+    sessions_->setFocusPolicy(Qt::NoFocus);
+    sessions_->verticalHeader()->setVisible(false);
+    lower->addWidget(sessions_);
+    lower->setSizes({350, 380});
+    rows->addWidget(lower);
     rows->setSizes({300, 230});
     layout->addWidget(rows, 1);
     table_->setAccessibleName(tr("Recognition times"));
@@ -174,6 +190,19 @@ void SpeedPage::Redraw() {
         series->attachAxis(y);
         FollowPalette(*chart, palette());
     }
+
+    // The speed of each of the latest sessions, the latest first.
+    sessions_->setVisible(!summary_.Sessions.empty());
+    sessions_->setRowCount(static_cast<int>(summary_.Sessions.size()));
+    for (int row = 0; row < sessions_->rowCount(); ++row) {
+        const SessionSpeed& s = summary_.Sessions[static_cast<std::size_t>(row)];
+        SetCell(sessions_, row, 0, QLocale().toString(DayStart(s.Day).date(), QLocale::ShortFormat), false);
+        SetCell(sessions_, row, 1, QString::number(s.Trials));
+        SetCell(sessions_, row, 2, QString::number(s.FirstCpm));
+        SetCell(sessions_, row, 3, s.TopCleanCpm > 0 ? QString::number(s.TopCleanCpm) : tr("–"));
+        SetCell(sessions_, row, 4, QString::number(s.LastCpm));
+    }
+    sessions_->resizeColumnsToContents();
 
     QChart* days = days_->chart();
     ClearChart(days);

@@ -5,7 +5,8 @@
 // dot and as a bar chart; the median of all times and the median
 // copy-behind depth; the median of each day as a line chart. The typing
 // baseline (Practice › Measure My Typing) can be taken off every time, a
-// choice the tab names wherever it shows a time.
+// choice the tab names wherever it shows a time. Below, the speed reached
+// in each of the latest sessions (Practice › Adaptive Speed moves it).
 #pragma once
 
 #include <QWidget>
@@ -46,6 +47,7 @@ private:
     QTableWidget* table_ = nullptr;
     QChartView* chart_ = nullptr;
     QChartView* days_ = nullptr;
+    QTableWidget* sessions_ = nullptr;
 };
 
 }  // namespace rivek

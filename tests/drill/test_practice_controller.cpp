@@ -21,6 +21,8 @@
 #include "fakes/history_samples.h"
 #include "history/memory_history_store.h"
 #include "material/random_groups.h"
+#include "material/single_characters.h"
+#include "morse/signs.h"
 #include "support/temp_dir.h"
 
 namespace rivek {
@@ -640,6 +642,78 @@ TEST_F(PracticeControllerTest, TimesEachCharacterFromItsKeyPress) {
     Enter();
     EXPECT_EQ(controller_.LastRecognition(), (std::vector<CharacterRecognition>{{0, 160, 0}}));
     EXPECT_EQ(Recorded().size(), kept);
+}
+
+// Single Characters: the key that puts a character into the field scores
+// it at once, as one character of one trial, and pauses; a key typed while
+// the correction shows waits for the next character, which the next Enter
+// sends; a prosign's name waits for its ">". Before the first character
+// and after Reset a key scores nothing. Each step tells the hook.
+TEST_F(PracticeControllerTest, SingleCharactersAreAnsweredByTheirKey) {
+    Start("E");
+    controller_.SetMaterial(std::make_unique<SingleCharacters>(""));
+    int steps = 0;
+    controller_.OnStep([&steps] { ++steps; });
+    sound_.heardFromUs = 1'000'000;
+    std::int64_t nowUs = 2'000'000;
+    const auto type = [&](std::string text) {
+        window_.TypeAnswer(std::move(text));
+        controller_.AnswerChanged(nowUs += 100'000);
+    };
+
+    type("E");  // the prompt typed over: no character sent yet
+    EXPECT_EQ(controller_.Counters().TrialNo, 0);
+    EXPECT_FALSE(controller_.AwaitingAnswer());
+    Enter();
+    EXPECT_EQ(controller_.SentText(), "E");
+    EXPECT_TRUE(controller_.AwaitingAnswer());
+    EXPECT_EQ(steps, 1);
+
+    type("E");
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(controller_.Counters().TrialNo, 2);
+    EXPECT_TRUE(controller_.Paused());
+    EXPECT_FALSE(controller_.AwaitingAnswer());
+    EXPECT_EQ(window_.AnswerText(), "");
+    ASSERT_EQ(Recorded().size(), 1u);
+    EXPECT_EQ(Recorded().back().Material, "single:");
+    EXPECT_EQ(Recorded().back().GroupLength, 1);  // whatever the field says
+    EXPECT_EQ(Short(Recorded().back().Outcomes), "E");
+    ASSERT_EQ(controller_.LastRecognition().size(), 1u);
+
+    type("T");  // while the correction shows
+    EXPECT_EQ(controller_.Counters().TrialNo, 2);
+    EXPECT_EQ(Recorded().size(), 1u);
+    Enter();  // the next character, the field emptied
+    EXPECT_EQ(window_.AnswerText(), "");
+    EXPECT_TRUE(controller_.AwaitingAnswer());
+    type("T");
+    EXPECT_EQ(Short(Recorded().back().Outcomes), "E>T");
+
+    // A prosign typed by its name.
+    Preferences preferences = controller_.CurrentPreferences();
+    preferences.extendedSigns = true;
+    controller_.SetPreferences(preferences);
+    controller_.SetMaterial(std::make_unique<SingleCharacters>(std::string(1, static_cast<char>(kProsignAR))));
+    Enter();
+    ASSERT_EQ(controller_.SentText(), std::string(1, static_cast<char>(kProsignAR)));
+    for (const char* partial : {"<", "<A", "<AR"}) {
+        SCOPED_TRACE(partial);
+        type(partial);
+        EXPECT_TRUE(controller_.AwaitingAnswer());
+    }
+    type("<AR>");
+    EXPECT_FALSE(controller_.AwaitingAnswer());
+    EXPECT_EQ(Recorded().back().Outcomes.front().Result, CharResult::Right);
+
+    // Reset: nothing awaits an answer, a key scores nothing.
+    Enter();
+    const int before = steps;
+    controller_.Button1Click();
+    EXPECT_EQ(steps, before + 1);
+    type("<AR>");
+    EXPECT_EQ(controller_.Counters().TrialNo, 0);
+    EXPECT_EQ(Recorded().size(), 3u);
 }
 
 }  // namespace

@@ -54,5 +54,30 @@ TEST(PreferencesTest, NumbersAreLimitedToTheirRanges) {
     }
 }
 
+// Single Characters' pace: the pause 0..2 s; the limit none, or 0.2..10 s.
+TEST(PreferencesTest, SingleCharactersPaceIsLimitedToItsRanges) {
+    struct Case {
+        const char* name;
+        std::int32_t pause, limit, wantPause, wantLimit;
+    };
+    const Case cases[] = {
+        {"the defaults", 1000, 0, 1000, 0},
+        {"below", -1, -1, 0, 0},
+        {"a limit too short to answer in", 0, 1, 0, 200},
+        {"in range", 2000, 1500, 2000, 1500},
+        {"above", 2001, 10'001, 2000, 10'000},
+        {"far outside", INT32_MAX, INT32_MIN, 2000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Preferences given;
+        given.singleCharacterPauseMs = c.pause;
+        given.singleCharacterLimitMs = c.limit;
+        const Preferences limited = LimitedToRanges(given);
+        EXPECT_EQ(limited.singleCharacterPauseMs, c.wantPause);
+        EXPECT_EQ(limited.singleCharacterLimitMs, c.wantLimit);
+    }
+}
+
 }  // namespace
 }  // namespace rivek

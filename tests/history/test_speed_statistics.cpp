@@ -74,6 +74,39 @@ TEST(SpeedStatisticsTest, SummarisesTheTimesOfTheTrialsTheFilterLets) {
     EXPECT_EQ(atSpeed.Characters, (std::vector<CharacterSpeed>{{"M", 2, 500}, {"K", 2, 100}}));
 }
 
+// Each session's speed from its trials, timed or not: the first, the
+// last and the highest answered without error; the latest sessions only,
+// the latest first; the filter's trials only.
+TEST(SpeedStatisticsTest, EachSessionsSpeedFromItsTrials) {
+    std::vector<TrialRecord> trials;
+    // Drill 1 as Adaptive Speed moves it: up, up, an error, down.
+    trials.push_back(testing::ScoredRecord("KM", "KM", 1, 20'000, 100));
+    trials.push_back(testing::ScoredRecord("KM", "KM", 1, 20'000, 110));
+    trials.push_back(testing::ScoredRecord("KM", "KX", 1, 20'001, 120));
+    trials.push_back(testing::ScoredRecord("KM", "K", 1, 20'001, 110));
+    // Drill 2: never without error.
+    trials.push_back(testing::ScoredRecord("KM", "", 2, 20'002, 50));
+    SpeedSummaryBuilder all(StatisticsFilter{});
+    for (const TrialRecord& trial : trials) all.Add(trial);
+    EXPECT_EQ(std::move(all).Finish().Sessions,
+              (std::vector<SessionSpeed>{{2, 20'002, 1, 50, 50, 0}, {1, 20'000, 4, 100, 110, 110}}));
+
+    StatisticsFilter fast;
+    fast.MinSpeedCpm = 110;
+    SpeedSummaryBuilder filtered(fast);
+    for (const TrialRecord& trial : trials) filtered.Add(trial);
+    EXPECT_EQ(std::move(filtered).Finish().Sessions, (std::vector<SessionSpeed>{{1, 20'000, 3, 110, 110, 110}}));
+
+    SpeedSummaryBuilder many(StatisticsFilter{});
+    for (std::int64_t drill = 1; drill <= kSessionSpeedsShown + 5; ++drill) {
+        many.Add(testing::ScoredRecord("K", "K", drill, 20'000, 100));
+    }
+    const std::vector<SessionSpeed> latest = std::move(many).Finish().Sessions;
+    ASSERT_EQ(latest.size(), static_cast<std::size_t>(kSessionSpeedsShown));
+    EXPECT_EQ(latest.front().DrillId, kSessionSpeedsShown + 5);
+    EXPECT_EQ(latest.back().DrillId, 6);
+}
+
 TEST(SpeedStatisticsTest, TimesBeyondTheLimitsCountAsTheLimits) {
     TrialRecord trial = testing::ScoredRecord("KM", "KM");
     trial.Recognition = {{0, INT32_MIN, -3}, {1, INT32_MAX, 5}};

@@ -850,6 +850,7 @@ TEST_F(PracticeTest, SpeedTabShowsEachCharactersMedianSlowestFirst) {
     baseline->setChecked(false);
 
     statistics.resize(860, 860);
+    QTest::qWait(50);  // the charts laid out at the new size
     SaveShot(statistics.grab().toImage(), "statistics-speed-light");
     const QPalette light = QApplication::palette();
     QPalette dark;

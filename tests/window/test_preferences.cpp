@@ -68,6 +68,9 @@ TEST_F(PreferencesStoreTest, KeepsThePreferencesInTheUsersConfigFolder) {
     EXPECT_EQ(fs::path(store.Path().toStdString()), File());
     EXPECT_EQ(store.Load(), Preferences{});  // no file yet: the defaults
     EXPECT_FALSE(fs::exists(File()));
+    // The defaults give no line to the options of drills beyond the design.
+    ASSERT_TRUE(store.Save(Preferences{}));
+    EXPECT_EQ(TempDir::ReadFile(File()).find("SingleCharacter"), std::string::npos);
 
     Preferences changed;
     changed.wave = {.effectiveSpeedParis = 60, .riseTimeMs = 5};
@@ -84,6 +87,8 @@ TEST_F(PreferencesStoreTest, KeepsThePreferencesInTheUsersConfigFolder) {
     changed.extendedSigns = true;
     changed.internationalBrackets = true;
     changed.materialChoices = {{"words", "500"}, {"qso", "contest,cut"}};
+    changed.singleCharacterPauseMs = 0;
+    changed.singleCharacterLimitMs = 1500;
     ASSERT_TRUE(store.Save(changed));
     EXPECT_EQ(PreferencesStore().Load(), changed);
     const std::string text = TempDir::ReadFile(File());
@@ -91,7 +96,8 @@ TEST_F(PreferencesStoreTest, KeepsThePreferencesInTheUsersConfigFolder) {
                              "PauseAfterAnswer=true", "RecordHistory=false", "WeakCharacters=true",
                              "Material=text:/home/a%20b%2Cc/%22x%22%0A%FF.txt", "MaterialPosition=1234%3B5",
                              "SessionLength=minutes:15", "ExtendedSigns=true", "InternationalBrackets=true",
-                             "[MaterialChoices]", "words=500", "qso=contest%2Ccut", "[Window]", "EnglishLabels=true"}) {
+                             "SingleCharacterPauseMs=0", "SingleCharacterLimitMs=1500", "[MaterialChoices]", "words=500",
+                             "qso=contest%2Ccut", "[Window]", "EnglishLabels=true"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
     }
     // "Rivek.ini" is not the preferences' file.

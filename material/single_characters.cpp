@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "material/single_characters.h"
+
+#include <memory>
+#include <span>
+
+#include "material/random_groups.h"
+
+namespace rivek {
+
+SingleCharacters::SingleCharacters(std::string_view pool)
+    : id_{std::string(kSingleCharactersKind), std::string(pool.substr(0, kMaxPoolEntries))} {}
+
+std::string SingleCharacters::Next(RandomSource& random, const DrawRequest& request) {
+    const std::string_view pool = id_.Choice.empty() ? request.Pool.substr(0, kMaxPoolEntries) : id_.Choice;
+    // A group of one, drawn as random groups draw each of their characters,
+    // so that a seed gives the same characters as groups of one.
+    if (request.Weak == nullptr) return DrawGroup(pool, random, 1);
+    const std::span<const unsigned char> entries(reinterpret_cast<const unsigned char*>(pool.data()), pool.size());
+    const WeightedDraw weights(WeakCharacterWeights(entries, *request.Weak));
+    return DrawWeightedGroup(pool, weights, random, 1);
+}
+
+MaterialKind SingleCharactersKind() {
+    return {std::string(kSingleCharactersKind), "Single Characters",
+            [](std::string_view choice, std::string_view, MaterialProblem& problem) -> std::unique_ptr<Material> {
+                if (choice.size() > kMaxPoolEntries) {
+                    problem = MaterialProblem::BadChoice;
+                    return nullptr;
+                }
+                return std::make_unique<SingleCharacters>(choice);
+            }};
+}
+
+}  // namespace rivek

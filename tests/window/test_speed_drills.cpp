@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The drills of recognition speed through the real window on Qt's
+// offscreen platform: Single Characters (Practice > Material), answered by
+// the key itself and paced by the window; Adaptive Speed moving the speed
+// field, the history keeping each trial's speed and the Speed tab the
+// speed each session reached. Screenshots go to RIVEK_SCREENSHOT_DIR,
+// light and dark.
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPalette>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/monotonic_clock.h"
+#include "practice_test.h"
+#include "window/material_menu.h"
+#include "window/statistics_window.h"
+
+namespace rivek {
+namespace {
+
+using testing::CountingSound;
+using testing::PracticeRig;
+using testing::TempWorkingDir;
+
+QPalette DarkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::AlternateBase, QColor(50, 50, 54));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(55, 55, 58));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    return dark;
+}
+
+void SaveShot(QWidget& widget, const QString& name) {
+    const QString folder = QStringLiteral(RIVEK_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
+}
+
+
+
+// A sound service whose group began to sound a second before it is asked,
+// so that every character has ended by the time its key comes.
+class HeardSound : public CountingSound {
+public:
+    std::optional<std::int64_t> HeardFromUs() const override { return MonotonicMicroseconds() - 1'000'000; }
+};
+
+class SpeedDrillTest : public ::testing::Test {
+protected:
+    TempWorkingDir dir_{"rivek-speed"};
+    MemoryHistoryStore memory_;
+    HeardSound sound_;
+};
+
+// Single Characters: chosen in Practice > Material, Enter starts; the key
+// that types the character answers it at once and is timed; the next
+// character comes by itself after the pause; one not answered within the
+// limit after its sound counts as missed. The running median stands in the
+// score panel and goes with the material; the designed labels keep their
+// texts.
+TEST_F(SpeedDrillTest, SingleCharactersAreAnsweredByTheKeyAndPaceThemselves) {
+    TempWorkingDir::WriteFile(kCharSetFileName, "E");
+    PracticeRig rig(memory_, sound_);
+    auto* median = rig.Find<QLabel>("RecognitionMedian");
+    ASSERT_NE(median, nullptr);
+    EXPECT_FALSE(median->isVisible());
+    const QString designed[] = {rig.Label("StaticText4"), rig.Label("StaticText5"), rig.Label("StaticText6")};
+
+    QAction* kind = rig.Practice().Material().KindItem("single");
+    ASSERT_NE(kind, nullptr);
+    kind->trigger();
+    rig.Practice().Material().WaitUntilMade();
+    EXPECT_TRUE(median->isVisible());
+    EXPECT_EQ(median->text(), QStringLiteral("median\n–"));
+    // The pace as the menu sets it.
+    rig.Find<QAction>("Pause0")->trigger();
+    EXPECT_EQ(rig.Controller().CurrentPreferences().singleCharacterPauseMs, 0);
+    EXPECT_TRUE(rig.Find<QAction>("Pause0")->isChecked());
+
+    rig.Enter();
+    EXPECT_EQ(rig.Controller().SentText(), "E");
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        rig.Key(Qt::Key_E);  // answers, with no Enter
+        EXPECT_EQ(rig.Controller().Counters().TrialNo, k + 1);
+        EXPECT_EQ(rig.Controller().LastRecognition().size(), 1u);
+        // The next character after the pause, by itself.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Controller().AwaitingAnswer(); }, 2000));
+        EXPECT_EQ(rig.Edit()->text(), QString());
+    }
+    EXPECT_EQ(rig.Controller().Counters().WrongTotal + rig.Controller().Counters().MissingTotal, 0);
+    EXPECT_TRUE(median->text().endsWith(QStringLiteral(" ms"))) << median->text().toStdString();
+    ASSERT_EQ(memory_.Trials().size(), 3u);
+    EXPECT_EQ(memory_.Trials().back().Material, "single:");
+    EXPECT_EQ(memory_.Trials().back().Recognition.size(), 1u);
+    // The median of the three: the middle one.
+    std::vector<std::int32_t> times;
+    for (const TrialRecord& trial : memory_.Trials()) times.push_back(trial.Recognition.front().RecognitionMs);
+    std::sort(times.begin(), times.end());
+    EXPECT_EQ(median->text(), QStringLiteral("median\n%1 ms").arg(times[1]));
+
+    // A wrong key is scored wrong at once.
+    rig.Key(Qt::Key_T);
+    EXPECT_EQ(rig.Controller().Counters().WrongTotal, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Controller().AwaitingAnswer(); }, 2000));
+
+    // A limit of one second after the sound: not answered, missed.
+    rig.Find<QAction>("Limit1000")->trigger();
+    EXPECT_EQ(rig.Controller().CurrentPreferences().singleCharacterLimitMs, 1000);
+    rig.Key(Qt::Key_E);  // this one, armed before the limit, is answered
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Controller().AwaitingAnswer(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Controller().Counters().MissingTotal == 1; }, 5000));
+    EXPECT_EQ(memory_.Trials().back().Outcomes.front().Result, CharResult::Missing);
+    EXPECT_TRUE(memory_.Trials().back().Recognition.empty());
+
+    // Reset: the median starts again, the designed labels read as at the
+    // start, and no character comes by itself.
+    rig.Find<QPushButton>("Button1")->click();
+    EXPECT_EQ(median->text(), QStringLiteral("median\n–"));
+    EXPECT_EQ(rig.Label("StaticText4"), designed[0]);
+    EXPECT_EQ(rig.Label("StaticText5"), designed[1]);
+    EXPECT_EQ(rig.Label("StaticText6"), designed[2]);
+    QTest::qWait(1200);
+    EXPECT_FALSE(rig.Controller().AwaitingAnswer());
+
+    // Back to random groups: the median goes, keys answer nothing.
+    rig.Practice().Material().KindItem("groups")->trigger();
+    rig.Practice().Material().WaitUntilMade();
+    EXPECT_FALSE(median->isVisible());
+    rig.Enter();
+    const std::int32_t trials = rig.Controller().Counters().TrialNo;
+    rig.Key(Qt::Key_E);
+    EXPECT_EQ(rig.Controller().Counters().TrialNo, trials);
+    EXPECT_FALSE(rig.Edit()->text().isEmpty());
+}
+
+// The drill as a learner sees it, started on a light and on a dark
+// desktop: a character answered wrong, the correction, the median.
+TEST_F(SpeedDrillTest, SingleCharactersScreenshots) {
+    TempWorkingDir::WriteFile(kCharSetFileName, "EK");
+    const QPalette light = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        if (dark) QApplication::setPalette(DarkPalette());
+        MemoryHistoryStore memory;
+        PracticeRig rig(memory, sound_);
+        rig.Practice().Material().KindItem("single")->trigger();
+        rig.Practice().Material().WaitUntilMade();
+        rig.Find<QAction>("Pause2000")->trigger();
+        rig.Enter();
+        rig.Key(rig.Controller().SentText() == "E" ? Qt::Key_E : Qt::Key_K);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Controller().AwaitingAnswer(); }, 3000));
+        rig.Key(rig.Controller().SentText() == "E" ? Qt::Key_K : Qt::Key_E);  // wrong
+        SaveShot(rig.Form(), dark ? QStringLiteral("single-characters-dark") : QStringLiteral("single-characters-light"));
+        QApplication::setPalette(light);
+    }
+}
+
+// Adaptive Speed: off as it comes; switched on, each answer without error
+// moves the speed field a step up and each with an error a step down,
+// within 30 to 300; each trial is recorded at the speed it was sent at,
+// and the Speed tab shows the speed each session reached.
+TEST_F(SpeedDrillTest, AdaptiveSpeedMovesTheFieldWithinItsRange) {
+    TempWorkingDir::WriteFile(kCharSetFileName, "E");
+    PracticeRig rig(memory_, sound_);
+    TForm1& form = rig.Form();
+    form.SetSpinValue(Setting::GroupLength, 1);
+    const auto speed = [&form] { return form.SpinValue(Setting::Speed); };
+    QAction* on = rig.Find<QAction>("AdaptSpeed1");
+    ASSERT_NE(on, nullptr);
+    EXPECT_FALSE(on->isChecked());
+    EXPECT_TRUE(rig.Find<QAction>("AdaptiveStep10")->isChecked());
+
+    rig.Enter();
+    rig.Answer("E");  // off: the speed stays
+    EXPECT_EQ(speed(), 100);
+
+    on->trigger();
+    EXPECT_TRUE(rig.Controller().CurrentPreferences().adaptiveSpeed);
+    struct Step {
+        const char* name;
+        std::int32_t fieldBefore;  // set by hand first; 0: as it stands
+        const char* answer;
+        std::int32_t fieldAfter;
+    };
+    const Step steps[] = {
+        {"right: one step up", 0, "E", 110},
+        {"right again", 0, "E", 120},
+        {"wrong: one step down", 0, "T", 110},
+        {"missing counts as an error", 0, "", 100},
+        {"at the top it stays", 295, "E", 300},
+        {"and stays there", 0, "E", 300},
+        {"at the bottom it stays", 35, "", 30},
+        {"and stays there", 0, "T", 30},
+    };
+    std::vector<std::int32_t> sentAt;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.fieldBefore > 0) form.SetSpinValue(Setting::Speed, step.fieldBefore);
+        rig.Answer(step.answer);
+        sentAt.push_back(memory_.Trials().back().SpeedCpm);
+        EXPECT_EQ(speed(), step.fieldAfter);
+    }
+    // Each trial recorded at the speed it was sent at: the one the field
+    // showed when its group went (a speed typed in applies from the next).
+    EXPECT_EQ(sentAt, (std::vector<std::int32_t>{100, 110, 120, 110, 100, 300, 300, 30}));
+
+    // Another step.
+    rig.Find<QAction>("AdaptiveStep30")->trigger();
+    EXPECT_EQ(rig.Controller().CurrentPreferences().adaptiveStepCpm, 30);
+    rig.Answer("E");
+    EXPECT_EQ(speed(), 60);
+
+    // The Speed tab: this session's 10 trials from 100 to 30, the highest
+    // speed answered without error 300.
+    rig.Practice().Statistics1Click();
+    StatisticsWindow& statistics = *rig.Practice().Statistics();
+    QTest::qWait(1);
+    statistics.WaitUntilShown();
+    auto* tabs = statistics.findChild<QTabWidget*>("Views");
+    tabs->setCurrentWidget(statistics.findChild<QWidget*>("SpeedPage"));
+    auto* sessions = statistics.findChild<QTableWidget*>("SessionSpeedTable");
+    ASSERT_NE(sessions, nullptr);
+    ASSERT_EQ(sessions->rowCount(), 1);
+    EXPECT_EQ(sessions->item(0, 1)->text(), QStringLiteral("10"));
+    EXPECT_EQ(sessions->item(0, 2)->text(), QStringLiteral("100"));
+    EXPECT_EQ(sessions->item(0, 3)->text(), QStringLiteral("300"));
+    EXPECT_EQ(sessions->item(0, 4)->text(), QStringLiteral("30"));
+    statistics.resize(860, 860);
+    QTest::qWait(50);  // the charts laid out at the new size
+    SaveShot(statistics, QStringLiteral("statistics-session-speeds-light"));
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(DarkPalette());
+    statistics.setPalette(DarkPalette());
+    for (QChartView* chart : statistics.findChildren<QChartView*>()) chart->chart()->setTheme(QChart::ChartThemeDark);
+    QTest::qWait(20);
+    SaveShot(statistics, QStringLiteral("statistics-session-speeds-dark"));
+    statistics.setPalette(light);
+    QApplication::setPalette(light);
+
+    // Off again: the field stays where it is.
+    on->trigger();
+    rig.Answer("T");
+    EXPECT_EQ(speed(), 60);
+}
+
+}  // namespace
+}  // namespace rivek
