@@ -78,10 +78,9 @@ SpeedPage::SpeedPage(QWidget* parent) : QWidget(parent) {
         {tr("Session"), tr("Groups"), tr("Start"), tr("Best without error"), tr("End")});
     sessions_->setToolTip(tr("The speed of each of the latest sessions in characters a minute (PARIS): at its start, the "
                              "highest answered without error, and at its end"));
-    sessions_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sessions_->setSelectionMode(QAbstractItemView::NoSelection);
-    sessions_->setFocusPolicy(Qt::NoFocus);
-    sessions_->verticalHeader()->setVisible(false);
+    MakeReadableTable(*sessions_);
+    sessions_->setAccessibleName(tr("Speed of the latest sessions"));
+    sessions_->setAccessibleDescription(sessions_->toolTip());
     lower->addWidget(sessions_);
     lower->setSizes({350, 380});
     rows->addWidget(lower);

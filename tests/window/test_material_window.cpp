@@ -104,6 +104,8 @@ TEST_F(MaterialWindowTest, MenusListTheKindsAndTheLengthsWithTheDefaultsTicked) 
         if (!kind.Options.empty()) titles << QString::fromStdString(kind.OptionsTitle);
     }
     titles << "Extended Signs: / = + - \" : ; @ ! and Prosigns" << "International Brackets: ( -.--. and ) -.--.-";
+    // Then the pace of Single Characters.
+    titles << QStringLiteral("Single Characters Pace (&A)");
     EXPECT_EQ(ItemTexts(*material).join('|'), titles.join('|'));
     EXPECT_EQ(ItemTexts(*rig.Find<QMenu>("MaterialOptions_words")).join('|'),
               "Top 100 Words|Top 500 Words|Top 1000 Words|Abbreviations and Q-Codes");
@@ -129,12 +131,13 @@ TEST_F(MaterialWindowTest, MenusListTheKindsAndTheLengthsWithTheDefaultsTicked) 
     EXPECT_EQ(rig.Label("StaticText3"), "Characters");
     EXPECT_EQ(rig.Controller().CurrentPreferences(), Preferences{});
 
-    // Material and Session Length follow Character Set in the menu.
+    // Material and Session Length follow Character Set in the menu;
+    // Adaptive Speed comes after Practise Weak Characters.
     QStringList order;
     for (QAction* action : rig.Find<QMenu>("Practice1")->actions()) {
         if (action->menu()) order << action->menu()->objectName();
     }
-    EXPECT_EQ(order, (QStringList{"CharacterSet1", "Material1", "SessionLength1"}));
+    EXPECT_EQ(order, (QStringList{"CharacterSet1", "Material1", "SessionLength1", "AdaptiveSpeed1"}));
 }
 
 // Another material is sent from the next group on, named in the title bar,
