@@ -84,6 +84,10 @@ struct Preferences {
     // off; the step [PARIS chars/min] 1..100, 10 by default.
     bool adaptiveSpeed = false;
     std::int32_t adaptiveStepCpm = 10;
+    // Practice > Practise My Confusions: random groups mix in the pairs of
+    // characters the learner confuses most (history/confusion_pairs.h).
+    // Default off.
+    bool confusions = false;
     // Signs beyond the design's table (morse/signs.h), from the next group
     // on, and in the character-set file's filter from its next reading:
     // / = + - " : ; @ ! and the prosigns AR SK BT KN BK SN. Default off.

@@ -171,6 +171,7 @@ void TrialController::SendGroup() {
     request.Lesson = lesson_;
     request.Codes = &codeTable_;
     request.Pool = PoolEntries(pool_);
+    if (preferences_.confusions) request.Confusions = &confusionPairs_;
     sentText_ = material_->Next(random_, request);
     if (!session_.Started()) session_.Start(sessionClock_());
     const std::int32_t pitchHz = FieldValue(window_, Setting::Frequency);
@@ -385,6 +386,22 @@ void TrialController::ReadRecentErrors() {
         return;
     }
     for (const TrialRecord& trial : history_->LatestTrials(kRecentTrialsRead)) recent_.Add(trial.Outcomes);
+}
+
+void TrialController::SetConfusionPairs(std::vector<ConfusionPair> pairs) {
+    const auto sounds = [this](const std::string& c) {
+        return c.size() == 1 && codeTable_[static_cast<unsigned char>(c[0])] != 0;
+    };
+    confusionPairs_.clear();
+    for (ConfusionPair& pair : pairs) {
+        const bool first = sounds(pair.First);
+        const bool second = sounds(pair.Second);
+        if (!first && !second) continue;
+        // One that cannot sound leaves the other to stand for the pair.
+        if (!first) pair.First = pair.Second;
+        if (!second) pair.Second = pair.First;
+        confusionPairs_.push_back(std::move(pair));
+    }
 }
 
 void TrialController::AskRecentTrialsWith(RecentTrialsRequest ask) { askRecent_ = std::move(ask); }

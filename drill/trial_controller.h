@@ -160,6 +160,13 @@ public:
     // count too, each once. Without a request open it changes nothing.
     void TakeRecentTrials(const std::vector<TrialRecord>& latest);
     const Preferences& CurrentPreferences() const { return preferences_; }
+    // Practise My Confusions: the pairs the window read from the history,
+    // which random groups mix in from the next group on while
+    // Preferences::confusions is on. A character the code table cannot
+    // sound (a kanji typed, a sign switched off) is left out of its pair; a
+    // pair left with neither goes.
+    void SetConfusionPairs(std::vector<ConfusionPair> pairs);
+    const std::vector<ConfusionPair>& ConfusionPairs() const { return confusionPairs_; }
 
     // Sessions with an end (Preferences::session). The session starts with
     // its first group; the answer that ends it (its last group's, or the
@@ -283,6 +290,7 @@ private:
     std::function<void()> step_;
     bool abbreviated_ = false;  // the numerals the table holds now
     RecentErrors recent_;
+    std::vector<ConfusionPair> confusionPairs_;
     SessionTally session_;
     bool sessionEnded_ = false;
     std::function<void()> sessionOver_;

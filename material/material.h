@@ -13,6 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "history/confusion_pairs.h"
 #include "history/material_id.h"
 #include "history/weak_characters.h"
 #include "morse/code_table.h"
@@ -45,6 +48,10 @@ struct DrawRequest {
     // Single Characters does. Random groups draw from their own pool and
     // pass it over.
     std::string_view Pool;
+    // Practise My Confusions: when set and not empty, random groups mix the
+    // characters of these pairs into their draw (DrawConfusionGroup); other
+    // kinds pass them over. Null is the plain draw.
+    const std::vector<ConfusionPair>* Confusions = nullptr;
 };
 
 // One material being practised. A material is used by one thread at a

@@ -18,9 +18,14 @@ std::span<const unsigned char> Entries(std::string_view pool) {
 RandomGroups::RandomGroups(std::string_view pool) : id_(RandomGroupsId(pool.substr(0, kMaxPoolEntries))) {}
 
 std::string RandomGroups::Next(RandomSource& random, const DrawRequest& request) {
-    if (request.Weak == nullptr) return DrawGroup(Pool(), random, request.Count);
+    const bool confusions = request.Confusions != nullptr && !request.Confusions->empty();
+    if (request.Weak == nullptr) {
+        return confusions ? DrawConfusionGroup(Pool(), nullptr, *request.Confusions, random, request.Count)
+                          : DrawGroup(Pool(), random, request.Count);
+    }
     const WeightedDraw weights(WeakCharacterWeights(Entries(Pool()), *request.Weak));
-    return DrawWeightedGroup(Pool(), weights, random, request.Count);
+    return confusions ? DrawConfusionGroup(Pool(), &weights, *request.Confusions, random, request.Count)
+                      : DrawWeightedGroup(Pool(), weights, random, request.Count);
 }
 
 MaterialKind RandomGroupsKind() {
@@ -58,6 +63,28 @@ std::string DrawWeightedGroup(std::string_view pool, const WeightedDraw& weights
             // Weights made for another pool never reach past this one.
             const std::int32_t k = std::min(weights.Draw(random), entries - 1);
             group.push_back(pool[static_cast<std::size_t>(k)]);
+        }
+    }
+    UpperCaseInPlace(group);
+    return group;
+}
+
+std::string DrawConfusionGroup(std::string_view pool, const WeightedDraw* weights,
+                               const std::vector<ConfusionPair>& pairs, RandomSource& random, std::int32_t length) {
+    if (pairs.empty()) {
+        return weights != nullptr ? DrawWeightedGroup(pool, *weights, random, length) : DrawGroup(pool, random, length);
+    }
+    std::string group;
+    const auto entries = static_cast<std::int32_t>(pool.size());
+    const auto pairCount = static_cast<std::int32_t>(pairs.size());
+    for (std::int32_t i = 0; i < length; ++i) {
+        if (entries == 0 || random.Draw(3) < kConfusionShareOf3) {
+            const ConfusionPair& pair = pairs[static_cast<std::size_t>(random.Draw(pairCount))];
+            group += random.Draw(2) == 0 ? pair.First : pair.Second;
+        } else if (weights != nullptr) {
+            group.push_back(pool[static_cast<std::size_t>(std::min(weights->Draw(random), entries - 1))]);
+        } else {
+            group.push_back(pool[static_cast<std::size_t>(random.Draw(entries))]);
         }
     }
     UpperCaseInPlace(group);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "history/weak_characters.h"
 #include "material/material.h"
@@ -24,7 +25,8 @@ inline constexpr std::size_t kMaxPoolEntries = 2048;
 // Groups drawn from a pool: the pool's entries in order, code page 932,
 // repeats included (a character that stands m times is drawn m times as
 // often). Next draws a group of request.Count characters: with DrawGroup,
-// or with weights from request.Weak when it is set (DrawWeightedGroup).
+// or with weights from request.Weak when it is set (DrawWeightedGroup);
+// with request.Confusions set, mixed with their pairs (DrawConfusionGroup).
 class RandomGroups final : public Material {
 public:
     // At most kMaxPoolEntries entries; the rest is passed over.
@@ -55,5 +57,19 @@ std::string DrawGroup(std::string_view pool, RandomSource& random, std::int32_t 
 // (WeakCharacterWeights). An empty pool gives an empty group.
 std::string DrawWeightedGroup(std::string_view pool, const WeightedDraw& weights, RandomSource& random,
                               std::int32_t length);
+
+// Practise My Confusions: of every 3 characters, 2 on average come from
+// the pairs the learner confuses most.
+inline constexpr std::int32_t kConfusionShareOf3 = 2;
+
+// `length` characters (none for a length below 1), each drawn so: with
+// random.Draw(3) < kConfusionShareOf3, one of the two characters of a pair
+// of `pairs` (the pair with Draw(pairs), then the character with Draw(2));
+// otherwise the pool's entry, with `weights` (made for this pool) when
+// given, else uniformly with Draw(entries). An empty pool leaves every
+// character to the pairs; no pairs is DrawGroup or DrawWeightedGroup.
+// Then the group is upper-cased.
+std::string DrawConfusionGroup(std::string_view pool, const WeightedDraw* weights,
+                               const std::vector<ConfusionPair>& pairs, RandomSource& random, std::int32_t length);
 
 }  // namespace rivek

@@ -22,6 +22,7 @@
 #include "drill/trial_controller.h"
 #include "window/adaptive_speed_menu.h"
 #include "window/character_set_menu.h"
+#include "window/confusion_practice.h"
 #include "window/form1.h"
 #include "window/history_feed.h"
 #include "window/history_messages.h"
@@ -116,6 +117,7 @@ PracticeMenu::PracticeMenu(QMainWindow& window, TrialController& controller, His
     CharacterSet1 = Practice1->addMenu(tr("Character Set (&C)"));
     CharacterSet1->setObjectName(QStringLiteral("CharacterSet1"));
     WeakCharacters1 = Checkable(Practice1, "WeakCharacters1", tr("Practise Weak Characters (&W)"));
+    new ConfusionPractice(*Practice1, nullptr, controller_, history_, changePreferences_);
     new AdaptiveSpeedMenu(*Practice1, nullptr, controller_, changePreferences_);
     Practice1->addSeparator();
     RecordHistory1 = Checkable(Practice1, "RecordHistory1", tr("Record History (&R)"));

@@ -73,6 +73,7 @@ constexpr Key kSingleCharacterPause{"Practice", "SingleCharacterPauseMs"};
 constexpr Key kSingleCharacterLimit{"Practice", "SingleCharacterLimitMs"};
 constexpr Key kAdaptiveSpeed{"Practice", "AdaptiveSpeed"};
 constexpr Key kAdaptiveStep{"Practice", "AdaptiveStepCpm"};
+constexpr Key kConfusions{"Practice", "PractiseConfusions"};
 // The places of Rivek's other windows, each under its own name.
 constexpr std::string_view kWindowsSection = "Windows";
 
@@ -321,6 +322,7 @@ Preferences PreferencesStore::Load() const {
     loaded.singleCharacterLimitMs = NumberAt(lines, kSingleCharacterLimit, defaults.singleCharacterLimitMs);
     loaded.adaptiveSpeed = SwitchAt(lines, kAdaptiveSpeed, defaults.adaptiveSpeed);
     loaded.adaptiveStepCpm = NumberAt(lines, kAdaptiveStep, defaults.adaptiveStepCpm);
+    loaded.confusions = SwitchAt(lines, kConfusions, defaults.confusions);
     return LimitedToRanges(loaded);
 }
 
@@ -376,6 +378,7 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) con
     keep(kSingleCharacterLimit, number(preferences.singleCharacterLimitMs), number(defaults.singleCharacterLimitMs));
     keep(kAdaptiveSpeed, yesNo(preferences.adaptiveSpeed), yesNo(defaults.adaptiveSpeed));
     keep(kAdaptiveStep, number(preferences.adaptiveStepCpm), number(defaults.adaptiveStepCpm));
+    keep(kConfusions, yesNo(preferences.confusions), yesNo(defaults.confusions));
     return SaveValues(path_, values, kMaterialChoices);
 }
 

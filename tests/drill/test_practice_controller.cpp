@@ -644,6 +644,30 @@ TEST_F(PracticeControllerTest, TimesEachCharacterFromItsKeyPress) {
     EXPECT_EQ(Recorded().size(), kept);
 }
 
+// Practise My Confusions: the pairs keep to what the code table sounds;
+// while the switch is on, the groups mix them in; off, the groups are the
+// plain draw's.
+TEST_F(PracticeControllerTest, ConfusionPairsKeepToTheCodeTableAndAreMixedInWhenOn) {
+    Start("ABC", "12");
+    const std::string kanji = "\x8A\xBF";
+    controller_.SetConfusionPairs({{"K", "R", 9}, {"K", kanji, 4}, {kanji, "\x8A\xC0", 2}, {"/", "X", 1}});
+    EXPECT_EQ(controller_.ConfusionPairs(),
+              (std::vector<ConfusionPair>{{"K", "R", 9}, {"K", "K", 4}, {"X", "X", 1}}));  // "/" waits for the signs
+    const auto paired = [&] {
+        int count = 0;
+        for (int k = 0; k < 20; ++k) {
+            Enter();
+            for (const char c : controller_.SentText()) count += c == 'K' || c == 'R' || c == 'X';
+        }
+        return count;
+    };
+    EXPECT_EQ(paired(), 0);
+    Preferences preferences = controller_.CurrentPreferences();
+    preferences.confusions = true;
+    controller_.SetPreferences(preferences);
+    EXPECT_GT(paired(), 100);  // about 160 of 240
+}
+
 // Single Characters: the key that puts a character into the field scores
 // it at once, as one character of one trial, and pauses; a key typed while
 // the correction shows waits for the next character, which the next Enter

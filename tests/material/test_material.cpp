@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,56 @@ TEST(RandomGroupsTest, WeakCharactersAreDrawnMoreOften) {
     request.Weak = nullptr;
     const std::string plain = groups.Next(random, request);
     EXPECT_NEAR(static_cast<double>(std::count(plain.begin(), plain.end(), 'A')) / 10'000, 0.5, 0.02);
+}
+
+// Practise My Confusions: about 2 of 3 characters come from the pairs,
+// each of a pair's two alike; the rest from the pool, with its weights
+// when Practise Weak Characters is on; an empty pool leaves all to the
+// pairs; an empty list of pairs is the plain draw, draw for draw.
+TEST(RandomGroupsTest, ConfusionPairsAreMixedIntoTheGroups) {
+    const std::vector<ConfusionPair> pairs{{"K", "R", 9}, {"5", "H", 4}};
+    struct Row {
+        const char* name;
+        std::string pool;
+        bool weak;
+        double fromPairs;  // the share of characters from the pairs
+    };
+    const Row rows[] = {
+        {"mixed with the pool", "ABC", false, 2.0 / 3},
+        {"mixed with the weighted pool", "ABC", true, 2.0 / 3},
+        {"no pool: all from the pairs", "", false, 1.0},
+    };
+    RecentErrors recent;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RandomGroups groups(row.pool);
+        RandomSource random(17);
+        DrawRequest request;
+        request.Count = 30'000;
+        request.Confusions = &pairs;
+        if (row.weak) request.Weak = &recent;
+        const std::string drawn = groups.Next(random, request);
+        ASSERT_EQ(drawn.size(), 30'000u);
+        std::map<char, int> seen;
+        for (const char c : drawn) ++seen[c];
+        const int paired = seen['K'] + seen['R'] + seen['5'] + seen['H'];
+        EXPECT_NEAR(paired / 30'000.0, row.fromPairs, 0.015);
+        // A pair drawn alike, and each of its two alike.
+        EXPECT_NEAR(static_cast<double>(seen['K']) / paired, 0.25, 0.015);
+        EXPECT_NEAR(static_cast<double>(seen['H']) / paired, 0.25, 0.015);
+        EXPECT_EQ(paired + seen['A'] + seen['B'] + seen['C'], 30'000);
+    }
+
+    const std::vector<ConfusionPair> none;
+    RandomGroups groups("ABC");
+    RandomSource a(3);
+    RandomSource b(3);
+    DrawRequest request;
+    request.Count = 50;
+    DrawRequest withNone = request;
+    withNone.Confusions = &none;
+    EXPECT_EQ(groups.Next(a, withNone), groups.Next(b, request));
+    EXPECT_EQ(a.Draw(1'000'000), b.Draw(1'000'000));
 }
 
 }  // namespace

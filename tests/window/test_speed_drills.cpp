@@ -3,14 +3,16 @@
 // offscreen platform: Single Characters (Practice > Material), answered by
 // the key itself and paced by the window; Adaptive Speed moving the speed
 // field, the history keeping each trial's speed and the Speed tab the
-// speed each session reached. Screenshots go to RIVEK_SCREENSHOT_DIR,
-// light and dark.
+// speed each session reached; Practise My Confusions, disabled with its
+// reason until the history holds a confusion. Screenshots go to
+// RIVEK_SCREENSHOT_DIR, light and dark.
 #include <QAction>
 #include <QChart>
 #include <QChartView>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPalette>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -19,10 +21,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/monotonic_clock.h"
 #include "practice_test.h"
+#include "fakes/history_samples.h"
+#include "window/confusion_practice.h"
 #include "window/material_menu.h"
 #include "window/statistics_window.h"
 
@@ -257,6 +262,69 @@ TEST_F(SpeedDrillTest, AdaptiveSpeedMovesTheFieldWithinItsRange) {
     on->trigger();
     rig.Answer("T");
     EXPECT_EQ(speed(), 60);
+}
+
+// Practise My Confusions: disabled, saying why, while the history is empty
+// or holds no confusion; then it names the pairs it practises, and
+// switched on, the groups mix them in. The Practice menu drawn with it.
+TEST_F(SpeedDrillTest, PractiseMyConfusionsSaysWhyItIsDisabled) {
+    TempWorkingDir::WriteFile(kCharSetFileName, "ABCDEFG");
+    PracticeRig rig(memory_, sound_);
+    auto* practice = rig.Find<QMenu>("Practice1");
+    QAction* item = rig.Find<QAction>("PractiseConfusions1");
+    ASSERT_NE(item, nullptr);
+    const auto reread = [&] {
+        emit practice->aboutToShow();
+        QTest::qWait(1);
+        practice->findChild<ConfusionPractice*>()->WaitUntilRead();
+    };
+    reread();
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_TRUE(item->toolTip().contains("history is empty")) << item->toolTip().toStdString();
+
+    memory_.Record(testing::ScoredRecord("KMR", "KMR"));
+    reread();
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_TRUE(item->toolTip().contains("no confusions yet")) << item->toolTip().toStdString();
+
+    memory_.Record(testing::ScoredRecord("KMR", "RMR"));
+    memory_.Record(testing::ScoredRecord("KSU", "RHV"));
+    memory_.Record(testing::ScoredRecord("R", "K"));
+    reread();
+    ASSERT_TRUE(item->isEnabled());
+    EXPECT_TRUE(item->toolTip().contains("K/R, H/S, U/V")) << item->toolTip().toStdString();
+
+    item->trigger();
+    EXPECT_TRUE(rig.Controller().CurrentPreferences().confusions);
+    reread();
+    ASSERT_EQ(rig.Controller().ConfusionPairs().size(), 3u);
+    int paired = 0;
+    int sent = 0;
+    rig.Enter();
+    for (int k = 0; k < 30; ++k) {
+        for (const char c : rig.Controller().SentText()) {
+            paired += std::string_view("KRHSUV").find(c) != std::string_view::npos;
+            ++sent;
+        }
+        rig.Answer("X");
+    }
+    EXPECT_NEAR(static_cast<double>(paired) / sent, 2.0 / 3, 0.12);
+
+    // The menu with its new items, light and dark.
+    const QPalette light = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        if (dark) QApplication::setPalette(DarkPalette());
+        practice->popup(rig.Form().mapToGlobal(QPoint(60, 20)));
+        QTest::qWait(50);
+        SaveShot(*practice, dark ? QStringLiteral("practice-menu-dark") : QStringLiteral("practice-menu-light"));
+        practice->hide();
+    }
+    QApplication::setPalette(light);
+
+    // Switched off: the plain draw.
+    item->trigger();
+    EXPECT_FALSE(rig.Controller().CurrentPreferences().confusions);
 }
 
 }  // namespace
