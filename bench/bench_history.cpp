@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The history: recording one trial as the window will (the caller's time
 // only; the store's thread writes meanwhile), and the statistics window's
-// queries together over a history of 1,000,000 trials, which is generated
+// queries together, and the Speed tab's, over a history of 1,000,000
+// trials with their recognition times, which is generated
 // first through the same store into a temporary folder. The file's size is
 // printed and reported as a counter.
 //
@@ -120,6 +121,26 @@ void BM_StatisticsWindowQueries(benchmark::State& state) {
     state.counters["file_MB"] = static_cast<double>(HistoryBytes(history.file)) / 1e6;
 }
 BENCHMARK(BM_StatisticsWindowQueries)->Arg(0)->Arg(1)->ArgName("pool_filter")->Unit(benchmark::kMillisecond);
+
+// The Speed tab's query under the same filters: each character's median
+// recognition time, the days', the copy-behind and the latest sessions'
+// speeds, over a history whose every character typed right was timed.
+void BM_SpeedQuery(benchmark::State& state) {
+    const BigHistory& history = Generated();
+    SqliteHistoryStore store(history.file);
+    StatisticsFilter filter;
+    if (state.range(0) == 1) filter.Material = history.lesson;
+    std::int64_t timed = 0;
+    for (auto _ : state) {
+        const SpeedSummary speed = store.Speed(filter);
+        timed = speed.Timed;
+        benchmark::DoNotOptimize(speed.Characters.data());
+    }
+    if (timed == 0) state.SkipWithError("no character timed");
+    state.counters["trials"] = static_cast<double>(historyTrials);
+    state.counters["file_MB"] = static_cast<double>(HistoryBytes(history.file)) / 1e6;
+}
+BENCHMARK(BM_SpeedQuery)->Arg(0)->Arg(1)->ArgName("pool_filter")->Unit(benchmark::kMillisecond);
 
 // Opening the file as the window starts, then the same queries.
 void BM_OpenAndQuery(benchmark::State& state) {

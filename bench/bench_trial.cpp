@@ -9,6 +9,8 @@
 // of five, the shortest image) with and without an SQLite history behind
 // the controller; the difference is what recording adds to the window's
 // thread (the record is made and handed over; the store's thread writes).
+//
+// Then one key press in the answer field, the controller's share of it.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -145,6 +147,62 @@ void BM_SmallTrial(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SmallTrial)->Arg(0)->Arg(1)->ArgName("recorded")->Unit(benchmark::kMicrosecond);
+
+// A window whose answer field is typed into: each key press adds a
+// character, and the controller reads the field and times the key.
+class TypingWindow final : public WindowPort {
+public:
+    std::int32_t SpinValue(Setting setting) const override {
+        switch (setting) {
+        case Setting::Frequency: return 800;
+        case Setting::Speed: return 100;
+        case Setting::GroupLength: return 5;
+        }
+        return 0;
+    }
+    void SetSpinValue(Setting, std::int32_t) override {}
+    void Clear() override {}
+    void AppendBold(std::string_view, Rgb) override {}
+    void SetLabelText(ScoreLabel, std::string_view) override {}
+    std::string AnswerText() const override { return answer; }
+    void SetAnswerText(std::string_view text) override { answer = std::string(text); }
+    void FocusAnswer() override {}
+    void RepaintNow() override {}
+    bool NumeralsAbbreviated() const override { return false; }
+    std::string answer;
+};
+
+// One key press in the answer field, as the window hands it over: the
+// controller reads the field and notes when each of its characters was
+// placed (the recognition times' raw data). Answers of up to 32
+// characters; the field emptied, unmeasured, before it grows longer.
+void BM_KeyPress(benchmark::State& state) {
+    const bench::ScratchFolder dir;
+    if (!dir.Made()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const bench::WorkingFolder inDir(dir.Path());
+    std::ofstream(kCharSetFileName) << "KMURES";
+    TypingWindow window;
+    QuietSound sound;
+    TrialController controller(window, sound, [] { return 1u; });
+    controller.FormCreate();
+    char key = kEnterKey;
+    controller.Edit1Keypress(key);  // a group awaits its answer
+    std::int64_t nowUs = 1'000'000;
+    for (auto _ : state) {
+        if (window.answer.size() == 32) {
+            state.PauseTiming();
+            window.answer.clear();
+            controller.AnswerChanged(nowUs);
+            state.ResumeTiming();
+        }
+        window.answer.push_back("KMURES"[window.answer.size() % 6]);
+        controller.AnswerChanged(nowUs += 150'000);
+    }
+}
+BENCHMARK(BM_KeyPress)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace rivek

@@ -22,7 +22,8 @@ inline constexpr std::string_view kKochOrder = "KMURESNAPTLWI.JZFOY,VG5Q9H38B?47
 
 // A learner's years: drills of 50 groups of 5 to 8 characters, a few
 // hundred groups a day, climbing the Koch lessons at a few speeds, about
-// one character in ten missed, mistaken or typed in excess.
+// one character in ten missed, mistaken or typed in excess; each
+// character typed right timed.
 class Learner {
 public:
     TrialRecord Next() {
@@ -56,6 +57,16 @@ public:
         trial.Sent = std::move(sent);
         trial.Answer = std::move(answer);
         trial.Replays = Pick(10) == 0 ? 1 : 0;
+        // Each character typed right is timed, as the drill times it (not
+        // a group heard again): 100 ms to 1.5 s, a few copied behind. From
+        // a generator of its own, so that the trials are otherwise the same.
+        if (trial.Replays == 0) {
+            for (std::size_t k = 0; k < trial.Outcomes.size(); ++k) {
+                if (trial.Outcomes[k].Result != CharResult::Right) continue;
+                trial.Recognition.push_back({static_cast<std::int32_t>(k), static_cast<std::int32_t>(100 + Timing(1400)),
+                                             static_cast<std::int32_t>(Timing(4) == 0 ? 1 : 0)});
+            }
+        }
         return trial;
     }
     std::int64_t Drill() const { return drill_; }
@@ -64,7 +75,11 @@ public:
 
 private:
     std::size_t Pick(std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_); }
+    std::size_t Timing(std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(timing_);
+    }
     std::mt19937 random_{2026};
+    std::mt19937 timing_{2027};
     std::int64_t count_ = 0;
     std::int64_t drill_ = 0;
     std::int32_t day_ = 19'000;
