@@ -473,6 +473,29 @@
     </message>
 </context>
 <context>
+    <name>rivek::AdaptiveSpeedMenu</name>
+    <message>
+        <source>Adaptive Speed (&amp;D)</source>
+        <translation>速度の自動調整 (&amp;D)</translation>
+    </message>
+    <message>
+        <source>Adapt the Speed to My Answers (&amp;A)</source>
+        <translation>解答に合わせて速度を調整 (&amp;A)</translation>
+    </message>
+    <message>
+        <source>After an answer without error the speed rises by the step, after one with an error it falls by it, within 30 to 300 characters a minute.</source>
+        <translation>誤りのない解答の後は速度がステップ分上がり、誤りのある解答の後はステップ分下がります（毎分 30〜300 字）。</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>ステップ</translation>
+    </message>
+    <message>
+        <source>%1 characters a minute</source>
+        <translation>毎分 %1 字</translation>
+    </message>
+</context>
+<context>
     <name>rivek::BandPage</name>
     <message>
         <source>Custom</source>
@@ -690,6 +713,29 @@ See also: man rivek, rivek-tool --help.
     <message>
         <source>the Wayland display %1 could not be reached; Rivek needs a desktop session that is running and lets this user in</source>
         <translation>Wayland ディスプレイ %1 に接続できません。Rivek には、動いていてこのユーザーが使えるデスクトップセッションが必要です</translation>
+    </message>
+</context>
+<context>
+    <name>rivek::ConfusionPractice</name>
+    <message>
+        <source>Practise My Confusions (&amp;F)</source>
+        <translation>自分の取り違えを練習 (&amp;F)</translation>
+    </message>
+    <message>
+        <source>Your history is empty. Practise a while with Record History on: then this mixes the pairs of characters you confuse most into the groups.</source>
+        <translation>履歴が空です。［履歴を記録］をオンにしてしばらく練習すると、よく取り違える文字の組をグループに混ぜられるようになります。</translation>
+    </message>
+    <message>
+        <source>Your history has no confusions yet: no character has been taken for another. Once one has, this mixes the pairs you confuse most into the groups.</source>
+        <translation>履歴にまだ取り違えがありません（別の文字と取り違えた文字がありません）。取り違えが記録されると、よく取り違える文字の組をグループに混ぜられるようになります。</translation>
+    </message>
+    <message>
+        <source>%1/%2</source>
+        <translation>%1/%2</translation>
+    </message>
+    <message>
+        <source>Mixes the pairs of characters you confuse most into the random groups: %1.</source>
+        <translation>よく取り違える文字の組をランダムなグループに混ぜます：%1。</translation>
     </message>
 </context>
 <context>
@@ -1327,6 +1373,49 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     </message>
 </context>
 <context>
+    <name>rivek::SingleCharacterPacer</name>
+    <message>
+        <source>The median time from the end of a character&apos;s sound to its key, in this drill</source>
+        <translation>この練習で、文字の音が終わってからキーを押すまでの時間の中央値</translation>
+    </message>
+    <message>
+        <source>Single Characters Pace (&amp;A)</source>
+        <translation>1 文字ずつのペース (&amp;A)</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>No Limit</source>
+        <translation>制限なし</translation>
+    </message>
+    <message>
+        <source>No Pause</source>
+        <translation>間なし</translation>
+    </message>
+    <message>
+        <source>Pause before the next character</source>
+        <translation>次の文字までの間</translation>
+    </message>
+    <message>
+        <source>Time limit after the sound</source>
+        <translation>音の後の制限時間</translation>
+    </message>
+    <message>
+        <source>median
+%1 ms</source>
+        <translation>中央値
+%1 ms</translation>
+    </message>
+    <message>
+        <source>median
+–</source>
+        <translation>中央値
+–</translation>
+    </message>
+</context>
+<context>
     <name>rivek::SpeedPage</name>
     <message>
         <source>Character</source>
@@ -1419,6 +1508,38 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>A line of the median time of each day on which characters were timed.</source>
         <translation>文字の時間を計測した日ごとの、時間の中央値の折れ線グラフ。</translation>
+    </message>
+    <message>
+        <source>Session</source>
+        <translation>セッション</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>グループ</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>始め</translation>
+    </message>
+    <message>
+        <source>Best without error</source>
+        <translation>誤りなしの最高</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>終わり</translation>
+    </message>
+    <message>
+        <source>The speed of each of the latest sessions in characters a minute (PARIS): at its start, the highest answered without error, and at its end</source>
+        <translation>最近の各セッションの速度（PARIS 方式の毎分の字数）：始め、誤りなく答えた最高、終わり</translation>
+    </message>
+    <message>
+        <source>Speed of the latest sessions</source>
+        <translation>最近のセッションの速度</translation>
+    </message>
+    <message>
+        <source>–</source>
+        <translation>–</translation>
     </message>
 </context>
 <context>
