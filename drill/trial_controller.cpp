@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
 #include "material/random_groups.h"
 #include "morse/signs.h"
+#include "tone/character_conditions.h"
 
 namespace rivek {
 namespace {
@@ -31,7 +33,33 @@ std::int32_t FieldValue(const WindowPort& window, Setting setting) {
     return RangeOf(setting).Clamp(window.SpinValue(setting));
 }
 
+// A number of dB as the history keeps it, to a tenth.
+double Tenths(double db) { return std::nearbyint(db * 10) / 10; }
+
 }  // namespace
+
+// The signal each outcome's sent character came at, drawn again from the
+// group's plan and seed as its image drew it: the conditions are one to a
+// byte of the text; a character's are those of its last byte.
+std::vector<SentSignal> TrialController::SignalsOf(const TrialRecord& trial, const GroupSent& group) {
+    const std::vector<CharacterConditions> bytes = ConditionsOfCharacters(group.plan, group.wave, group.soundSeed);
+    std::vector<SentSignal> sentSignals(trial.Outcomes.size());
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < trial.Outcomes.size(); ++i) {
+        const CharOutcome& outcome = trial.Outcomes[i];
+        if (outcome.Result == CharResult::Extra || outcome.Sent.empty()) continue;
+        // The outcomes name the sent characters in order; whatever the
+        // scoring passes over (a word's space) lies between them.
+        const std::size_t found = trial.Sent.find(outcome.Sent, at);
+        if (found == std::string::npos) continue;
+        at = found + outcome.Sent.size();
+        if (at > bytes.size() || !bytes[at - 1].sounded) continue;
+        const CharacterConditions& c = bytes[at - 1];
+        sentSignals[i].FadingDb = Tenths(c.fadingDb);
+        if (c.snrDb) sentSignals[i].SnrDb = Tenths(*c.snrDb);
+    }
+    return sentSignals;
+}
 
 TrialController::TrialController(WindowPort& window, SoundService& sound,
                                  std::function<std::uint32_t()> seedClock)
@@ -270,6 +298,8 @@ void TrialController::KeepTrial(const TrialScore& score, std::string sent, std::
     trial.Replays = group.replays;
     // Kept, like the rest, only with Record History on.
     trial.Recognition = lastRecognition_;
+    trial.Band = BandText(group.wave.band);
+    if (OnTheAir(group.wave.band)) trial.Signals = SignalsOf(trial, group);
     history_->Record(std::move(trial));
 }
 

@@ -240,6 +240,7 @@ private:
     // The trial just scored, of the group `group` describes, into the
     // weak-character counts and the history.
     void KeepTrial(const TrialScore& score, std::string sent, std::string answer, const GroupSent& group);
+    static std::vector<SentSignal> SignalsOf(const TrialRecord& trial, const GroupSent& group);
     void ReadRecentErrors();
     // Counters, labels and result box as a new drill has them.
     void BeginNewDrill();

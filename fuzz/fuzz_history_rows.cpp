@@ -81,6 +81,16 @@ void CheckSummary(const HistorySummary& s) {
         Check(std::isfinite(d.PercentRight()) && std::isfinite(d.MeanSpeedCpm()));
         if (k > 0) Check(d.Day > s.Days[k - 1].Day);
     }
+    for (std::size_t k = 0; k < s.BySnr.size(); ++k) {
+        const SnrAccuracy& b = s.BySnr[k];
+        Check(b.Sent >= 0 && b.Right >= 0 && b.Right <= b.Sent && std::isfinite(b.PercentRight()));
+        Check(b.Band == kNoNoiseBand || (b.Band >= kLowestSnrBand && b.Band <= kHighestSnrBand && b.Band % kSnrBandDb == 0));
+        if (k > 0 && s.BySnr[k - 1].Band != kNoNoiseBand) Check(b.Band > s.BySnr[k - 1].Band);
+    }
+    Check(s.BreaksInNoise.size() <= kBreaksShown);
+    for (const NoiseBreak& b : s.BreaksInNoise) {
+        Check(b.CleanRight <= b.CleanTimes && b.NoisyRight <= b.NoisyTimes && std::isfinite(b.Drop()) && b.Drop() > 0);
+    }
 }
 
 const char* const kMaterials[] = {"groups:A", "groups:KM", "groups:K\xB1"};
@@ -120,10 +130,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         character.Step();
         character.Reset();
     }
+    SqliteStatement noise(c.Db(), "INSERT OR REPLACE INTO noise_counts VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    for (int rows = in.Byte() % 8; rows > 0; --rows) {
+        noise.Bind(1, 1 + in.Byte() % 3);
+        noise.Bind(2, in.Int());
+        noise.Bind(3, in.Int());
+        noise.BindBytes(4, in.Bytes(3));
+        noise.Bind(5, in.Int());
+        noise.Bind(6, in.Int());
+        noise.Step();
+        noise.Reset();
+    }
     SqliteStatement trial(c.Db(),
                           "INSERT INTO trials (when_ms, day, drill_id, folder_id, material_id, pitch_hz, speed_cpm, "
-                          "group_length, numerals, sent, answer, outcomes, wrong, missing, replays) "
-                          "VALUES (?1, ?2, ?3, 1, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+                          "group_length, numerals, sent, answer, outcomes, wrong, missing, replays, band, signals) "
+                          "VALUES (?1, ?2, ?3, 1, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
     for (int rows = in.Byte() % 8; rows > 0; --rows) {
         trial.Bind(1, in.Int());
         trial.Bind(2, in.Int());
@@ -134,11 +155,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         trial.BindBytes(10, in.Bytes(8));
         trial.BindBytes(11, in.Bytes(24));
         for (int k = 12; k <= 14; ++k) trial.Bind(k, in.Int());
+        trial.BindBytes(15, in.Bytes(8));
+        trial.BindBytes(16, in.Bytes(16));
         trial.Step();
         trial.Reset();
     }
     day = {};
     character = {};
+    noise = {};
     trial = {};
 
     int code = SQLITE_OK;
@@ -152,6 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::int64_t after = 0;
         for (const TrialRecord& t : QueryTrialPage(c, filter, after, 100, code)) {
             Check(t.WrongCount >= 0 && t.MissingCount >= 0 && t.Replays >= 0);
+            Check(t.Signals.empty() || t.Signals.size() == t.Outcomes.size());
             Check(!TrialCsvLine(t).empty());
         }
     }

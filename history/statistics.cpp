@@ -2,6 +2,7 @@
 #include "history/statistics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -54,6 +55,18 @@ void Totals::Add(const TrialRecord& trial) {
 }
 
 double CharacterStats::PercentRight() const { return Percent(Right, Times); }
+
+std::int32_t SnrBandOf(std::optional<double> snrDb) {
+    if (!snrDb || !(*snrDb == *snrDb)) return kNoNoiseBand;
+    const double limited = std::clamp(*snrDb, double{kLowestSnrBand}, double{kHighestSnrBand});
+    return static_cast<std::int32_t>(std::floor(limited / kSnrBandDb)) * kSnrBandDb;
+}
+
+double SnrAccuracy::PercentRight() const { return Percent(Right, Sent); }
+
+double NoiseBreak::CleanPercent() const { return Percent(CleanRight, CleanTimes); }
+double NoiseBreak::NoisyPercent() const { return Percent(NoisyRight, NoisyTimes); }
+double NoiseBreak::Drop() const { return CleanPercent() - NoisyPercent(); }
 
 double DayProgress::PercentRight() const { return Percent(Right, Sent); }
 
@@ -117,9 +130,13 @@ void SummaryBuilder::Add(const TrialRecord& trial) {
     day.Day = trial.Day;
     day.Groups = 1;
     day.TopSpeedCpm = trial.SpeedCpm;
-    for (const CharOutcome& outcome : trial.Outcomes) {
+    for (std::size_t i = 0; i < trial.Outcomes.size(); ++i) {
+        const CharOutcome& outcome = trial.Outcomes[i];
         if (outcome.Result == CharResult::Extra) continue;
         AddCharacterCount(outcome.Sent, outcome.Result, outcome.Typed, 1);
+        const std::optional<double> snr =
+            i < trial.Signals.size() ? trial.Signals[i].SnrDb : std::optional<double>();
+        AddNoiseCount(outcome.Sent, SnrBandOf(snr), 1, outcome.Result == CharResult::Right ? 1 : 0);
         day.Sent += 1;
         if (outcome.Result == CharResult::Right) day.Right += 1;
     }
@@ -167,6 +184,25 @@ void SummaryBuilder::AddDay(const DayProgress& day) {
     into.TopSpeedCpm = std::max(into.TopSpeedCpm, day.TopSpeedCpm);
 }
 
+void SummaryBuilder::AddNoiseCount(const std::string& sent, std::int32_t band, std::int64_t times,
+                                   std::int64_t right) {
+    times = CountRead(times);
+    right = std::min(CountRead(right), times);
+    SnrAccuracy& accuracy = bands_[band];
+    accuracy.Band = band;
+    accuracy.Sent = AddCounts(accuracy.Sent, times);
+    accuracy.Right = AddCounts(accuracy.Right, right);
+    NoiseBreak& character = breaks_[sent];
+    character.Sent = sent;
+    if (band == kNoNoiseBand || band >= kCleanFromDb) {
+        character.CleanTimes = AddCounts(character.CleanTimes, times);
+        character.CleanRight = AddCounts(character.CleanRight, right);
+    } else if (band < kNoisyBelowDb) {
+        character.NoisyTimes = AddCounts(character.NoisyTimes, times);
+        character.NoisyRight = AddCounts(character.NoisyRight, right);
+    }
+}
+
 HistorySummary SummaryBuilder::Finish() && {
     const auto mostOftenFirst = [](const auto& a, const auto& b) {
         if (a.Times != b.Times) return a.Times > b.Times;
@@ -192,6 +228,22 @@ HistorySummary SummaryBuilder::Finish() && {
     std::sort(summary_.Characters.begin(), summary_.Characters.end(), WorstFirst);
     for (auto& [day, progress] : days_) summary_.Days.push_back(progress);
     for (auto& [kind, counts] : items_) summary_.Items.push_back({kind, counts});
+
+    if (const auto clean = bands_.find(kNoNoiseBand); clean != bands_.end()) summary_.BySnr.push_back(clean->second);
+    for (const auto& [band, accuracy] : bands_) {
+        if (band != kNoNoiseBand) summary_.BySnr.push_back(accuracy);
+    }
+    std::vector<NoiseBreak> breaks;
+    for (auto& [sent, character] : breaks_) {
+        if (character.CleanTimes >= kLeastTimesForBreak && character.NoisyTimes >= kLeastTimesForBreak &&
+            character.Drop() > 0) {
+            breaks.push_back(std::move(character));
+        }
+    }
+    std::stable_sort(breaks.begin(), breaks.end(),
+                     [](const NoiseBreak& a, const NoiseBreak& b) { return a.Drop() > b.Drop(); });
+    if (breaks.size() > kBreaksShown) breaks.resize(kBreaksShown);
+    summary_.BreaksInNoise = std::move(breaks);
     return std::move(summary_);
 }
 

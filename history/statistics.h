@@ -114,6 +114,47 @@ struct KindItems {
     friend bool operator==(const KindItems&, const KindItems&) = default;
 };
 
+// The signal-to-noise ratio a character came at, in bands 5 dB wide: band
+// b holds b <= SNR < b + 5 [dB], b a multiple of 5; everything below
+// kLowestSnrBand (a deep fade) counts in that band, everything at or above
+// kHighestSnrBand in that one. Characters sent without noise (a clean band,
+// and every trial recorded before Rivek knew the band) are kNoNoiseBand.
+inline constexpr std::int32_t kSnrBandDb = 5;
+inline constexpr std::int32_t kLowestSnrBand = -20;
+inline constexpr std::int32_t kHighestSnrBand = 30;
+inline constexpr std::int32_t kNoNoiseBand = 1000;
+std::int32_t SnrBandOf(std::optional<double> snrDb);
+
+struct SnrAccuracy {
+    std::int32_t Band = kNoNoiseBand;
+    std::int64_t Sent = 0;
+    std::int64_t Right = 0;
+
+    double PercentRight() const;  // 100 × Right / Sent
+    friend bool operator==(const SnrAccuracy&, const SnrAccuracy&) = default;
+};
+
+// A character's copy clean (sent without noise, or at +20 dB or better)
+// against noisy (below +10 dB).
+inline constexpr std::int32_t kCleanFromDb = 20;
+inline constexpr std::int32_t kNoisyBelowDb = 10;
+// Sent fewer times either way, a character's drop says too little.
+inline constexpr std::int64_t kLeastTimesForBreak = 5;
+inline constexpr std::size_t kBreaksShown = 10;
+
+struct NoiseBreak {
+    std::string Sent;
+    std::int64_t CleanTimes = 0;
+    std::int64_t CleanRight = 0;
+    std::int64_t NoisyTimes = 0;
+    std::int64_t NoisyRight = 0;
+
+    double CleanPercent() const;  // 100 × CleanRight / CleanTimes
+    double NoisyPercent() const;
+    double Drop() const;          // CleanPercent() - NoisyPercent(), in points
+    friend bool operator==(const NoiseBreak&, const NoiseBreak&) = default;
+};
+
 inline constexpr std::size_t kTakenForShown = 5;
 inline constexpr std::size_t kConfusionsShown = 20;
 
@@ -126,6 +167,14 @@ struct HistorySummary {
     // Every kind but random groups (whose group is one run of characters,
     // no items), in the order of their keys, only kinds with trials.
     std::vector<KindItems> Items;
+    // Sent characters by the SNR they came at: kNoNoiseBand first (if any),
+    // then the bands from the lowest up, only bands with characters.
+    std::vector<SnrAccuracy> BySnr;
+    // The characters whose share right falls most from clean to noisy,
+    // largest fall first (then by the bytes of the character), each sent
+    // at least kLeastTimesForBreak times both ways; only falls, at most
+    // kBreaksShown.
+    std::vector<NoiseBreak> BreaksInNoise;
     friend bool operator==(const HistorySummary&, const HistorySummary&) = default;
 };
 
@@ -153,6 +202,8 @@ public:
     // A trial of `material` (MaterialId::Text) into the whole items of its
     // kind; random groups count none. Add does this itself.
     void AddItems(const std::string& material, const std::vector<CharOutcome>& outcomes);
+    // `times` sendings of `sent` in SNR band `band`, `right` of them right.
+    void AddNoiseCount(const std::string& sent, std::int32_t band, std::int64_t times, std::int64_t right);
     Totals& ThisDrill() { return summary_.ThisDrill; }
     Totals& AllTime() { return summary_.AllTime; }
 
@@ -164,6 +215,8 @@ private:
     std::map<std::string, std::map<std::string, std::int64_t>> takenFor_;
     std::map<std::int32_t, DayProgress> days_;
     std::map<std::string, ItemCounts> items_;
+    std::map<std::int32_t, SnrAccuracy> bands_;
+    std::map<std::string, NoiseBreak> breaks_;
 };
 
 // One drill's totals, for setting a session beside the earlier ones.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,15 @@ namespace rivek {
 enum class NumeralForm : std::uint8_t {
     Standard = 0,     // digits in their full codes
     Abbreviated = 1,  // the abbreviated-numerals box ticked
+};
+
+// The signal a sent character came at, on the air (tone/character_conditions.h),
+// in tenths of a dB.
+struct SentSignal {
+    std::optional<double> SnrDb;  // [dB] its signal-to-noise ratio; none without noise
+    double FadingDb = 0;          // [dB] its fading level; 0 without fading
+
+    friend bool operator==(const SentSignal&, const SentSignal&) = default;
 };
 
 struct TrialRecord {
@@ -39,6 +49,12 @@ struct TrialRecord {
     // its index in Outcomes (checking/recognition.h); empty when the trial
     // was not timed.
     std::vector<CharacterRecognition> Recognition;
+    // The band's conditions the group was sent under, as BandText gives
+    // them (tone/band_conditions.h); empty on a clean band.
+    std::string Band;
+    // With something of the band on the air: one for each of Outcomes, in
+    // order (an Extra's says nothing); otherwise empty.
+    std::vector<SentSignal> Signals;
 
     friend bool operator==(const TrialRecord&, const TrialRecord&) = default;
 };

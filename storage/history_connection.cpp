@@ -76,15 +76,17 @@ int HistoryConnection::PrepareWrites() {
     // A file left before version 3 keeps its trials' material in its pools
     // (PoolTextOf).
     const bool pools = version_ < 3;
-    // A file left before version 4 keeps no recognition times.
+    // A file left before version 4 keeps no recognition times, one before
+    // version 5 nothing of the band.
     const bool timed = version_ >= kRecognitionVersion;
+    const bool band = version_ >= kBandVersion;
     insertTrial_ = SqliteStatement(
         db_, std::string("INSERT INTO trials (when_ms, day, drill_id, folder_id, ") +
                  (pools ? "pool_id" : "material_id") +
                  ", pitch_hz, speed_cpm, group_length, numerals, sent, answer, outcomes, wrong, missing, replays" +
-                 (timed ? ", recognition" : "") +
+                 (timed ? ", recognition" : "") + (band ? ", band, signals" : "") +
                  ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15" +
-                 (timed ? ", ?16)" : ")"));
+                 (timed ? ", ?16" : "") + (band ? ", ?17, ?18" : "") + ")");
     insertMaterial_ = SqliteStatement(db_, pools ? "INSERT INTO pools (text) VALUES (?1) ON CONFLICT DO NOTHING"
                                                  : "INSERT INTO materials (identity) VALUES (?1) ON CONFLICT DO NOTHING");
     findMaterial_ = SqliteStatement(
@@ -94,7 +96,7 @@ int HistoryConnection::PrepareWrites() {
     dataVersion_ = SqliteStatement(db_, "PRAGMA data_version");
     // A file of the first version has no running counts: its trials are
     // counted when it is brought up to date.
-    if (version_ >= 2) counts_ = std::make_unique<RunningCounts>(db_);
+    if (version_ >= 2) counts_ = std::make_unique<RunningCounts>(db_, band);
     if (timed) recognitionCounts_ = std::make_unique<RecognitionCounts>(db_);
     int code = SQLITE_OK;
     for (const int prepared : {insertTrial_.PrepareCode(), insertMaterial_.PrepareCode(), findMaterial_.PrepareCode(),
@@ -165,11 +167,15 @@ int HistoryConnection::Insert(const TrialRecord& trial) {
     s.Bind(14, trial.MissingCount);
     s.Bind(15, trial.Replays);
     if (recognitionCounts_) s.BindBytes(16, EncodeRecognition(trial.Recognition));
+    // Unbound, a parameter is NULL: a clean band.
+    if (version_ >= kBandVersion && !trial.Band.empty()) s.BindBytes(17, trial.Band);
+    if (version_ >= kBandVersion && !trial.Signals.empty()) s.BindBytes(18, EncodeSignals(trial.Signals));
     code = s.Step();
     s.Reset();
     if (code != SQLITE_DONE) return code;
     if (!counts_) return SQLITE_OK;
-    code = counts_->Add(trial.Day, materialId, trial.SpeedCpm, trial.Outcomes, trial.WrongCount, trial.MissingCount);
+    code = counts_->Add(trial.Day, materialId, trial.SpeedCpm, trial.Outcomes, trial.WrongCount, trial.MissingCount,
+                        trial.Signals);
     if (code != SQLITE_OK || !recognitionCounts_) return code;
     return recognitionCounts_->Add(trial.Day, materialId, trial.SpeedCpm, trial.Outcomes, trial.Recognition);
 }

@@ -13,11 +13,12 @@ namespace rivek {
 namespace {
 
 // The columns ReadTrial reads; a file before the recognition times gives
-// an empty field in their place.
+// an empty field in their place, one before the band NULLs in its.
 std::string TrialColumns(const HistoryConnection& c) {
     return std::string("SELECT t.id, t.when_ms, t.day, t.drill_id, f.path, m.identity, t.pitch_hz, t.speed_cpm, "
                        "t.group_length, t.numerals, t.sent, t.answer, t.outcomes, t.wrong, t.missing, t.replays, ") +
            (c.Version() >= kRecognitionVersion ? "t.recognition" : "x''") +
+           (c.Version() >= kBandVersion ? ", t.band, t.signals" : ", NULL, NULL") +
            " FROM trials t JOIN folders f ON f.id = t.folder_id JOIN materials m ON m.id = t.material_id";
 }
 
@@ -50,6 +51,10 @@ TrialRecord ReadTrial(const SqliteStatement& row) {
     trial.Replays = Count32(row.Int(15));
     // A damaged field leaves the trial untimed.
     trial.Recognition = DecodeRecognition(row.Bytes(16)).value_or(std::vector<CharacterRecognition>{});
+    trial.Band = row.Bytes(17);
+    // Damaged, or not one to an outcome: the trial without its signals.
+    trial.Signals = DecodeSignals(row.Bytes(18)).value_or(std::vector<SentSignal>{});
+    if (trial.Signals.size() != trial.Outcomes.size()) trial.Signals.clear();
     return trial;
 }
 
@@ -124,9 +129,26 @@ HistorySummary QuerySummary(const HistoryConnection& c, const StatisticsFilter& 
         SqliteStatement s(c.Db(), "SELECT sent, result, typed, times FROM character_counts WHERE 1" + rows.where +
                                       " ORDER BY sent, result, typed");
         rows.Bind(s);
+        // A file left before the band sent everything without noise, as
+        // its upgrade would count it.
+        const bool noNoise = c.Version() < kBandVersion;
         while ((code = s.Step()) == SQLITE_ROW) {
-            builder.AddCharacterCount(s.Bytes(0), static_cast<CharResult>(s.Int(1) & 3), s.Bytes(2),
-                                      CountRead(s.Int(3)));
+            const auto result = static_cast<CharResult>(s.Int(1) & 3);
+            const std::int64_t times = CountRead(s.Int(3));
+            builder.AddCharacterCount(s.Bytes(0), result, s.Bytes(2), times);
+            if (noNoise && result != CharResult::Extra) {
+                builder.AddNoiseCount(s.Bytes(0), kNoNoiseBand, times, result == CharResult::Right ? times : 0);
+            }
+        }
+    }
+    if (code == SQLITE_DONE && c.Version() >= kBandVersion) {
+        SqliteStatement s(c.Db(), "SELECT sent, snr_band, times, right_count FROM noise_counts WHERE 1" + rows.where);
+        rows.Bind(s);
+        while ((code = s.Step()) == SQLITE_ROW) {
+            // Another program's band that is none of ours counts in the nearest.
+            const std::int32_t band = Int32(s.Int(1));
+            builder.AddNoiseCount(s.Bytes(0), band == kNoNoiseBand ? band : SnrBandOf(band), CountRead(s.Int(2)),
+                                  CountRead(s.Int(3)));
         }
     }
     if (code == SQLITE_DONE) {
@@ -388,7 +410,11 @@ std::vector<TrialRecord> QueryTrialPage(const HistoryConnection& c, const Statis
 
 int ClearHistory(HistoryConnection& c) {
     const int code = c.Execute(
-        c.Version() >= kRecognitionVersion
+        c.Version() >= kBandVersion
+            ? "BEGIN IMMEDIATE; DELETE FROM trials; DELETE FROM day_counts; DELETE FROM character_counts; "
+              "DELETE FROM recognition_counts; DELETE FROM recognition_days; DELETE FROM copy_behind_counts; "
+              "DELETE FROM noise_counts; DELETE FROM materials; DELETE FROM folders; COMMIT"
+        : c.Version() >= kRecognitionVersion
             ? "BEGIN IMMEDIATE; DELETE FROM trials; DELETE FROM day_counts; DELETE FROM character_counts; "
               "DELETE FROM recognition_counts; DELETE FROM recognition_days; DELETE FROM copy_behind_counts; "
               "DELETE FROM materials; DELETE FROM folders; COMMIT"

@@ -11,6 +11,7 @@
 
 #include "history/material_id.h"
 #include "history/speed_statistics.h"
+#include "history/statistics.h"
 #include "storage/outcome_codec.h"
 
 namespace rivek {
@@ -127,6 +128,34 @@ CREATE TABLE copy_behind_counts (
 ) WITHOUT ROWID;
 )sql";
 
+// Version 5: the band. `band` is TrialRecord::Band (NULL on a clean band),
+// `signals` EncodeSignals (NULL without anything on the air). A row of
+// noise_counts holds how often a sent character came in one SNR band
+// (SnrBandOf; kNoNoiseBand without noise) at one material and speed, and how
+// often it was right; the trials already there were all sent without
+// noise, counted from character_counts.
+std::string Version5() {
+    const std::string clean = std::to_string(kNoNoiseBand);
+    return R"sql(
+ALTER TABLE trials ADD COLUMN band BLOB;
+ALTER TABLE trials ADD COLUMN signals BLOB;
+CREATE TABLE noise_counts (
+  material_id INTEGER NOT NULL,
+  speed_cpm INTEGER NOT NULL,
+  snr_band INTEGER NOT NULL,
+  sent BLOB NOT NULL,
+  times INTEGER NOT NULL,
+  right_count INTEGER NOT NULL,
+  PRIMARY KEY (material_id, speed_cpm, snr_band, sent)
+) WITHOUT ROWID;
+INSERT INTO noise_counts
+  SELECT material_id, speed_cpm, )sql" + clean + R"sql(, sent,
+         CAST(MIN(TOTAL(MAX(times, 0)), 9.0e18) AS INTEGER),
+         CAST(MIN(TOTAL(CASE result WHEN 0 THEN MAX(times, 0) ELSE 0 END), 9.0e18) AS INTEGER)
+  FROM character_counts WHERE result IN (0, 1, 2) GROUP BY material_id, speed_cpm, sent;
+)sql";
+}
+
 int Execute(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 // Whether a text of the pools is the identity of other material than
@@ -166,7 +195,7 @@ int NameMaterials(sqlite3* db) {
 }
 
 int FillRunningCounts(sqlite3* db) {
-    RunningCounts counts(db);
+    RunningCounts counts(db, false);
     if (counts.PrepareCode() != SQLITE_OK) return counts.PrepareCode();
     SqliteStatement trials(db, "SELECT day, pool_id, speed_cpm, outcomes, wrong, missing FROM trials ORDER BY id");
     if (trials.PrepareCode() != SQLITE_OK) return trials.PrepareCode();
@@ -174,7 +203,7 @@ int FillRunningCounts(sqlite3* db) {
     while ((code = trials.Step()) == SQLITE_ROW) {
         // A damaged outcomes field counts the trial without its characters.
         const std::vector<CharOutcome> outcomes = DecodeOutcomes(trials.Bytes(3)).value_or(std::vector<CharOutcome>{});
-        code = counts.Add(trials.Int(0), trials.Int(1), trials.Int(2), outcomes, trials.Int(4), trials.Int(5));
+        code = counts.Add(trials.Int(0), trials.Int(1), trials.Int(2), outcomes, trials.Int(4), trials.Int(5), {});
         if (code != SQLITE_OK) return code;
     }
     return code == SQLITE_DONE ? SQLITE_OK : code;
@@ -213,6 +242,7 @@ int MigrateHistory(sqlite3* db, int toVersion) {
             if (code == SQLITE_OK) code = NameMaterials(db);
         }
         if (code == SQLITE_OK && version < 4 && toVersion >= 4) code = Execute(db, kVersion4);
+        if (code == SQLITE_OK && version < 5 && toVersion >= 5) code = Execute(db, Version5().c_str());
         if (code == SQLITE_OK && version < toVersion) {
             code = Execute(db, ("PRAGMA user_version = " + std::to_string(toVersion)).c_str());
         }
@@ -222,7 +252,7 @@ int MigrateHistory(sqlite3* db, int toVersion) {
     return code;
 }
 
-RunningCounts::RunningCounts(sqlite3* db)
+RunningCounts::RunningCounts(sqlite3* db, bool noise)
     : day_(db,
            "INSERT INTO day_counts VALUES (?1, ?2, ?3, 1, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
            "ON CONFLICT DO UPDATE SET trial_count = trial_count + 1, sent_count = sent_count + ?4, "
@@ -230,22 +260,38 @@ RunningCounts::RunningCounts(sqlite3* db)
            "extra_chars = extra_chars + ?8, wrong_count = wrong_count + ?9, missing_count = missing_count + ?10"),
       character_(db,
                  "INSERT INTO character_counts VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
-                 "ON CONFLICT DO UPDATE SET times = times + ?6") {}
+                 "ON CONFLICT DO UPDATE SET times = times + ?6") {
+    if (noise) {
+        noise_ = SqliteStatement(db,
+                                 "INSERT INTO noise_counts VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+                                 "ON CONFLICT DO UPDATE SET times = times + ?5, right_count = right_count + ?6");
+    }
+}
 
 int RunningCounts::PrepareCode() const {
-    return day_.PrepareCode() != SQLITE_OK ? day_.PrepareCode() : character_.PrepareCode();
+    for (const SqliteStatement* statement : {&day_, &character_}) {
+        if (statement->PrepareCode() != SQLITE_OK) return statement->PrepareCode();
+    }
+    return noise_.Prepared() ? noise_.PrepareCode() : SQLITE_OK;
 }
 
 int RunningCounts::Add(std::int64_t day, std::int64_t materialId, std::int64_t speedCpm,
-                       const std::vector<CharOutcome>& outcomes, std::int64_t wrongCount, std::int64_t missingCount) {
+                       const std::vector<CharOutcome>& outcomes, std::int64_t wrongCount, std::int64_t missingCount,
+                       const std::vector<SentSignal>& sentSignals) {
     std::int64_t perResult[4] = {0, 0, 0, 0};
+    // Each (SNR band, sent) once: how often, and how often right.
+    std::map<std::pair<std::int32_t, std::string>, std::pair<std::int64_t, std::int64_t>> noise;
     // The trial's characters, each (sent, result, typed) once; typed only
     // tells for a wrong character.
     std::map<std::tuple<std::string, int, std::string>, std::int64_t> characters;
-    for (const CharOutcome& outcome : outcomes) {
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        const CharOutcome& outcome = outcomes[i];
         const int result = static_cast<int>(outcome.Result);
         perResult[result] += 1;
         if (outcome.Result == CharResult::Extra) continue;
+        auto& [times, right] = noise[{SnrBandOf(i < sentSignals.size() ? sentSignals[i].SnrDb : std::nullopt), outcome.Sent}];
+        times += 1;
+        right += outcome.Result == CharResult::Right ? 1 : 0;
         characters[{outcome.Sent, result, outcome.Result == CharResult::Wrong ? outcome.Typed : std::string()}] += 1;
     }
     day_.Bind(1, day);
@@ -270,6 +316,18 @@ int RunningCounts::Add(std::int64_t day, std::int64_t materialId, std::int64_t s
         character_.Bind(6, times);
         code = character_.Step();
         character_.Reset();
+        if (code != SQLITE_DONE) return code;
+    }
+    if (!noise_.Prepared()) return SQLITE_OK;
+    for (const auto& [key, counts] : noise) {
+        noise_.Bind(1, materialId);
+        noise_.Bind(2, speedCpm);
+        noise_.Bind(3, key.first);
+        noise_.BindBytes(4, key.second);
+        noise_.Bind(5, counts.first);
+        noise_.Bind(6, counts.second);
+        code = noise_.Step();
+        noise_.Reset();
         if (code != SQLITE_DONE) return code;
     }
     return SQLITE_OK;

@@ -16,6 +16,9 @@
 //      speed, sent character and time; per day, material, speed and time;
 //      per material, speed and copy-behind depth. Trials of older versions
 //      were never timed, so the counts start empty.
+//   5  the band: each trial's conditions and its characters' signals, and
+//      running counts per material, speed, SNR band and sent character;
+//      the trials already there count as sent without noise.
 #pragma once
 
 #include <sqlite3.h>
@@ -24,9 +27,11 @@
 
 namespace rivek {
 
-inline constexpr int kHistorySchemaVersion = 4;
+inline constexpr int kHistorySchemaVersion = 5;
 // The first version that keeps recognition times.
 inline constexpr int kRecognitionVersion = 4;
+// The first version that keeps the band's conditions and signals.
+inline constexpr int kBandVersion = 5;
 
 // How a file before version 3 keeps a trial's material in its pools'
 // text, when its upgrade was given up and trials are written in its form:
@@ -52,22 +57,25 @@ int MigrateHistory(sqlite3* db, int toVersion = kHistorySchemaVersion);
 
 #include "checking/char_outcome.h"
 #include "checking/recognition.h"
+#include "history/trial_record.h"
 #include "storage/sqlite_statement.h"
 
 namespace rivek {
 
-// Adds one trial to the running counts (version 2 on); the caller holds
-// the write transaction.
+// Adds one trial to the running counts (version 2 on), and with `noise` to
+// those by SNR (version 5 on); the caller holds the write transaction.
 class RunningCounts {
 public:
-    explicit RunningCounts(sqlite3* db);
+    RunningCounts(sqlite3* db, bool noise);
     int PrepareCode() const;
     int Add(std::int64_t day, std::int64_t materialId, std::int64_t speedCpm,
-            const std::vector<CharOutcome>& outcomes, std::int64_t wrongCount, std::int64_t missingCount);
+            const std::vector<CharOutcome>& outcomes, std::int64_t wrongCount, std::int64_t missingCount,
+            const std::vector<SentSignal>& sentSignals);
 
 private:
     SqliteStatement day_;
     SqliteStatement character_;
+    SqliteStatement noise_;  // unprepared without `noise`
 };
 
 // Adds one trial's recognition times to the running counts of version 4

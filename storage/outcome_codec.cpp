@@ -2,7 +2,9 @@
 #include "storage/outcome_codec.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <tuple>
 #include <utility>
 
@@ -150,6 +152,22 @@ std::uint32_t Word(std::string_view bytes, std::size_t at) {
     return value;
 }
 
+constexpr std::int16_t kNoSnr = INT16_MIN;
+
+void PutTenths(std::string& out, double db) {
+    const double tenths = std::isfinite(db) ? std::nearbyint(db * 10) : 0.0;
+    const auto value = static_cast<std::int16_t>(std::clamp(tenths, double{INT16_MIN + 1}, double{INT16_MAX}));
+    const auto bits = static_cast<std::uint16_t>(value);
+    out.push_back(static_cast<char>(bits & 0xFF));
+    out.push_back(static_cast<char>(bits >> 8));
+}
+
+std::int16_t TenthsAt(std::string_view bytes, std::size_t at) {
+    const auto low = static_cast<std::uint8_t>(bytes[at]);
+    const auto high = static_cast<std::uint8_t>(bytes[at + 1]);
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | high << 8));
+}
+
 }  // namespace
 
 std::string EncodeRecognition(const std::vector<CharacterRecognition>& times) {
@@ -163,6 +181,21 @@ std::string EncodeRecognition(const std::vector<CharacterRecognition>& times) {
     return out;
 }
 
+std::string EncodeSignals(const std::vector<SentSignal>& sentSignals) {
+    std::string out;
+    out.reserve(4 * sentSignals.size());
+    for (const SentSignal& signal : sentSignals) {
+        if (signal.SnrDb) {
+            PutTenths(out, *signal.SnrDb);
+        } else {
+            out.push_back(static_cast<char>(static_cast<std::uint16_t>(kNoSnr) & 0xFF));
+            out.push_back(static_cast<char>(static_cast<std::uint16_t>(kNoSnr) >> 8));
+        }
+        PutTenths(out, signal.FadingDb);
+    }
+    return out;
+}
+
 std::optional<std::vector<CharacterRecognition>> DecodeRecognition(std::string_view bytes) {
     if (bytes.size() % kRecognitionBytes != 0) return std::nullopt;
     std::vector<CharacterRecognition> times;
@@ -172,6 +205,17 @@ std::optional<std::vector<CharacterRecognition>> DecodeRecognition(std::string_v
                          static_cast<std::int32_t>(Word(bytes, at + 8))});
     }
     return times;
+}
+
+std::optional<std::vector<SentSignal>> DecodeSignals(std::string_view bytes) {
+    if (bytes.size() % 4 != 0) return std::nullopt;
+    std::vector<SentSignal> sentSignals(bytes.size() / 4);
+    for (std::size_t i = 0; i < sentSignals.size(); ++i) {
+        const std::int16_t snr = TenthsAt(bytes, 4 * i);
+        if (snr != kNoSnr) sentSignals[i].SnrDb = snr / 10.0;
+        sentSignals[i].FadingDb = TenthsAt(bytes, 4 * i + 2) / 10.0;
+    }
+    return sentSignals;
 }
 
 }  // namespace rivek

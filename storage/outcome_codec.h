@@ -12,6 +12,7 @@
 
 #include "checking/char_outcome.h"
 #include "checking/recognition.h"
+#include "history/trial_record.h"
 
 namespace rivek {
 
@@ -27,5 +28,13 @@ std::optional<std::vector<CharOutcome>> DecodeOutcomes(std::string_view bytes);
 std::string EncodeRecognition(const std::vector<CharacterRecognition>& times);
 // nullopt for bytes that EncodeRecognition did not make.
 std::optional<std::vector<CharacterRecognition>> DecodeRecognition(std::string_view bytes);
+
+// The signals of a trial's characters (TrialRecord::Signals): four bytes
+// each, the SNR and the fading level in tenths of a dB as 16-bit numbers,
+// least significant byte first, -32768 for an SNR there is none of; values
+// beyond the 16 bits are limited to them.
+std::string EncodeSignals(const std::vector<SentSignal>& sentSignals);
+// nullopt for bytes that are not four to a character.
+std::optional<std::vector<SentSignal>> DecodeSignals(std::string_view bytes);
 
 }  // namespace rivek

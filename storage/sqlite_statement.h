@@ -36,6 +36,8 @@ public:
 
     // SQLITE_OK when prepared.
     int PrepareCode() const { return code_; }
+    // Whether a statement was prepared (or tried): false for one made empty.
+    bool Prepared() const { return statement_ != nullptr || code_ != SQLITE_MISUSE; }
 
     // Parameters count from 1.
     void Bind(int at, std::int64_t value) { sqlite3_bind_int64(statement_, at, value); }

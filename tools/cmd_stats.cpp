@@ -66,6 +66,19 @@ std::string Percent(double value) {
     return text;
 }
 
+bool SentInNoise(const HistorySummary& s) {
+    return std::any_of(s.BySnr.begin(), s.BySnr.end(), [](const SnrAccuracy& b) { return b.Band != kNoNoiseBand; });
+}
+
+// A band of SNR as the guide names it.
+std::string BandName(std::int32_t band) {
+    const auto db = [](std::int32_t v) { return (v > 0 ? "+" : "") + std::to_string(v); };
+    if (band == kNoNoiseBand) return "no noise";
+    if (band <= kLowestSnrBand) return "below " + db(kLowestSnrBand + kSnrBandDb) + " dB";
+    if (band >= kHighestSnrBand) return db(kHighestSnrBand) + " dB and above";
+    return db(band) + " to " + db(band + kSnrBandDb) + " dB";
+}
+
 Json TotalsJson(const Totals& t) {
     return {{"groups", t.Groups},         {"sent", t.Sent},
             {"right", t.Right},           {"wrong", t.Wrong},
@@ -119,13 +132,33 @@ void PrintJson(const std::string& file, const HistorySummary& s, const SpeedSumm
     allTime["recognitionMs"] = Median(speed.MedianMs);
     allTime["recognitionCount"] = speed.Timed;
     allTime["copyBehindMedian"] = Median(speed.CopyBehindMedian);
-    const Json json = {{"history", file},
-                       {"readable", true},
-                       {"latestDrill", TotalsJson(s.ThisDrill)},
-                       {"allTime", allTime},
-                       {"characters", characters},
-                       {"confusions", confusions},
-                       {"days", days}};
+    Json json = {{"history", file},
+                 {"readable", true},
+                 {"latestDrill", TotalsJson(s.ThisDrill)},
+                 {"allTime", allTime},
+                 {"characters", characters},
+                 {"confusions", confusions},
+                 {"days", days}};
+    // On the air: only once something was sent in noise.
+    if (SentInNoise(s)) {
+        Json bands = Json::array();
+        for (const SnrAccuracy& b : s.BySnr) {
+            bands.push_back({{"snrDb", b.Band == kNoNoiseBand ? Json() : Json(b.Band)},
+                             {"sent", b.Sent},
+                             {"right", b.Right},
+                             {"percentRight", OneDecimal(b.PercentRight())}});
+        }
+        Json breaks = Json::array();
+        for (const NoiseBreak& b : s.BreaksInNoise) {
+            breaks.push_back({{"sent", Cp932String(b.Sent)},
+                              {"cleanTimes", b.CleanTimes},
+                              {"cleanPercentRight", OneDecimal(b.CleanPercent())},
+                              {"noisyTimes", b.NoisyTimes},
+                              {"noisyPercentRight", OneDecimal(b.NoisyPercent())}});
+        }
+        json["bySnr"] = bands;
+        json["breaksInNoise"] = breaks;
+    }
     std::cout << OneLine(json) << '\n';
 }
 
@@ -173,6 +206,20 @@ void PrintText(const std::string& file, const HistorySummary& s, const SpeedSumm
             const int padding = std::max(0, 9 - static_cast<int>(c.Sent.size()));
             std::printf("  %s%*s %10d %7lld\n", TerminalText(c.Sent).c_str(), padding, "", c.MedianMs,
                         static_cast<long long>(c.Count));
+        }
+    }
+
+    if (SentInNoise(s)) {
+        std::printf("\nAccuracy by signal-to-noise ratio:\n");
+        std::printf("  %-20s %11s %8s\n", "SNR", "characters", "right");
+        for (const SnrAccuracy& b : s.BySnr) {
+            std::printf("  %-20s %11lld %6s %%\n", BandName(b.Band).c_str(), static_cast<long long>(b.Sent),
+                        Percent(b.PercentRight()).c_str());
+        }
+        std::printf("\nCharacters that break first in noise (right clean -> in noise):\n");
+        for (const NoiseBreak& b : s.BreaksInNoise) {
+            std::printf("  %s  %s %% -> %s %%\n", TerminalText(b.Sent).c_str(), Percent(b.CleanPercent()).c_str(),
+                        Percent(b.NoisyPercent()).c_str());
         }
     }
 

@@ -1008,6 +1008,85 @@ See also: man rivek, rivek-tool --help.
     </message>
 </context>
 <context>
+    <name>rivek::NoiseStatistics</name>
+    <message>
+        <source>Accuracy by signal-to-noise ratio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A bar chart; the table beside it holds the same numbers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Signal-to-noise ratio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Characters that break first in noise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right, clean</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right, in noise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fall</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sent clean / in noise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no noise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>below %1 dB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 dB and above</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 to %2 dB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No characters sent in noise yet: File › Preferences › Band</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Characters that break first in noise: none yet (each needs %1 sendings clean, without noise or at %2 dB and better, and %1 below %3 dB)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>rivek::PracticeExport</name>
     <message>
         <source>Export Practice Audio</source>
@@ -1784,6 +1863,10 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>Shows the numbers of one speed only.</source>
         <translation>一つの速度の数値だけを表示します。</translation>
+    </message>
+    <message>
+        <source>On the &amp;air</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -34,6 +34,7 @@
 #include "window/csv_export.h"
 #include "window/history_feed.h"
 #include "window/history_messages.h"
+#include "window/noise_statistics.h"
 #include "window/material_names.h"
 #include "window/chart_parts.h"
 #include "window/readable_colours.h"
@@ -199,6 +200,9 @@ void StatisticsWindow::CreateControls() {
 
     speedPage_ = new SpeedPage(tabs_);
     tabs_->addTab(speedPage_, tr("Spee&d"));
+
+    noise_ = new NoiseStatistics(tabs_);
+    tabs_->addTab(noise_, tr("On the &air"));
     NameForScreenReaders();
     layout->addWidget(tabs_, 1);
 }
@@ -276,6 +280,7 @@ void StatisticsWindow::Show(const Answer& answer) {
     const std::int32_t baselineMs = controller_.CurrentPreferences().typingBaselineMs;
     speedPage_->Show(answer.speed, filter.MinSpeedCpm.value_or(answer.speed.CommonSpeedCpm),
                      baselineMs > 0 ? std::optional<std::int32_t>(baselineMs) : std::nullopt);
+    noise_->Show(answer.summary);
     ShowKoch(answer.pool, answer.koch);
     emit Refreshed();
 }

@@ -41,6 +41,7 @@ class BackgroundQueries;
 class CsvExport;
 class HistoryFeed;
 class SpeedPage;
+class NoiseStatistics;
 class TrialController;
 
 class StatisticsWindow : public QWidget {
@@ -128,6 +129,7 @@ private:
     QTableWidget* progress_ = nullptr;  // the progress chart's numbers
     QChartView* progressChart_ = nullptr;
     SpeedPage* speedPage_ = nullptr;
+    NoiseStatistics* noise_ = nullptr;
     CsvExport* export_ = nullptr;
 };
 

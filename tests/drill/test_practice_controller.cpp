@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "fakes/controller_rig.h"
 #include "fakes/fake_sound.h"
 #include "fakes/fake_window.h"
+#include "tone/character_conditions.h"
 #include "fakes/history_samples.h"
 #include "history/memory_history_store.h"
 #include "material/random_groups.h"
@@ -366,6 +368,80 @@ TEST_F(PracticeControllerTest, RecordKeepsTheGroupsOwnSettingsAndReplays) {
     EXPECT_EQ(trials[1].Replays, 1);
     EXPECT_EQ(trials[2].Replays, 1);
     EXPECT_EQ(trials[2].MissingCount, 2);
+}
+
+// On the air, each trial keeps the conditions its group was sent under and
+// each character the signal it came at, drawn again from the group's plan
+// and seed as its image drew them; a clean group keeps nothing of the
+// kind, a fist alone only its conditions. Each group has a seed of its
+// own, the same for the same drill seed.
+TEST_F(PracticeControllerTest, RecordsTheBandEachGroupWasSentUnder) {
+    Start("KMURES", "5");
+    Enter();  // a clean group sounds
+    Preferences air;
+    air.wave.band = {.noise = true, .snrDb = 6, .qsbRateHz = 2, .fadingDepthDb = 30};
+    controller_.SetPreferences(air);
+    const std::uint64_t cleanSeed = controller_.SoundSeed();
+    Answer(controller_.SentText());
+
+    // The group on the air: answered with its second character wrong and
+    // an extra one.
+    const KeyingPlan plan = controller_.Plan();
+    const std::uint64_t seed = controller_.SoundSeed();
+    EXPECT_NE(seed, cleanSeed);
+    WaveStream expected;
+    BuildWave(expected, plan, 800, air.wave, seed);
+    EXPECT_EQ(controller_.Wave(), expected);
+    const std::string sent = controller_.SentText();
+    std::string answer = sent;
+    answer[1] = answer[1] == 'K' ? 'M' : 'K';
+    answer += 'E';
+    Answer(answer);
+
+    Preferences fist;
+    fist.wave.band = {.jitterPercent = 10, .dashWeight = 3.5};
+    controller_.SetPreferences(fist);
+    Answer("");
+    Answer("");
+
+    const std::vector<TrialRecord> trials = Recorded();
+    ASSERT_EQ(trials.size(), 4u);
+    EXPECT_TRUE(trials[0].Band.empty());
+    EXPECT_TRUE(trials[0].Signals.empty());
+    EXPECT_EQ(trials[1].Band, BandText(air.wave.band));
+    EXPECT_EQ(trials[1].Band, "snr=6 bandwidth=500 qsb=2 depth=30 flutter=0 qrn=0 qrm=0 jitter=0 weight=3 bug=0");
+    const std::vector<CharacterConditions> heard = ConditionsOfCharacters(plan, air.wave, seed);
+    ASSERT_EQ(heard.size(), sent.size());
+    ASSERT_EQ(trials[1].Outcomes.size(), sent.size() + 1);
+    ASSERT_EQ(trials[1].Signals.size(), trials[1].Outcomes.size());
+    // The outcomes name the sent characters in order, the extra one
+    // wherever the alignment put it.
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < trials[1].Outcomes.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "outcome " << i);
+        const SentSignal& signal = trials[1].Signals[i];
+        if (trials[1].Outcomes[i].Result == CharResult::Extra) {
+            EXPECT_EQ(signal, SentSignal{}) << "the extra character came at no signal";
+            continue;
+        }
+        ASSERT_LT(k, heard.size());
+        ASSERT_TRUE(heard[k].snrDb);
+        EXPECT_EQ(signal.SnrDb, std::nearbyint(*heard[k].snrDb * 10) / 10);
+        EXPECT_EQ(signal.FadingDb, std::nearbyint(heard[k].fadingDb * 10) / 10);
+        ++k;
+    }
+    EXPECT_EQ(k, sent.size());
+    // The fist alone: its conditions, no signals (the band is clean).
+    EXPECT_EQ(trials[3].Band, BandText(fist.wave.band));
+    EXPECT_TRUE(trials[3].Signals.empty());
+
+    // Another controller of the same drill seed sounds its first group
+    // from the same seed.
+    TrialController again{window_, sound_, history_, [] { return 20240601u; }};
+    again.FormCreate();
+    char key = kEnterKey;
+    again.Edit1Keypress(key);
+    EXPECT_EQ(again.SoundSeed(), cleanSeed);
 }
 
 // Each drill, from start-up or Reset to the next Reset, is one drill of

@@ -39,7 +39,11 @@ inline TrialRecord ScoredRecord(std::string sent, std::string answer, std::int64
 // few days, speeds and drills, with replays now and then.
 class HistoryMaker {
 public:
-    explicit HistoryMaker(std::uint32_t seed) : random_(seed), timing_(seed ^ 0x5eedu) {}
+    // With `band`, every third trial was sent on the air: conditions and a
+    // signal for each character, drawn apart from the rest, so that the
+    // trials are otherwise those of the seed without it.
+    explicit HistoryMaker(std::uint32_t seed, bool band = false)
+        : random_(seed), timing_(seed ^ 0x5eedu), air_(seed), band_(band) {}
 
     TrialRecord Next() {
         static const std::string kPools[] = {"KM", "KMURES", "ABCDEFGHIJ", "0123456789", "\xB1\xB2\xB3\xB4", "KMR5?"};
@@ -78,6 +82,19 @@ public:
                                               static_cast<std::int32_t>(Timing(4))});
             }
         }
+        if (band_ && count_ % 3 == 0) {
+            record.Band = "snr=3 bandwidth=250 qsb=0.2 depth=20 flutter=0 qrn=0 qrm=0 jitter=0 weight=3 bug=0";
+            for (const CharOutcome& outcome : record.Outcomes) {
+                SentSignal signal;
+                if (outcome.Result != CharResult::Extra) {
+                    // In tenths of a dB, as the history keeps them.
+                    const auto fading = -static_cast<std::int32_t>(air_() % 200);
+                    signal.FadingDb = fading / 10.0;
+                    if (air_() % 4 != 0) signal.SnrDb = (30 + fading + static_cast<std::int32_t>(air_() % 300)) / 10.0;
+                }
+                record.Signals.push_back(signal);
+            }
+        }
         return record;
     }
     std::int64_t Drill() const { return drill_; }
@@ -91,6 +108,8 @@ private:
     }
     std::mt19937 random_;
     std::mt19937 timing_;
+    std::mt19937 air_;
+    bool band_ = false;
     std::int64_t drill_ = 1;
     std::int32_t day_ = 20'400;
     std::int64_t count_ = 0;

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,81 @@ TEST(SummaryTest, CountsAFewTrialsAsWorkedOutByHand) {
     EXPECT_EQ(quick.AllTime.Groups, 1);
     EXPECT_EQ(quick.ThisDrill, Totals{});
     EXPECT_EQ(quick.Days.size(), 1u);
+}
+
+// A trial on the air: each sent character at the SNR given (none: no noise).
+TrialRecord OnTheAir(const std::string& sent, const std::string& answer, const std::vector<std::optional<double>>& snr,
+                     std::int32_t speed = 100) {
+    TrialRecord trial = ScoredRecord(sent, answer, 1, 20'000, speed);
+    trial.Band = "snr=5";
+    std::size_t k = 0;
+    for (const CharOutcome& outcome : trial.Outcomes) {
+        SentSignal signal;
+        if (outcome.Result != CharResult::Extra) signal.SnrDb = snr.at(k++);
+        trial.Signals.push_back(signal);
+    }
+    return trial;
+}
+
+// The bands of 5 dB, the lowest and highest taking everything beyond them,
+// and no noise apart (trials recorded clean count there).
+TEST(SummaryTest, CountsEachCharacterInTheBandOfItsSignalToNoiseRatio) {
+    struct Case {
+        const char* name;
+        std::optional<double> snr;
+        std::int32_t band;
+    };
+    const Case cases[] = {
+        {"no noise", std::nullopt, kNoNoiseBand}, {"just above a bound", 5.0, 5},  {"just below it", 4.96, 0},
+        {"zero", 0.0, 0},                         {"negative", -0.1, -5},           {"a deep fade", -45.0, -20},
+        {"the bound below", -15.0, -15},          {"top of the range", 30.0, 30},   {"beyond it", 99.0, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SnrBandOf(c.snr), c.band);
+    }
+
+    MemoryHistoryStore store;
+    store.Record(ScoredRecord("KMK", "KRK"));                            // clean: 2 of 3
+    store.Record(OnTheAir("KMK", "KRK", {12.0, 3.5, 3.0}));              // K right at 12, M wrong and K right at 3
+    store.Record(OnTheAir("MU", "MU", {-30.0, std::nullopt}));           // M right in a deep fade, U without noise
+    const HistorySummary summary = store.Summary({}, 1);
+    EXPECT_EQ(summary.BySnr, (std::vector<SnrAccuracy>{{kNoNoiseBand, 4, 3}, {-20, 1, 1}, {0, 2, 1}, {10, 1, 1}}));
+    EXPECT_DOUBLE_EQ(summary.BySnr[2].PercentRight(), 50.0);
+
+    // The filter applies as to everything else.
+    StatisticsFilter fast;
+    fast.MinSpeedCpm = 110;
+    EXPECT_TRUE(store.Summary(fast, 1).BySnr.empty());
+}
+
+// The characters that fall most from clean to noisy, with enough sendings
+// either way; +20 dB and better counts as clean, below +10 dB as noisy, in
+// between as neither.
+TEST(SummaryTest, ListsTheCharactersThatBreakFirstInNoise) {
+    MemoryHistoryStore store;
+    const auto send = [&](const std::string& character, int times, bool right, std::optional<double> snr) {
+        for (int k = 0; k < times; ++k) {
+            store.Record(OnTheAir(character, right ? character : std::string(), {snr}));
+        }
+    };
+    send("K", 5, true, std::nullopt);  // K: 100 % clean, 40 % in noise
+    send("K", 2, true, 0.0);
+    send("K", 3, false, -5.0);
+    send("M", 4, true, 25.0);          // M: 100 % clean, 20 % in noise
+    send("M", 1, true, 20.0);
+    send("M", 1, true, 5.0);
+    send("M", 4, false, 9.9);
+    send("M", 9, false, 15.0);         // neither clean nor noisy
+    send("U", 5, true, std::nullopt);  // U: copied as well in noise
+    send("U", 5, true, -10.0);
+    send("R", 5, true, std::nullopt);  // R: too few sendings in noise
+    send("R", 4, false, -10.0);
+    const HistorySummary summary = store.Summary({}, 1);
+    ASSERT_EQ(summary.BreaksInNoise.size(), 2u);
+    EXPECT_EQ(summary.BreaksInNoise[0], (NoiseBreak{"M", 5, 5, 5, 1}));
+    EXPECT_DOUBLE_EQ(summary.BreaksInNoise[0].Drop(), 80.0);
+    EXPECT_EQ(summary.BreaksInNoise[1], (NoiseBreak{"K", 5, 5, 5, 2}));
 }
 
 TEST(SummaryTest, ListsTheWorstCharactersAndMostFrequentConfusionsFirst) {

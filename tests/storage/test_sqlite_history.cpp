@@ -171,7 +171,7 @@ protected:
 
 TEST_F(SqliteHistoryTest, AnswersEveryQueryAsTheTrialByTrialReferenceAndKeepsThemAcrossRestarts) {
     MemoryHistoryStore reference;
-    HistoryMaker maker(1511);
+    HistoryMaker maker(1511, true);
     {
         SqliteHistoryStore store(File());
         for (int k = 0; k < 3000; ++k) {
@@ -211,7 +211,9 @@ TEST_F(SqliteHistoryTest, WritesWhatIsStillWaitingWhenItCloses) {
 // A history of the first version, its tables filled as it filled them:
 // random groups kept by their pool (and, as a Rivek of today writes into a
 // file whose upgrade it gave up, other material by its identity). Then
-// brought up to `version` as that version's Rivek would have.
+// brought up to `version` as that version's Rivek would have; from the
+// recognition times on, with each trial's times and their counts written
+// as that version wrote them.
 void WriteOldHistory(const fs::path& file, int version, const std::vector<TrialRecord>& trials) {
     fs::create_directories(file.parent_path());
     sqlite3* db = nullptr;
@@ -258,6 +260,24 @@ void WriteOldHistory(const fs::path& file, int version, const std::vector<TrialR
     }
     ASSERT_EQ(MigrateHistory(db, version), SQLITE_OK);
     ASSERT_EQ(HistorySchemaVersion(db, code), version);
+    if (version >= kRecognitionVersion) {
+        // The trials went in in order, ids from 1.
+        SqliteStatement times(db, "UPDATE trials SET recognition = ?1 WHERE id = ?2 RETURNING material_id");
+        RecognitionCounts counts(db);
+        ASSERT_EQ(counts.PrepareCode(), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+        for (std::size_t k = 0; k < trials.size(); ++k) {
+            const TrialRecord& t = trials[k];
+            times.BindBytes(1, EncodeRecognition(t.Recognition));
+            times.Bind(2, static_cast<std::int64_t>(k + 1));
+            ASSERT_EQ(times.Step(), SQLITE_ROW);
+            const std::int64_t materialId = times.Int(0);
+            ASSERT_EQ(times.Step(), SQLITE_DONE);
+            times.Reset();
+            ASSERT_EQ(counts.Add(t.Day, materialId, t.SpeedCpm, t.Outcomes, t.Recognition), SQLITE_OK);
+        }
+        ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
     sqlite3_close(db);
 }
 
@@ -274,7 +294,7 @@ TEST_F(SqliteHistoryTest, BringsAFileOfEveryOlderVersionUpToDate) {
         for (int k = 0; k < 1500; ++k) {
             trials.push_back(maker.Next());
             // No version before the recognition times kept any.
-            trials.back().Recognition.clear();
+            if (version < kRecognitionVersion) trials.back().Recognition.clear();
             reference.Record(trials.back());
         }
         WriteOldHistory(File(), version, trials);
@@ -282,7 +302,9 @@ TEST_F(SqliteHistoryTest, BringsAFileOfEveryOlderVersionUpToDate) {
         SqliteHistoryStore store(File());
         ExpectSameAnswers(store, reference, maker.Drill());
         EXPECT_EQ(store.Status(), RecordingStatus{});
-        EXPECT_EQ(store.Speed({}).Timed, 0);
+        // The times a file kept stay, and none appear for one without.
+        const std::int64_t timedBefore = store.Speed({}).Timed;
+        EXPECT_EQ(timedBefore > 0, version >= kRecognitionVersion);
         // Trials recorded now join the migrated ones of their material,
         // with their times.
         store.Record(ScoredRecord("KM", "KM", maker.Drill()));
@@ -293,7 +315,20 @@ TEST_F(SqliteHistoryTest, BringsAFileOfEveryOlderVersionUpToDate) {
             store.Record(std::move(timed));
         }
         ExpectSameAnswers(store, reference, maker.Drill());
-        EXPECT_GT(store.Speed({}).Timed, 0);
+        EXPECT_GT(store.Speed({}).Timed, timedBefore);
+        // Sent before the band, every character counts as sent without
+        // noise; trials on the air go on from there.
+        const HistorySummary all = store.Summary({}, maker.Drill());
+        ASSERT_EQ(all.BySnr.size(), 1u);
+        EXPECT_EQ(all.BySnr[0].Band, kNoNoiseBand);
+        EXPECT_EQ(all.BySnr[0].Sent, all.AllTime.Sent);
+        HistoryMaker air(43, true);
+        for (int k = 0; k < 300; ++k) {
+            TrialRecord trial = air.Next();
+            reference.Record(trial);
+            store.Record(std::move(trial));
+        }
+        ExpectSameAnswers(store, reference, maker.Drill());
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
         int code = 0;
@@ -1168,6 +1203,21 @@ TEST(OutcomeCodecTest, ReadsBackEveryOutcomeAndRefusesDamagedBytes) {
     // Two bytes for a character answered right.
     EXPECT_EQ(EncodeOutcomes({{CharResult::Right, "K", "K", 0, 0}}).size(), 2u);
     EXPECT_EQ(DecodeOutcomes("\xFF"), std::nullopt);
+}
+
+// Each character's signal comes back as recorded, in tenths of a dB; an
+// SNR there is none of stays none; a field not four bytes to a character
+// is refused, and values beyond the 16 bits are limited to them.
+TEST(OutcomeCodecTest, ReadsBackEverySignal) {
+    const std::vector<SentSignal> sentSignals = {
+        {std::nullopt, 0}, {12.5, -3.2}, {-10.0, 0}, {-45.7, -30.0}, {std::nullopt, -12.1}, {0.0, 0.0}};
+    EXPECT_EQ(DecodeSignals(EncodeSignals(sentSignals)), sentSignals);
+    EXPECT_EQ(EncodeSignals(sentSignals).size(), 4 * sentSignals.size());
+    EXPECT_EQ(DecodeSignals(""), std::vector<SentSignal>{});
+    EXPECT_EQ(DecodeSignals("\x01\x02\x03"), std::nullopt);
+    const std::vector<SentSignal> far = {{1e9, -1e9}, {std::nan(""), 0}};
+    const std::vector<SentSignal> limited = {{3276.7, -3276.7}, {0.0, 0}};
+    EXPECT_EQ(DecodeSignals(EncodeSignals(far)), limited);
 }
 
 struct PathCase {

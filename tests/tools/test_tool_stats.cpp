@@ -187,6 +187,43 @@ TEST_F(ToolStatsTest, TextNamesTheFileAndListsTheWorstCharacterFirst) {
     EXPECT_NE(run.out.find("  2024-10-04       2           6   66.7 %  100.0, 100\n"), std::string::npos) << run.out;
 }
 
+// Once something was sent in noise, the text and the JSON add the accuracy
+// by SNR and the characters that break first in noise; before, neither
+// says a word of it (the tests above).
+TEST_F(ToolStatsTest, NamesTheAccuracyBySignalToNoiseRatio) {
+    {
+        rivek::SqliteHistoryStore store(File());
+        for (int k = 0; k < 5; ++k) {
+            rivek::TrialRecord trial = ScoredRecord("MU", k < 4 ? "XU" : "MU", 3, 20'002, 100, "KMU");
+            trial.Band = "snr=2";
+            trial.Signals = {rivek::SentSignal{2.5, -1.0}, rivek::SentSignal{-12.0, -14.5}};
+            store.Record(std::move(trial));
+        }
+        for (int k = 0; k < 5; ++k) store.Record(ScoredRecord("M", "M", 3, 20'002, 100, "KMU"));
+    }
+    const auto text = RunCommand(ToolCommandLine({"stats", "--history", File().string()}));
+    ASSERT_EQ(text.exitCode, 0);
+    EXPECT_NE(text.out.find("Accuracy by signal-to-noise ratio:\n"
+                            "  SNR                   characters    right\n"
+                            "  no noise                      13   84.6 %\n"
+                            "  -15 to -10 dB                  5  100.0 %\n"
+                            "  0 to +5 dB                     5   20.0 %\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("Characters that break first in noise (right clean -> in noise):\n  M  75.0 % -> 20.0 %\n"),
+              std::string::npos)
+        << text.out;
+    const auto json = RunCommand(ToolCommandLine({"stats", "--history", File().string(), "--json"}));
+    ASSERT_EQ(json.exitCode, 0);
+    EXPECT_NE(json.out.find("\"bySnr\": [{\"snrDb\": null, \"sent\": 13, \"right\": 11, \"percentRight\": 84.6}, "
+                            "{\"snrDb\": -15, \"sent\": 5, \"right\": 5, \"percentRight\": 100.0}, "
+                            "{\"snrDb\": 0, \"sent\": 5, \"right\": 1, \"percentRight\": 20.0}], "
+                            "\"breaksInNoise\": [{\"sent\": \"M\", \"cleanTimes\": 8, \"cleanPercentRight\": 75.0, "
+                            "\"noisyTimes\": 5, \"noisyPercentRight\": 20.0}]"),
+              std::string::npos)
+        << json.out;
+}
+
 TEST_F(ToolStatsTest, CsvHasAHeaderAndOneLinePerTrial) {
     const auto run = RunCommand(ToolCommandLine({"stats", "--csv", "--history", File().string()}));
     ASSERT_EQ(run.exitCode, 0);

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QPalette>
 #include <QChart>
@@ -20,6 +22,8 @@
 #include <QImage>
 #include <QProgressDialog>
 #include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -563,6 +567,86 @@ TEST(MaterialNamesTest, NamesEachMaterialForTheUser) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(MaterialName(row.identity, sets, kinds), row.shown);
     }
+}
+
+// The page "On the air": the accuracy in each band of SNR as a chart and,
+// with the same numbers, a table; the characters that break first in
+// noise; a hint while nothing was sent in noise. Shot in light and dark.
+TEST_F(PracticeTest, StatisticsShowAccuracyBySignalToNoiseRatio) {
+    PracticeRig rig(memory_, sound_);
+    rig.Practice().Statistics1Click();
+    StatisticsWindow& statistics = *rig.Practice().Statistics();
+    WaitForStatistics(statistics);
+    auto* tabs = statistics.findChild<QTabWidget*>("Views");
+    tabs->setCurrentWidget(statistics.findChild<QWidget*>("NoiseStatistics"));
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "On the &air");
+    auto* bands = statistics.findChild<QTableWidget*>("SnrTable");
+    EXPECT_EQ(bands->rowCount(), 0);
+    EXPECT_TRUE(statistics.findChild<QChartView*>("SnrChart")->chart()->title().startsWith("No characters sent in noise"));
+
+    // K and M sent clean and then at falling ratios, copied worse as the
+    // noise rises; M breaks sooner.
+    std::mt19937 random(7);
+    const double ratios[] = {25, 17, 12, 7, 2, -3, -8};
+    const auto sendAt = [&](std::optional<double> snr, int tries, double kRight, double mRight) {
+        for (int k = 0; k < tries; ++k) {
+            const bool kCopied = static_cast<double>(random() % 100) < kRight;
+            const bool mCopied = static_cast<double>(random() % 100) < mRight;
+            TrialRecord trial =
+                testing::ScoredRecord("KM", std::string(kCopied ? "K" : "X") + (mCopied ? "M" : "X"));
+            if (snr) {
+                trial.Band = "snr=" + std::to_string(*snr);
+                trial.Signals = {SentSignal{*snr, 0}, SentSignal{*snr, 0}};
+            }
+            memory_.Record(std::move(trial));
+        }
+    };
+    sendAt(std::nullopt, 40, 99, 97);
+    for (const double snr : ratios) sendAt(snr, 30, 60 + 3 * snr, 35 + 4 * snr);
+    statistics.Refresh();
+    WaitForStatistics(statistics);
+
+    const HistorySummary summary = memory_.Summary({}, 1);
+    ASSERT_EQ(bands->rowCount(), static_cast<int>(summary.BySnr.size()));
+    ASSERT_EQ(bands->rowCount(), 8);
+    EXPECT_EQ(bands->item(0, 0)->text(), "no noise");
+    EXPECT_EQ(bands->item(1, 0)->text(), "−10 to −5 dB");
+    EXPECT_EQ(bands->item(7, 0)->text(), "+25 to +30 dB");
+    for (int row = 0; row < bands->rowCount(); ++row) {
+        const SnrAccuracy& band = summary.BySnr[static_cast<std::size_t>(row)];
+        EXPECT_EQ(bands->item(row, 1)->text(), QString::number(band.Sent));
+        EXPECT_EQ(bands->item(row, 2)->text(), QString::number(band.PercentRight(), 'f', 1) + " %");
+    }
+    auto* breaks = statistics.findChild<QTableWidget*>("BreaksInNoise");
+    ASSERT_EQ(breaks->rowCount(), 2);
+    EXPECT_EQ(breaks->item(0, 0)->text(), "M");
+    EXPECT_EQ(statistics.findChild<QChartView*>("SnrChart")->chart()->title(), "Accuracy by signal-to-noise ratio");
+
+    // Into the build's screenshot folder, to be looked at.
+    const auto save = [](const QImage& image, const char* name) {
+        fs::create_directories(RIVEK_SCREENSHOT_DIR);
+        EXPECT_TRUE(image.save(QStringLiteral(RIVEK_SCREENSHOT_DIR "/") + QString::fromLatin1(name) + ".png"));
+    };
+    statistics.resize(780, 640);
+    QTest::qWait(50);
+    save(statistics.grab().toImage(), "statistics-on-the-air");
+    QPalette dark;
+    for (const auto& [role, color] : {std::pair{QPalette::Window, QColor(0x2b, 0x2b, 0x2b)},
+                                      std::pair{QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8)},
+                                      std::pair{QPalette::Base, QColor(0x1e, 0x1e, 0x1e)},
+                                      std::pair{QPalette::AlternateBase, QColor(0x26, 0x26, 0x26)},
+                                      std::pair{QPalette::Text, QColor(0xe8, 0xe8, 0xe8)},
+                                      std::pair{QPalette::Button, QColor(0x3a, 0x3a, 0x3a)},
+                                      std::pair{QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8)}}) {
+        dark.setColor(role, color);
+    }
+    const QPalette light = statistics.palette();
+    statistics.setPalette(dark);
+    statistics.findChild<QChartView*>("SnrChart")->chart()->setTheme(QChart::ChartThemeDark);
+    QTest::qWait(50);
+    save(statistics.grab().toImage(), "statistics-on-the-air-dark");
+    statistics.findChild<QChartView*>("SnrChart")->chart()->setTheme(QChart::ChartThemeLight);
+    statistics.setPalette(light);
 }
 
 // Export CSV writes a header and one line for each trial the filter lets

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/noise_statistics.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include "platform/shift_jis.h"
+
+namespace rivek {
+namespace {
+
+QString Signed(std::int32_t db) {
+    return db > 0 ? QStringLiteral("+%1").arg(db) : db < 0 ? QStringLiteral("−%1").arg(-db) : QStringLiteral("0");
+}
+
+QString Percent(std::int64_t part, std::int64_t whole) {
+    if (whole <= 0) return QStringLiteral("–");
+    return QString::number(100.0 * static_cast<double>(part) / static_cast<double>(whole), 'f', 1) +
+           QStringLiteral(" %");
+}
+
+QString CharacterText(const std::string& cp932) {
+    if (cp932 == " ") return QStringLiteral("␣");
+    return QString::fromUtf8(Cp932ToUtf8(cp932));
+}
+
+QTableWidget* Table(QWidget* parent, const char* name, const QStringList& headers) {
+    auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+    table->setObjectName(QString::fromLatin1(name));
+    table->setHorizontalHeaderLabels(headers);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->verticalHeader()->setVisible(false);
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+void SetCell(QTableWidget* table, int row, int column, const QString& text, bool number = true) {
+    auto* item = new QTableWidgetItem(text);
+    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    table->setItem(row, column, item);
+}
+
+}  // namespace
+
+NoiseStatistics::NoiseStatistics(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("NoiseStatistics"));
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QSplitter(Qt::Horizontal, this);
+    auto* chart = new QChart();
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->hide();
+    chart_ = new QChartView(chart, top);
+    chart_->setObjectName(QStringLiteral("SnrChart"));
+    chart_->setRenderHint(QPainter::Antialiasing);
+    chart_->setMinimumSize(320, 220);
+    chart_->setAccessibleName(tr("Accuracy by signal-to-noise ratio"));
+    chart_->setAccessibleDescription(tr("A bar chart; the table beside it holds the same numbers."));
+    bands_ = Table(top, "SnrTable", {tr("Signal-to-noise ratio"), tr("Sent"), tr("Right")});
+    bands_->setAccessibleName(tr("Accuracy by signal-to-noise ratio"));
+    top->addWidget(chart_);
+    top->addWidget(bands_);
+    top->setSizes({420, 300});
+    layout->addWidget(top, 3);
+
+    breaksTitle_ = new QLabel(tr("Characters that break first in noise"), this);
+    breaksTitle_->setObjectName(QStringLiteral("BreaksTitle"));
+    QFont bold = breaksTitle_->font();
+    bold.setBold(true);
+    breaksTitle_->setFont(bold);
+    layout->addWidget(breaksTitle_);
+    breaks_ = Table(this, "BreaksInNoise",
+                    {tr("Character"), tr("Right, clean"), tr("Right, in noise"), tr("Fall"), tr("Sent clean / in noise")});
+    breaks_->setAccessibleName(tr("Characters that break first in noise"));
+    breaksTitle_->setBuddy(breaks_);
+    layout->addWidget(breaks_, 2);
+}
+
+QString NoiseStatistics::BandText(std::int32_t band) {
+    if (band == kNoNoiseBand) return tr("no noise");
+    if (band <= kLowestSnrBand) return tr("below %1 dB").arg(Signed(kLowestSnrBand + kSnrBandDb));
+    if (band >= kHighestSnrBand) return tr("%1 dB and above").arg(Signed(kHighestSnrBand));
+    return tr("%1 to %2 dB").arg(Signed(band), Signed(band + kSnrBandDb));
+}
+
+void NoiseStatistics::Show(const HistorySummary& summary) {
+    bool noisy = false;
+    for (const SnrAccuracy& band : summary.BySnr) noisy = noisy || band.Band != kNoNoiseBand;
+
+    bands_->setRowCount(static_cast<int>(summary.BySnr.size()));
+    for (int row = 0; row < bands_->rowCount(); ++row) {
+        const SnrAccuracy& band = summary.BySnr[static_cast<std::size_t>(row)];
+        SetCell(bands_, row, 0, BandText(band.Band), false);
+        SetCell(bands_, row, 1, QString::number(band.Sent));
+        SetCell(bands_, row, 2, Percent(band.Right, band.Sent));
+    }
+    bands_->resizeColumnsToContents();
+
+    QChart* chart = chart_->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    chart->setTitle(noisy ? tr("Accuracy by signal-to-noise ratio")
+                          : tr("No characters sent in noise yet: File › Preferences › Band"));
+    if (noisy) {
+        auto* right = new QBarSet(tr("right"));
+        QStringList categories;
+        for (const SnrAccuracy& band : summary.BySnr) {
+            categories << BandText(band.Band);
+            *right << (band.Sent > 0 ? 100.0 * static_cast<double>(band.Right) / static_cast<double>(band.Sent) : 0.0);
+        }
+        auto* series = new QBarSeries();
+        series->append(right);
+        chart->addSeries(series);
+        auto* x = new QBarCategoryAxis();
+        x->append(categories);
+        x->setLabelsAngle(-45);
+        auto* y = new QValueAxis();
+        y->setRange(0, 100);
+        y->setLabelFormat(QStringLiteral("%d %%"));
+        chart->addAxis(x, Qt::AlignBottom);
+        chart->addAxis(y, Qt::AlignLeft);
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
+
+    breaks_->setRowCount(static_cast<int>(summary.BreaksInNoise.size()));
+    for (int row = 0; row < breaks_->rowCount(); ++row) {
+        const NoiseBreak& b = summary.BreaksInNoise[static_cast<std::size_t>(row)];
+        SetCell(breaks_, row, 0, CharacterText(b.Sent), false);
+        SetCell(breaks_, row, 1, Percent(b.CleanRight, b.CleanTimes));
+        SetCell(breaks_, row, 2, Percent(b.NoisyRight, b.NoisyTimes));
+        SetCell(breaks_, row, 3, tr("%1 points").arg(QString::number(b.Drop(), 'f', 1)));
+        SetCell(breaks_, row, 4, QStringLiteral("%1 / %2").arg(b.CleanTimes).arg(b.NoisyTimes));
+    }
+    breaks_->resizeColumnsToContents();
+    breaksTitle_->setText(summary.BreaksInNoise.empty()
+                              ? tr("Characters that break first in noise: none yet (each needs %1 sendings clean, "
+                                   "without noise or at %2 dB and better, and %1 below %3 dB)")
+                                    .arg(kLeastTimesForBreak)
+                                    .arg(Signed(kCleanFromDb), Signed(kNoisyBelowDb))
+                              : tr("Characters that break first in noise"));
+}
+
+}  // namespace rivek
