@@ -1085,6 +1085,14 @@ See also: man rivek, rivek-tool --help.
         <source>Characters that break first in noise: none yet (each needs %1 sendings clean, without noise or at %2 dB and better, and %1 below %3 dB)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Noise, or the SNR band from (dB)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>rivek::PracticeExport</name>

@@ -77,6 +77,8 @@ NoiseStatistics::NoiseStatistics(QWidget* parent) : QWidget(parent) {
     QFont bold = breaksTitle_->font();
     bold.setBold(true);
     breaksTitle_->setFont(bold);
+    // The hint while nothing breaks is long: it wraps rather than widen the window.
+    breaksTitle_->setWordWrap(true);
     layout->addWidget(breaksTitle_);
     breaks_ = Table(this, "BreaksInNoise",
                     {tr("Character"), tr("Right, clean"), tr("Right, in noise"), tr("Fall"), tr("Sent clean / in noise")});
@@ -117,7 +119,8 @@ void NoiseStatistics::Show(const HistorySummary& summary) {
         auto* right = new QBarSet(tr("right"));
         QStringList categories;
         for (const SnrAccuracy& band : summary.BySnr) {
-            categories << BandText(band.Band);
+            // The bands by where they start; the table beside names them whole.
+            categories << (band.Band == kNoNoiseBand ? tr("none") : Signed(band.Band));
             *right << (band.Sent > 0 ? 100.0 * static_cast<double>(band.Right) / static_cast<double>(band.Sent) : 0.0);
         }
         auto* series = new QBarSeries();
@@ -125,7 +128,7 @@ void NoiseStatistics::Show(const HistorySummary& summary) {
         chart->addSeries(series);
         auto* x = new QBarCategoryAxis();
         x->append(categories);
-        x->setLabelsAngle(-45);
+        x->setTitleText(tr("Noise, or the SNR band from (dB)"));
         auto* y = new QValueAxis();
         y->setRange(0, 100);
         y->setLabelFormat(QStringLiteral("%d %%"));
