@@ -1011,87 +1011,99 @@ See also: man rivek, rivek-tool --help.
     <name>rivek::NoiseStatistics</name>
     <message>
         <source>Accuracy by signal-to-noise ratio</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>A bar chart; the table beside it holds the same numbers.</source>
-        <translation type="unfinished"></translation>
+        <translation>信号対雑音比ごとの正解率</translation>
     </message>
     <message>
         <source>Signal-to-noise ratio</source>
-        <translation type="unfinished"></translation>
+        <translation>信号対雑音比</translation>
     </message>
     <message>
         <source>Sent</source>
-        <translation type="unfinished"></translation>
+        <translation>送信</translation>
     </message>
     <message>
         <source>Right</source>
-        <translation type="unfinished"></translation>
+        <translation>正解</translation>
     </message>
     <message>
         <source>Characters that break first in noise</source>
-        <translation type="unfinished"></translation>
+        <translation>雑音で最初に崩れる文字</translation>
     </message>
     <message>
         <source>Character</source>
-        <translation type="unfinished"></translation>
+        <translation>文字</translation>
     </message>
     <message>
         <source>Right, clean</source>
-        <translation type="unfinished"></translation>
+        <translation>正解（クリーン）</translation>
     </message>
     <message>
         <source>Right, in noise</source>
-        <translation type="unfinished"></translation>
+        <translation>正解（雑音下）</translation>
     </message>
     <message>
         <source>Fall</source>
-        <translation type="unfinished"></translation>
+        <translation>低下</translation>
     </message>
     <message>
         <source>Sent clean / in noise</source>
-        <translation type="unfinished"></translation>
+        <translation>送信数（クリーン／雑音下）</translation>
     </message>
     <message>
         <source>no noise</source>
-        <translation type="unfinished"></translation>
+        <translation>雑音なし</translation>
     </message>
     <message>
         <source>below %1 dB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 dB 未満</translation>
     </message>
     <message>
         <source>%1 dB and above</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 dB 以上</translation>
     </message>
     <message>
         <source>%1 to %2 dB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ～ %2 dB</translation>
     </message>
     <message>
         <source>No characters sent in noise yet: File › Preferences › Band</source>
-        <translation type="unfinished"></translation>
+        <translation>雑音の中で送った文字はまだありません：File › 設定 › バンド</translation>
     </message>
     <message>
         <source>right</source>
-        <translation type="unfinished"></translation>
+        <translation>正解</translation>
     </message>
     <message>
         <source>%1 points</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ポイント</translation>
     </message>
     <message>
         <source>Characters that break first in noise: none yet (each needs %1 sendings clean, without noise or at %2 dB and better, and %1 below %3 dB)</source>
-        <translation type="unfinished"></translation>
+        <translation>雑音で最初に崩れる文字：まだありません（文字ごとに、雑音なしか %2 dB 以上のクリーンな送信が %1 回と、%3 dB 未満の送信が %1 回必要です）</translation>
     </message>
     <message>
         <source>none</source>
-        <translation type="unfinished"></translation>
+        <translation>なし</translation>
     </message>
     <message>
         <source>Noise, or the SNR band from (dB)</source>
-        <translation type="unfinished"></translation>
+        <translation>雑音なし、または SNR の帯の下限 (dB)</translation>
+    </message>
+    <message>
+        <source>Accuracy by signal-to-noise ratio, chart</source>
+        <translation>信号対雑音比ごとの正解率（グラフ）</translation>
+    </message>
+    <message>
+        <source>Bars of the share of characters right in each band of signal-to-noise ratio; the table Accuracy by signal-to-noise ratio beside it holds its numbers.</source>
+        <translation>信号対雑音比の帯ごとに正解した文字の割合の棒グラフ。数値は隣の表「信号対雑音比ごとの正解率」にあります。</translation>
+    </message>
+    <message>
+        <source>Each band of signal-to-noise ratio the characters came at, no noise first: how many were sent and the share right.</source>
+        <translation>文字が届いた信号対雑音比の帯ごと（雑音なしが先頭）の、送信数と正解の割合。</translation>
+    </message>
+    <message>
+        <source>The characters whose share right falls most from clean to in noise, the largest fall first, with how often each was sent either way.</source>
+        <translation>クリーンから雑音下で正解の割合が最も下がる文字（下がり幅の大きい順）と、それぞれの送信回数。</translation>
     </message>
 </context>
 <context>
@@ -1874,7 +1886,7 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     </message>
     <message>
         <source>On the &amp;air</source>
-        <translation type="unfinished"></translation>
+        <translation>電波の上(&amp;A)</translation>
     </message>
 </context>
 <context>

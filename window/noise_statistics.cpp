@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include "platform/shift_jis.h"
+#include "window/readable_colours.h"
+#include "window/readable_table.h"
 
 namespace rivek {
 namespace {
@@ -37,10 +39,7 @@ QTableWidget* Table(QWidget* parent, const char* name, const QStringList& header
     auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
     table->setObjectName(QString::fromLatin1(name));
     table->setHorizontalHeaderLabels(headers);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->verticalHeader()->setVisible(false);
-    table->horizontalHeader()->setStretchLastSection(true);
+    MakeReadableTable(*table);
     return table;
 }
 
@@ -63,10 +62,14 @@ NoiseStatistics::NoiseStatistics(QWidget* parent) : QWidget(parent) {
     chart_->setObjectName(QStringLiteral("SnrChart"));
     chart_->setRenderHint(QPainter::Antialiasing);
     chart_->setMinimumSize(320, 220);
-    chart_->setAccessibleName(tr("Accuracy by signal-to-noise ratio"));
-    chart_->setAccessibleDescription(tr("A bar chart; the table beside it holds the same numbers."));
+    chart_->setAccessibleName(tr("Accuracy by signal-to-noise ratio, chart"));
+    chart_->setAccessibleDescription(tr("Bars of the share of characters right in each band of signal-to-noise "
+                                        "ratio; the table Accuracy by signal-to-noise ratio beside it holds its "
+                                        "numbers."));
     bands_ = Table(top, "SnrTable", {tr("Signal-to-noise ratio"), tr("Sent"), tr("Right")});
     bands_->setAccessibleName(tr("Accuracy by signal-to-noise ratio"));
+    bands_->setAccessibleDescription(tr("Each band of signal-to-noise ratio the characters came at, no noise "
+                                        "first: how many were sent and the share right."));
     top->addWidget(chart_);
     top->addWidget(bands_);
     top->setSizes({420, 300});
@@ -83,6 +86,8 @@ NoiseStatistics::NoiseStatistics(QWidget* parent) : QWidget(parent) {
     breaks_ = Table(this, "BreaksInNoise",
                     {tr("Character"), tr("Right, clean"), tr("Right, in noise"), tr("Fall"), tr("Sent clean / in noise")});
     breaks_->setAccessibleName(tr("Characters that break first in noise"));
+    breaks_->setAccessibleDescription(tr("The characters whose share right falls most from clean to in noise, "
+                                         "the largest fall first, with how often each was sent either way."));
     breaksTitle_->setBuddy(breaks_);
     layout->addWidget(breaks_, 2);
 }
@@ -115,8 +120,10 @@ void NoiseStatistics::Show(const HistorySummary& summary) {
     }
     chart->setTitle(noisy ? tr("Accuracy by signal-to-noise ratio")
                           : tr("No characters sent in noise yet: File › Preferences › Band"));
+    FollowPalette(*chart, palette());
     if (noisy) {
         auto* right = new QBarSet(tr("right"));
+        right->setColor(Readable(QColor(0, 128, 0), palette().color(QPalette::Base)));
         QStringList categories;
         for (const SnrAccuracy& band : summary.BySnr) {
             // The bands by where they start; the table beside names them whole.
@@ -136,6 +143,7 @@ void NoiseStatistics::Show(const HistorySummary& summary) {
         chart->addAxis(y, Qt::AlignLeft);
         series->attachAxis(x);
         series->attachAxis(y);
+        FollowPalette(*chart, palette());
     }
 
     breaks_->setRowCount(static_cast<int>(summary.BreaksInNoise.size()));
