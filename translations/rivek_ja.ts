@@ -1082,14 +1082,6 @@ See also: man rivek, rivek-tool --help.
         <translation>雑音で最初に崩れる文字：まだありません（文字ごとに、雑音なしか %2 dB 以上のクリーンな送信が %1 回と、%3 dB 未満の送信が %1 回必要です）</translation>
     </message>
     <message>
-        <source>none</source>
-        <translation>なし</translation>
-    </message>
-    <message>
-        <source>Noise, or the SNR band from (dB)</source>
-        <translation>雑音なし、または SNR の帯の下限 (dB)</translation>
-    </message>
-    <message>
         <source>Accuracy by signal-to-noise ratio, chart</source>
         <translation>信号対雑音比ごとの正解率（グラフ）</translation>
     </message>
@@ -1104,6 +1096,14 @@ See also: man rivek, rivek-tool --help.
     <message>
         <source>The characters whose share right falls most from clean to in noise, the largest fall first, with how often each was sent either way.</source>
         <translation>クリーンから雑音下で正解の割合が最も下がる文字（下がり幅の大きい順）と、それぞれの送信回数。</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>オフ</translation>
+    </message>
+    <message>
+        <source>SNR band from (dB); off: no noise</source>
+        <translation>SNR の帯の下限 (dB)、オフは雑音なし</translation>
     </message>
 </context>
 <context>

@@ -127,7 +127,8 @@ void NoiseStatistics::Show(const HistorySummary& summary) {
         QStringList categories;
         for (const SnrAccuracy& band : summary.BySnr) {
             // The bands by where they start; the table beside names them whole.
-            categories << (band.Band == kNoNoiseBand ? tr("none") : Signed(band.Band));
+            // "off" is short enough for a bar's width: noise off.
+            categories << (band.Band == kNoNoiseBand ? tr("off") : Signed(band.Band));
             *right << (band.Sent > 0 ? 100.0 * static_cast<double>(band.Right) / static_cast<double>(band.Sent) : 0.0);
         }
         auto* series = new QBarSeries();
@@ -135,7 +136,7 @@ void NoiseStatistics::Show(const HistorySummary& summary) {
         chart->addSeries(series);
         auto* x = new QBarCategoryAxis();
         x->append(categories);
-        x->setTitleText(tr("Noise, or the SNR band from (dB)"));
+        x->setTitleText(tr("SNR band from (dB); off: no noise"));
         auto* y = new QValueAxis();
         y->setRange(0, 100);
         y->setLabelFormat(QStringLiteral("%d %%"));
