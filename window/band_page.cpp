@@ -15,31 +15,10 @@
 #include <cmath>
 
 #include "tone/band_presets.h"
-#include "window/readable_colours.h"
+#include "window/dialog_parts.h"
 
 namespace rivek {
 namespace {
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QLabel* Hint(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    // Softer than the text where the palette's placeholder colour reads at
-    // AA contrast; the text's own colour where it does not.
-    const QColor soft = palette.color(QPalette::PlaceholderText);
-    const QColor background = palette.color(QPalette::Window);
-    palette.setColor(QPalette::WindowText, ContrastRatio(Over(soft, background), background) >= kMinContrast
-                                               ? soft
-                                               : palette.color(QPalette::WindowText));
-    label->setPalette(palette);
-    return label;
-}
 
 // The presets' titles, which BandPage translates in the context
 // "BandPreset", for the translators' tools.

@@ -21,15 +21,10 @@
 
 #include "audio_file/sound_file_writer.h"
 #include "drill/practice_audio.h"
+#include "window/dialog_parts.h"
 
 namespace rivek {
 namespace {
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 struct FormatEntry {
     SoundFileFormat format;

@@ -16,34 +16,10 @@
 #include <algorithm>
 
 #include "tone/wave_builder.h"
-#include "window/readable_colours.h"
 #include "window/band_page.h"
+#include "window/dialog_parts.h"
 
 namespace rivek {
-namespace {
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QLabel* Hint(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    // Softer than the text where the palette's placeholder colour reads at
-    // AA contrast; the text's own colour where it does not.
-    const QColor soft = palette.color(QPalette::PlaceholderText);
-    const QColor background = palette.color(QPalette::Window);
-    palette.setColor(QPalette::WindowText, ContrastRatio(Over(soft, background), background) >= kMinContrast
-                                               ? soft
-                                               : palette.color(QPalette::WindowText));
-    label->setPalette(palette);
-    return label;
-}
-
-}  // namespace
 
 PreferencesDialog::PreferencesDialog(const Preferences& current, std::int32_t speedParis, QWidget* parent)
     : QDialog(parent), current_(current), speedParis_(speedParis) {

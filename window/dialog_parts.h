@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Small parts the dialogs build their pages from.
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace rivek {
+
+// `widget` with its object name set (the name tests and styles find it by).
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// A hint under a control: wrapped, and softer than the text where the
+// palette's placeholder colour still reads at AA contrast against the
+// window, in the text's own colour where it would not.
+QLabel* Hint(const QString& text, QWidget* parent);
+
+}  // namespace rivek
