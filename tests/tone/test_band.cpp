@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The band, measured from the outside: the images it makes are heard
-// through an FFT of the tests' own (tests/support/spectrum.h) and an
+// through an FFT of the tests' own (tests/support/fft_power.h) and an
 // envelope detector written here, never through the code that made them.
 // A seed gives the same sound; with everything off the image is the plain
 // one; the noise has the receiver's shape and the set signal-to-noise
@@ -18,7 +18,7 @@
 
 #include "morse/code_table.h"
 #include "morse/timing.h"
-#include "support/spectrum.h"
+#include "support/fft_power.h"
 #include "tone/band_presets.h"
 #include "tone/band_steps.h"
 #include "tone/character_conditions.h"
