@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "drill/trial_controller.h"
 #include "scratch_folder.h"
@@ -25,13 +26,17 @@
 namespace rivek {
 namespace {
 
-class QuietWindow final : public WindowPort {
+// The main window as a trial sees it: fixed spin values and an answer
+// field that holds what the benchmark typed, with no painting at all.
+class BenchWindow final : public WindowPort {
 public:
+    BenchWindow(std::int32_t frequency, std::int32_t speed, std::int32_t groupLength, std::string answerText)
+        : answer(std::move(answerText)), frequency_(frequency), speed_(speed), groupLength_(groupLength) {}
     std::int32_t SpinValue(Setting setting) const override {
         switch (setting) {
-        case Setting::Frequency: return 103;
-        case Setting::Speed: return 30;
-        case Setting::GroupLength: return 15;
+        case Setting::Frequency: return frequency_;
+        case Setting::Speed: return speed_;
+        case Setting::GroupLength: return groupLength_;
         }
         return 0;
     }
@@ -39,11 +44,18 @@ public:
     void Clear() override {}
     void AppendBold(std::string_view, Rgb) override {}
     void SetLabelText(ScoreLabel, std::string_view) override {}
-    std::string AnswerText() const override { return "0000000O00000000AB"; }  // 18 bytes
+    std::string AnswerText() const override { return answer; }
+    // The answer stays as typed: each Enter scores the same answer again.
     void SetAnswerText(std::string_view) override {}
     void FocusAnswer() override {}
     void RepaintNow() override {}
     bool NumeralsAbbreviated() const override { return false; }
+    std::string answer;
+
+private:
+    std::int32_t frequency_;
+    std::int32_t speed_;
+    std::int32_t groupLength_;
 };
 
 class QuietSound final : public SoundService {
@@ -57,7 +69,8 @@ public:
 void BM_WholeTrial(benchmark::State& state) {
     // A character set of the digit 0 alone (22 units in standard numerals),
     // read from a working directory of our own.
-    QuietWindow window;
+    // The largest group: 15 zeros at 103 Hz and speed 30, answered with 18 bytes.
+    BenchWindow window(103, 30, 15, "0000000O00000000AB");
     QuietSound sound;
     TrialController controller(window, sound, [] { return 1u; });
     {
@@ -83,29 +96,6 @@ void BM_WholeTrial(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeTrial)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// A window for the small trial: group of five at speed 300, answered with
-// one slip.
-class SmallTrialWindow final : public WindowPort {
-public:
-    std::int32_t SpinValue(Setting setting) const override {
-        switch (setting) {
-        case Setting::Frequency: return 800;
-        case Setting::Speed: return 300;
-        case Setting::GroupLength: return 5;
-        }
-        return 0;
-    }
-    void SetSpinValue(Setting, std::int32_t) override {}
-    void Clear() override {}
-    void AppendBold(std::string_view, Rgb) override {}
-    void SetLabelText(ScoreLabel, std::string_view) override {}
-    std::string AnswerText() const override { return "KMRE"; }
-    void SetAnswerText(std::string_view) override {}
-    void FocusAnswer() override {}
-    void RepaintNow() override {}
-    bool NumeralsAbbreviated() const override { return false; }
-};
-
 void BM_SmallTrial(benchmark::State& state) {
     const bool recorded = state.range(0) == 1;
     const bench::ScratchFolder dir;
@@ -118,7 +108,7 @@ void BM_SmallTrial(benchmark::State& state) {
     {
         SqliteHistoryStore store(dir.Path() / "history.sqlite3");
         store.Flush();  // opened and ready, as in a running window
-        SmallTrialWindow window;
+        BenchWindow window(800, 300, 5, "KMRE");  // a group of five, one slip
         QuietSound sound;
         TrialController plain(window, sound, [] { return 1u; });
         TrialController recording(window, sound, store, [] { return 1u; });
@@ -148,30 +138,6 @@ void BM_SmallTrial(benchmark::State& state) {
 }
 BENCHMARK(BM_SmallTrial)->Arg(0)->Arg(1)->ArgName("recorded")->Unit(benchmark::kMicrosecond);
 
-// A window whose answer field is typed into: each key press adds a
-// character, and the controller reads the field and times the key.
-class TypingWindow final : public WindowPort {
-public:
-    std::int32_t SpinValue(Setting setting) const override {
-        switch (setting) {
-        case Setting::Frequency: return 800;
-        case Setting::Speed: return 100;
-        case Setting::GroupLength: return 5;
-        }
-        return 0;
-    }
-    void SetSpinValue(Setting, std::int32_t) override {}
-    void Clear() override {}
-    void AppendBold(std::string_view, Rgb) override {}
-    void SetLabelText(ScoreLabel, std::string_view) override {}
-    std::string AnswerText() const override { return answer; }
-    void SetAnswerText(std::string_view text) override { answer = std::string(text); }
-    void FocusAnswer() override {}
-    void RepaintNow() override {}
-    bool NumeralsAbbreviated() const override { return false; }
-    std::string answer;
-};
-
 // One key press in the answer field, as the window hands it over: the
 // controller reads the field and notes when each of its characters was
 // placed (the recognition times' raw data). Answers of up to 32
@@ -184,7 +150,7 @@ void BM_KeyPress(benchmark::State& state) {
     }
     const bench::WorkingFolder inDir(dir.Path());
     std::ofstream(kCharSetFileName) << "KMURES";
-    TypingWindow window;
+    BenchWindow window(800, 100, 5, "");
     QuietSound sound;
     TrialController controller(window, sound, [] { return 1u; });
     controller.FormCreate();
