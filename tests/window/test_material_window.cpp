@@ -25,6 +25,7 @@
 #include "material/reading_kind.h"
 #include "morse/code_table.h"
 #include "morse/signs.h"
+#include "dark_palette.h"
 #include "practice_test.h"
 #include "window/character_set_menu.h"
 #include "window/material_menu.h"
@@ -65,15 +66,7 @@ void SaveLightAndDark(QWidget& widget, const QString& name) {
     if (folder.isEmpty()) return;
     const QPalette light = QApplication::palette();
     EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral("-light.png")));
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(45, 45, 48));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Base, QColor(30, 30, 30));
-    dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    dark.setColor(QPalette::Button, QColor(60, 60, 64));
-    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Highlight, QColor(60, 110, 180));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
+    const QPalette dark = testing::DarkTestPalette();
     QApplication::setPalette(dark);
     QTest::qWait(50);
     EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral("-dark.png")));

@@ -37,6 +37,7 @@
 
 #include "fakes/history_samples.h"
 #include "material/reading_kind.h"
+#include "dark_palette.h"
 #include "practice_test.h"
 #include "sound/pulse_sound_service.h"
 #include "storage/history_path.h"
@@ -623,28 +624,15 @@ TEST_F(PracticeTest, StatisticsShowAccuracyBySignalToNoiseRatio) {
     EXPECT_EQ(statistics.findChild<QChartView*>("SnrChart")->chart()->title(), "Accuracy by signal-to-noise ratio");
 
     // Into the build's screenshot folder, to be looked at.
-    const auto save = [](const QImage& image, const char* name) {
-        fs::create_directories(RIVEK_SCREENSHOT_DIR);
-        EXPECT_TRUE(image.save(QStringLiteral(RIVEK_SCREENSHOT_DIR "/") + QString::fromLatin1(name) + ".png"));
-    };
     statistics.resize(780, 640);
     QTest::qWait(50);
-    save(statistics.grab().toImage(), "statistics-on-the-air");
-    QPalette dark;
-    for (const auto& [role, color] : {std::pair{QPalette::Window, QColor(0x2b, 0x2b, 0x2b)},
-                                      std::pair{QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8)},
-                                      std::pair{QPalette::Base, QColor(0x1e, 0x1e, 0x1e)},
-                                      std::pair{QPalette::AlternateBase, QColor(0x26, 0x26, 0x26)},
-                                      std::pair{QPalette::Text, QColor(0xe8, 0xe8, 0xe8)},
-                                      std::pair{QPalette::Button, QColor(0x3a, 0x3a, 0x3a)},
-                                      std::pair{QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8)}}) {
-        dark.setColor(role, color);
-    }
+    SaveShot(statistics.grab().toImage(), "statistics-on-the-air");
+    const QPalette dark = testing::DarkTestPalette();
     const QPalette light = statistics.palette();
     statistics.setPalette(dark);
     statistics.findChild<QChartView*>("SnrChart")->chart()->setTheme(QChart::ChartThemeDark);
     QTest::qWait(50);
-    save(statistics.grab().toImage(), "statistics-on-the-air-dark");
+    SaveShot(statistics.grab().toImage(), "statistics-on-the-air-dark");
     statistics.findChild<QChartView*>("SnrChart")->chart()->setTheme(QChart::ChartThemeLight);
     statistics.setPalette(light);
 }
@@ -937,14 +925,7 @@ TEST_F(PracticeTest, SpeedTabShowsEachCharactersMedianSlowestFirst) {
     QTest::qWait(50);  // the charts laid out at the new size
     SaveShot(statistics.grab().toImage(), "statistics-speed-light");
     const QPalette light = QApplication::palette();
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(45, 45, 48));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Base, QColor(30, 30, 32));
-    dark.setColor(QPalette::AlternateBase, QColor(50, 50, 54));
-    dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    dark.setColor(QPalette::Button, QColor(55, 55, 58));
-    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    const QPalette dark = testing::DarkTestPalette();
     QApplication::setPalette(dark);
     statistics.setPalette(dark);
     for (QChartView* chart : statistics.findChildren<QChartView*>()) chart->chart()->setTheme(QChart::ChartThemeDark);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/monotonic_clock.h"
+#include "dark_palette.h"
 #include "practice_test.h"
 #include "fakes/history_samples.h"
 #include "window/confusion_practice.h"
@@ -35,20 +36,9 @@ namespace rivek {
 namespace {
 
 using testing::CountingSound;
+using testing::DarkTestPalette;
 using testing::PracticeRig;
 using testing::TempWorkingDir;
-
-QPalette DarkPalette() {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(45, 45, 48));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Base, QColor(30, 30, 32));
-    dark.setColor(QPalette::AlternateBase, QColor(50, 50, 54));
-    dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    dark.setColor(QPalette::Button, QColor(55, 55, 58));
-    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    return dark;
-}
 
 void SaveShot(QWidget& widget, const QString& name) {
     const QString folder = QStringLiteral(RIVEK_SCREENSHOT_DIR);
@@ -161,7 +151,7 @@ TEST_F(SpeedDrillTest, SingleCharactersScreenshots) {
     const QPalette light = QApplication::palette();
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        if (dark) QApplication::setPalette(DarkPalette());
+        if (dark) QApplication::setPalette(DarkTestPalette());
         MemoryHistoryStore memory;
         PracticeRig rig(memory, sound_);
         rig.Practice().Material().KindItem("single")->trigger();
@@ -250,8 +240,8 @@ TEST_F(SpeedDrillTest, AdaptiveSpeedMovesTheFieldWithinItsRange) {
     QTest::qWait(50);  // the charts laid out at the new size
     SaveShot(statistics, QStringLiteral("statistics-session-speeds-light"));
     const QPalette light = QApplication::palette();
-    QApplication::setPalette(DarkPalette());
-    statistics.setPalette(DarkPalette());
+    QApplication::setPalette(DarkTestPalette());
+    statistics.setPalette(DarkTestPalette());
     for (QChartView* chart : statistics.findChildren<QChartView*>()) chart->chart()->setTheme(QChart::ChartThemeDark);
     QTest::qWait(20);
     SaveShot(statistics, QStringLiteral("statistics-session-speeds-dark"));
@@ -314,7 +304,7 @@ TEST_F(SpeedDrillTest, PractiseMyConfusionsSaysWhyItIsDisabled) {
     // The menu with its new items, light and dark.
     const QPalette light = QApplication::palette();
     for (const bool dark : {false, true}) {
-        if (dark) QApplication::setPalette(DarkPalette());
+        if (dark) QApplication::setPalette(DarkTestPalette());
         practice->popup(rig.Form().mapToGlobal(QPoint(60, 20)));
         QTest::qWait(50);
         SaveShot(*practice, dark ? QStringLiteral("practice-menu-dark") : QStringLiteral("practice-menu-light"));
