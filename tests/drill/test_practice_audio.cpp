@@ -85,6 +85,16 @@ Samples ExpectedAudio(const PracticePlan& plan) {
     return audio;
 }
 
+// The plan streams whole, sample for sample the slow assembly, and its
+// total says so beforehand.
+void ExpectStreamedAsAssembled(const PracticePlan& plan) {
+    const Samples expected = ExpectedAudio(plan);
+    EXPECT_EQ(plan.totalSamples, static_cast<std::int64_t>(expected.size()));
+    RecordingSink sink;
+    EXPECT_EQ(StreamPracticeAudio(plan, sink), PracticeAudioOutcome::Done);
+    EXPECT_TRUE(sink.samples == expected);
+}
+
 // A drill started with seed 4242 in a folder whose "Rivek.dat" holds the
 // pool: its trials' groups and images are what the audio must hold.
 TEST(PracticeAudioTest, SendsTheDrillsGroupsAndImagesForTheSameSeed) {
@@ -156,11 +166,7 @@ TEST(PracticeAudioTest, SettingsReachEveryGroup) {
         const PracticePlan plan = PlanPracticeAudio(groups, random, c.settings);
         ASSERT_EQ(plan.groups.size(), static_cast<std::size_t>(c.settings.groupCount));
         EXPECT_EQ(plan.pauseSamples, c.pauseSamples);
-        const Samples expected = ExpectedAudio(plan);
-        EXPECT_EQ(plan.totalSamples, static_cast<std::int64_t>(expected.size()));
-        RecordingSink sink;
-        EXPECT_EQ(StreamPracticeAudio(plan, sink), PracticeAudioOutcome::Done);
-        EXPECT_TRUE(sink.samples == expected);
+        ExpectStreamedAsAssembled(plan);
     }
 }
 
@@ -431,11 +437,7 @@ TEST(PracticeAudioSpeechTest, WithoutSpeechTheAudioIsAsBefore) {
             EXPECT_EQ(SpeakPracticePlan(plan, speech), SpeakOutcome::Done);
         }
         EXPECT_EQ(speech->calls, 0);
-        const Samples expected = ExpectedAudio(plan);
-        EXPECT_EQ(plan.totalSamples, static_cast<std::int64_t>(expected.size()));
-        RecordingSink sink;
-        EXPECT_EQ(StreamPracticeAudio(plan, sink), PracticeAudioOutcome::Done);
-        EXPECT_TRUE(sink.samples == expected);
+        ExpectStreamedAsAssembled(plan);
     }
 }
 
