@@ -62,8 +62,17 @@ std::chrono::steady_clock::time_point Deadline(std::chrono::seconds from_now) {
     return std::chrono::steady_clock::now() + from_now;
 }
 
-// Runs a command line through the shell, at most five seconds; its output.
-std::string Capture(const std::string& line) { return testing::Shell("timeout 5 " + line + " 2>/dev/null"); }
+// How long a step may take before the test calls it stuck. A liveness
+// limit, not a measure: on a machine loaded ten times over its cores,
+// starting Qt or an X client can take many seconds, and a step that is
+// only slow must not fail, while one that never ends still does.
+constexpr std::chrono::seconds kStuck = 60s;
+
+// Runs a command line through the shell, at most `limit`; its output and
+// exit status (124: it was stopped at the limit).
+testing::ShellRun RunFor(const std::string& line, std::chrono::seconds limit) {
+    return testing::RunShell("timeout " + std::to_string(limit.count()) + " " + line + " 2>/dev/null");
+}
 
 // A real rivek on an Xvfb of its own, in a folder of the test's.
 class RivekOnXvfb : public ::testing::Test {
@@ -82,7 +91,7 @@ protected:
         display_.pid = testing::Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
                                       numberFile);
         std::string number;
-        for (const auto end = Deadline(30s);
+        for (const auto end = Deadline(kStuck);
              number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end;) {
             std::this_thread::sleep_for(10ms);
             number = testing::TempDir::ReadFile(numberFile);
@@ -118,17 +127,23 @@ protected:
         ::_exit(127);
     }
 
+    // An X client's output; a question asked again and again, so one that
+    // hangs is given up after five seconds and asked anew.
     std::string X(const std::string& arguments) const {
-        return Capture("env DISPLAY=" + displayName_ + " " + arguments);
+        return RunFor("env DISPLAY=" + displayName_ + " " + arguments, 5s).out;
+    }
+
+    // Sends input with an X client, which must finish: a sender stopped
+    // half way would lose keys, and the field would never show them all.
+    void Send(const std::string& arguments) const {
+        const testing::ShellRun run = RunFor("env DISPLAY=" + displayName_ + " " + arguments, kStuck);
+        ASSERT_EQ(run.status, 0) << arguments << " did not finish";
     }
 
     // Waits for rivek's window, then types 1234 over the frequency.
     void ChangeFrequencyTo1234() {
-        // Liveness limits, not measures: on a loaded machine starting Qt
-        // and spawning each xdotool can take seconds, so the waits run to a
-        // deadline rather than a count of tries.
         std::string window;
-        for (const auto end = Deadline(30s); window.empty() && std::chrono::steady_clock::now() < end;) {
+        for (const auto end = Deadline(kStuck); window.empty() && std::chrono::steady_clock::now() < end;) {
             window = X("xdotool search --onlyvisible --name '^Rivek$'");
             if (window.empty()) std::this_thread::sleep_for(100ms);
         }
@@ -136,14 +151,15 @@ protected:
         window.resize(window.find('\n'));
 
         // From the answer field to the frequency, typed over; then the new
-        // text is copied, which makes rivek own X's clipboard with it: when
-        // that holds "1234", rivek has handled every key.
-        X("xdotool windowfocus --sync " + window);
-        X("xdotool key --delay 50 Tab ctrl+a");
-        X("xdotool type --delay 50 1234");
-        X("xdotool key --delay 50 ctrl+a ctrl+c");
+        // text is copied, which makes rivek own X's clipboard with it. Every
+        // key has been sent once xdotool returns; rivek has handled them all
+        // once the clipboard holds anything, and then it must hold "1234".
+        ASSERT_NO_FATAL_FAILURE(Send("xdotool windowfocus --sync " + window));
+        ASSERT_NO_FATAL_FAILURE(Send("xdotool key --delay 50 Tab ctrl+a"));
+        ASSERT_NO_FATAL_FAILURE(Send("xdotool type --delay 50 1234"));
+        ASSERT_NO_FATAL_FAILURE(Send("xdotool key --delay 50 ctrl+a ctrl+c"));
         std::string copied;
-        for (const auto end = Deadline(30s); copied != "1234" && std::chrono::steady_clock::now() < end;) {
+        for (const auto end = Deadline(kStuck); copied.empty() && std::chrono::steady_clock::now() < end;) {
             std::this_thread::sleep_for(50ms);
             copied = X("xclip -o -selection clipboard");
         }
@@ -154,8 +170,8 @@ protected:
     // second visible window of rivek's), so that the key after it reaches
     // the menu and not the field behind it, however slowly the menu opens.
     void OpenFileMenu() {
-        X("xdotool key alt+f");
-        for (const auto end = Deadline(30s); std::chrono::steady_clock::now() < end;) {
+        ASSERT_NO_FATAL_FAILURE(Send("xdotool key alt+f"));
+        for (const auto end = Deadline(kStuck); std::chrono::steady_clock::now() < end;) {
             const std::string windows = X("xdotool search --onlyvisible --class rivek");
             if (std::count(windows.begin(), windows.end(), '\n') >= 2) return;
             std::this_thread::sleep_for(50ms);
@@ -163,10 +179,10 @@ protected:
         ADD_FAILURE() << "the File menu did not open";
     }
 
-    // Waits for rivek to end, at most thirty seconds; its exit status, or -1.
+    // Waits for rivek to end, at most kStuck; its exit status, or -1.
     int WaitForRivek() {
         int status = 0;
-        for (const auto end = Deadline(30s); std::chrono::steady_clock::now() < end;) {
+        for (const auto end = Deadline(kStuck); std::chrono::steady_clock::now() < end;) {
             if (::waitpid(rivek_.pid, &status, WNOHANG) == rivek_.pid) {
                 rivek_.pid = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -202,20 +218,23 @@ TEST_P(SessionEndTest, SavesTheChangedSettingsOnce) {
     StartRivek(dir_ / "work", c.ending == Ending::Logout ? manager.NetworkIds() : "");
 
     if (c.ending == Ending::Logout) {
-        ASSERT_TRUE(manager.Pump([&] { return manager.registered; }, 10s)) << "rivek did not register";
+        ASSERT_TRUE(manager.Pump([&] { return manager.registered; }, kStuck)) << "rivek did not register";
     }
     ChangeFrequencyTo1234();
     if (HasFatalFailure()) return;
     EXPECT_EQ(watch.Writes(), 0);
 
     switch (c.ending) {
-    case Ending::FileExit: OpenFileMenu(); X("xdotool key x"); break;
+    case Ending::FileExit:
+        ASSERT_NO_FATAL_FAILURE(OpenFileMenu());
+        ASSERT_NO_FATAL_FAILURE(Send("xdotool key x"));
+        break;
     case Ending::Sigterm: ::kill(rivek_.pid, SIGTERM); break;
     case Ending::Sighup: ::kill(rivek_.pid, SIGHUP); break;
     case Ending::Sigint: ::kill(rivek_.pid, SIGINT); break;
     case Ending::Logout:
         manager.RequestLogout();
-        ASSERT_TRUE(manager.Pump([&] { return manager.saveYourselfDone > 0; }, 10s)) << "no answer to the logout";
+        ASSERT_TRUE(manager.Pump([&] { return manager.saveYourselfDone > 0; }, kStuck)) << "no answer to the logout";
         EXPECT_TRUE(manager.lastSaveSucceeded);
         // Saved when asked, before the session ends.
         EXPECT_EQ(testing::TempDir::ReadFile(dir_ / "work" / "Rivek.ini"), "1234\r\n100\r\n8\r\n");
