@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QSpinBox>
 
@@ -102,6 +103,32 @@ Samples AudioOf(const Strings& groups, std::int32_t frequencyHz, std::int32_t sp
 
 // A folder that takes no new file, even from root: read-only, and for root
 // also immutable where the file system allows it. Undone when it goes.
+// For a test whose premise holds only in a process of its own: espeak-ng
+// starts once a process, on the data it first finds, so a voice missing
+// from the data is seen only where nothing spoke before. Runs the current
+// test alone in a child of this program and takes its outcome; returns
+// true in the parent, which has nothing more to do, and false in the
+// child, which runs the test's body.
+bool RanInAProcessOfItsOwn() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString name = QString::fromLatin1(test->test_suite_name()) + QLatin1Char('.') + test->name();
+    const char* const kAlone = "RIVEK_TEST_ALONE";
+    if (qEnvironmentVariable(kAlone) == name) return false;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kAlone), name);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
+    const bool ended = child.waitForFinished(120000);
+    if (!ended) child.kill();
+    std::cout << child.readAll().toStdString();
+    EXPECT_TRUE(ended) << name.toStdString() << " did not end";
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << name.toStdString() << " failed in its own process";
+    return true;
+}
+
 class LockedFolder {
 public:
     explicit LockedFolder(fs::path path) : path_(std::move(path)) {
@@ -499,9 +526,10 @@ TEST_F(ExportTest, SpokenAnswersFollowEachGroupAndTheChoiceIsKept) {
 }
 
 // espeak-ng's data with the English voice only (ESPEAK_DATA_PATH, read
-// when this process first speaks): kana groups are refused in the dialog,
-// in words, and nothing is written.
+// when a process first speaks, so the test runs in one of its own): kana
+// groups are refused in the dialog, in words, and nothing is written.
 TEST_F(ExportTest, AMissingVoiceIsToldInTheDialog) {
+    if (RanInAProcessOfItsOwn()) return;
     const fs::path system = "/usr/lib/x86_64-linux-gnu/espeak-ng-data";
     if (!fs::exists(system / "en_dict")) GTEST_SKIP() << "espeak-ng-data is not where Debian keeps it";
     const TempDir data("rivek-espeak");
