@@ -93,6 +93,8 @@ public:
                                                    historyFile,
                                                    ReadExampleSets(ExampleSetsFolder()), std::move(kinds));
         form_->show();
+        // On an X server without a window manager nothing else activates it.
+        form_->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
     }
     ~PracticeRig() {
