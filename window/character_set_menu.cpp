@@ -44,6 +44,21 @@ QString ItemText(const ExampleSet& set, const ExampleSet* lessonBefore) {
     return CharacterSetMenu::tr("Lesson %1: %2").arg(lesson).arg(each.join(QLatin1Char(' ')));
 }
 
+// What a set's item does, for a screen reader: every character it draws
+// from, which the item's own text may shorten.
+QString ItemDescription(const ExampleSet& set) {
+    const QString characters = QString::fromUtf8(Cp932ToUtf8(set.Pool));
+    if (const std::int32_t lesson = KochLessonOf(set.Name)) {
+        return CharacterSetMenu::tr("Random groups of Koch lesson %1's %2 characters: %3")
+            .arg(lesson)
+            .arg(characters.size())
+            .arg(characters);
+    }
+    return CharacterSetMenu::tr("Random groups of the %1 characters of %2: %3")
+        .arg(characters.size())
+        .arg(SetTitle(set.Name), characters);
+}
+
 }  // namespace
 
 QString SetTitle(std::string_view name) {
@@ -65,6 +80,7 @@ CharacterSetMenu::CharacterSetMenu(QMenu& menu, TrialController& controller, His
     if (sets_.empty()) {
         QAction* none = menu_.addAction(tr("(the character sets are not installed)"));
         none->setEnabled(false);
+        none->setStatusTip(tr("This installation of Rivek lacks its character sets; the letters A-Z remain."));
     }
     // The way back to the design's pool: the same draw as without a
     // "Rivek.dat", and a learner's own file kept as a backup first.
@@ -72,6 +88,7 @@ CharacterSetMenu::CharacterSetMenu(QMenu& menu, TrialController& controller, His
     QAction* letters = menu_.addAction(tr("Letters A-Z (default)"));
     letters->setObjectName(QStringLiteral("Set_letters"));
     letters->setCheckable(true);
+    letters->setStatusTip(tr("Random groups of the letters A to Z, as Rivek draws them without a Rivek.dat."));
     connect(letters, &QAction::triggered, this, [this] {
         Choose(sets_[0]);
         Mark();
@@ -84,6 +101,8 @@ CharacterSetMenu::CharacterSetMenu(QMenu& menu, TrialController& controller, His
     if (anyLesson) {
         lessons_ = menu_.addMenu(tr("Koch Lessons (&K)"));
         lessons_->setObjectName(QStringLiteral("KochLessons1"));
+        lessons_->menuAction()->setStatusTip(
+            tr("The lessons of the Koch method: each adds a character or two to the lesson before."));
         menu_.addSeparator();
     }
     const ExampleSet* lessonBefore = nullptr;
@@ -93,6 +112,7 @@ CharacterSetMenu::CharacterSetMenu(QMenu& menu, TrialController& controller, His
         QAction* item = (lesson ? lessons_ : &menu_)->addAction(ItemText(set, lesson ? lessonBefore : nullptr));
         item->setObjectName(QString::fromStdString("Set_" + set.Name));
         item->setCheckable(true);
+        item->setStatusTip(ItemDescription(set));
         connect(item, &QAction::triggered, this, [this, k] {
             Choose(sets_[k]);
             Mark();

@@ -34,6 +34,8 @@ ConfusionPractice::ConfusionPractice(QMenu& practice, QAction* before, TrialCont
     item_->setObjectName(QStringLiteral("PractiseConfusions1"));
     item_->setCheckable(true);
     item_->setChecked(controller_.CurrentPreferences().confusions);
+    // Until the history has answered, which pairs.
+    item_->setStatusTip(tr("Mixes the pairs of characters you confuse most into the random groups."));
     practice.insertAction(before, item_);
     // The reason a disabled item gives, in the menu itself.
     practice.setToolTipsVisible(true);

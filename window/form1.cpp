@@ -248,28 +248,38 @@ void TForm1::CreateMenu() {
     // no shortcut keys; the commands added to them have both.
     F1 = bar->addMenu(QStringLiteral("File (&F)"));
     F1->setObjectName(QStringLiteral("F1"));
+    // Every item says what it does in its status tip, which a screen
+    // reader reads as its description (window/screen_reader.h).
+    F1->menuAction()->setStatusTip(tr("Practice audio files, the preferences, and leaving Rivek."));
     // The commands added to the window's own menus speak the user's
     // language; the window's own captions stay as they are.
     ExportPracticeAudio1 = F1->addAction(tr("Export Practice Audio… (&E)"));
     ExportPracticeAudio1->setObjectName(QStringLiteral("ExportPracticeAudio1"));
     ExportPracticeAudio1->setShortcut(QKeySequence(Qt::Key_F8));
+    ExportPracticeAudio1->setStatusTip(
+        tr("Writes groups to a sound file, with a key file of what was sent, to practise away from the screen."));
     connect(ExportPracticeAudio1, &QAction::triggered, this, &TForm1::ExportPracticeAudio1Click);
     Preferences1 = F1->addAction(tr("Preferences… (&P)"));
     Preferences1->setObjectName(QStringLiteral("Preferences1"));
     Preferences1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    Preferences1->setStatusTip(tr("The sound, the look and the drill's settings beyond the main window's."));
     connect(Preferences1, &QAction::triggered, this, &TForm1::Preferences1Click);
     F1->addSeparator();
     Exit1 = F1->addAction(QStringLiteral("Exit (&X)"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
+    Exit1->setStatusTip(tr("Ends Rivek; the frequency, speed and group length are kept for next time."));
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
 
     Help1 = bar->addMenu(QStringLiteral("Help (&H)"));
     Help1->setObjectName(QStringLiteral("Help1"));
+    Help1->menuAction()->setStatusTip(tr("The guide and what Rivek is."));
     S1 = Help1->addAction(QStringLiteral("Support Page (&S)"));
     S1->setObjectName(QStringLiteral("S1"));
+    S1->setStatusTip(tr("Opens Rivek's guide in the web browser."));
     connect(S1, &QAction::triggered, this, &TForm1::S1Click);
     About1 = Help1->addAction(QStringLiteral("About (&A)"));
     About1->setObjectName(QStringLiteral("About1"));
+    About1->setStatusTip(tr("Rivek's version, author and licence."));
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
 }
 

@@ -26,6 +26,11 @@
 #include "drill/trial_controller.h"
 #include "history/koch.h"
 #include "history/material_id.h"
+#include "material/callsigns.h"
+#include "material/qso.h"
+#include "material/single_characters.h"
+#include "material/wabun.h"
+#include "material/words.h"
 #include "window/background_queries.h"
 #include "window/character_set_menu.h"
 #include "window/history_feed.h"
@@ -54,6 +59,34 @@ QString LengthText(const SessionLength& length) {
     return MaterialMenu::tr("Endless (&E)");
 }
 
+// What a length's item does, for a screen reader (its status tip).
+QString LengthDescription(const SessionLength& length) {
+    switch (length.Kind) {
+    case SessionKind::Endless: break;
+    case SessionKind::Groups:
+        return MaterialMenu::tr("The session ends after %1 groups, with a summary of it.").arg(length.Count);
+    case SessionKind::Minutes:
+        return MaterialMenu::tr("The session ends after %1 minutes, with a summary of it.").arg(length.Count);
+    }
+    return MaterialMenu::tr("The drill goes on until you stop it, with no summary.");
+}
+
+// What a kind of material sends, for a screen reader; a kind added later
+// is described by its title until it has words of its own here.
+QString KindDescription(const MaterialKind& kind, const QString& title) {
+    const std::string& key = kind.Key;
+    if (key == kRandomGroupsKind) return MaterialMenu::tr("Random groups of the character set's characters.");
+    if (key == kWordsKind) return MaterialMenu::tr("Common English words and the abbreviations of the air.");
+    if (key == kCallsignsKind) return MaterialMenu::tr("Amateur radio callsigns, drawn at random.");
+    if (key == kQsoKind) return MaterialMenu::tr("The text of a contact between two stations, line by line.");
+    if (key == kTextKind) return MaterialMenu::tr("A text file of your own, sent word by word.");
+    if (key == kWabunKind) return MaterialMenu::tr("Japanese words in kana, in the kana code.");
+    if (key == kSingleCharactersKind) {
+        return MaterialMenu::tr("One character at a time, answered by its key alone, without Enter.");
+    }
+    return MaterialMenu::tr("Practise with %1.").arg(title);
+}
+
 }  // namespace
 
 MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController& controller, HistoryFeed& history,
@@ -76,8 +109,13 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
     }
     material_ = new QMenu(tr("Material (&M)"), &practice);
     material_->setObjectName(QStringLiteral("Material1"));
+    material_->menuAction()->setStatusTip(
+        tr("What the groups are made of: random groups, words, callsigns, contacts, a text, Wabun or single "
+           "characters, and the signs they may hold."));
     length_ = new QMenu(tr("Session Length (&E)"), &practice);
     length_->setObjectName(QStringLiteral("SessionLength1"));
+    length_->menuAction()->setStatusTip(
+        tr("How long a session lasts, by groups or minutes, and what a summary then tells you."));
     practice.insertMenu(before, material_);
     practice.insertMenu(before, length_);
 
@@ -88,6 +126,7 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
         QAction* item = material_->addAction(title);
         item->setObjectName(QString::fromStdString("Material_" + kind.Key));
         item->setCheckable(true);
+        item->setStatusTip(KindDescription(kind, QCoreApplication::translate("Material", kind.Title.c_str())));
         kindGroup_->addAction(item);
         kindItems_.emplace_back(item, kind.Key);
         const std::string key = kind.Key;
@@ -113,6 +152,8 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
         optionsBegun = true;
         QMenu* menu = material_->addMenu(QCoreApplication::translate("Material", kind.OptionsTitle.c_str()));
         menu->setObjectName(QString::fromStdString("MaterialOptions_" + kind.Key));
+        const QString kindTitle = QCoreApplication::translate("Material", kind.Title.c_str());
+        menu->menuAction()->setStatusTip(tr("What %1 sends.").arg(kindTitle));
         for (const MaterialOptionGroup& group : kind.Options) {
             if (!menu->isEmpty()) menu->addSeparator();
             QActionGroup* radio = group.size() > 1 ? new QActionGroup(menu) : nullptr;
@@ -120,6 +161,8 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
                 QAction* item = menu->addAction(QCoreApplication::translate("Material", option.Title.c_str()));
                 item->setObjectName(QString::fromStdString("MaterialOption_" + kind.Key + "_" + option.Part));
                 item->setCheckable(true);
+                item->setStatusTip(tr("%1 sends %2.")
+                                       .arg(kindTitle, QCoreApplication::translate("Material", option.Title.c_str())));
                 if (radio != nullptr) radio->addAction(item);
                 optionItems_.push_back({item, kind.Key, &option});
                 connect(item, &QAction::triggered, this, [this, &kind, &option] {
@@ -135,10 +178,14 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
     extendedSigns_ = material_->addAction(tr("Extended Signs: / = + - \" : ; @ ! and Prosigns"));
     extendedSigns_->setObjectName(QStringLiteral("ExtendedSigns1"));
     extendedSigns_->setCheckable(true);
+    extendedSigns_->setStatusTip(tr("Adds these signs in the international code, and the prosigns AR, SK, BT, KN, BK "
+                                    "and SN, to every kind of material."));
     connect(extendedSigns_, &QAction::triggered, this, [this] { SwitchSign(&Preferences::extendedSigns); });
     internationalBrackets_ = material_->addAction(tr("International Brackets: ( -.--. and ) -.--.-"));
     internationalBrackets_->setObjectName(QStringLiteral("InternationalBrackets1"));
     internationalBrackets_->setCheckable(true);
+    internationalBrackets_->setStatusTip(
+        tr("Sends the brackets of Latin material in the international code instead of the kana code's forms."));
     connect(internationalBrackets_, &QAction::triggered, this,
             [this] { SwitchSign(&Preferences::internationalBrackets); });
 
@@ -155,6 +202,7 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
         QAction* item = length_->addAction(LengthText(length));
         item->setObjectName(QString::fromStdString("Session_" + length.Text()));
         item->setCheckable(true);
+        item->setStatusTip(LengthDescription(length));
         lengthGroup_->addAction(item);
         lengthItems_.emplace_back(item, length.Text());
         if (length.Kind == SessionKind::Endless) length_->addSeparator();
@@ -164,6 +212,7 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
     otherLength_ = length_->addAction(tr("Other Length…"));
     otherLength_->setObjectName(QStringLiteral("Session_other"));
     otherLength_->setCheckable(true);
+    otherLength_->setStatusTip(tr("A number of groups or minutes of your own."));
     lengthGroup_->addAction(otherLength_);
     connect(otherLength_, &QAction::triggered, this, &MaterialMenu::AskOtherLength);
 

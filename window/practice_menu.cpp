@@ -39,15 +39,20 @@ namespace {
 // The statistics window's name among the places kept.
 constexpr char kStatisticsPlace[] = "Statistics";
 
-QAction* Item(QMenu* menu, const char* name, const QString& caption, Qt::Key key = Qt::Key_unknown) {
+// An item of `menu`; `says` is what it does, for a screen reader (its
+// status tip, window/screen_reader.h).
+QAction* Item(QMenu* menu, const char* name, const QString& caption, const QString& says,
+              Qt::Key key = Qt::Key_unknown) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
+    action->setStatusTip(says);
     if (key != Qt::Key_unknown) action->setShortcut(QKeySequence(key));
     return action;
 }
 
-QAction* Checkable(QMenu* menu, const char* name, const QString& caption, Qt::Key key = Qt::Key_unknown) {
-    QAction* action = Item(menu, name, caption, key);
+QAction* Checkable(QMenu* menu, const char* name, const QString& caption, const QString& says,
+                   Qt::Key key = Qt::Key_unknown) {
+    QAction* action = Item(menu, name, caption, says, key);
     action->setCheckable(true);
     return action;
 }
@@ -102,6 +107,8 @@ PracticeMenu::PracticeMenu(QMainWindow& window, TrialController& controller, His
     QMenuBar* bar = window_.menuBar();
     Practice1 = new QMenu(tr("Practice (&P)"), bar);
     Practice1->setObjectName(QStringLiteral("Practice1"));
+    Practice1->menuAction()->setStatusTip(
+        tr("What is sent and how, the statistics of your answers, and the history they come from."));
     auto* help = bar->findChild<QMenu*>(QStringLiteral("Help1"));
     if (help != nullptr) {
         bar->insertMenu(help->menuAction(), Practice1.data());
@@ -109,19 +116,32 @@ PracticeMenu::PracticeMenu(QMainWindow& window, TrialController& controller, His
         bar->addMenu(Practice1.data());
     }
 
-    HearAgain1 = Item(Practice1, "HearAgain1", tr("Hear Again (&H)"), Qt::Key_F6);
-    PauseAfterAnswer1 = Checkable(Practice1, "PauseAfterAnswer1", tr("Pause After Each Answer (&P)"), Qt::Key_F9);
+    HearAgain1 = Item(Practice1, "HearAgain1", tr("Hear Again (&H)"), tr("Sends the group you are copying once more."),
+                      Qt::Key_F6);
+    PauseAfterAnswer1 = Checkable(Practice1, "PauseAfterAnswer1", tr("Pause After Each Answer (&P)"),
+                                  tr("After each answer the drill waits for Enter before it sends the next group."),
+                                  Qt::Key_F9);
     Practice1->addSeparator();
-    Statistics1 = Item(Practice1, "Statistics1", tr("Statistics… (&S)"), Qt::Key_F7);
-    MeasureMyTyping1 = Item(Practice1, "MeasureMyTyping1", tr("Measure My Typing… (&T)"));
+    Statistics1 = Item(Practice1, "Statistics1", tr("Statistics… (&S)"),
+                       tr("A window of your totals, each character's errors, your confusions, your progress by day "
+                          "and your speed of recognition."),
+                       Qt::Key_F7);
+    MeasureMyTyping1 = Item(Practice1, "MeasureMyTyping1", tr("Measure My Typing… (&T)"),
+                            tr("Times how fast you type characters you see, so that the recognition times can leave "
+                               "your typing out."));
     CharacterSet1 = Practice1->addMenu(tr("Character Set (&C)"));
     CharacterSet1->setObjectName(QStringLiteral("CharacterSet1"));
-    WeakCharacters1 = Checkable(Practice1, "WeakCharacters1", tr("Practise Weak Characters (&W)"));
+    CharacterSet1->menuAction()->setStatusTip(
+        tr("The characters the random groups are drawn from: the letters, a Koch lesson or another set."));
+    WeakCharacters1 = Checkable(Practice1, "WeakCharacters1", tr("Practise Weak Characters (&W)"),
+                                tr("Sends the characters you get wrong most more often than the others."));
     new ConfusionPractice(*Practice1, nullptr, controller_, history_, changePreferences_);
     new AdaptiveSpeedMenu(*Practice1, nullptr, controller_, changePreferences_);
     Practice1->addSeparator();
-    RecordHistory1 = Checkable(Practice1, "RecordHistory1", tr("Record History (&R)"));
-    ClearHistory1 = Item(Practice1, "ClearHistory1", tr("Clear History… (&L)"));
+    RecordHistory1 = Checkable(Practice1, "RecordHistory1", tr("Record History (&R)"),
+                               tr("Keeps every scored group in the history, which the statistics are made of."));
+    ClearHistory1 = Item(Practice1, "ClearHistory1", tr("Clear History… (&L)"),
+                         tr("Deletes every group recorded in the history, once you have said so."));
 
     connect(HearAgain1, &QAction::triggered, this, &PracticeMenu::HearAgain1Click);
     connect(PauseAfterAnswer1, &QAction::triggered, this, &PracticeMenu::PauseAfterAnswer1Click);

@@ -2,7 +2,7 @@
 // What a screen reader (Orca, through AT-SPI) needs of Rivek's windows
 // beyond what Qt gives by itself: names and descriptions in the user's
 // language for controls whose visible text is a designed Japanese caption,
-// a number or nothing, and a way to say a trial's result without moving
+// a number or nothing, a description for every menu item, and a way to say a trial's result without moving
 // the keyboard's focus from the answer field.
 //
 // The result is said by a ResultAnnouncer: a widget of no size in the main
@@ -40,8 +40,11 @@ private:
 void NameMainWindowControls(QWidget& form);
 
 // Lets Qt make the accessible objects of Rivek's own widgets (the
-// ResultAnnouncer's notification). The first ResultAnnouncer calls it; a
-// second call does nothing.
+// ResultAnnouncer's notification) and of every menu item, whose
+// description is its action's status tip (Qt's own menu items have none).
+// Each menu item's status tip therefore says, in the user's language, what
+// the item does. The first ResultAnnouncer calls it; a second call does
+// nothing.
 void InstallAccessibleObjects();
 
 }  // namespace rivek

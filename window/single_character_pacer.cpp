@@ -42,6 +42,8 @@ SingleCharacterPacer::SingleCharacterPacer(TrialController& controller, QWidget&
     material.addSeparator();
     menu_ = material.addMenu(tr("Single Characters Pace (&A)"));
     menu_->setObjectName(QStringLiteral("SingleCharactersPace1"));
+    menu_->menuAction()->setStatusTip(tr("For Single Characters: the pause before the next character, and how long "
+                                         "a character waits for its key."));
     const auto addChoices = [this](const QString& heading, const std::int32_t* values, std::size_t count,
                                    std::vector<std::pair<QAction*, std::int32_t>>& items, bool limit) {
         menu_->addSection(heading);
@@ -52,6 +54,11 @@ SingleCharacterPacer::SingleCharacterPacer(TrialController& controller, QWidget&
             QAction* item = menu_->addAction(text);
             item->setObjectName(QStringLiteral("%1%2").arg(limit ? QStringLiteral("Limit") : QStringLiteral("Pause")).arg(ms));
             item->setCheckable(true);
+            item->setStatusTip(limit ? (ms > 0 ? tr("A character not answered %1 s after its sound counts as missed.")
+                                                     .arg(Seconds(ms))
+                                               : tr("A character waits for its key as long as it takes."))
+                                     : (ms > 0 ? tr("The next character sounds %1 s after your key.").arg(Seconds(ms))
+                                               : tr("The next character sounds at once after your key.")));
             group->addAction(item);
             items.emplace_back(item, ms);
             connect(item, &QAction::triggered, this, [this, ms, limit] {

@@ -12,6 +12,8 @@ screen reader would, through pyatspi only:
   found by the names a user hears (in the language of LANG: English under
   LANG=C, Japanese under LANG=ja_JP.UTF-8), and the Practice menu and the
   Statistics window are in that language;
+- every item of every menu, submenus too, has a description, in that
+  language;
 - drives a drill by keyboard alone (AT-SPI's own key events; no mouse, no
   window picked by a tool): Enter for the first group, then answers, each
   followed by Enter;
@@ -224,6 +226,22 @@ def run():
     if menu is not None:
         items = [item.name for item in walk(menu) if item.getRole() == pyatspi.ROLE_MENU_ITEM]
         check(len(items) >= 6 and all(items), "the Practice menu's items have names: %s" % items)
+    # Every item of every menu, submenus too, says what it does, in the
+    # user's language.
+    bar = find(app, role=pyatspi.ROLE_MENU_BAR)
+    every = [item for item in walk(bar) if item.getRole() == pyatspi.ROLE_MENU_ITEM] if bar is not None else []
+    undescribed = [item.name for item in every if not item.description]
+    check(len(every) >= 40 and not undescribed,
+          "every menu item (%d) has a description; without one: %s" % (len(every), undescribed))
+    if JAPANESE and every:
+        latin = [(item.name, item.description) for item in every
+                 if item.description and not re.search("[\u3040-\u30ff\uff61-\uff9f\u4e00-\u9fff]", item.description)]
+        check(not latin, "every menu item's description is in Japanese; not: %s" % latin)
+    elif every:
+        check(all(re.search("[A-Za-z]{3}", item.description) for item in every if item.description),
+              "every menu item's description is in English")
+    if every:
+        print("      e.g. %r: %r" % (every[1].name, every[1].description))
 
     answer = controls["answer"]
     if answer is None:

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a screen reader reads it, through Qt's accessibility layer
 // on the offscreen platform: a name and a description for every control of
-// the main window and of the statistics window, each trial's result in
+// the main window and of the statistics window and for every menu item, each trial's result in
 // words on a notification while the focus stays in the answer field. The
 // same seen through AT-SPI on Xvfb is screen_reader_drill.py.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QChartView>
 #include <QComboBox>
+#include <QMenuBar>
 #include <QTableWidget>
 
 #include <climits>
@@ -97,6 +98,49 @@ TEST_F(ScreenReaderTest, EveryControlHasANameAndADescription) {
             }
         }
     }
+}
+
+// Every item of every menu, as Qt's accessibility layer finds it from the
+// menu bar down: a menu item, named, and described.
+void CollectMenuItems(QAccessibleInterface* node, int depth, std::vector<QAccessibleInterface*>& items) {
+    if (node == nullptr || depth > 8) return;
+    if (node->role() == QAccessible::MenuItem) items.push_back(node);
+    for (int k = 0; k < node->childCount(); ++k) CollectMenuItems(node->child(k), depth + 1, items);
+}
+
+TEST_F(ScreenReaderTest, EveryMenuItemHasANameAndADescription) {
+    PracticeRig rig(store_, sound_);
+    std::vector<QAccessibleInterface*> items;
+    CollectMenuItems(QAccessible::queryAccessibleInterface(rig.Form().menuBar()), 0, items);
+    // File, Practice and Help, their items, and the submenus' items.
+    EXPECT_GE(items.size(), 40u);
+    int submenus = 0;
+    for (QAccessibleInterface* item : items) {
+        const QString name = item->text(QAccessible::Name);
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_FALSE(name.contains(QLatin1Char('&')));
+        EXPECT_FALSE(item->text(QAccessible::Description).isEmpty());
+        EXPECT_NE(item->parent(), nullptr);
+        if (item->childCount() == 1) {
+            ++submenus;
+            EXPECT_EQ(item->child(0)->role(), QAccessible::PopupMenu);
+            EXPECT_EQ(item->child(0)->parent()->object(), item->object());
+        }
+    }
+    EXPECT_GE(submenus, 6);  // File, Practice, Help, Character Set, Material, Session Length...
+
+    // The item keeps what Qt's own tells: its keys, its tick, its action.
+    QAccessibleInterface* pause = QAccessible::queryAccessibleInterface(rig.Find<QAction>("PauseAfterAnswer1"));
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(pause->text(QAccessible::Name), QStringLiteral("Pause After Each Answer (P)"));
+    EXPECT_EQ(pause->text(QAccessible::Accelerator), QKeySequence(Qt::Key_F9).toString(QKeySequence::NativeText));
+    EXPECT_TRUE(pause->state().checkable);
+    QAccessibleActionInterface* press = pause->actionInterface();
+    ASSERT_NE(press, nullptr);
+    const bool before = rig.Find<QAction>("PauseAfterAnswer1")->isChecked();
+    press->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_NE(rig.Find<QAction>("PauseAfterAnswer1")->isChecked(), before);
 }
 
 TEST_F(ScreenReaderTest, EachTrialsResultIsSaidWhileTheFocusStaysInTheAnswerField) {
