@@ -5,14 +5,30 @@
 #include <QChart>
 #include <QChartView>
 #include <QDate>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLegend>
 #include <QPainter>
 #include <QTableWidget>
+#include <QStringList>
 #include <QTime>
+
+#include <algorithm>
 
 #include "platform/shift_jis.h"
 
 namespace rivek {
+namespace {
+
+// A category label's room beyond its text [pixels] a side: Qt Charts' label
+// padding (4) and its text's margin (4).
+constexpr int kCategoryLabelPadding = 8;
+// What a chart takes beside its plot: the value axis's labels, the margins
+// [pixels]; 105 measured with Qt Charts' own fonts, which do not follow the
+// window's.
+constexpr int kChartBesidePlot = 106;
+
+}  // namespace
 
 QString CharacterText(const std::string& cp932) {
     if (cp932 == " ") return QStringLiteral("␣");
@@ -44,6 +60,19 @@ void SetCell(QTableWidget* table, int row, int column, const QString& text, bool
     auto* item = new QTableWidgetItem(text);
     if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     table->setItem(row, column, item);
+}
+
+std::size_t LabelsThatFit(const QChartView& view, const QFont& font, const QStringList& labels) {
+    const QFontMetrics metrics(font);
+    const int plot = std::max(0, view.width() - kChartBesidePlot);
+    std::size_t fit = 0;
+    int widest = 0;
+    for (const QString& label : labels) {
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+        if (static_cast<int>(fit + 1) * (widest + 2 * kCategoryLabelPadding) > plot) break;
+        ++fit;
+    }
+    return fit;
 }
 
 }  // namespace rivek

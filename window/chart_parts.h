@@ -6,12 +6,15 @@
 #include <QDateTime>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 class QChart;
 class QChartView;
+class QFont;
 class QTableWidget;
 class QWidget;
 
@@ -33,5 +36,12 @@ QDateTime DayStart(std::int32_t day);
 
 // Puts `text` in a table's cell, a number set to the right.
 void SetCell(QTableWidget* table, int row, int column, const QString& text, bool number = true);
+
+// How many of `labels`, from the first, a bar chart as wide as `view` names
+// whole on its category axis in `font`: Qt Charts cuts a label to "…" when
+// it is wider than its category's share of the plot, less a padding and a
+// text margin on each side. Fewer when the plot is narrow or the labels
+// large; none when not even the first fits.
+std::size_t LabelsThatFit(const QChartView& view, const QFont& font, const QStringList& labels);
 
 }  // namespace rivek

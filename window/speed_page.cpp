@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QEvent>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -24,12 +26,14 @@
 #include "window/chart_parts.h"
 #include "window/readable_colours.h"
 #include "window/readable_table.h"
+#include "window/window_fonts.h"
 
 namespace rivek {
 namespace {
 
-// How many characters the bar chart shows, the slowest first; the table
-// lists them all.
+// How many characters the bar chart shows at most, the slowest first; the
+// table lists them all. A narrow chart shows fewer, as many as it can name
+// whole (LabelsThatFit).
 constexpr std::size_t kCharactersCharted = 30;
 
 QString GradeText(RecognitionGrade grade) {
@@ -62,17 +66,26 @@ SpeedPage::SpeedPage(QWidget* parent) : QWidget(parent) {
     table_->setHorizontalHeaderLabels({tr("Character"), tr("Median [ms]"), tr("Grade"), tr("Times timed")});
     MakeReadableTable(*table_);
     chart_ = ChartView(split, "SpeedChart", {300, 120});
+    chart_->installEventFilter(this);
     split->addWidget(table_);
     split->addWidget(chart_);
     split->setSizes({330, 400});
-    days_ = ChartView(this, "SpeedProgressChart", {300, 120});
-    // The two charts share the height as the learner drags them.
+    // The rows share the height as the learner drags them.
     auto* rows = new QSplitter(Qt::Vertical, this);
     rows->addWidget(split);
-    // The days' chart beside the sessions' speeds.
+    // The days' chart with its numbers as a table beside it.
     auto* lower = new QSplitter(Qt::Horizontal, rows);
+    dayTable_ = new QTableWidget(0, 3, lower);
+    dayTable_->setObjectName(QStringLiteral("SpeedDaysTable"));
+    dayTable_->setHorizontalHeaderLabels({tr("Day"), tr("Median [ms]"), tr("Times timed")});
+    MakeReadableTable(*dayTable_);
+    days_ = ChartView(lower, "SpeedProgressChart", {300, 120});
+    lower->addWidget(dayTable_);
     lower->addWidget(days_);
-    sessions_ = new QTableWidget(0, 5, lower);
+    lower->setSizes({330, 400});
+    rows->addWidget(lower);
+    // Below, the sessions' speeds.
+    sessions_ = new QTableWidget(0, 5, rows);
     sessions_->setObjectName(QStringLiteral("SessionSpeedTable"));
     sessions_->setHorizontalHeaderLabels(
         {tr("Session"), tr("Groups"), tr("Start"), tr("Best without error"), tr("End")});
@@ -81,10 +94,8 @@ SpeedPage::SpeedPage(QWidget* parent) : QWidget(parent) {
     MakeReadableTable(*sessions_);
     sessions_->setAccessibleName(tr("Speed of the latest sessions"));
     sessions_->setAccessibleDescription(sessions_->toolTip());
-    lower->addWidget(sessions_);
-    lower->setSizes({350, 380});
-    rows->addWidget(lower);
-    rows->setSizes({300, 230});
+    rows->addWidget(sessions_);
+    rows->setSizes({300, 230, 150});
     layout->addWidget(rows, 1);
     table_->setAccessibleName(tr("Recognition times"));
     table_->setAccessibleDescription(tr("Each character's median time from the end of its sound to its key, the "
@@ -94,7 +105,11 @@ SpeedPage::SpeedPage(QWidget* parent) : QWidget(parent) {
         tr("Bars of each character's median time, the slowest first; the table Recognition times beside it "
            "holds its numbers."));
     days_->setAccessibleName(tr("Recognition time over the days, chart"));
-    days_->setAccessibleDescription(tr("A line of the median time of each day on which characters were timed."));
+    days_->setAccessibleDescription(tr("A line of the median time of each day on which characters were timed; the "
+                                       "table Recognition time by day beside it holds its numbers."));
+    dayTable_->setAccessibleName(tr("Recognition time by day"));
+    dayTable_->setAccessibleDescription(
+        tr("Each day on which characters were timed, the oldest first: the median time and how many were timed."));
     Redraw();
 }
 
@@ -109,6 +124,31 @@ void SpeedPage::Show(const SpeedSummary& summary, std::int32_t gradeSpeedCpm,
 std::int32_t SpeedPage::Shown(std::int32_t ms) const {
     if (!baselineMs_ || !subtractBaseline_->isChecked()) return ms;
     return ms - *baselineMs_;
+}
+
+std::size_t SpeedPage::CharactersThatFit() const {
+    QStringList labels;
+    for (std::size_t k = 0; k < std::min(summary_.Characters.size(), kCharactersCharted); ++k) {
+        labels << CharacterText(summary_.Characters[k].Sent);
+    }
+    return LabelsThatFit(*chart_, LabelFont(), labels);
+}
+
+QFont SpeedPage::LabelFont() const {
+    // A face that carries the half-width kana at their own narrow width.
+    return WindowFont(QFontInfo(chart_->font()).pixelSize());
+}
+
+bool SpeedPage::eventFilter(QObject* watched, QEvent* event) {
+    // A chart made wider or narrower names as many characters as fit.
+    if (watched == chart_ && event->type() == QEvent::Resize && CharactersThatFit() != chartedCount_) Redraw();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SpeedPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Larger labels name fewer characters.
+    if (event->type() == QEvent::FontChange && sessions_ != nullptr) Redraw();
 }
 
 void SpeedPage::Redraw() {
@@ -156,18 +196,19 @@ void SpeedPage::Redraw() {
 
     QChart* chart = chart_->chart();
     ClearChart(chart);
+    chartedCount_ = CharactersThatFit();
     chart->setTitle(summary_.Characters.empty() ? tr("No character timed yet")
+                    : chartedCount_ == 0        ? tr("Too narrow to name a character: the table lists them")
                                                 : tr("Median time of each character, the slowest first"));
     FollowPalette(*chart, palette());
     const QColor base = palette().color(QPalette::Base);
-    if (!summary_.Characters.empty()) {
+    if (chartedCount_ > 0) {
         auto* medians = new QBarSet(less ? tr("median less the baseline [ms]") : tr("median [ms]"));
         medians->setColor(Readable(QColor(0, 110, 160), base));
         QStringList categories;
         double top = 0;
         double bottom = 0;
-        const std::size_t shown = std::min(summary_.Characters.size(), kCharactersCharted);
-        for (std::size_t k = 0; k < shown; ++k) {
+        for (std::size_t k = 0; k < chartedCount_; ++k) {
             const CharacterSpeed& c = summary_.Characters[k];
             categories << CharacterText(c.Sent);
             *medians << Shown(c.MedianMs);
@@ -179,6 +220,7 @@ void SpeedPage::Redraw() {
         chart->addSeries(series);
         auto* x = new QBarCategoryAxis();
         x->append(categories);
+        x->setLabelsFont(LabelFont());
         auto* y = new QValueAxis();
         y->setRange(bottom, std::max(2 * dot, top));
         y->applyNiceNumbers();
@@ -202,6 +244,17 @@ void SpeedPage::Redraw() {
         SetCell(sessions_, row, 4, QString::number(s.LastCpm));
     }
     sessions_->resizeColumnsToContents();
+
+    // The days' numbers, as the chart beside them draws them.
+    dayTable_->setVisible(!summary_.Days.empty());
+    dayTable_->setRowCount(static_cast<int>(summary_.Days.size()));
+    for (int row = 0; row < dayTable_->rowCount(); ++row) {
+        const DaySpeed& day = summary_.Days[static_cast<std::size_t>(row)];
+        SetCell(dayTable_, row, 0, DayStart(day.Day).date().toString(Qt::ISODate), false);
+        SetCell(dayTable_, row, 1, QString::number(Shown(day.MedianMs)));
+        SetCell(dayTable_, row, 2, QString::number(day.Count));
+    }
+    dayTable_->resizeColumnsToContents();
 
     QChart* days = days_->chart();
     ClearChart(days);

@@ -3,7 +3,8 @@
 // recognised while copying (history/speed_statistics.h). Each character's
 // median time, the slowest first, as a table with its grade against the
 // dot and as a bar chart; the median of all times and the median
-// copy-behind depth; the median of each day as a line chart. The typing
+// copy-behind depth; the median of each day as a line chart with its
+// numbers as a table beside it. The typing
 // baseline (Practice › Measure My Typing) can be taken off every time, a
 // choice the tab names wherever it shows a time. Below, the speed reached
 // in each of the latest sessions (Practice › Adaptive Speed moves it).
@@ -11,6 +12,7 @@
 
 #include <QWidget>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -33,8 +35,15 @@ public:
     // [ms] makes the choice to take it off available.
     void Show(const SpeedSummary& summary, std::int32_t gradeSpeedCpm, std::optional<std::int32_t> baselineMs);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void Redraw();
+    // How many characters the bar chart can name whole at its width.
+    std::size_t CharactersThatFit() const;
+    QFont LabelFont() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // A time as shown: less the baseline when that is chosen.
     std::int32_t Shown(std::int32_t ms) const;
 
@@ -46,6 +55,8 @@ private:
     QCheckBox* subtractBaseline_ = nullptr;
     QTableWidget* table_ = nullptr;
     QChartView* chart_ = nullptr;
+    std::size_t chartedCount_ = 0;  // how many characters the chart shows
+    QTableWidget* dayTable_ = nullptr;  // the days' chart's numbers
     QChartView* days_ = nullptr;
     QTableWidget* sessions_ = nullptr;
 };

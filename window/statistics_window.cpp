@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedBarSeries>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QValueAxis>
@@ -47,14 +48,8 @@ namespace {
 
 // How many characters the bar chart shows at most, the worst first; the
 // table lists them all. A narrow chart shows fewer, as many as it can name
-// whole: Qt Charts cuts a category's label to "…" when it is wider than the
-// category's share of the axis, less a padding on each side.
+// whole (LabelsThatFit).
 constexpr std::size_t kCharactersCharted = 30;
-constexpr std::size_t kFewestCharted = 5;
-constexpr int kCategoryLabelPadding = 6;  // [pixels] a side, with a pixel to spare
-// What the chart takes beside its plot: the value axis's labels, the
-// margins [pixels].
-constexpr int kChartBesidePlot = 90;
 
 // A character of the history as the window shows it: its text, with the
 // space made visible.
@@ -162,7 +157,20 @@ void StatisticsWindow::CreateControls() {
     SetCell(totals_, 1, 0, tr("All time"), false);
     totals_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     totals_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    totals_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    QHeaderView* header = totals_->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    // Every column shares the width alike. A last section stretched as well
+    // keeps at least the default section's 100 pixels, which in a window
+    // about 600 pixels wide pushed its end past the table's edge.
+    header->setStretchLastSection(false);
+    // A title wider than its column goes on over more lines rather than be
+    // cut: a narrow window, the Japanese titles, a large font.
+    header->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignCenter | Qt::TextWordWrap));
+    header->setTextElideMode(Qt::ElideNone);
+    // Once the columns have their widths: fitting the height in the midst of
+    // their resizing would resize them again, and leave them wider than the
+    // table.
+    connect(header, &QHeaderView::sectionResized, this, &StatisticsWindow::FitTotals, Qt::QueuedConnection);
     FitTotals();
     layout->addWidget(totals_);
     // Material of items (words, calls): the share of them copied whole.
@@ -247,11 +255,26 @@ void StatisticsWindow::Refresh() {
 
 void StatisticsWindow::FitTotals() {
     // The header and both rows whole. Measured again once the window is
-    // polished and shown, and at every change of font or style: before
-    // that the header measures short, and it stood cut off until a click
-    // laid the table out again.
+    // polished and shown, at every change of font or style (before that
+    // the header measures short, and it stood cut off until a click laid
+    // the table out again), and whenever a column's width changes: the
+    // header is as tall as its tallest title wrapped in its column.
+    QHeaderView* header = totals_->horizontalHeader();
+    const QFontMetrics metrics = header->fontMetrics();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    int tallest = metrics.height();
+    for (int column = 0; column < totals_->columnCount(); ++column) {
+        const QTableWidgetItem* title = totals_->horizontalHeaderItem(column);
+        if (title == nullptr || title->text().isEmpty()) continue;
+        const int width = std::max(1, header->sectionSize(column) - 2 * margin);
+        tallest = std::max(tallest, metrics.boundingRect(QRect(0, 0, width, 100 * metrics.height()),
+                                                         Qt::AlignCenter | Qt::TextWordWrap, title->text())
+                                        .height());
+    }
+    const int headerHeight = header->sizeHint().height() - metrics.height() + tallest;
+    header->setMinimumHeight(headerHeight);
     totals_->resizeRowsToContents();
-    totals_->setFixedHeight(totals_->horizontalHeader()->sizeHint().height() + totals_->rowHeight(0) +
+    totals_->setFixedHeight(std::max(headerHeight, header->sizeHint().height()) + totals_->rowHeight(0) +
                             totals_->rowHeight(1) + 2 * totals_->frameWidth());
 }
 
@@ -263,7 +286,11 @@ void StatisticsWindow::showEvent(QShowEvent* event) {
 
 void StatisticsWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) FitTotals();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        FitTotals();
+        // Larger labels name fewer characters.
+        if (charactersChart_ != nullptr) ChartCharacters();
+    }
 }
 
 void StatisticsWindow::WaitUntilShown() { queries_->WaitUntilIdle(); }
@@ -370,15 +397,11 @@ void StatisticsWindow::ShowCharacters(const HistorySummary& summary) {
 }
 
 std::size_t StatisticsWindow::CharactersThatFit() const {
-    const QFont labels = WindowFont(QFontInfo(charactersChart_->font()).pixelSize());
-    const QFontMetrics metrics(labels);
-    int widest = 1;
+    QStringList labels;
     for (std::size_t k = 0; k < std::min(charted_.size(), kCharactersCharted); ++k) {
-        widest = std::max(widest, metrics.horizontalAdvance(CharacterText(charted_[k].Sent)));
+        labels << CharacterText(charted_[k].Sent);
     }
-    const int plot = std::max(0, charactersChart_->width() - kChartBesidePlot);
-    const auto fit = static_cast<std::size_t>(plot / (widest + 2 * kCategoryLabelPadding));
-    return std::clamp(fit, kFewestCharted, kCharactersCharted);
+    return LabelsThatFit(*charactersChart_, WindowFont(QFontInfo(charactersChart_->font()).pixelSize()), labels);
 }
 
 void StatisticsWindow::ChartCharacters() {
@@ -386,10 +409,12 @@ void StatisticsWindow::ChartCharacters() {
     // its sendings, in the correction's colours.
     QChart* chart = charactersChart_->chart();
     ClearChart(chart);
-    chartedCount_ = 0;
-    chart->setTitle(charted_.empty() ? tr("No characters sent yet") : tr("Errors of each character, the worst first"));
+    chartedCount_ = std::min(charted_.size(), CharactersThatFit());
+    chart->setTitle(charted_.empty()        ? tr("No characters sent yet")
+                    : chartedCount_ == 0    ? tr("Too narrow to name a character: the table lists them")
+                                            : tr("Errors of each character, the worst first"));
     FollowPalette(*chart, palette());
-    if (charted_.empty()) return;
+    if (chartedCount_ == 0) return;
     auto* wrong = new QBarSet(tr("taken for another"));
     auto* missing = new QBarSet(tr("missing"));
     const QColor base = palette().color(QPalette::Base);
@@ -397,7 +422,6 @@ void StatisticsWindow::ChartCharacters() {
     missing->setColor(Readable(QColor(0, 0, 255), base));
     QStringList categories;
     double top = 0;
-    chartedCount_ = std::min(charted_.size(), CharactersThatFit());
     for (std::size_t k = 0; k < chartedCount_; ++k) {
         const CharacterStats& c = charted_[k];
         categories << CharacterText(c.Sent);

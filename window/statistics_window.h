@@ -91,7 +91,8 @@ private:
     void ShowChoices(const FilterChoices& choices);
     void ShowTotals(const HistorySummary& summary);
     void ShowCharacters(const HistorySummary& summary);
-    // The bar chart of charted_, as many of them as its width can name.
+    // The bar chart of charted_, as many of them as its width can name
+    // whole: fewer when narrow, none when not even the first fits.
     void ChartCharacters();
     std::size_t CharactersThatFit() const;
     bool eventFilter(QObject* watched, QEvent* event) override;

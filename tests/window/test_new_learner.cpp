@@ -2,7 +2,7 @@
 // What a new learner tripped over, each through the real window on Qt's
 // offscreen platform: where the statistics window opens and that it keeps
 // its place, the missing kana's mark in grey scale, the chart's kana
-// labels, the sign that a paused drill waits for Enter, Hear Again before
+// labels (whole, also when the chart is narrow), the sign that a paused drill waits for Enter, Hear Again before
 // the first group, the statistics window's access keys and header, the
 // main window's least size, and the menus' Latin face under any locale.
 #include <gtest/gtest.h>
@@ -21,7 +21,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QBarCategoryAxis>
+#include <QChart>
 #include <QChartView>
+#include <QSplitter>
 
 #include <map>
 #include <string>
@@ -312,14 +315,37 @@ TEST_F(NewLearnerTest, TheStatisticsHeaderShowsWholeFromTheStart) {
     auto* totals = statistics.findChild<QTableWidget*>(QStringLiteral("Totals"));
     ASSERT_NE(totals, nullptr);
     const QHeaderView* header = totals->horizontalHeader();
-    EXPECT_GE(header->height(), header->sizeHint().height());
-    EXPECT_GE(totals->viewport()->height(), totals->rowHeight(0) + totals->rowHeight(1));
-    for (int column = 0; column < totals->columnCount(); ++column) {
-        const QString title = totals->horizontalHeaderItem(column)->text();
-        EXPECT_LE(header->fontMetrics().horizontalAdvance(title), header->sectionSize(column))
-            << title.toStdString();
-    }
+    // Every column within the table, every title whole: each of its words
+    // within its column, all its lines within the header's height; both
+    // rows below it.
+    const auto wholeAt = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_GE(header->height(), header->sizeHint().height());
+        EXPECT_GE(totals->viewport()->height(), totals->rowHeight(0) + totals->rowHeight(1));
+        EXPECT_LE(header->length(), totals->viewport()->width());
+        const QFontMetrics metrics = header->fontMetrics();
+        for (int column = 0; column < totals->columnCount(); ++column) {
+            const QString title = totals->horizontalHeaderItem(column)->text();
+            SCOPED_TRACE(title.toStdString());
+            for (const QString& word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                EXPECT_LE(metrics.horizontalAdvance(word), header->sectionSize(column));
+            }
+            const QRect lines = metrics.boundingRect(QRect(0, 0, header->sectionSize(column), 1000),
+                                                     Qt::AlignCenter | Qt::TextWordWrap, title);
+            EXPECT_LE(lines.height(), header->height());
+        }
+    };
+    wholeAt("as it opens");
     SaveScreenshot(statistics.grab().toImage(), "statistics_first_show");
+    // About 600 pixels wide, and as narrow as it goes: the titles wrap.
+    statistics.resize(600, statistics.height());
+    QApplication::processEvents();
+    wholeAt("600 pixels wide");
+    SaveScreenshot(statistics.grab().toImage(), "statistics_600");
+    statistics.resize(statistics.minimumSizeHint());
+    QApplication::processEvents();
+    wholeAt("at its least size");
+    SaveScreenshot(statistics.grab().toImage(), "statistics_least");
 }
 
 // Every text Qt Charts draws in the chart's scene.
@@ -362,6 +388,58 @@ TEST_F(NewLearnerTest, TheChartNamesEveryKanaWhole) {
     statistics.resize(1600, statistics.height());
     QApplication::processEvents();
     EXPECT_GT(kanaNamed(), narrow);
+}
+
+TEST_F(NewLearnerTest, ANarrowChartNamesFewerKanaRatherThanCutThem) {
+    // Thirty kana, each missed; the chart from the least width its page
+    // allows to wide, in the desktop's text and in large text (as a learner
+    // who needs it sets the desktop): at every width each label is whole,
+    // fewer of them where fewer fit.
+    std::string pool;
+    for (unsigned char kana = 0xB1; kana < 0xB1 + 30; ++kana) pool += static_cast<char>(kana);
+    WriteFile(QStringLiteral("Rivek.dat"), pool + "\r\n");
+    PracticeRig rig(store_, sound_);
+    rig.Enter();
+    for (int trial = 0; trial < 40; ++trial) rig.Enter();
+    rig.Practice().Statistics1Click();
+    StatisticsWindow& statistics = *rig.Practice().Statistics();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&statistics));
+    statistics.WaitUntilShown();
+    auto* chart = statistics.findChild<QChartView*>(QStringLiteral("CharactersChart"));
+    ASSERT_NE(chart, nullptr);
+    auto* page = qobject_cast<QSplitter*>(chart->parentWidget());
+    ASSERT_NE(page, nullptr);
+    const QFont desktop = statistics.font();
+    std::map<int, qsizetype> leastNamed;  // by the text's size, at the least width
+    for (const int pixels : {0, 48, 64}) {
+        QFont font = desktop;
+        if (pixels > 0) font.setPixelSize(pixels);
+        statistics.setFont(font);
+        statistics.resize(1400, 800);
+        QApplication::processEvents();
+        for (int width = chart->minimumWidth(); width <= 1000; width += 20) {
+            page->setSizes({page->width() - width, width});
+            QApplication::processEvents();
+            SCOPED_TRACE(std::to_string(pixels) + " px text, chart " + std::to_string(chart->width()) + " wide");
+            auto* axis = qobject_cast<QBarCategoryAxis*>(chart->chart()->axes(Qt::Horizontal).value(0));
+            const QStringList named = axis != nullptr ? axis->categories() : QStringList();
+            if (width == chart->minimumWidth()) leastNamed[pixels] = named.size();
+            const QStringList texts = ChartTexts(*chart);
+            for (const QString& kana : named) EXPECT_TRUE(texts.contains(kana)) << kana.toStdString() << " is cut";
+            for (const QString& text : texts) {
+                if (text.contains(QChar(0x2026)) && !chart->chart()->title().startsWith(text.chopped(1))) {
+                    ADD_FAILURE() << text.toStdString() << " is cut";
+                }
+            }
+        }
+    }
+    // Large text at the least width names fewer than five, which the chart
+    // once named anyway, cut to "…".
+    EXPECT_GE(leastNamed[0], 5);
+    EXPECT_GE(leastNamed[64], 1);
+    EXPECT_LT(leastNamed[64], 5);
+    SaveScreenshot(statistics.grab().toImage(), "statistics_kana_large_text");
+    statistics.setFont(desktop);
 }
 
 TEST_F(NewLearnerTest, TheMainWindowIsNeverSmallerThanDesigned) {

@@ -11,6 +11,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDateTime>
+#include <QLineSeries>
 #include <QPalette>
 #include <QChart>
 #include <QChartView>
@@ -874,7 +876,8 @@ TEST_F(PracticeTest, HearAgainSoundsTheSameGroupAgain) {
 }
 
 // The Speed tab: each character's median recognition time, the slowest
-// first, with its grade against the dot; the median copy-behind; the
+// first, with its grade against the dot; the median copy-behind; each
+// day's median in a table beside its chart; the
 // typing baseline taken off only when chosen, and said so. Drawn light and
 // dark for a look.
 TEST_F(PracticeTest, SpeedTabShowsEachCharactersMedianSlowestFirst) {
@@ -916,8 +919,33 @@ TEST_F(PracticeTest, SpeedTabShowsEachCharactersMedianSlowestFirst) {
     auto* baseline = statistics.findChild<QCheckBox*>("SubtractBaseline");
     ASSERT_TRUE(baseline->isEnabled());
     EXPECT_FALSE(baseline->isChecked());
+    // The days' chart's numbers beside it, a row for each of its points:
+    // the day, its median, how many were timed; the baseline taken off
+    // both alike.
+    auto* dayTable = statistics.findChild<QTableWidget*>("SpeedDaysTable");
+    ASSERT_NE(dayTable, nullptr);
+    EXPECT_TRUE(dayTable->isVisibleTo(page));
+    EXPECT_FALSE(dayTable->accessibleName().isEmpty());
+    auto* dayChart = statistics.findChild<QChartView*>("SpeedProgressChart");
+    ASSERT_NE(dayChart, nullptr);
+    const auto days = [dayTable, dayChart] {
+        QStringList shown;
+        const auto* line = qobject_cast<QLineSeries*>(dayChart->chart()->series().value(0));
+        if (line == nullptr || line->count() != dayTable->rowCount()) return QStringList{"the chart has other days"};
+        for (int row = 0; row < dayTable->rowCount(); ++row) {
+            const QPointF point = line->at(row);
+            EXPECT_EQ(dayTable->item(row, 0)->text(),
+                      QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(point.x())).date().toString(Qt::ISODate));
+            EXPECT_EQ(dayTable->item(row, 1)->text(), QString::number(point.y()));
+            shown << dayTable->item(row, 1)->text() + QLatin1Char(' ') + dayTable->item(row, 2)->text();
+        }
+        return shown;
+    };
+    EXPECT_EQ(days(), (QStringList{"110 9"}));
+
     baseline->setChecked(true);
     EXPECT_EQ(rows(), (QStringList{"K 470 slow 3", "R 80 good 3", "M 25 instant 3"}));
+    EXPECT_EQ(days(), (QStringList{"80 9"}));
     EXPECT_TRUE(statistics.findChild<QLabel*>("SpeedOverview")->text().contains("less the typing baseline of 30 ms"));
     baseline->setChecked(false);
 
