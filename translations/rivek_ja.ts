@@ -494,6 +494,14 @@
         <source>%1 characters a minute</source>
         <translation>毎分 %1 字</translation>
     </message>
+    <message>
+        <source>The speed follows your answers: up after one without error, down after one with an error.</source>
+        <translation>速度が解答に合わせて変わります：誤りのない解答の後は上がり、誤りのある解答の後は下がります。</translation>
+    </message>
+    <message>
+        <source>Each answer moves the speed by %1 characters a minute.</source>
+        <translation>解答のたびに速度を毎分 %1 字ずつ変えます。</translation>
+    </message>
 </context>
 <context>
     <name>rivek::BandPage</name>
@@ -652,6 +660,26 @@
         <source>Letters A-Z (default)</source>
         <translation>英字 A〜Z（初期値）</translation>
     </message>
+    <message>
+        <source>Random groups of Koch lesson %1&apos;s %2 characters: %3</source>
+        <translation>Koch 法 第%1課の %2 文字によるランダムなグループ：%3</translation>
+    </message>
+    <message>
+        <source>Random groups of the %1 characters of %2: %3</source>
+        <translation>%2 の %1 文字によるランダムなグループ：%3</translation>
+    </message>
+    <message>
+        <source>This installation of Rivek lacks its character sets; the letters A-Z remain.</source>
+        <translation>この Rivek には文字セットがインストールされていません。A〜Z のアルファベットは使えます。</translation>
+    </message>
+    <message>
+        <source>Random groups of the letters A to Z, as Rivek draws them without a Rivek.dat.</source>
+        <translation>A〜Z のアルファベットによるランダムなグループ。Rivek.dat がないときと同じです。</translation>
+    </message>
+    <message>
+        <source>The lessons of the Koch method: each adds a character or two to the lesson before.</source>
+        <translation>Koch 法のレッスン：前のレッスンに 1〜2 文字ずつ加えます。</translation>
+    </message>
 </context>
 <context>
     <name>rivek::CommandLine</name>
@@ -736,6 +764,10 @@ See also: man rivek, rivek-tool --help.
     <message>
         <source>Mixes the pairs of characters you confuse most into the random groups: %1.</source>
         <translation>よく取り違える文字の組をランダムなグループに混ぜます：%1。</translation>
+    </message>
+    <message>
+        <source>Mixes the pairs of characters you confuse most into the random groups.</source>
+        <translation>よく取り違える文字の組をランダムなグループに混ぜます。</translation>
     </message>
 </context>
 <context>
@@ -1005,6 +1037,78 @@ See also: man rivek, rivek-tool --help.
     <message>
         <source>International Brackets: ( -.--. and ) -.--.-</source>
         <translation>国際式の括弧: ( -.--. と ) -.--.-</translation>
+    </message>
+    <message>
+        <source>The session ends after %1 groups, with a summary of it.</source>
+        <translation>%1 グループでセッションを終え、そのまとめを示します。</translation>
+    </message>
+    <message>
+        <source>The session ends after %1 minutes, with a summary of it.</source>
+        <translation>%1 分でセッションを終え、そのまとめを示します。</translation>
+    </message>
+    <message>
+        <source>The drill goes on until you stop it, with no summary.</source>
+        <translation>止めるまで練習を続けます。まとめは出しません。</translation>
+    </message>
+    <message>
+        <source>Random groups of the character set&apos;s characters.</source>
+        <translation>文字セットの文字によるランダムなグループ。</translation>
+    </message>
+    <message>
+        <source>Common English words and the abbreviations of the air.</source>
+        <translation>よく使う英単語と、無線で使う略語。</translation>
+    </message>
+    <message>
+        <source>Amateur radio callsigns, drawn at random.</source>
+        <translation>アマチュア無線のコールサインをランダムに。</translation>
+    </message>
+    <message>
+        <source>The text of a contact between two stations, line by line.</source>
+        <translation>2 局の交信（QSO）の文を 1 行ずつ。</translation>
+    </message>
+    <message>
+        <source>A text file of your own, sent word by word.</source>
+        <translation>自分のテキストファイルを単語ごとに送ります。</translation>
+    </message>
+    <message>
+        <source>Japanese words in kana, in the kana code.</source>
+        <translation>日本語の言葉をカナで、和文符号で送ります。</translation>
+    </message>
+    <message>
+        <source>One character at a time, answered by its key alone, without Enter.</source>
+        <translation>1 文字ずつ送り、Enter なしでその文字のキーだけで答えます。</translation>
+    </message>
+    <message>
+        <source>Practise with %1.</source>
+        <translation>%1 で練習します。</translation>
+    </message>
+    <message>
+        <source>What the groups are made of: random groups, words, callsigns, contacts, a text, Wabun or single characters, and the signs they may hold.</source>
+        <translation>グループの中身：ランダムなグループ、単語、コールサイン、交信、テキスト、和文、1 文字ずつ、そして使える記号。</translation>
+    </message>
+    <message>
+        <source>How long a session lasts, by groups or minutes, and what a summary then tells you.</source>
+        <translation>セッションの長さ（グループ数か分）。終わるとまとめを示します。</translation>
+    </message>
+    <message>
+        <source>What %1 sends.</source>
+        <translation>%1 で送る内容。</translation>
+    </message>
+    <message>
+        <source>%1 sends %2.</source>
+        <translation>%1 で %2 を送ります。</translation>
+    </message>
+    <message>
+        <source>Adds these signs in the international code, and the prosigns AR, SK, BT, KN, BK and SN, to every kind of material.</source>
+        <translation>これらの記号（欧文符号）と略符号 AR、SK、BT、KN、BK、SN を、どの教材にも加えます。</translation>
+    </message>
+    <message>
+        <source>Sends the brackets of Latin material in the international code instead of the kana code&apos;s forms.</source>
+        <translation>欧文の教材の括弧を、和文符号の形ではなく欧文符号で送ります。</translation>
+    </message>
+    <message>
+        <source>A number of groups or minutes of your own.</source>
+        <translation>グループ数か分数を自分で決めます。</translation>
     </message>
 </context>
 <context>
@@ -1313,6 +1417,42 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <source>Measure My Typing… (&amp;T)</source>
         <translation>自分の入力速度を測る… (&amp;T)</translation>
     </message>
+    <message>
+        <source>What is sent and how, the statistics of your answers, and the history they come from.</source>
+        <translation>何をどう送るか、解答の統計、そのもとになる履歴。</translation>
+    </message>
+    <message>
+        <source>Sends the group you are copying once more.</source>
+        <translation>受信中のグループをもう一度送ります。</translation>
+    </message>
+    <message>
+        <source>After each answer the drill waits for Enter before it sends the next group.</source>
+        <translation>解答のたびに、Enter を押すまで次のグループを送らずに待ちます。</translation>
+    </message>
+    <message>
+        <source>A window of your totals, each character&apos;s errors, your confusions, your progress by day and your speed of recognition.</source>
+        <translation>合計、文字ごとの誤り、取り違え、日ごとの上達、聞き取りの速さを示すウィンドウを開きます。</translation>
+    </message>
+    <message>
+        <source>Times how fast you type characters you see, so that the recognition times can leave your typing out.</source>
+        <translation>見た文字を打つ速さを計測します。聞き取りの時間から入力の時間を差し引けるようになります。</translation>
+    </message>
+    <message>
+        <source>The characters the random groups are drawn from: the letters, a Koch lesson or another set.</source>
+        <translation>ランダムなグループを作る文字：アルファベット、Koch 法のレッスン、その他の文字セット。</translation>
+    </message>
+    <message>
+        <source>Sends the characters you get wrong most more often than the others.</source>
+        <translation>よく間違える文字をほかの文字より多く送ります。</translation>
+    </message>
+    <message>
+        <source>Keeps every scored group in the history, which the statistics are made of.</source>
+        <translation>採点したグループをすべて履歴に残します。統計は履歴から作ります。</translation>
+    </message>
+    <message>
+        <source>Deletes every group recorded in the history, once you have said so.</source>
+        <translation>確認のうえ、履歴に記録したグループをすべて削除します。</translation>
+    </message>
 </context>
 <context>
     <name>rivek::PreferencesDialog</name>
@@ -1513,6 +1653,26 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <translation>中央値
 –</translation>
     </message>
+    <message>
+        <source>For Single Characters: the pause before the next character, and how long a character waits for its key.</source>
+        <translation>1 文字ずつの練習で、次の文字までの間と、1 文字がキーを待つ時間。</translation>
+    </message>
+    <message>
+        <source>A character not answered %1 s after its sound counts as missed.</source>
+        <translation>音の後 %1 秒以内に答えなかった文字は脱字と数えます。</translation>
+    </message>
+    <message>
+        <source>A character waits for its key as long as it takes.</source>
+        <translation>キーを押すまで、いつまでも待ちます。</translation>
+    </message>
+    <message>
+        <source>The next character sounds %1 s after your key.</source>
+        <translation>キーを押してから %1 秒後に次の文字が鳴ります。</translation>
+    </message>
+    <message>
+        <source>The next character sounds at once after your key.</source>
+        <translation>キーを押すとすぐに次の文字が鳴ります。</translation>
+    </message>
 </context>
 <context>
     <name>rivek::SpeedPage</name>
@@ -1605,10 +1765,6 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <translation>日ごとの聞き取りの時間のグラフ</translation>
     </message>
     <message>
-        <source>A line of the median time of each day on which characters were timed.</source>
-        <translation>文字の時間を計測した日ごとの、時間の中央値の折れ線グラフ。</translation>
-    </message>
-    <message>
         <source>Session</source>
         <translation>セッション</translation>
     </message>
@@ -1639,6 +1795,26 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>–</source>
         <translation>–</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>日付</translation>
+    </message>
+    <message>
+        <source>A line of the median time of each day on which characters were timed; the table Recognition time by day beside it holds its numbers.</source>
+        <translation>文字の時間を計測した日ごとの、時間の中央値の折れ線グラフ。横の表「日ごとの聞き取りの時間」にその数値があります。</translation>
+    </message>
+    <message>
+        <source>Recognition time by day</source>
+        <translation>日ごとの聞き取りの時間</translation>
+    </message>
+    <message>
+        <source>Each day on which characters were timed, the oldest first: the median time and how many were timed.</source>
+        <translation>文字の時間を計測した日ごと（古い順）：時間の中央値と計測した文字数。</translation>
+    </message>
+    <message>
+        <source>Too narrow to name a character: the table lists them</source>
+        <translation>狭すぎて文字の名前を示せません。表にすべてあります</translation>
     </message>
 </context>
 <context>
@@ -1888,6 +2064,10 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <source>On the &amp;air</source>
         <translation>電波の上(&amp;A)</translation>
     </message>
+    <message>
+        <source>Too narrow to name a character: the table lists them</source>
+        <translation>狭すぎて文字の名前を示せません。表にすべてあります</translation>
+    </message>
 </context>
 <context>
     <name>rivek::TForm1</name>
@@ -1950,6 +2130,34 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>Rivek could not read the material “%1”.</source>
         <translation>Rivek は教材「%1」を読めませんでした。</translation>
+    </message>
+    <message>
+        <source>Practice audio files, the preferences, and leaving Rivek.</source>
+        <translation>練習音声ファイル、設定、Rivek の終了。</translation>
+    </message>
+    <message>
+        <source>Writes groups to a sound file, with a key file of what was sent, to practise away from the screen.</source>
+        <translation>グループを音声ファイルに書き出し、送った内容を解答ファイルに書きます。画面から離れて練習できます。</translation>
+    </message>
+    <message>
+        <source>The sound, the look and the drill&apos;s settings beyond the main window&apos;s.</source>
+        <translation>音、見た目、メインウィンドウにない練習の設定。</translation>
+    </message>
+    <message>
+        <source>Ends Rivek; the frequency, speed and group length are kept for next time.</source>
+        <translation>Rivek を終了します。周波数、速度、グループの文字数は次回のために保存します。</translation>
+    </message>
+    <message>
+        <source>The guide and what Rivek is.</source>
+        <translation>ガイドと Rivek について。</translation>
+    </message>
+    <message>
+        <source>Opens Rivek&apos;s guide in the web browser.</source>
+        <translation>Rivek のガイドをウェブブラウザーで開きます。</translation>
+    </message>
+    <message>
+        <source>Rivek&apos;s version, author and licence.</source>
+        <translation>Rivek のバージョン、作者、ライセンス。</translation>
     </message>
 </context>
 <context>
