@@ -70,22 +70,18 @@ SpeedPage::SpeedPage(QWidget* parent) : QWidget(parent) {
     split->addWidget(table_);
     split->addWidget(chart_);
     split->setSizes({330, 400});
-    // The rows share the height as the learner drags them.
+    // The two charts share the height as the learner drags them.
     auto* rows = new QSplitter(Qt::Vertical, this);
     rows->addWidget(split);
-    // The days' chart with its numbers as a table beside it.
+    // The days' chart with its numbers as a table beside it, the sessions'
+    // speeds below that table.
     auto* lower = new QSplitter(Qt::Horizontal, rows);
-    dayTable_ = new QTableWidget(0, 3, lower);
+    auto* tables = new QSplitter(Qt::Vertical, lower);
+    dayTable_ = new QTableWidget(0, 3, tables);
     dayTable_->setObjectName(QStringLiteral("SpeedDaysTable"));
     dayTable_->setHorizontalHeaderLabels({tr("Day"), tr("Median [ms]"), tr("Times timed")});
     MakeReadableTable(*dayTable_);
-    days_ = ChartView(lower, "SpeedProgressChart", {300, 120});
-    lower->addWidget(dayTable_);
-    lower->addWidget(days_);
-    lower->setSizes({330, 400});
-    rows->addWidget(lower);
-    // Below, the sessions' speeds.
-    sessions_ = new QTableWidget(0, 5, rows);
+    sessions_ = new QTableWidget(0, 5, tables);
     sessions_->setObjectName(QStringLiteral("SessionSpeedTable"));
     sessions_->setHorizontalHeaderLabels(
         {tr("Session"), tr("Groups"), tr("Start"), tr("Best without error"), tr("End")});
@@ -94,8 +90,14 @@ SpeedPage::SpeedPage(QWidget* parent) : QWidget(parent) {
     MakeReadableTable(*sessions_);
     sessions_->setAccessibleName(tr("Speed of the latest sessions"));
     sessions_->setAccessibleDescription(sessions_->toolTip());
-    rows->addWidget(sessions_);
-    rows->setSizes({300, 230, 150});
+    tables->addWidget(dayTable_);
+    tables->addWidget(sessions_);
+    days_ = ChartView(lower, "SpeedProgressChart", {300, 120});
+    lower->addWidget(tables);
+    lower->addWidget(days_);
+    lower->setSizes({350, 380});
+    rows->addWidget(lower);
+    rows->setSizes({300, 230});
     layout->addWidget(rows, 1);
     table_->setAccessibleName(tr("Recognition times"));
     table_->setAccessibleDescription(tr("Each character's median time from the end of its sound to its key, the "

@@ -8,6 +8,10 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QBarCategoryAxis>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QSplitter>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -960,6 +964,40 @@ TEST_F(PracticeTest, SpeedTabShowsEachCharactersMedianSlowestFirst) {
     SaveShot(statistics.grab().toImage(), "statistics-speed-dark");
     statistics.setPalette(light);
     QApplication::setPalette(light);
+}
+
+// The Speed tab's bar chart names as many of the 30 slowest as fit whole:
+// thirty kana timed, the chart at the least width its page allows. It once
+// charted all thirty there, each label cut to "…".
+TEST_F(PracticeTest, SpeedChartNamesFewerKanaRatherThanCutThem) {
+    for (int k = 0; k < 30; ++k) {
+        const std::string kana(1, static_cast<char>(0xB1 + k));
+        TrialRecord trial = testing::ScoredRecord(kana, kana, 1, 20'000, 100, "groups:" + kana);
+        trial.Recognition = {{0, 100 + 10 * k, 1}};
+        memory_.Record(trial);
+    }
+    PracticeRig rig(memory_, sound_);
+    rig.Practice().Statistics1Click();
+    StatisticsWindow& statistics = *rig.Practice().Statistics();
+    WaitForStatistics(statistics);
+    statistics.findChild<QTabWidget*>("Views")->setCurrentWidget(statistics.findChild<QWidget*>("SpeedPage"));
+    auto* chart = statistics.findChild<QChartView*>("SpeedChart");
+    ASSERT_NE(chart, nullptr);
+    auto* row = qobject_cast<QSplitter*>(chart->parentWidget());
+    ASSERT_NE(row, nullptr);
+    row->setSizes({10000, 1});  // the chart at its least width
+    QApplication::processEvents();
+    SaveShot(statistics.grab().toImage(), "statistics-speed-narrow");
+    auto* axis = qobject_cast<QBarCategoryAxis*>(chart->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(axis, nullptr);
+    const QStringList named = axis->categories();
+    EXPECT_GE(named.size(), 1);
+    EXPECT_LT(named.size(), 30);
+    QStringList texts;
+    for (const QGraphicsItem* item : chart->scene()->items()) {
+        if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item)) texts << text->toPlainText();
+    }
+    for (const QString& kana : named) EXPECT_TRUE(texts.contains(kana)) << kana.toStdString() << " is cut";
 }
 
 // Measure My Typing shows letters one at a time and times the key that
