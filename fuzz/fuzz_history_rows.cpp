@@ -1,24 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any rows in the tables of a history file, as another program (or a
 // damaged disk) may have written them: every count, time and day any
-// 64-bit number, every text and outcomes field any bytes. The statistics,
-// the Koch standing, the filter's lists, the counts and the trials with
-// their CSV lines are read from them as the store reads them; no count
-// comes out below 0, the orders hold, and nothing overflows (the build's
-// UndefinedBehaviorSanitizer stops at the first signed overflow).
+// 64-bit number, every text, outcomes, recognition times, band and signals
+// field any bytes (or, as often, the bytes of made-up outcomes, times and
+// signals, so that the fields past them are reached). The file is made at
+// the newest version, or at version 4 and brought up to date over its rows.
+// The statistics, the speed, the Koch standing, the filter's lists, the
+// counts and the trials with their CSV lines are read from them as the
+// store reads them, the trials read are summed the plain way too and
+// written again as the store writes; no count comes out below 0, the
+// orders hold, and nothing overflows (the build's UndefinedBehaviorSanitizer
+// stops at the first signed overflow).
 #include <sqlite3.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "history/speed_statistics.h"
+#include "history/statistics.h"
 #include "history/trial_csv.h"
 #include "storage/history_connection.h"
 #include "storage/history_queries.h"
 #include "storage/history_schema.h"
+#include "storage/outcome_codec.h"
 
 namespace {
 
@@ -40,6 +51,10 @@ public:
         std::memcpy(&any, &value, sizeof any);
         return any;
     }
+    std::int32_t Int32() {
+        const std::int64_t any = Int();
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(any)));
+    }
     std::string Bytes(std::size_t most) {
         const std::size_t length = Byte() % (most + 1);
         std::string bytes;
@@ -53,8 +68,12 @@ private:
     std::size_t at_ = 0;
 };
 
-void Check(bool holds) {
-    if (!holds) std::abort();
+// Stops at a rule broken, naming its line for the crash's report.
+// (std::source_location is not in this clang's library; the builtin is.)
+void Check(bool holds, unsigned line = __builtin_LINE()) {
+    if (holds) return;
+    std::fprintf(stderr, "fuzz_history_rows: the check of line %u failed\n", line);
+    std::abort();
 }
 
 void CheckTotals(const Totals& t) {
@@ -93,14 +112,77 @@ void CheckSummary(const HistorySummary& s) {
     }
 }
 
+void CheckSpeed(const SpeedSummary& s) {
+    Check(s.Timed >= 0);
+    const auto within = [](std::int32_t ms) { return ms >= kShortestRecognitionMs && ms <= kLongestRecognitionMs; };
+    Check(s.Timed > 0 || !s.MedianMs);
+    if (s.MedianMs) Check(within(*s.MedianMs));
+    if (s.CopyBehindMedian) Check(*s.CopyBehindMedian >= 0);
+    for (std::size_t k = 0; k < s.Characters.size(); ++k) {
+        Check(s.Characters[k].Count > 0 && within(s.Characters[k].MedianMs));
+        if (k > 0) Check(!SlowestFirst(s.Characters[k], s.Characters[k - 1]));
+    }
+    for (std::size_t k = 0; k < s.Days.size(); ++k) {
+        Check(s.Days[k].Count > 0 && within(s.Days[k].MedianMs));
+        if (k > 0) Check(s.Days[k].Day > s.Days[k - 1].Day);
+    }
+    Check(s.Sessions.size() <= static_cast<std::size_t>(kSessionSpeedsShown));
+    for (const SessionSpeed& session : s.Sessions) Check(session.Trials > 0);
+}
+
+// A trial's outcomes: as often as not those of a made-up score, encoded
+// as the store encodes them, otherwise any bytes.
+std::string OutcomesField(Input& in, std::size_t& count) {
+    count = 0;
+    if (in.Byte() % 2 == 0) return in.Bytes(24);
+    std::vector<CharOutcome> outcomes(in.Byte() % 7);
+    for (CharOutcome& o : outcomes) {
+        o.Result = static_cast<CharResult>(in.Byte() % 4);
+        o.Sent = o.Result == CharResult::Extra ? std::string() : in.Bytes(2);
+        o.Typed = in.Byte() % 2 == 0 ? o.Sent : in.Bytes(2);
+        o.WrongCount = in.Int32();
+        o.MissingCount = in.Int32();
+    }
+    count = outcomes.size();
+    return EncodeOutcomes(outcomes);
+}
+
+// Recognition times for `count` outcomes: made-up times (an index any
+// number, now and then one past the outcomes), or any bytes.
+std::string RecognitionField(Input& in, std::size_t count) {
+    if (in.Byte() % 3 == 0) return in.Bytes(40);
+    std::vector<CharacterRecognition> times(in.Byte() % (count + 2));
+    for (CharacterRecognition& t : times) {
+        t.Outcome = in.Byte() % 2 == 0 ? static_cast<std::int32_t>(in.Byte() % (count + 1)) : in.Int32();
+        t.RecognitionMs = in.Int32();
+        t.CopyBehind = in.Int32();
+    }
+    return EncodeRecognition(times);
+}
+
+// Signals for `count` outcomes (now and then one more or fewer), their
+// tenths of a dB any 16-bit numbers; or any bytes.
+std::string SignalsField(Input& in, std::size_t count) {
+    const std::uint8_t kind = in.Byte();
+    if (kind % 3 == 0) return in.Bytes(16);
+    std::string bytes;
+    const std::size_t n = kind % 7 == 1 ? count + 1 : kind % 7 == 2 && count > 0 ? count - 1 : count;
+    for (std::size_t k = 0; k < 4 * n; ++k) bytes.push_back(static_cast<char>(in.Byte()));
+    return bytes;
+}
+
 const char* const kMaterials[] = {"groups:A", "groups:KM", "groups:K\xB1"};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Input in(data, size);
+    // Version 4's file, brought up to date once its rows are in, or the
+    // newest.
+    const bool fromVersion4 = in.Byte() % 4 == 1;
     HistoryConnection c;
     if (c.Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, std::chrono::milliseconds(0)) != SQLITE_OK ||
-        MigrateHistory(c.Db()) != SQLITE_OK) {
+        MigrateHistory(c.Db(), fromVersion4 ? kRecognitionVersion : kHistorySchemaVersion) != SQLITE_OK) {
         std::abort();
     }
     c.Execute("INSERT INTO folders (path) VALUES ('/home/a')");
@@ -109,7 +191,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         insert.BindBytes(1, material);
         insert.Step();
     }
-    Input in(data, size);
     SqliteStatement day(c.Db(), "INSERT OR REPLACE INTO day_counts VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
     for (int rows = in.Byte() % 8; rows > 0; --rows) {
         day.Bind(1, in.Int());
@@ -130,21 +211,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         character.Step();
         character.Reset();
     }
-    SqliteStatement noise(c.Db(), "INSERT OR REPLACE INTO noise_counts VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    for (int rows = in.Byte() % 8; rows > 0; --rows) {
-        noise.Bind(1, 1 + in.Byte() % 3);
-        noise.Bind(2, in.Int());
-        noise.Bind(3, in.Int());
-        noise.BindBytes(4, in.Bytes(3));
-        noise.Bind(5, in.Int());
-        noise.Bind(6, in.Int());
-        noise.Step();
-        noise.Reset();
+    // Version 4 has no counts by SNR: the upgrade fills them from the
+    // character counts.
+    if (!fromVersion4) {
+        SqliteStatement noise(c.Db(), "INSERT OR REPLACE INTO noise_counts VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        for (int rows = in.Byte() % 8; rows > 0; --rows) {
+            noise.Bind(1, 1 + in.Byte() % 3);
+            noise.Bind(2, in.Int());
+            noise.Bind(3, in.Int());
+            noise.BindBytes(4, in.Bytes(3));
+            noise.Bind(5, in.Int());
+            noise.Bind(6, in.Int());
+            noise.Step();
+            noise.Reset();
+        }
     }
-    SqliteStatement trial(c.Db(),
-                          "INSERT INTO trials (when_ms, day, drill_id, folder_id, material_id, pitch_hz, speed_cpm, "
-                          "group_length, numerals, sent, answer, outcomes, wrong, missing, replays, band, signals) "
-                          "VALUES (?1, ?2, ?3, 1, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
+    SqliteStatement trial(c.Db(), std::string("INSERT INTO trials (when_ms, day, drill_id, folder_id, material_id, "
+                                              "pitch_hz, speed_cpm, group_length, numerals, sent, answer, outcomes, "
+                                              "wrong, missing, replays, recognition") +
+                                      (fromVersion4 ? "" : ", band, signals") +
+                                      ") VALUES (?1, ?2, ?3, 1, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15" +
+                                      (fromVersion4 ? ")" : ", ?16, ?17)"));
     for (int rows = in.Byte() % 8; rows > 0; --rows) {
         trial.Bind(1, in.Int());
         trial.Bind(2, in.Int());
@@ -153,40 +240,89 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int k = 5; k <= 8; ++k) trial.Bind(k, in.Int());
         trial.BindBytes(9, in.Bytes(8));
         trial.BindBytes(10, in.Bytes(8));
-        trial.BindBytes(11, in.Bytes(24));
+        std::size_t outcomes = 0;
+        trial.BindBytes(11, OutcomesField(in, outcomes));
         for (int k = 12; k <= 14; ++k) trial.Bind(k, in.Int());
-        trial.BindBytes(15, in.Bytes(8));
-        trial.BindBytes(16, in.Bytes(16));
+        trial.BindBytes(15, RecognitionField(in, outcomes));
+        if (!fromVersion4) {
+            // Left unbound, a field is NULL, as the store leaves a clean band.
+            if (in.Byte() % 2 == 1) trial.BindBytes(16, in.Bytes(40));
+            if (in.Byte() % 2 == 1) trial.BindBytes(17, SignalsField(in, outcomes));
+        }
         trial.Step();
         trial.Reset();
     }
+    // The running counts of the times, as version 4 keeps them.
+    SqliteStatement times(c.Db(), "INSERT OR REPLACE INTO recognition_counts VALUES (?1, ?2, ?3, ?4, ?5)");
+    for (int rows = in.Byte() % 8; rows > 0; --rows) {
+        times.Bind(1, 1 + in.Byte() % 3);
+        times.Bind(2, in.Int());
+        times.BindBytes(3, in.Bytes(3));
+        times.Bind(4, in.Int());
+        times.Bind(5, in.Int());
+        times.Step();
+        times.Reset();
+    }
+    SqliteStatement timeDays(c.Db(), "INSERT OR REPLACE INTO recognition_days VALUES (?1, ?2, ?3, ?4, ?5)");
+    for (int rows = in.Byte() % 8; rows > 0; --rows) {
+        timeDays.Bind(1, in.Int());
+        timeDays.Bind(2, 1 + in.Byte() % 3);
+        for (int k = 3; k <= 5; ++k) timeDays.Bind(k, in.Int());
+        timeDays.Step();
+        timeDays.Reset();
+    }
+    SqliteStatement behind(c.Db(), "INSERT OR REPLACE INTO copy_behind_counts VALUES (?1, ?2, ?3, ?4)");
+    for (int rows = in.Byte() % 8; rows > 0; --rows) {
+        behind.Bind(1, 1 + in.Byte() % 3);
+        for (int k = 2; k <= 4; ++k) behind.Bind(k, in.Int());
+        behind.Step();
+        behind.Reset();
+    }
     day = {};
     character = {};
-    noise = {};
     trial = {};
+    times = {};
+    timeDays = {};
+    behind = {};
+    if (fromVersion4 && MigrateHistory(c.Db()) != SQLITE_OK) std::abort();
 
     int code = SQLITE_OK;
     StatisticsFilter filters[3];
     filters[1].Material = "groups:KM";
     filters[2].MinSpeedCpm = 0;
     filters[2].MaxSpeedCpm = 100;
-    for (const StatisticsFilter& filter : filters) {
-        for (const std::int64_t drill : {0, 1, 2}) CheckSummary(QuerySummary(c, filter, drill, code));
-        Check(QueryCountTrials(c, filter, code) >= 0);
-        std::int64_t after = 0;
-        for (const TrialRecord& t : QueryTrialPage(c, filter, after, 100, code)) {
-            Check(t.WrongCount >= 0 && t.MissingCount >= 0 && t.Replays >= 0);
-            Check(t.Signals.empty() || t.Signals.size() == t.Outcomes.size());
-            Check(!TrialCsvLine(t).empty());
+    // Read twice: as written, under each filter; then, without a filter,
+    // with every trial read written again as the store writes a trial,
+    // into the running counts as well.
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<TrialRecord> read;
+        for (const StatisticsFilter& filter : std::span(filters, pass == 0 ? 3 : 1)) {
+            for (const std::int64_t drill : {0, 1, 2}) CheckSummary(QuerySummary(c, filter, drill, code));
+            CheckSpeed(QuerySpeed(c, filter, code));
+            Check(QueryCountTrials(c, filter, code) >= 0);
+            std::int64_t after = 0;
+            SummaryBuilder plainly(filter, 1);
+            SpeedSummaryBuilder plainSpeed(filter);
+            for (TrialRecord& t : QueryTrialPage(c, filter, after, 100, code)) {
+                Check(t.WrongCount >= 0 && t.MissingCount >= 0 && t.Replays >= 0);
+                Check(t.Signals.empty() || t.Signals.size() == t.Outcomes.size());
+                Check(!TrialCsvLine(t).empty());
+                plainly.Add(t);
+                plainSpeed.Add(t);
+                if (&filter == &filters[0]) read.push_back(std::move(t));
+            }
+            CheckSummary(std::move(plainly).Finish());
+            CheckSpeed(std::move(plainSpeed).Finish());
         }
+        for (const char* material : kMaterials) {
+            const KochStanding koch = QueryKoch(c, material, code);
+            Check(koch.SentInLesson >= 0 && koch.RecentRight >= 0 && koch.RecentRight <= koch.RecentSent);
+        }
+        const FilterChoices choices = QueryChoices(c, code);
+        for (const MaterialChoice& material : choices.Materials) Check(material.Groups >= 0);
+        for (const TrialRecord& t : QueryLatestTrials(c, 10, code)) Check(!TrialCsvLine(t).empty());
+        QueryLatestDrill(c, code);
+        if (pass == 0 && (c.PrepareWrites() != SQLITE_OK || c.InsertAll(read) != SQLITE_OK)) std::abort();
     }
-    for (const char* material : kMaterials) {
-        const KochStanding koch = QueryKoch(c, material, code);
-        Check(koch.SentInLesson >= 0 && koch.RecentRight >= 0 && koch.RecentRight <= koch.RecentSent);
-    }
-    const FilterChoices choices = QueryChoices(c, code);
-    for (const MaterialChoice& material : choices.Materials) Check(material.Groups >= 0);
-    for (const TrialRecord& t : QueryLatestTrials(c, 10, code)) Check(!TrialCsvLine(t).empty());
-    QueryLatestDrill(c, code);
     return 0;
 }

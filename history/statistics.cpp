@@ -129,7 +129,10 @@ void SummaryBuilder::Add(const TrialRecord& trial) {
     DayProgress day;
     day.Day = trial.Day;
     day.Groups = 1;
-    day.TopSpeedCpm = trial.SpeedCpm;
+    // A speed below 0 (only a damaged file holds one) counts as 0, as the
+    // store's day counts read it.
+    const std::int32_t speed = std::max(trial.SpeedCpm, 0);
+    day.TopSpeedCpm = speed;
     for (std::size_t i = 0; i < trial.Outcomes.size(); ++i) {
         const CharOutcome& outcome = trial.Outcomes[i];
         if (outcome.Result == CharResult::Extra) continue;
@@ -140,7 +143,7 @@ void SummaryBuilder::Add(const TrialRecord& trial) {
         day.Sent += 1;
         if (outcome.Result == CharResult::Right) day.Right += 1;
     }
-    day.SpeedSum = std::int64_t{trial.SpeedCpm} * day.Sent;
+    day.SpeedSum = std::int64_t{speed} * day.Sent;
     AddDay(day);
     AddItems(trial.Material, trial.Outcomes);
 }

@@ -209,6 +209,17 @@ TEST(SummaryTest, CountsFromAFileSaturateAndNeverGoBelowZero) {
     EXPECT_EQ(summary.Confusions, (std::vector<Confusion>{{"C", "Y", kMax}, {"B", "X", 2}}));
     EXPECT_EQ(summary.Days, (std::vector<DayProgress>{{20'000, kMax, kMax, kMax, kMax, 120}}));
     EXPECT_EQ(summary.AllTime, (Totals{2, 4, 3, 0, 1, 0, 0, 1}));
+
+    // A trial at a speed below 0 counts its day at 0, as the store's day
+    // counts read such a speed.
+    SummaryBuilder trials({}, 0);
+    TrialRecord backwards = ScoredRecord("KM", "KM");
+    backwards.SpeedCpm = -50;
+    trials.Add(backwards);
+    const std::vector<DayProgress> days = std::move(trials).Finish().Days;
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(days[0].SpeedSum, 0);
+    EXPECT_EQ(days[0].TopSpeedCpm, 0);
 }
 
 // Whole items: an item is whole when nothing between the spaces around it
