@@ -4,6 +4,7 @@
 #include <QAbstractAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QDate>
 #include <QFont>
 #include <QFontMetrics>
@@ -16,6 +17,7 @@
 #include <algorithm>
 
 #include "platform/shift_jis.h"
+#include "window/readable_table.h"
 
 namespace rivek {
 namespace {
@@ -55,6 +57,22 @@ void ClearChart(QChart* chart) {
 }
 
 QDateTime DayStart(std::int32_t day) { return QDateTime(QDate(1970, 1, 1).addDays(day), QTime(0, 0)); }
+
+QTableWidget* StatisticsTable(QWidget* parent, const char* name, const QStringList& headers) {
+    auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+    table->setObjectName(QString::fromLatin1(name));
+    table->setHorizontalHeaderLabels(headers);
+    MakeReadableTable(*table);
+    return table;
+}
+
+QString Percent(std::int64_t part, std::int64_t whole) {
+    if (whole <= 0) return QStringLiteral("–");
+    // The context the percentage was first translated in, kept so that its
+    // translation stays where it is.
+    return QCoreApplication::translate("StatisticsWindow", "%1 %", "a percentage")
+        .arg(QString::number(100.0 * static_cast<double>(part) / static_cast<double>(whole), 'f', 1));
+}
 
 void SetCell(QTableWidget* table, int row, int column, const QString& text, bool number) {
     auto* item = new QTableWidgetItem(text);

@@ -34,6 +34,14 @@ void ClearChart(QChart* chart);
 // The start of a local calendar day, numbered in days since 1970-01-01.
 QDateTime DayStart(std::int32_t day);
 
+// A table named `name` with the column headers given, set up by
+// MakeReadableTable (window/readable_table.h), rows added by the caller.
+QTableWidget* StatisticsTable(QWidget* parent, const char* name, const QStringList& headers);
+
+// `part` of `whole` as a percentage with one decimal, "12.5 %" in the
+// translation's form; "–" when the whole is 0 or less.
+QString Percent(std::int64_t part, std::int64_t whole);
+
 // Puts `text` in a table's cell, a number set to the right.
 void SetCell(QTableWidget* table, int row, int column, const QString& text, bool number = true);
 

@@ -13,9 +13,8 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
-#include "platform/shift_jis.h"
+#include "window/chart_parts.h"
 #include "window/readable_colours.h"
-#include "window/readable_table.h"
 
 namespace rivek {
 namespace {
@@ -24,49 +23,20 @@ QString Signed(std::int32_t db) {
     return db > 0 ? QStringLiteral("+%1").arg(db) : db < 0 ? QStringLiteral("−%1").arg(-db) : QStringLiteral("0");
 }
 
-QString Percent(std::int64_t part, std::int64_t whole) {
-    if (whole <= 0) return QStringLiteral("–");
-    return QString::number(100.0 * static_cast<double>(part) / static_cast<double>(whole), 'f', 1) +
-           QStringLiteral(" %");
-}
-
-QString CharacterText(const std::string& cp932) {
-    if (cp932 == " ") return QStringLiteral("␣");
-    return QString::fromUtf8(Cp932ToUtf8(cp932));
-}
-
-QTableWidget* Table(QWidget* parent, const char* name, const QStringList& headers) {
-    auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
-    table->setObjectName(QString::fromLatin1(name));
-    table->setHorizontalHeaderLabels(headers);
-    MakeReadableTable(*table);
-    return table;
-}
-
-void SetCell(QTableWidget* table, int row, int column, const QString& text, bool number = true) {
-    auto* item = new QTableWidgetItem(text);
-    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    table->setItem(row, column, item);
-}
-
 }  // namespace
 
 NoiseStatistics::NoiseStatistics(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("NoiseStatistics"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QSplitter(Qt::Horizontal, this);
-    auto* chart = new QChart();
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->legend()->hide();
-    chart_ = new QChartView(chart, top);
-    chart_->setObjectName(QStringLiteral("SnrChart"));
-    chart_->setRenderHint(QPainter::Antialiasing);
-    chart_->setMinimumSize(320, 220);
+    chart_ = ChartView(top, "SnrChart", {320, 220});
+    // One series, named by the chart's title and axes.
+    chart_->chart()->legend()->hide();
     chart_->setAccessibleName(tr("Accuracy by signal-to-noise ratio, chart"));
     chart_->setAccessibleDescription(tr("Bars of the share of characters right in each band of signal-to-noise "
                                         "ratio; the table Accuracy by signal-to-noise ratio beside it holds its "
                                         "numbers."));
-    bands_ = Table(top, "SnrTable", {tr("Signal-to-noise ratio"), tr("Sent"), tr("Right")});
+    bands_ = StatisticsTable(top, "SnrTable", {tr("Signal-to-noise ratio"), tr("Sent"), tr("Right")});
     bands_->setAccessibleName(tr("Accuracy by signal-to-noise ratio"));
     bands_->setAccessibleDescription(tr("Each band of signal-to-noise ratio the characters came at, no noise "
                                         "first: how many were sent and the share right."));
@@ -83,7 +53,7 @@ NoiseStatistics::NoiseStatistics(QWidget* parent) : QWidget(parent) {
     // The hint while nothing breaks is long: it wraps rather than widen the window.
     breaksTitle_->setWordWrap(true);
     layout->addWidget(breaksTitle_);
-    breaks_ = Table(this, "BreaksInNoise",
+    breaks_ = StatisticsTable(this, "BreaksInNoise",
                     {tr("Character"), tr("Right, clean"), tr("Right, in noise"), tr("Fall"), tr("Sent clean / in noise")});
     breaks_->setAccessibleName(tr("Characters that break first in noise"));
     breaks_->setAccessibleDescription(tr("The characters whose share right falls most from clean to in noise, "
@@ -113,11 +83,7 @@ void NoiseStatistics::Show(const HistorySummary& summary) {
     bands_->resizeColumnsToContents();
 
     QChart* chart = chart_->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
+    ClearChart(chart);
     chart->setTitle(noisy ? tr("Accuracy by signal-to-noise ratio")
                           : tr("No characters sent in noise yet: File › Preferences › Band"));
     FollowPalette(*chart, palette());

@@ -39,7 +39,6 @@
 #include "window/material_names.h"
 #include "window/chart_parts.h"
 #include "window/readable_colours.h"
-#include "window/readable_table.h"
 #include "window/speed_page.h"
 #include "window/window_fonts.h"
 
@@ -51,26 +50,9 @@ namespace {
 // whole (LabelsThatFit).
 constexpr std::size_t kCharactersCharted = 30;
 
-// A character of the history as the window shows it: its text, with the
-// space made visible.
-QString Percent(std::int64_t part, std::int64_t whole) {
-    if (whole <= 0) return QStringLiteral("–");
-    return StatisticsWindow::tr("%1 %", "a percentage")
-        .arg(QString::number(100.0 * static_cast<double>(part) / static_cast<double>(whole), 'f', 1));
-}
-
 double Share(std::int64_t part, std::int64_t whole) {
     return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
 }
-
-QTableWidget* Table(QWidget* parent, const char* name, const QStringList& headers) {
-    auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
-    table->setObjectName(QString::fromLatin1(name));
-    table->setHorizontalHeaderLabels(headers);
-    MakeReadableTable(*table);
-    return table;
-}
-
 
 }  // namespace
 
@@ -149,7 +131,7 @@ void StatisticsWindow::CreateControls() {
     }
     connect(exportButton_, &QPushButton::clicked, this, &StatisticsWindow::ExportCsvClick);
 
-    totals_ = Table(this, "Totals",
+    totals_ = StatisticsTable(this, "Totals",
                     {QString(), tr("Groups"), tr("Characters sent"), tr("Right"), tr("Wrong"), tr("Missing"),
                      tr("Extra typed")});
     totals_->setRowCount(2);
@@ -184,7 +166,7 @@ void StatisticsWindow::CreateControls() {
     tabs_->setObjectName(QStringLiteral("Views"));
 
     auto* characterPage = new QSplitter(Qt::Horizontal, tabs_);
-    characters_ = Table(characterPage, "Characters",
+    characters_ = StatisticsTable(characterPage, "Characters",
                         {tr("Character"), tr("Sent"), tr("Right"), tr("Missing"), tr("Taken for")});
     charactersChart_ = ChartView(characterPage, "CharactersChart", {320, 220});
     charactersChart_->installEventFilter(this);
@@ -193,12 +175,12 @@ void StatisticsWindow::CreateControls() {
     characterPage->setSizes({390, 350});
     tabs_->addTab(characterPage, tr("&Characters"));
 
-    confusions_ = Table(tabs_, "Confusions", {tr("Sent"), tr("Taken for"), tr("Times")});
+    confusions_ = StatisticsTable(tabs_, "Confusions", {tr("Sent"), tr("Taken for"), tr("Times")});
     tabs_->addTab(confusions_, tr("C&onfusions"));
 
     // The chart's numbers as a table beside it.
     auto* progressPage = new QSplitter(Qt::Horizontal, tabs_);
-    progress_ = Table(progressPage, "ProgressTable",
+    progress_ = StatisticsTable(progressPage, "ProgressTable",
                       {tr("Day"), tr("Groups"), tr("Characters sent"), tr("Right"), tr("Mean speed [PARIS]")});
     progressChart_ = ChartView(progressPage, "ProgressChart", {320, 220});
     progressPage->addWidget(progress_);
