@@ -28,6 +28,15 @@ namespace {
     QT_TRANSLATE_NOOP("BandPreset", "Busy contest"),  QT_TRANSLATE_NOOP("BandPreset", "Hand key"),
 };
 
+// A form whose fields take the width of their column under every style:
+// some (Adwaita) leave a field at its size hint, which cuts the first
+// glyph of a Japanese "オフ" in the narrowest of them.
+QFormLayout* Form(QGroupBox* group) {
+    auto* form = new QFormLayout(group);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    return form;
+}
+
 // A field whose lowest value means the condition is off, and says so.
 template <typename Box>
 void OffAtLowest(Box* box, const QString& off) {
@@ -61,7 +70,7 @@ BandPage::BandPage(QWidget* parent) : QWidget(parent) {
 
     // Noise in the receiver.
     auto* noiseGroup = Named(new QGroupBox(tr("Noise"), this), "NoiseGroup");
-    auto* noiseForm = new QFormLayout(noiseGroup);
+    auto* noiseForm = Form(noiseGroup);
     noise_ = Named(new QCheckBox(tr("&Noise at"), noiseGroup), "Noise");
     snr_ = Named(new QDoubleSpinBox(noiseGroup), "SignalToNoise");
     snr_->setRange(kMinSnrDb, kMaxSnrDb);
@@ -85,7 +94,7 @@ BandPage::BandPage(QWidget* parent) : QWidget(parent) {
 
     // Fading, static, other stations.
     auto* pathGroup = Named(new QGroupBox(tr("Fading and interference"), this), "PathGroup");
-    auto* pathForm = new QFormLayout(pathGroup);
+    auto* pathForm = Form(pathGroup);
     qsb_ = Named(new QDoubleSpinBox(pathGroup), "Qsb");
     qsb_->setRange(0, kMaxQsbRateHz);
     qsb_->setDecimals(2);
@@ -114,7 +123,7 @@ BandPage::BandPage(QWidget* parent) : QWidget(parent) {
 
     // The sender's hand.
     auto* fistGroup = Named(new QGroupBox(tr("The sender's fist"), this), "FistGroup");
-    auto* fistForm = new QFormLayout(fistGroup);
+    auto* fistForm = Form(fistGroup);
     jitter_ = Named(new QSpinBox(fistGroup), "Jitter");
     jitter_->setRange(0, static_cast<int>(kMaxJitterPercent));
     jitter_->setSuffix(tr(" % of a dot"));

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every window readable on light and dark desktops, measured on what is
-// drawn: Rivek's window after a trial with errors, Preferences, Export and
-// Statistics with its charts, under the default light style, a dark Fusion
-// palette and Debian's Adwaita-Dark style. Each text's ink must stand out
+// drawn: Rivek's window after a trial with errors, Preferences (its first
+// page and the Band page), Export and Statistics with its charts, under
+// the default light style, a dark Fusion palette and Debian's Adwaita-Dark
+// style. Each text's ink must stand out
 // from its background at WCAG 2.1 AA (4.5:1); on the light style the
 // correction keeps its designed colours (its red reads at 4:1, as
 // designed), on a dark one right, wrong and missing stay three distinct
@@ -20,6 +21,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
 
@@ -30,6 +32,7 @@
 
 #include "history/memory_history_store.h"
 #include "practice_test.h"
+#include "tone/band_presets.h"
 #include "window_test.h"
 #include "window/export_dialog.h"
 #include "window/preferences_dialog.h"
@@ -232,11 +235,19 @@ TEST_P(ContrastTest, EveryWindowReads) {
         inks.push_back(ink);
     }
 
-    // Preferences and Export, as they open over the window.
-    PreferencesDialog preferences(Preferences{}, 100, &form);
+    // Preferences and Export, as they open over the window; the Band page
+    // as the guide shows it, weak DX with two other stations.
+    Preferences onTheAir;
+    onTheAir.wave.band = FindBandPreset("weak-dx")->conditions;
+    onTheAir.wave.band.otherStations = 2;
+    PreferencesDialog preferences(onTheAir, 100, &form);
     preferences.show();
     SaveScreenshot(preferences.grab().toImage(), Shot("preferences").c_str());
     ExpectReadable(preferences, "Preferences");
+    preferences.findChild<QTabWidget*>("Pages")->setCurrentWidget(preferences.findChild<QWidget*>("BandPage"));
+    QTest::qWait(1);
+    SaveScreenshot(preferences.grab().toImage(), Shot("preferences-band").c_str());
+    ExpectReadable(preferences, "Preferences, Band");
     preferences.hide();
     ExportDialog exportDialog(ExportChoices{}, QStringLiteral("650 Hz, speed 100\n8 characters a group from PARIS"),
                               [](const ExportChoices&, QWidget*) { return false; }, &form);
