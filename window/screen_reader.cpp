@@ -45,13 +45,12 @@ public:
     }
 
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(owner_); }
-    int childCount() const override { return action_->menu() != nullptr ? 1 : 0; }
+    int childCount() const override { return action_ && action_->menu() != nullptr ? 1 : 0; }
     QAccessibleInterface* child(int index) const override {
-        return index == 0 && action_->menu() != nullptr ? QAccessible::queryAccessibleInterface(action_->menu())
-                                                        : nullptr;
+        return index == 0 && childCount() == 1 ? QAccessible::queryAccessibleInterface(action_->menu()) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        return child != nullptr && action_->menu() != nullptr && child->object() == action_->menu() ? 0 : -1;
+        return child != nullptr && childCount() == 1 && child->object() == action_->menu() ? 0 : -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         QAccessibleInterface* submenu = child(0);
@@ -59,6 +58,7 @@ public:
     }
 
     QString text(QAccessible::Text t) const override {
+        if (!action_) return QString();
         switch (t) {
         case QAccessible::Name: return WithoutAccessKey(action_->text());
         case QAccessible::Description: return action_->statusTip();
@@ -70,17 +70,24 @@ public:
     }
     void setText(QAccessible::Text, const QString&) override {}
 
+    // An item whose action or menu has gone (isValid() false) tells nothing
+    // more.
     QRect rect() const override {
+        if (!isValid()) return {};
         QRect place;
         if (auto* bar = qobject_cast<QMenuBar*>(owner_)) place = bar->actionGeometry(action_);
         if (auto* menu = qobject_cast<QMenu*>(owner_)) place = menu->actionGeometry(action_);
         return place.translated(owner_->mapToGlobal(QPoint(0, 0)));
     }
     QAccessible::Role role() const override {
-        return action_->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+        return action_ && action_->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
     }
     QAccessible::State state() const override {
         QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
         state.invisible = !owner_->isVisible() || !action_->isVisible();
         const auto* bar = qobject_cast<QMenuBar*>(owner_);
         const auto* menu = qobject_cast<QMenu*>(owner_);
@@ -97,11 +104,11 @@ public:
         return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
     }
     QStringList actionNames() const override {
-        if (action_->isSeparator()) return {};
+        if (!action_ || action_->isSeparator()) return {};
         return {action_->menu() != nullptr ? showMenuAction() : pressAction()};
     }
     void doAction(const QString& name) override {
-        if (!action_->isEnabled()) return;
+        if (!isValid() || !action_->isEnabled()) return;
         if (name == pressAction()) {
             action_->trigger();
         } else if (name == showMenuAction() && action_->menu() != nullptr) {
