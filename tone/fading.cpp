@@ -56,13 +56,31 @@ FadingPath::FadingPath(double rateHz, double depthDb, std::int64_t samples, Soun
     static const std::vector<double> kernel = Kernel();
     // White complex noise of power 1, kKernelHalf points beyond either end
     // so that the path is as still at its ends as in its middle.
-    std::vector<std::complex<double>> white(static_cast<std::size_t>(count + 2 * kKernelHalf));
-    for (std::complex<double>& w : white) w = GaussianPair(random) / std::numbers::sqrt2;
+    // Its real and imaginary parts apart, so that the kernel runs over
+    // many points at once (each point still sums its taps in their order).
+    const auto points = static_cast<std::size_t>(count);
+    std::vector<double> whiteRe(points + 2 * static_cast<std::size_t>(kKernelHalf));
+    std::vector<double> whiteIm(whiteRe.size());
+    for (std::size_t k = 0; k < whiteRe.size(); ++k) {
+        const std::complex<double> w = GaussianPair(random) / std::numbers::sqrt2;
+        whiteRe[k] = w.real();
+        whiteIm[k] = w.imag();
+    }
+    std::vector<double> pathRe(points, 0.0);
+    std::vector<double> pathIm(points, 0.0);
+    for (std::size_t t = 0; t < kernel.size(); ++t) {
+        const double tap = kernel[t];
+        const double* const re = whiteRe.data() + t;
+        const double* const im = whiteIm.data() + t;
+        for (std::size_t m = 0; m < points; ++m) {
+            pathRe[m] += tap * re[m];
+            pathIm[m] += tap * im[m];
+        }
+    }
     const double lowest = std::pow(10.0, -depthDb / 20.0);
-    points_.reserve(static_cast<std::size_t>(count));
-    for (std::int64_t m = 0; m < count; ++m) {
-        std::complex<double> z;
-        for (std::size_t t = 0; t < kernel.size(); ++t) z += kernel[t] * white[static_cast<std::size_t>(m) + t];
+    points_.reserve(points);
+    for (std::size_t m = 0; m < points; ++m) {
+        const std::complex<double> z(pathRe[m], pathIm[m]);
         // Compared squared: the square root only for a point held at the depth.
         const double power = std::norm(z);
         if (power >= lowest * lowest) {

@@ -12,14 +12,16 @@ namespace {
 
 // Four 16-bit uniform numbers, each 0..65535 of variance (65536^2 - 1) / 12,
 // summed: mean 4 * 65535 / 2, standard deviation sqrt((65536^2 - 1) / 3).
-constexpr double kSumMean = 2.0 * 65535.0;
+constexpr std::int32_t kSumMean = 2 * 65535;
 const double kSumDeviation = std::sqrt((65536.0 * 65536.0 - 1.0) / 3.0);
 
-double SumOfFour(std::uint64_t bits) {
-    const std::uint64_t sum = (bits & 0xFFFF) + (bits >> 16 & 0xFFFF) + (bits >> 32 & 0xFFFF) + (bits >> 48);
-    return static_cast<double>(sum) - kSumMean;
+// The sum less its mean, a whole number within 2^18, which a float holds
+// exactly.
+float SumOfFour(std::uint64_t bits) {
+    const auto sum = static_cast<std::int32_t>((bits & 0xFFFF) + (bits >> 16 & 0xFFFF) + (bits >> 32 & 0xFFFF) +
+                                               (bits >> 48));
+    return static_cast<float>(sum - kSumMean);
 }
-
 
 }  // namespace
 
@@ -38,10 +40,17 @@ double Noise::VarianceFor(double powerRelativeToTone, std::int32_t bandwidthHz) 
 void Noise::AddWhite(std::span<AirSample> air, double partDeviation, SoundRandom& random) {
     const auto scale = static_cast<float>(partDeviation / kSumDeviation);
     FastBits bits(random);
-    for (AirSample& sample : air) {
-        const auto re = static_cast<float>(SumOfFour(bits()));
-        const auto im = static_cast<float>(SumOfFour(bits()));
-        sample += AirSample(re * scale, im * scale);
+    // Drawn a block at a time, then made into samples by a loop that the
+    // compiler runs over several at once: only the draws stay one by one.
+    // A sample's parts are its real and imaginary floats in that order.
+    constexpr std::size_t kBlock = 256;
+    std::uint64_t draws[2 * kBlock];
+    float* const parts = reinterpret_cast<float*>(air.data());
+    for (std::size_t from = 0; from < air.size(); from += kBlock) {
+        const std::size_t count = 2 * std::min(kBlock, air.size() - from);
+        for (std::size_t i = 0; i < count; ++i) draws[i] = bits();
+        float* const out = parts + 2 * from;
+        for (std::size_t i = 0; i < count; ++i) out[i] += SumOfFour(draws[i]) * scale;
     }
 }
 

@@ -62,6 +62,17 @@ const Oscillator& Oscillators() {
     return table;
 }
 
+// What lrint gives a sample, without a library call a sample (lrint may
+// set errno, so the compiler keeps the call): adding and taking away
+// 1.5 x 2^52 rounds to a whole number as the processor rounds, to nearest
+// and half to even as lrint does, exactly for any |v| below 2^51 (a
+// sample is within 32767). Without -ffast-math the compiler keeps both
+// steps.
+std::int16_t RoundedSample(double v) {
+    constexpr double kWhole = 6755399441055744.0;  // 1.5 x 2^52
+    return static_cast<std::int16_t>(static_cast<std::int32_t>((v + kWhole) - kWhole));
+}
+
 double Limit(double v) {
     const double size = std::abs(v);
     if (size <= kLimitFrom) return v;
@@ -128,7 +139,7 @@ void Receiver::Listen(std::span<const AirSample> air, std::span<std::int16_t> sa
         if (k < delaySamples_) continue;
         const auto r = static_cast<std::size_t>(residue);
         const double y = w[0] * oscillator.cosine[r] - w[1] * oscillator.sine[r];
-        samples[static_cast<std::size_t>(k - delaySamples_)] = static_cast<std::int16_t>(std::lrint(Limit(level_ * y)));
+        samples[static_cast<std::size_t>(k - delaySamples_)] = RoundedSample(Limit(level_ * y));
         residue += step;
         if (residue >= kSampleRateHz) residue -= kSampleRateHz;
     }
