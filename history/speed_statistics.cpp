@@ -2,6 +2,7 @@
 #include "history/speed_statistics.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace rivek {
@@ -10,12 +11,57 @@ std::int32_t LimitRecognitionMs(std::int64_t ms) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(ms, kShortestRecognitionMs, kLongestRecognitionMs));
 }
 
+std::int32_t CountedRecognitionMs(std::int64_t ms) {
+    const std::int32_t limited = LimitRecognitionMs(ms);
+    // The limits count as themselves: a time beyond them stays told apart.
+    if (limited == kShortestRecognitionMs || limited == kLongestRecognitionMs) return limited;
+    const std::uint32_t size = static_cast<std::uint32_t>(limited < 0 ? -limited : limited);
+    if (size < 128) return limited;
+    // The step is 2^drop: it leaves 7 bits of the size (bit_width 7).
+    const int drop = static_cast<int>(std::bit_width(size)) - 7;
+    const std::uint32_t rounded = ((size + (1u << (drop - 1))) >> drop) << drop;
+    return limited < 0 ? -static_cast<std::int32_t>(rounded) : static_cast<std::int32_t>(rounded);
+}
+
 void ValueCounts::Add(std::int32_t value, std::int64_t times) {
     times = CountRead(times);
     if (times == 0) return;
-    std::int64_t& at = counts_[value];
-    at = AddCounts(at, times);
+    // Values mostly come in ascending order (from a store) or are few.
+    auto at = counts_.empty() || counts_.back().first < value
+                  ? counts_.end()
+                  : std::lower_bound(counts_.begin(), counts_.end(), value,
+                                     [](const Entry& entry, std::int32_t v) { return entry.first < v; });
+    if (at != counts_.end() && at->first == value) {
+        at->second = AddCounts(at->second, times);
+    } else {
+        counts_.insert(at, {value, times});
+    }
     count_ = AddCounts(count_, times);
+}
+
+void ValueCounts::Merge(const ValueCounts& other) {
+    if (other.counts_.empty()) return;
+    if (counts_.empty()) {
+        *this = other;
+        return;
+    }
+    std::vector<Entry> merged;
+    merged.reserve(counts_.size() + other.counts_.size());
+    auto mine = counts_.begin();
+    auto theirs = other.counts_.begin();
+    while (mine != counts_.end() || theirs != other.counts_.end()) {
+        if (theirs == other.counts_.end() || (mine != counts_.end() && mine->first < theirs->first)) {
+            merged.push_back(*mine++);
+        } else if (mine == counts_.end() || theirs->first < mine->first) {
+            merged.push_back(*theirs++);
+        } else {
+            merged.push_back({mine->first, AddCounts(mine->second, theirs->second)});
+            ++mine;
+            ++theirs;
+        }
+    }
+    counts_ = std::move(merged);
+    count_ = AddCounts(count_, other.count_);
 }
 
 std::optional<std::int32_t> ValueCounts::Median() const {
@@ -27,7 +73,7 @@ std::optional<std::int32_t> ValueCounts::Median() const {
         before = AddCounts(before, times);
         if (before > place) return value;
     }
-    return counts_.rbegin()->first;
+    return counts_.back().first;
 }
 
 bool SlowestFirst(const CharacterSpeed& a, const CharacterSpeed& b) {
@@ -60,7 +106,7 @@ void SpeedSummaryBuilder::Add(const TrialRecord& trial) {
         if (time.Outcome < 0 || static_cast<std::size_t>(time.Outcome) >= trial.Outcomes.size()) continue;
         const CharOutcome& outcome = trial.Outcomes[static_cast<std::size_t>(time.Outcome)];
         if (outcome.Result != CharResult::Right) continue;
-        const std::int32_t ms = LimitRecognitionMs(time.RecognitionMs);
+        const std::int32_t ms = CountedRecognitionMs(time.RecognitionMs);
         AddCharacterTime(outcome.Sent, trial.SpeedCpm, ms, 1);
         AddDayTime(trial.Day, ms, 1);
         AddCopyBehind(time.CopyBehind, 1);
@@ -74,14 +120,26 @@ void SpeedSummaryBuilder::AddSession(const SessionSpeed& session) {
 
 void SpeedSummaryBuilder::AddCharacterTime(const std::string& sent, std::int32_t speedCpm, std::int32_t ms,
                                            std::int64_t times) {
-    characters_[sent].Add(LimitRecognitionMs(ms), times);
-    all_.Add(LimitRecognitionMs(ms), times);
+    characters_[sent].Add(CountedRecognitionMs(ms), times);
+    all_.Add(CountedRecognitionMs(ms), times);
     std::int64_t& atSpeed = speeds_[speedCpm];
     atSpeed = AddCounts(atSpeed, CountRead(times));
 }
 
 void SpeedSummaryBuilder::AddDayTime(std::int32_t day, std::int32_t ms, std::int64_t times) {
-    days_[day].Add(LimitRecognitionMs(ms), times);
+    days_[day].Add(CountedRecognitionMs(ms), times);
+}
+
+void SpeedSummaryBuilder::AddCharacterTimes(const std::string& sent, std::int32_t speedCpm, const ValueCounts& times) {
+    if (times.Count() == 0) return;
+    characters_[sent].Merge(times);
+    all_.Merge(times);
+    std::int64_t& atSpeed = speeds_[speedCpm];
+    atSpeed = AddCounts(atSpeed, times.Count());
+}
+
+void SpeedSummaryBuilder::AddDayTimes(std::int32_t day, const ValueCounts& times) {
+    if (times.Count() > 0) days_[day].Merge(times);
 }
 
 void SpeedSummaryBuilder::AddCopyBehind(std::int32_t depth, std::int64_t times) {

@@ -4,15 +4,17 @@
 // and the median time of each day, under the statistics' filter; the
 // grades that the guide gives a time, relative to the dot.
 //
-// Medians are the lower median of whole milliseconds (of n values in order,
-// the one at place (n - 1) / 2), so that they are exact and the same
-// whether they come from trials or from counts kept per value.
+// Medians are the lower median (of n values in order, the one at place
+// (n - 1) / 2) of the times as the statistics count them
+// (CountedRecognitionMs), so that they are the same whether they come from
+// trials or from counts kept per counted value.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "history/statistics.h"
@@ -26,16 +28,31 @@ inline constexpr std::int32_t kShortestRecognitionMs = -10'000;
 inline constexpr std::int32_t kLongestRecognitionMs = 60'000;
 std::int32_t LimitRecognitionMs(std::int64_t ms);
 
-// How often each value occurred, for a median.
+// The value a recognition time counts as in the statistics [ms]: limited
+// (LimitRecognitionMs), exact within 127 ms either side of 0 and at the
+// limits, and otherwise rounded to its 7 most significant bits (to the
+// nearest 2, 4, 8, 16... ms, a half step away from 0): off by at most
+// 1/128 of itself (under 0.8 %, less than the timing's own error), and a
+// store keeps a few hundred values instead of one per millisecond.
+std::int32_t CountedRecognitionMs(std::int64_t ms);
+
+// How often each value occurred, for a median; the values in ascending
+// order. Counts saturate instead of overflowing.
 class ValueCounts {
 public:
+    using Entry = std::pair<std::int32_t, std::int64_t>;  // value, times
     void Add(std::int32_t value, std::int64_t times);
+    // Adds every value of `other` as often as it occurred there.
+    void Merge(const ValueCounts& other);
     std::int64_t Count() const { return count_; }
     // The lower median; none without values.
     std::optional<std::int32_t> Median() const;
+    // Each value that occurred, once, ascending, with its times (above 0).
+    const std::vector<Entry>& Entries() const { return counts_; }
+    friend bool operator==(const ValueCounts&, const ValueCounts&) = default;
 
 private:
-    std::map<std::int32_t, std::int64_t> counts_;
+    std::vector<Entry> counts_;
     std::int64_t count_ = 0;
 };
 
@@ -100,6 +117,10 @@ public:
     void AddSession(const SessionSpeed& session);
     void AddCharacterTime(const std::string& sent, std::int32_t speedCpm, std::int32_t ms, std::int64_t times);
     void AddDayTime(std::int32_t day, std::int32_t ms, std::int64_t times);
+    // The same for the counts of many times at once, whose values are
+    // counted values already (CountedRecognitionMs).
+    void AddCharacterTimes(const std::string& sent, std::int32_t speedCpm, const ValueCounts& times);
+    void AddDayTimes(std::int32_t day, const ValueCounts& times);
     void AddCopyBehind(std::int32_t depth, std::int64_t times);
     SpeedSummary Finish() &&;
 

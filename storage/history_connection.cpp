@@ -97,7 +97,7 @@ int HistoryConnection::PrepareWrites() {
     // A file of the first version has no running counts: its trials are
     // counted when it is brought up to date.
     if (version_ >= 2) counts_ = std::make_unique<RunningCounts>(db_, band);
-    if (timed) recognitionCounts_ = std::make_unique<RecognitionCounts>(db_);
+    if (timed) recognitionCounts_ = std::make_unique<RecognitionCounts>(db_, version_);
     int code = SQLITE_OK;
     for (const int prepared : {insertTrial_.PrepareCode(), insertMaterial_.PrepareCode(), findMaterial_.PrepareCode(),
                                insertFolder_.PrepareCode(), findFolder_.PrepareCode(), dataVersion_.PrepareCode(),
@@ -166,7 +166,10 @@ int HistoryConnection::Insert(const TrialRecord& trial) {
     s.Bind(13, trial.WrongCount);
     s.Bind(14, trial.MissingCount);
     s.Bind(15, trial.Replays);
-    if (recognitionCounts_) s.BindBytes(16, EncodeRecognition(trial.Recognition));
+    if (recognitionCounts_) {
+        s.BindBytes(16, version_ >= kTimeCountsVersion ? EncodeRecognition(trial.Recognition)
+                                                       : EncodeRecognitionWords(trial.Recognition));
+    }
     // Unbound, a parameter is NULL: a clean band.
     if (version_ >= kBandVersion && !trial.Band.empty()) s.BindBytes(17, trial.Band);
     if (version_ >= kBandVersion && !trial.Signals.empty()) s.BindBytes(18, EncodeSignals(trial.Signals));

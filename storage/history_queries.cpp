@@ -32,7 +32,7 @@ std::int32_t Int32(std::int64_t value) {
 // A count of the file: never below 0.
 std::int32_t Count32(std::int64_t value) { return Int32(CountRead(value)); }
 
-TrialRecord ReadTrial(const SqliteStatement& row) {
+TrialRecord ReadTrial(const HistoryConnection& c, const SqliteStatement& row) {
     TrialRecord trial;
     trial.WhenMs = row.Int(1);
     trial.Day = Int32(row.Int(2));
@@ -50,7 +50,9 @@ TrialRecord ReadTrial(const SqliteStatement& row) {
     trial.MissingCount = Count32(row.Int(14));
     trial.Replays = Count32(row.Int(15));
     // A damaged field leaves the trial untimed.
-    trial.Recognition = DecodeRecognition(row.Bytes(16)).value_or(std::vector<CharacterRecognition>{});
+    trial.Recognition = (c.Version() >= kTimeCountsVersion ? DecodeRecognition(row.Bytes(16))
+                                                           : DecodeRecognitionWords(row.Bytes(16)))
+                            .value_or(std::vector<CharacterRecognition>{});
     trial.Band = row.Bytes(17);
     // Damaged, or not one to an outcome: the trial without its signals.
     trial.Signals = DecodeSignals(row.Bytes(18)).value_or(std::vector<SentSignal>{});
@@ -170,11 +172,13 @@ HistorySummary QuerySummary(const HistoryConnection& c, const StatisticsFilter& 
     if (code == SQLITE_DONE) {
         // Whole items, which no running count keeps: read from the trials
         // of the materials other than random groups, through the index by
-        // material.
+        // material. The identity is a BLOB, which GLOB never matches: read
+        // as text. CROSS JOIN keeps the materials the outer loop: SQLite
+        // would otherwise walk every trial and look up its material.
         const FilterSql items(filter, materialId, "t.");
         SqliteStatement s(c.Db(),
-                          "SELECT m.identity, t.outcomes FROM materials m JOIN trials t ON t.material_id = m.id "
-                          "WHERE m.identity NOT GLOB 'groups:*'" + items.where);
+                          "SELECT m.identity, t.outcomes FROM materials m CROSS JOIN trials t ON t.material_id = m.id "
+                          "WHERE CAST(m.identity AS TEXT) NOT GLOB 'groups:*'" + items.where);
         items.Bind(s);
         while ((code = s.Step()) == SQLITE_ROW) {
             builder.AddItems(s.Bytes(0), DecodeOutcomes(s.Bytes(1)).value_or(std::vector<CharOutcome>{}));
@@ -256,12 +260,14 @@ int QuerySessionSpeeds(const HistoryConnection& c, const StatisticsFilter& filte
         if (code != SQLITE_DONE) return code;
     }
     // The first and the last trial's speed of a drill are those of its
-    // least and greatest row ids.
+    // least and greatest row ids. The unary plus keeps SQLite from reading
+    // the whole material through its index: the drill's finds a few dozen.
+    const FilterSql trials(filter, materialId, "+");
     SqliteStatement s(c.Db(), "SELECT speed_cpm, day, wrong, missing FROM trials WHERE drill_id = ?" +
-                                  std::to_string(rows.values.size() + 1) + rows.where + " ORDER BY id");
+                                  std::to_string(trials.values.size() + 1) + trials.where + " ORDER BY id");
     for (const std::int64_t drill : drills) {
-        rows.Bind(s);
-        s.Bind(static_cast<int>(rows.values.size() + 1), drill);
+        trials.Bind(s);
+        s.Bind(static_cast<int>(trials.values.size() + 1), drill);
         SessionSpeed session;
         session.DrillId = drill;
         while ((code = s.Step()) == SQLITE_ROW) {
@@ -281,6 +287,39 @@ int QuerySessionSpeeds(const HistoryConnection& c, const StatisticsFilter& filte
     return SQLITE_OK;
 }
 
+// The recognition times' fields of counts under the filter: a damaged
+// field counts nothing.
+int QueryTimeCounts(const HistoryConnection& c, const FilterSql& rows, SpeedSummaryBuilder& builder) {
+    int code = SQLITE_OK;
+    {
+        SqliteStatement s(c.Db(), "SELECT sent, speed_cpm, counts FROM character_times WHERE 1" + rows.where);
+        rows.Bind(s);
+        while ((code = s.Step()) == SQLITE_ROW) {
+            if (const auto counts = DecodeTimeCounts(s.Bytes(2))) {
+                builder.AddCharacterTimes(s.Bytes(0), Int32(s.Int(1)), *counts);
+            }
+        }
+        if (code != SQLITE_DONE) return code;
+    }
+    // In the key's order, so that the rows of a day come together and are
+    // merged before the day's counts take them.
+    SqliteStatement s(c.Db(), "SELECT day, counts FROM day_times WHERE 1" + rows.where + " ORDER BY day");
+    rows.Bind(s);
+    ValueCounts day;
+    std::int32_t current = 0;
+    while ((code = s.Step()) == SQLITE_ROW) {
+        const std::int32_t at = Int32(s.Int(0));
+        if (at != current) {
+            builder.AddDayTimes(current, day);
+            day = ValueCounts{};
+            current = at;
+        }
+        if (const auto counts = DecodeTimeCounts(s.Bytes(1))) day.Merge(*counts);
+    }
+    builder.AddDayTimes(current, day);
+    return Ended(code);
+}
+
 }  // namespace
 
 SpeedSummary QuerySpeed(const HistoryConnection& c, const StatisticsFilter& filter, int& code) {
@@ -292,18 +331,22 @@ SpeedSummary QuerySpeed(const HistoryConnection& c, const StatisticsFilter& filt
     if (code != SQLITE_OK) return {};
     if (c.Version() < kRecognitionVersion) return std::move(builder).Finish();
     const FilterSql rows(filter, materialId, "");
-    {
+    if (c.Version() >= kTimeCountsVersion) {
+        code = QueryTimeCounts(c, rows, builder);
+        if (code == SQLITE_OK) code = SQLITE_DONE;
+    } else {
+        // A file left before the fields of counts: a row per millisecond.
         SqliteStatement s(c.Db(), "SELECT sent, speed_cpm, ms, times FROM recognition_counts WHERE 1" + rows.where);
         rows.Bind(s);
         while ((code = s.Step()) == SQLITE_ROW) {
             builder.AddCharacterTime(s.Bytes(0), Int32(s.Int(1)), Int32(s.Int(2)), CountRead(s.Int(3)));
         }
-    }
-    if (code == SQLITE_DONE) {
-        SqliteStatement s(c.Db(), "SELECT day, ms, times FROM recognition_days WHERE 1" + rows.where);
-        rows.Bind(s);
-        while ((code = s.Step()) == SQLITE_ROW) {
-            builder.AddDayTime(Int32(s.Int(0)), Int32(s.Int(1)), CountRead(s.Int(2)));
+        if (code == SQLITE_DONE) {
+            SqliteStatement d(c.Db(), "SELECT day, ms, times FROM recognition_days WHERE 1" + rows.where);
+            rows.Bind(d);
+            while ((code = d.Step()) == SQLITE_ROW) {
+                builder.AddDayTime(Int32(d.Int(0)), Int32(d.Int(1)), CountRead(d.Int(2)));
+            }
         }
     }
     if (code == SQLITE_DONE) {
@@ -332,7 +375,7 @@ std::vector<TrialRecord> QueryLatestTrials(const HistoryConnection& c, std::int3
     if (count <= 0) return trials;
     SqliteStatement s(c.Db(), TrialColumns(c) + " ORDER BY t.id DESC LIMIT ?1");
     s.Bind(1, count);
-    while ((code = s.Step()) == SQLITE_ROW) trials.push_back(ReadTrial(s));
+    while ((code = s.Step()) == SQLITE_ROW) trials.push_back(ReadTrial(c, s));
     code = Ended(code);
     std::reverse(trials.begin(), trials.end());
     return trials;
@@ -401,7 +444,7 @@ std::vector<TrialRecord> QueryTrialPage(const HistoryConnection& c, const Statis
     s.Bind(next, after);
     s.Bind(next + 1, pageSize);
     while ((code = s.Step()) == SQLITE_ROW) {
-        page.push_back(ReadTrial(s));
+        page.push_back(ReadTrial(c, s));
         after = s.Int(0);
     }
     code = Ended(code);
@@ -410,7 +453,11 @@ std::vector<TrialRecord> QueryTrialPage(const HistoryConnection& c, const Statis
 
 int ClearHistory(HistoryConnection& c) {
     const int code = c.Execute(
-        c.Version() >= kBandVersion
+        c.Version() >= kTimeCountsVersion
+            ? "BEGIN IMMEDIATE; DELETE FROM trials; DELETE FROM day_counts; DELETE FROM character_counts; "
+              "DELETE FROM character_times; DELETE FROM day_times; DELETE FROM copy_behind_counts; "
+              "DELETE FROM noise_counts; DELETE FROM materials; DELETE FROM folders; COMMIT"
+        : c.Version() >= kBandVersion
             ? "BEGIN IMMEDIATE; DELETE FROM trials; DELETE FROM day_counts; DELETE FROM character_counts; "
               "DELETE FROM recognition_counts; DELETE FROM recognition_days; DELETE FROM copy_behind_counts; "
               "DELETE FROM noise_counts; DELETE FROM materials; DELETE FROM folders; COMMIT"

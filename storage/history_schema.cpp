@@ -156,6 +156,35 @@ INSERT INTO noise_counts
 )sql";
 }
 
+// Version 6: the recognition times' counts as fields of counted values
+// (EncodeTimeCounts), a row per material, speed and character, and per
+// day, material and speed: a long history held a row for nearly every two
+// times kept, which the Speed tab then read one by one. Filled from those
+// rows (FillTimeCounts), which then go; and each trial's times in the
+// compact form (EncodeRecognition), a third of the bytes
+// (ShrinkRecognitionFields).
+constexpr const char* kVersion6 = R"sql(
+CREATE TABLE character_times (
+  material_id INTEGER NOT NULL,
+  speed_cpm INTEGER NOT NULL,
+  sent BLOB NOT NULL,
+  counts BLOB NOT NULL,
+  PRIMARY KEY (material_id, speed_cpm, sent)
+) WITHOUT ROWID;
+CREATE TABLE day_times (
+  day INTEGER NOT NULL,
+  material_id INTEGER NOT NULL,
+  speed_cpm INTEGER NOT NULL,
+  counts BLOB NOT NULL,
+  PRIMARY KEY (day, material_id, speed_cpm)
+) WITHOUT ROWID;
+)sql";
+
+constexpr const char* kVersion6Done = R"sql(
+DROP TABLE recognition_counts;
+DROP TABLE recognition_days;
+)sql";
+
 int Execute(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 // Whether a text of the pools is the identity of other material than
@@ -209,6 +238,94 @@ int FillRunningCounts(sqlite3* db) {
     return code == SQLITE_DONE ? SQLITE_OK : code;
 }
 
+// Gathers the rows of a table of counts per millisecond (`read`: the key's
+// three columns, ms, times; in the key's order) into one field per key,
+// written by `write` (the key's three values, the field).
+int GatherTimeCounts(sqlite3* db, const char* read, const char* write, bool sentInKey) {
+    SqliteStatement rows(db, read);
+    SqliteStatement field(db, write);
+    if (rows.PrepareCode() != SQLITE_OK) return rows.PrepareCode();
+    if (field.PrepareCode() != SQLITE_OK) return field.PrepareCode();
+    std::int64_t key[2] = {0, 0};
+    std::string last;  // the key's third column: a character's bytes or a speed
+    ValueCounts counts;
+    const auto flush = [&] {
+        if (counts.Count() == 0) return SQLITE_OK;
+        field.Bind(1, key[0]);
+        field.Bind(2, key[1]);
+        if (sentInKey) {
+            field.BindBytes(3, last);
+        } else {
+            field.Bind(3, std::stoll(last));
+        }
+        field.BindBytes(4, EncodeTimeCounts(counts));
+        const int code = field.Step();
+        field.Reset();
+        counts = ValueCounts{};
+        return code == SQLITE_DONE ? SQLITE_OK : code;
+    };
+    int code = SQLITE_OK;
+    while ((code = rows.Step()) == SQLITE_ROW) {
+        const std::string third = sentInKey ? rows.Bytes(2) : std::to_string(rows.Int(2));
+        if (rows.Int(0) != key[0] || rows.Int(1) != key[1] || third != last) {
+            code = flush();
+            if (code != SQLITE_OK) return code;
+            key[0] = rows.Int(0);
+            key[1] = rows.Int(1);
+            last = third;
+        }
+        counts.Add(CountedRecognitionMs(rows.Int(3)), CountRead(rows.Int(4)));
+    }
+    if (code != SQLITE_DONE) return code;
+    return flush();
+}
+
+// Each trial's times from the form of versions 4 and 5 into the compact
+// one, a batch of trials at a time (a statement that changes the rows
+// another is reading may meet them again); a damaged field leaves the
+// trial untimed, as reading it would.
+int ShrinkRecognitionFields(sqlite3* db) {
+    SqliteStatement read(db,
+                         "SELECT id, recognition FROM trials WHERE id > ?1 AND recognition <> x'' ORDER BY id LIMIT 4096");
+    SqliteStatement write(db, "UPDATE trials SET recognition = ?1 WHERE id = ?2");
+    if (read.PrepareCode() != SQLITE_OK) return read.PrepareCode();
+    if (write.PrepareCode() != SQLITE_OK) return write.PrepareCode();
+    std::int64_t after = 0;
+    std::vector<std::pair<std::int64_t, std::string>> batch;
+    do {
+        batch.clear();
+        read.Bind(1, after);
+        int code = SQLITE_OK;
+        while ((code = read.Step()) == SQLITE_ROW) {
+            batch.emplace_back(read.Int(0), EncodeRecognition(DecodeRecognitionWords(read.Bytes(1)).value_or(
+                                                std::vector<CharacterRecognition>{})));
+        }
+        read.Reset();
+        if (code != SQLITE_DONE) return code;
+        for (const auto& [id, bytes] : batch) {
+            write.BindBytes(1, bytes);
+            write.Bind(2, id);
+            code = write.Step();
+            write.Reset();
+            if (code != SQLITE_DONE) return code;
+            after = id;
+        }
+    } while (!batch.empty());
+    return SQLITE_OK;
+}
+
+int FillTimeCounts(sqlite3* db) {
+    const int code = GatherTimeCounts(db,
+                                      "SELECT material_id, speed_cpm, sent, ms, times FROM recognition_counts "
+                                      "ORDER BY material_id, speed_cpm, sent",
+                                      "INSERT INTO character_times VALUES (?1, ?2, ?3, ?4)", true);
+    if (code != SQLITE_OK) return code;
+    return GatherTimeCounts(db,
+                            "SELECT day, material_id, speed_cpm, ms, times FROM recognition_days "
+                            "ORDER BY day, material_id, speed_cpm",
+                            "INSERT INTO day_times VALUES (?1, ?2, ?3, ?4)", false);
+}
+
 }  // namespace
 
 std::string PoolTextOf(const std::string& identity) {
@@ -243,6 +360,12 @@ int MigrateHistory(sqlite3* db, int toVersion) {
         }
         if (code == SQLITE_OK && version < 4 && toVersion >= 4) code = Execute(db, kVersion4);
         if (code == SQLITE_OK && version < 5 && toVersion >= 5) code = Execute(db, Version5().c_str());
+        if (code == SQLITE_OK && version < 6 && toVersion >= 6) {
+            code = Execute(db, kVersion6);
+            if (code == SQLITE_OK) code = FillTimeCounts(db);
+            if (code == SQLITE_OK) code = ShrinkRecognitionFields(db);
+            if (code == SQLITE_OK) code = Execute(db, kVersion6Done);
+        }
         if (code == SQLITE_OK && version < toVersion) {
             code = Execute(db, ("PRAGMA user_version = " + std::to_string(toVersion)).c_str());
         }
@@ -333,56 +456,135 @@ int RunningCounts::Add(std::int64_t day, std::int64_t materialId, std::int64_t s
     return SQLITE_OK;
 }
 
-RecognitionCounts::RecognitionCounts(sqlite3* db)
-    : character_(db,
-                 "INSERT INTO recognition_counts VALUES (?1, ?2, ?3, ?4, 1) "
-                 "ON CONFLICT DO UPDATE SET times = times + 1"),
-      day_(db,
-           "INSERT INTO recognition_days VALUES (?1, ?2, ?3, ?4, 1) "
-           "ON CONFLICT DO UPDATE SET times = times + 1"),
+RecognitionCounts::RecognitionCounts(sqlite3* db, int version)
+    : fields_(version >= kTimeCountsVersion),
       behind_(db,
               "INSERT INTO copy_behind_counts VALUES (?1, ?2, ?3, 1) "
-              "ON CONFLICT DO UPDATE SET times = times + 1") {}
+              "ON CONFLICT DO UPDATE SET times = times + 1") {
+    if (fields_) {
+        character_ = SqliteStatement(db,
+                                     "INSERT INTO character_times VALUES (?1, ?2, ?3, ?4) "
+                                     "ON CONFLICT DO UPDATE SET counts = ?4");
+        day_ = SqliteStatement(db,
+                               "INSERT INTO day_times VALUES (?1, ?2, ?3, ?4) "
+                               "ON CONFLICT DO UPDATE SET counts = ?4");
+        readCharacter_ = SqliteStatement(
+            db, "SELECT counts FROM character_times WHERE material_id = ?1 AND speed_cpm = ?2 AND sent = ?3");
+        readDay_ = SqliteStatement(db,
+                                   "SELECT counts FROM day_times WHERE day = ?1 AND material_id = ?2 AND speed_cpm = ?3");
+    } else {
+        character_ = SqliteStatement(db,
+                                     "INSERT INTO recognition_counts VALUES (?1, ?2, ?3, ?4, 1) "
+                                     "ON CONFLICT DO UPDATE SET times = times + 1");
+        day_ = SqliteStatement(db,
+                               "INSERT INTO recognition_days VALUES (?1, ?2, ?3, ?4, 1) "
+                               "ON CONFLICT DO UPDATE SET times = times + 1");
+    }
+}
 
 int RecognitionCounts::PrepareCode() const {
-    for (const int code : {character_.PrepareCode(), day_.PrepareCode(), behind_.PrepareCode()}) {
-        if (code != SQLITE_OK) return code;
+    for (const SqliteStatement* s : {&character_, &day_, &behind_, &readCharacter_, &readDay_}) {
+        if (s->Prepared() && s->PrepareCode() != SQLITE_OK) return s->PrepareCode();
     }
     return SQLITE_OK;
 }
 
-int RecognitionCounts::Add(std::int64_t day, std::int64_t materialId, std::int64_t speedCpm,
-                           const std::vector<CharOutcome>& outcomes, const std::vector<CharacterRecognition>& times) {
-    const auto step = [](SqliteStatement& s) {
-        const int code = s.Step();
-        s.Reset();
-        return code == SQLITE_DONE ? SQLITE_OK : code;
-    };
+namespace {
+
+int Stepped(SqliteStatement& s) {
+    const int code = s.Step();
+    s.Reset();
+    return code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
+// The times a trial gives to its right characters' own counts, as `each`
+// takes them: the outcome and the time, limited.
+template <typename Each>
+int ForEachCountedTime(const std::vector<CharOutcome>& outcomes, const std::vector<CharacterRecognition>& times,
+                       Each each) {
     for (const CharacterRecognition& time : times) {
         // As the statistics count them: only a right character's own time.
         if (time.Outcome < 0 || static_cast<std::size_t>(time.Outcome) >= outcomes.size()) continue;
         const CharOutcome& outcome = outcomes[static_cast<std::size_t>(time.Outcome)];
         if (outcome.Result != CharResult::Right) continue;
+        const int code = each(outcome, time);
+        if (code != SQLITE_OK) return code;
+    }
+    return SQLITE_OK;
+}
+
+// The field `read` finds (bound already) with `more` added, written by
+// `write` (bound but for the field, ?4).
+int AddToField(SqliteStatement& read, SqliteStatement& write, const ValueCounts& more) {
+    ValueCounts counts;
+    int code = read.Step();
+    if (code == SQLITE_ROW) {
+        counts = DecodeTimeCounts(read.Bytes(0)).value_or(ValueCounts{});
+        code = SQLITE_DONE;
+    }
+    read.Reset();
+    if (code != SQLITE_DONE) return code;
+    counts.Merge(more);
+    write.BindBytes(4, EncodeTimeCounts(counts));
+    return Stepped(write);
+}
+
+}  // namespace
+
+int RecognitionCounts::Add(std::int64_t day, std::int64_t materialId, std::int64_t speedCpm,
+                           const std::vector<CharOutcome>& outcomes, const std::vector<CharacterRecognition>& times) {
+    if (!fields_) return AddPerMillisecond(day, materialId, speedCpm, outcomes, times);
+    std::map<std::string, ValueCounts> characters;
+    ValueCounts all;
+    int code = ForEachCountedTime(outcomes, times, [&](const CharOutcome& outcome, const CharacterRecognition& time) {
+        const std::int32_t ms = CountedRecognitionMs(time.RecognitionMs);
+        characters[outcome.Sent].Add(ms, 1);
+        all.Add(ms, 1);
+        behind_.Bind(1, materialId);
+        behind_.Bind(2, speedCpm);
+        behind_.Bind(3, std::max(time.CopyBehind, 0));
+        return Stepped(behind_);
+    });
+    if (code != SQLITE_OK || all.Count() == 0) return code;
+    for (const auto& [sent, counts] : characters) {
+        for (SqliteStatement* s : {&readCharacter_, &character_}) {
+            s->Bind(1, materialId);
+            s->Bind(2, speedCpm);
+            s->BindBytes(3, sent);
+        }
+        code = AddToField(readCharacter_, character_, counts);
+        if (code != SQLITE_OK) return code;
+    }
+    for (SqliteStatement* s : {&readDay_, &day_}) {
+        s->Bind(1, day);
+        s->Bind(2, materialId);
+        s->Bind(3, speedCpm);
+    }
+    return AddToField(readDay_, day_, all);
+}
+
+int RecognitionCounts::AddPerMillisecond(std::int64_t day, std::int64_t materialId, std::int64_t speedCpm,
+                                         const std::vector<CharOutcome>& outcomes,
+                                         const std::vector<CharacterRecognition>& times) {
+    return ForEachCountedTime(outcomes, times, [&](const CharOutcome& outcome, const CharacterRecognition& time) {
         const std::int32_t ms = LimitRecognitionMs(time.RecognitionMs);
         character_.Bind(1, materialId);
         character_.Bind(2, speedCpm);
         character_.BindBytes(3, outcome.Sent);
         character_.Bind(4, ms);
-        int code = step(character_);
+        int code = Stepped(character_);
         if (code != SQLITE_OK) return code;
         day_.Bind(1, day);
         day_.Bind(2, materialId);
         day_.Bind(3, speedCpm);
         day_.Bind(4, ms);
-        code = step(day_);
+        code = Stepped(day_);
         if (code != SQLITE_OK) return code;
         behind_.Bind(1, materialId);
         behind_.Bind(2, speedCpm);
         behind_.Bind(3, std::max(time.CopyBehind, 0));
-        code = step(behind_);
-        if (code != SQLITE_OK) return code;
-    }
-    return SQLITE_OK;
+        return Stepped(behind_);
+    });
 }
 
 }  // namespace rivek

@@ -19,6 +19,11 @@
 //   5  the band: each trial's conditions and its characters' signals, and
 //      running counts per material, speed, SNR band and sent character;
 //      the trials already there count as sent without noise.
+//   6  the recognition times' counts per counted value
+//      (CountedRecognitionMs), one field (EncodeTimeCounts) per material,
+//      speed and sent character, and per day, material and speed, in place
+//      of a row per millisecond: filled from those rows, which go; each
+//      trial's times in the compact form (EncodeRecognition), rewritten.
 #pragma once
 
 #include <sqlite3.h>
@@ -27,11 +32,14 @@
 
 namespace rivek {
 
-inline constexpr int kHistorySchemaVersion = 5;
+inline constexpr int kHistorySchemaVersion = 6;
 // The first version that keeps recognition times.
 inline constexpr int kRecognitionVersion = 4;
 // The first version that keeps the band's conditions and signals.
 inline constexpr int kBandVersion = 5;
+// The first version that keeps the recognition times' counts in fields of
+// counted values.
+inline constexpr int kTimeCountsVersion = 6;
 
 // How a file before version 3 keeps a trial's material in its pools'
 // text, when its upgrade was given up and trials are written in its form:
@@ -78,20 +86,28 @@ private:
     SqliteStatement noise_;  // unprepared without `noise`
 };
 
-// Adds one trial's recognition times to the running counts of version 4
-// on; the caller holds the write transaction. Times beyond the statistics'
-// limits are counted as those limits (LimitRecognitionMs).
+// Adds one trial's recognition times to the running counts of a file of
+// `version` (4 on), in that version's form; the caller holds the write
+// transaction. Times beyond the statistics' limits are counted as those
+// limits (LimitRecognitionMs), and from version 6 as the values the
+// statistics count (CountedRecognitionMs). A damaged field of counts
+// starts again from this trial's.
 class RecognitionCounts {
 public:
-    explicit RecognitionCounts(sqlite3* db);
+    RecognitionCounts(sqlite3* db, int version);
     int PrepareCode() const;
     int Add(std::int64_t day, std::int64_t materialId, std::int64_t speedCpm,
             const std::vector<CharOutcome>& outcomes, const std::vector<CharacterRecognition>& times);
 
 private:
-    SqliteStatement character_;
+    int AddPerMillisecond(std::int64_t day, std::int64_t materialId, std::int64_t speedCpm,
+                          const std::vector<CharOutcome>& outcomes, const std::vector<CharacterRecognition>& times);
+    bool fields_;                 // version 6 on
+    SqliteStatement character_;   // before 6: a row per value; then the upsert of a field
     SqliteStatement day_;
     SqliteStatement behind_;
+    SqliteStatement readCharacter_;  // from 6: the field as it stands
+    SqliteStatement readDay_;
 };
 
 }  // namespace rivek

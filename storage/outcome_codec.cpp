@@ -50,9 +50,10 @@ public:
         if (at_ >= bytes_.size()) return std::nullopt;
         return static_cast<std::uint8_t>(bytes_[at_++]);
     }
-    std::optional<std::uint64_t> Number() {
+    // A number of at most `bits` bits' worth of bytes (35: five bytes).
+    std::optional<std::uint64_t> Number(int bits = 35) {
         std::uint64_t value = 0;
-        for (int shift = 0; shift < 35; shift += 7) {
+        for (int shift = 0; shift < bits; shift += 7) {
             const auto byte = Byte();
             if (!byte) return std::nullopt;
             value |= std::uint64_t{*byte & 0x7Fu} << shift;
@@ -170,7 +171,7 @@ std::int16_t TenthsAt(std::string_view bytes, std::size_t at) {
 
 }  // namespace
 
-std::string EncodeRecognition(const std::vector<CharacterRecognition>& times) {
+std::string EncodeRecognitionWords(const std::vector<CharacterRecognition>& times) {
     std::string out;
     out.reserve(times.size() * kRecognitionBytes);
     for (const CharacterRecognition& time : times) {
@@ -196,7 +197,7 @@ std::string EncodeSignals(const std::vector<SentSignal>& sentSignals) {
     return out;
 }
 
-std::optional<std::vector<CharacterRecognition>> DecodeRecognition(std::string_view bytes) {
+std::optional<std::vector<CharacterRecognition>> DecodeRecognitionWords(std::string_view bytes) {
     if (bytes.size() % kRecognitionBytes != 0) return std::nullopt;
     std::vector<CharacterRecognition> times;
     times.reserve(bytes.size() / kRecognitionBytes);
@@ -216,6 +217,91 @@ std::optional<std::vector<SentSignal>> DecodeSignals(std::string_view bytes) {
         sentSignals[i].FadingDb = TenthsAt(bytes, 4 * i + 2) / 10.0;
     }
     return sentSignals;
+}
+
+namespace {
+
+// Zigzag: 0, -1, 1, -2... as 0, 1, 2, 3...
+std::uint64_t Zigzag(std::int64_t value) {
+    return value < 0 ? 2 * static_cast<std::uint64_t>(-(value + 1)) + 1 : 2 * static_cast<std::uint64_t>(value);
+}
+std::int64_t Unzigzag(std::uint64_t value) {
+    return (value & 1) != 0 ? -static_cast<std::int64_t>(value / 2) - 1 : static_cast<std::int64_t>(value / 2);
+}
+
+}  // namespace
+
+std::string EncodeRecognition(const std::vector<CharacterRecognition>& times) {
+    std::string out;
+    out.reserve(4 * times.size());
+    std::int64_t before = -1;
+    for (const CharacterRecognition& time : times) {
+        PutNumber(out, Zigzag(std::int64_t{time.Outcome} - before));
+        PutNumber(out, Zigzag(time.RecognitionMs));
+        PutNumber(out, Zigzag(time.CopyBehind));
+        before = time.Outcome;
+    }
+    return out;
+}
+
+std::optional<std::vector<CharacterRecognition>> DecodeRecognition(std::string_view bytes) {
+    std::vector<CharacterRecognition> times;
+    Reader in(bytes);
+    std::int64_t before = -1;
+    const auto int32 = [](std::int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; };
+    while (!in.AtEnd()) {
+        const auto step = in.Number();
+        const auto ms = in.Number();
+        const auto behind = in.Number();
+        if (!step || !ms || !behind) return std::nullopt;
+        const std::int64_t outcome = before + Unzigzag(*step);
+        if (!int32(outcome) || !int32(Unzigzag(*ms)) || !int32(Unzigzag(*behind))) return std::nullopt;
+        times.push_back({static_cast<std::int32_t>(outcome), static_cast<std::int32_t>(Unzigzag(*ms)),
+                         static_cast<std::int32_t>(Unzigzag(*behind))});
+        before = outcome;
+    }
+    return times;
+}
+
+std::string EncodeTimeCounts(const ValueCounts& counts) {
+    std::string out;
+    out.reserve(3 * counts.Entries().size());
+    std::int64_t before = 0;
+    bool first = true;
+    for (const auto& [value, times] : counts.Entries()) {
+        if (first) {
+            PutNumber(out, Zigzag(value));
+            first = false;
+        } else {
+            PutNumber(out, static_cast<std::uint64_t>(value - before));
+        }
+        before = value;
+        PutNumber(out, static_cast<std::uint64_t>(times));
+    }
+    return out;
+}
+
+std::optional<ValueCounts> DecodeTimeCounts(std::string_view bytes) {
+    ValueCounts counts;
+    Reader in(bytes);
+    std::int64_t value = 0;
+    bool first = true;
+    while (!in.AtEnd()) {
+        const auto step = in.Number();
+        const auto times = in.Number(70);
+        if (!step || !times || *times == 0 || *times > INT64_MAX) return std::nullopt;
+        if (first) {
+            value = Unzigzag(*step);
+            first = false;
+        } else {
+            // Ascending, each value once.
+            if (*step == 0) return std::nullopt;
+            value += static_cast<std::int64_t>(*step);
+        }
+        if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+        counts.Add(static_cast<std::int32_t>(value), static_cast<std::int64_t>(*times));
+    }
+    return counts;
 }
 
 }  // namespace rivek

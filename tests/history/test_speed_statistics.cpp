@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
@@ -36,6 +37,64 @@ TEST(SpeedStatisticsTest, TheMedianIsTheLowerMiddleValue) {
         for (const auto& [value, times] : row.counts) counts.Add(value, times);
         EXPECT_EQ(counts.Median(), row.median);
     }
+}
+
+// What a time counts as: exact near 0, then its 7 most significant bits,
+// the nearest step, a half step away from 0; never off by more than 1/128;
+// the limits as they are.
+TEST(SpeedStatisticsTest, TimesCountAsTheirSevenMostSignificantBits) {
+    struct Row {
+        const char* name;
+        std::int64_t ms;
+        std::int32_t counted;
+    };
+    const Row rows[] = {
+        {"zero", 0, 0},
+        {"exact below 128", 127, 127},
+        {"exact above -128", -127, -127},
+        {"128 to 255 in steps of 2", 129, 130},
+        {"a half step up", 131, 132},
+        {"below a half step down", 1'003, 1'000},
+        {"1024 to 2047 in steps of 16", 1'500, 1'504},
+        {"rounding up into the next octave", 255, 256},
+        {"negative alike", -1'003, -1'000},
+        {"near the limit", 59'999, 59'904},
+        {"limited, the limit itself", 9'000'000, 60'000},
+        {"limited below", -9'000'000, -10'000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CountedRecognitionMs(row.ms), row.counted);
+    }
+    for (std::int32_t ms = kShortestRecognitionMs; ms <= kLongestRecognitionMs; ++ms) {
+        const std::int32_t counted = CountedRecognitionMs(ms);
+        ASSERT_LE(std::abs(counted - ms) * 128, std::abs(ms)) << ms;
+        ASSERT_EQ(CountedRecognitionMs(counted), counted) << ms;
+    }
+}
+
+// Counts merged whole equal the same values added one by one.
+TEST(SpeedStatisticsTest, MergedCountsAreTheSumOfBoth) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        ValueCounts a;
+        ValueCounts b;
+        ValueCounts both;
+        for (int k = 0; k < round % 30; ++k) {
+            const auto value = static_cast<std::int32_t>(random() % 40) - 10;
+            const auto times = static_cast<std::int64_t>(random() % 3 + 1);
+            ((k % 3) == 0 ? a : b).Add(value, times);
+            both.Add(value, times);
+        }
+        a.Merge(b);
+        ASSERT_EQ(a, both);
+        ASSERT_EQ(a.Median(), both.Median());
+    }
+    ValueCounts full;
+    full.Add(5, INT64_MAX);
+    full.Merge(full);
+    EXPECT_EQ(full.Count(), INT64_MAX);
+    EXPECT_EQ(full.Entries(), (std::vector<ValueCounts::Entry>{{5, INT64_MAX}}));
 }
 
 // Trials with times: the medians per character (slowest first), per day,

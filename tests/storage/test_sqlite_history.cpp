@@ -263,12 +263,12 @@ void WriteOldHistory(const fs::path& file, int version, const std::vector<TrialR
     if (version >= kRecognitionVersion) {
         // The trials went in in order, ids from 1.
         SqliteStatement times(db, "UPDATE trials SET recognition = ?1 WHERE id = ?2 RETURNING material_id");
-        RecognitionCounts counts(db);
+        RecognitionCounts counts(db, version);
         ASSERT_EQ(counts.PrepareCode(), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
         for (std::size_t k = 0; k < trials.size(); ++k) {
             const TrialRecord& t = trials[k];
-            times.BindBytes(1, EncodeRecognition(t.Recognition));
+            times.BindBytes(1, EncodeRecognitionWords(t.Recognition));
             times.Bind(2, static_cast<std::int64_t>(k + 1));
             ASSERT_EQ(times.Step(), SQLITE_ROW);
             const std::int64_t materialId = times.Int(0);
@@ -1227,13 +1227,61 @@ struct PathCase {
     const char* expected;
 };
 
+// Both forms of the times read back whatever the numbers; the compact one
+// takes 4 bytes for a usual character, and both refuse bytes cut short.
 TEST(OutcomeCodecTest, ReadsBackRecognitionTimesAndRefusesDamagedBytes) {
-    const std::vector<CharacterRecognition> times{{0, 250, 0}, {3, -40, 2}, {INT32_MAX, INT32_MIN, INT32_MAX}};
+    const std::vector<CharacterRecognition> times{{0, 250, 0},         {3, -40, 2},         {INT32_MAX, INT32_MIN, INT32_MAX},
+                                                  {INT32_MIN, 0, -1}, {INT32_MAX, 1, 0}, {2, 1'499, 1}};
+    const std::string words = EncodeRecognitionWords(times);
+    EXPECT_EQ(words.size(), 72u);
+    EXPECT_EQ(DecodeRecognitionWords(words), times);
+    EXPECT_EQ(DecodeRecognitionWords(""), std::vector<CharacterRecognition>{});
+    EXPECT_EQ(DecodeRecognitionWords(std::string_view(words).substr(0, 13)), std::nullopt);
+
     const std::string bytes = EncodeRecognition(times);
-    EXPECT_EQ(bytes.size(), 36u);
     EXPECT_EQ(DecodeRecognition(bytes), times);
     EXPECT_EQ(DecodeRecognition(""), std::vector<CharacterRecognition>{});
-    EXPECT_EQ(DecodeRecognition(std::string_view(bytes).substr(0, 13)), std::nullopt);
+    for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+        const auto partial = DecodeRecognition(std::string_view(bytes).substr(0, cut));
+        if (partial) {
+            EXPECT_LT(partial->size(), times.size()) << cut;
+        }
+    }
+    EXPECT_EQ(EncodeRecognition({{0, 300, 0}, {1, 1'200, 1}}).size(), 8u);
+    HistoryMaker maker(9);
+    for (int k = 0; k < 500; ++k) {
+        const TrialRecord trial = maker.Next();
+        ASSERT_EQ(DecodeRecognition(EncodeRecognition(trial.Recognition)), trial.Recognition);
+    }
+}
+
+// The counts of recognition times come back as written, whatever the
+// values and counts; bytes cut short, a value given twice or out of order,
+// a count of 0 are refused.
+TEST(OutcomeCodecTest, ReadsBackTimeCountsAndRefusesDamagedBytes) {
+    ValueCounts counts;
+    for (const auto& [value, times] : std::vector<ValueCounts::Entry>{
+             {INT32_MIN, 1}, {-10'000, 3}, {0, 1}, {127, 200}, {59'904, INT64_MAX}, {INT32_MAX, 2}}) {
+        counts.Add(value, times);
+    }
+    const std::string bytes = EncodeTimeCounts(counts);
+    EXPECT_EQ(DecodeTimeCounts(bytes), counts);
+    EXPECT_EQ(EncodeTimeCounts(ValueCounts{}), "");
+    EXPECT_EQ(DecodeTimeCounts(""), ValueCounts{});
+    for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+        const auto partial = DecodeTimeCounts(std::string_view(bytes).substr(0, cut));
+        if (partial) {
+            EXPECT_LT(partial->Entries().size(), counts.Entries().size()) << cut;
+        }
+    }
+    // A typical field: a value and its count in two or three bytes.
+    ValueCounts typical;
+    typical.Add(300, 5);
+    typical.Add(302, 1);
+    EXPECT_EQ(EncodeTimeCounts(typical), std::string("\xD8\x04\x05\x02\x01", 5));
+    EXPECT_EQ(DecodeTimeCounts(std::string("\x02\x01\x00\x01", 4)), std::nullopt);  // the same value twice
+    EXPECT_EQ(DecodeTimeCounts(std::string("\x02\x00", 2)), std::nullopt);            // a count of 0
+    EXPECT_EQ(DecodeTimeCounts("\x80"), std::nullopt);                                  // cut short
 }
 
 TEST(HistoryPathTest, FollowsTheDataHomeOfTheDesktop) {
