@@ -2,8 +2,8 @@
 // rivek-tool stats: the statistics of the history that the Rivek window
 // keeps, for the terminal: the latest drill and all time, each character
 // worst first with what it was taken for, the most frequent confusions and
-// the progress by day; or all of it as one JSON object, or the trials as
-// CSV. Reads the history file and never writes it.
+// the progress by day, the recognition times and the latest sessions'
+// speeds; or all of it as one JSON object, or the trials as CSV. Reads the history file and never writes it.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -33,7 +33,8 @@ constexpr std::string_view kStatsUsage =
     "\n"
     "Prints the statistics of Rivek's history: the latest drill and all time,\n"
     "each character worst first with what it was taken for, the most frequent\n"
-    "confusions and the progress by day.\n"
+    "confusions, the progress by day, the recognition times and the speeds of\n"
+    "the latest sessions.\n"
     "\n"
     "Options:\n"
     "  --history FILE  the history to read (default: $XDG_DATA_HOME/rivek/\n"
@@ -132,13 +133,23 @@ void PrintJson(const std::string& file, const HistorySummary& s, const SpeedSumm
     allTime["recognitionMs"] = Median(speed.MedianMs);
     allTime["recognitionCount"] = speed.Timed;
     allTime["copyBehindMedian"] = Median(speed.CopyBehindMedian);
+    // The latest sessions first, as the statistics window lists them.
+    Json sessions = Json::array();
+    for (const SessionSpeed& session : speed.Sessions) {
+        sessions.push_back({{"day", DayText(session.Day)},
+                            {"groups", session.Trials},
+                            {"startCpm", session.FirstCpm},
+                            {"topCleanCpm", session.TopCleanCpm > 0 ? Json(session.TopCleanCpm) : Json(nullptr)},
+                            {"endCpm", session.LastCpm}});
+    }
     Json json = {{"history", file},
                  {"readable", true},
                  {"latestDrill", TotalsJson(s.ThisDrill)},
                  {"allTime", allTime},
                  {"characters", characters},
                  {"confusions", confusions},
-                 {"days", days}};
+                 {"days", days},
+                 {"sessions", sessions}};
     // On the air: only once something was sent in noise.
     if (SentInNoise(s)) {
         Json bands = Json::array();
@@ -206,6 +217,18 @@ void PrintText(const std::string& file, const HistorySummary& s, const SpeedSumm
             const int padding = std::max(0, 9 - static_cast<int>(c.Sent.size()));
             std::printf("  %s%*s %10d %7lld\n", TerminalText(c.Sent).c_str(), padding, "", c.MedianMs,
                         static_cast<long long>(c.Count));
+        }
+    }
+
+    std::printf("\nSpeed of the latest sessions (characters a minute, PARIS), the latest first:\n");
+    if (speed.Sessions.empty()) {
+        std::printf("  no session yet\n");
+    } else {
+        std::printf("  %-10s %7s %6s %19s %6s\n", "day", "groups", "start", "best without error", "end");
+        for (const SessionSpeed& session : speed.Sessions) {
+            const std::string top = session.TopCleanCpm > 0 ? std::to_string(session.TopCleanCpm) : "-";
+            std::printf("  %-10s %7lld %6d %19s %6d\n", DayText(session.Day).c_str(),
+                        static_cast<long long>(session.Trials), session.FirstCpm, top.c_str(), session.LastCpm);
         }
     }
 

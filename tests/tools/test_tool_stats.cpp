@@ -71,7 +71,10 @@ TEST_F(ToolStatsTest, JsonHoldsTheSummaryOfTheHistory) {
               "\"days\": [{\"day\": \"2024-10-04\", \"groups\": 2, \"sent\": 6, \"right\": 4, \"percentRight\": 66.7, "
               "\"meanSpeedCpm\": 100.0, \"topSpeedCpm\": 100, \"recognitionMs\": 100}, "
               "{\"day\": \"2024-10-05\", \"groups\": 1, \"sent\": 2, \"right\": 2, \"percentRight\": 100.0, "
-              "\"meanSpeedCpm\": 120.0, \"topSpeedCpm\": 120, \"recognitionMs\": null}]}\n");
+              "\"meanSpeedCpm\": 120.0, \"topSpeedCpm\": 120, \"recognitionMs\": null}], "
+              "\"sessions\": [{\"day\": \"2024-10-05\", \"groups\": 1, \"startCpm\": 120, \"topCleanCpm\": 120, "
+              "\"endCpm\": 120}, {\"day\": \"2024-10-04\", \"groups\": 2, \"startCpm\": 100, \"topCleanCpm\": null, "
+              "\"endCpm\": 100}]}\n");
 }
 
 // Every string of the JSON is escaped, whatever the history holds: quotes,
@@ -185,6 +188,43 @@ TEST_F(ToolStatsTest, TextNamesTheFileAndListsTheWorstCharacterFirst) {
         << run.out;
     EXPECT_NE(run.out.find("  K                100       2\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("  2024-10-04       2           6   66.7 %  100.0, 100\n"), std::string::npos) << run.out;
+}
+
+// The latest sessions' speeds, the latest first, as the Speed tab lists
+// them: a session that Adaptive Speed moved up and down, then the
+// fixture's two drills, the first with an error in each group.
+TEST_F(ToolStatsTest, ListsTheSpeedsOfTheLatestSessions) {
+    {
+        rivek::SqliteHistoryStore store(File());
+        store.Record(ScoredRecord("KM", "KM", 3, 20'002, 100, "KMU"));
+        store.Record(ScoredRecord("KM", "KM", 3, 20'002, 110, "KMU"));
+        store.Record(ScoredRecord("KM", "K", 3, 20'002, 120, "KMU"));
+        store.Record(ScoredRecord("KM", "KM", 3, 20'002, 110, "KMU"));
+    }
+    const auto text = RunCommand(ToolCommandLine({"stats", "--history", File().string()}));
+    ASSERT_EQ(text.exitCode, 0);
+    EXPECT_NE(text.out.find("Speed of the latest sessions (characters a minute, PARIS), the latest first:\n"
+                            "  day         groups  start  best without error    end\n"
+                            "  2024-10-06       4    100                 110    110\n"
+                            "  2024-10-05       1    120                 120    120\n"
+                            "  2024-10-04       2    100                   -    100\n"),
+              std::string::npos)
+        << text.out;
+    const auto json = RunCommand(ToolCommandLine({"stats", "--history", File().string(), "--json"}));
+    ASSERT_EQ(json.exitCode, 0);
+    EXPECT_NE(json.out.find("\"sessions\": [{\"day\": \"2024-10-06\", \"groups\": 4, \"startCpm\": 100, "
+                            "\"topCleanCpm\": 110, \"endCpm\": 110}, {\"day\": \"2024-10-05\", "),
+              std::string::npos)
+        << json.out;
+    // Filtered, only the sessions with trials under the filter.
+    const auto fast = RunCommand(
+        ToolCommandLine({"stats", "--history", File().string(), "--json", "--min-speed", "115"}));
+    ASSERT_EQ(fast.exitCode, 0);
+    EXPECT_NE(fast.out.find("\"sessions\": [{\"day\": \"2024-10-06\", \"groups\": 1, \"startCpm\": 120, "
+                            "\"topCleanCpm\": null, \"endCpm\": 120}, {\"day\": \"2024-10-05\", \"groups\": 1, "
+                            "\"startCpm\": 120, \"topCleanCpm\": 120, \"endCpm\": 120}]"),
+              std::string::npos)
+        << fast.out;
 }
 
 // Once something was sent in noise, the text and the JSON add the accuracy
