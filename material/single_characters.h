@@ -6,7 +6,7 @@
 // in force (DrawRequest::Pool) as random groups draw each of theirs, and
 // weighed by the recent errors when Practise Weak Characters is on. An
 // identity with a choice draws from that choice instead, as
-// rivek-tool drill --material single:KMR does.
+// rivek-tool drill --material single does from its --pool or --chars.
 #pragma once
 
 #include <string>

@@ -36,6 +36,7 @@
 #include "material/material_data.h"
 #include "material/material_kinds.h"
 #include "material/random_groups.h"
+#include "material/single_characters.h"
 #include "material/text_file.h"
 #include "morse/code_table.h"
 #include "morse/signs.h"
@@ -116,6 +117,10 @@ std::string DrillUsage() {
            "                 text:FILE      the sentences of a UTF-8 text file, in order\n"
            "                 wabun[:words|phrases]\n"
            "                                Japanese words or phrases in the kana code\n"
+           "                 single         Single Characters, the drill of instant\n"
+           "                                recognition: one character of those above\n"
+           "                                a group, each followed by the pause to type\n"
+           "                                it in (--pause; --length does not apply)\n"
            "                 Beside groups, --pool or --chars is a Koch lesson: words\n"
            "                 and calls keep to its characters when enough of them do.\n"
            "\n"
@@ -190,6 +195,7 @@ struct DrillOptions {
     std::optional<std::string> poolSource;  // --pool
     std::optional<std::string> chars;       // --chars
     std::optional<std::string> material;    // --material
+    bool lengthGiven = false;               // --length
     bool hex = false;
     std::optional<std::uint32_t> seed;
     std::optional<std::int32_t> effectiveSpeed;
@@ -243,7 +249,10 @@ struct NumberOption {
 constexpr NumberOption kNumberOptions[] = {
     {"--groups", 1, kMaxGroups, "", [](DrillOptions& o, std::int64_t v) { o.audio.groupCount = static_cast<std::int32_t>(v); }},
     {"--length", RangeOf(Setting::GroupLength).minimum, RangeOf(Setting::GroupLength).maximum, "",
-     [](DrillOptions& o, std::int64_t v) { o.audio.groupLength = static_cast<std::int32_t>(v); }},
+     [](DrillOptions& o, std::int64_t v) {
+         o.audio.groupLength = static_cast<std::int32_t>(v);
+         o.lengthGiven = true;
+     }},
     {"--seed", 0, UINT32_MAX, "", [](DrillOptions& o, std::int64_t v) { o.seed = static_cast<std::uint32_t>(v); }},
     {"--freq", kMinFrequencyHz, kMaxFrequencyHz, " (Hz)",
      [](DrillOptions& o, std::int64_t v) { o.audio.frequencyHz = static_cast<std::int32_t>(v); }},
@@ -526,7 +535,7 @@ std::optional<int> LoadPool(const DrillOptions& options, const CodeTable& table,
 }
 
 // What --material names, for a message.
-constexpr std::string_view kMaterialNames = "groups, words, callsigns, qso, text:FILE, wabun";
+constexpr std::string_view kMaterialNames = "groups, words, callsigns, qso, text:FILE, wabun, single";
 
 // The material of --material (random groups of the characters without
 // it): made from Rivek's kinds, the data files read from beside the
@@ -539,6 +548,16 @@ std::variant<std::unique_ptr<Material>, int> MakeMaterial(DrillOptions& options,
         CharPool pool;
         if (const auto status = LoadPool(options, table, pool)) return *status;
         return std::unique_ptr<Material>(std::make_unique<RandomGroups>(PoolEntries(pool)));
+    }
+    if (id.Kind == kSingleCharactersKind) {
+        // The characters come from the pool, as random groups draw theirs,
+        // one a group; the learner types each in the pause after it.
+        if (!id.Choice.empty()) return UsageError("give the characters of single with --pool or --chars");
+        if (options.lengthGiven) return UsageError("--length does not apply to single: it sends one character a group");
+        CharPool pool;
+        if (const auto status = LoadPool(options, table, pool)) return *status;
+        options.audio.groupLength = 1;
+        return std::unique_ptr<Material>(std::make_unique<SingleCharacters>(PoolEntries(pool)));
     }
     const MaterialKinds kinds = RivekMaterialKinds();
     if (kinds.Find(id.Kind) == nullptr) {

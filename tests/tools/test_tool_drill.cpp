@@ -218,6 +218,30 @@ TEST_F(ToolDrillTest, EachMaterialIsHeardItemByItem) {
     EXPECT_EQ(ReadFile(Path("book.txt")), book);
 }
 
+// Single Characters as a file: one character of the pool a group, the same
+// characters for a seed as groups of one, each followed by the pause in
+// which to type it (the file grows by the pauses alone).
+TEST_F(ToolDrillTest, SingleCharactersSendOneCharacterOfThePoolAndThePauseAfterIt) {
+    if (!HaveProgram("sox") || !HaveProgram("morse2ascii")) GTEST_SKIP() << "sox or morse2ascii is missing";
+    const auto drill = [this](const std::string& name, std::vector<std::string> args) {
+        args.insert(args.end(), {"--pool", "koch-05", "--groups", "8", "--seed", "29", Path(name + ".wav")});
+        const ToolResult run = Drill(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return KeyGroups(ReadFile(Path(name + ".txt")));
+    };
+    const std::vector<std::string> single = drill("single", {"--material", "single"});
+    ASSERT_EQ(single.size(), 8u);
+    for (const std::string& character : single) {
+        EXPECT_EQ(character.size(), 1u);
+        EXPECT_EQ(character.find_first_not_of("KMURES"), std::string::npos) << character;
+    }
+    EXPECT_EQ(drill("groups", {"--length", "1"}), single);
+    EXPECT_EQ(Decoded(Path("single.wav")), LettersAndDigits(Joined(single)));
+    // 7 pauses between 8 characters, each a second longer.
+    EXPECT_EQ(drill("paced", {"--material", "single", "--pause", "3"}), single);
+    EXPECT_EQ(SoxSamples(Path("paced.wav")) - SoxSamples(Path("single.wav")), 7 * 11'025);
+}
+
 // The signs beyond the table: a prosign is written by name in --chars and
 // in the key, '/' reaches the calls; without the option neither is sent,
 // and the international brackets change the sound of '(' alone.
@@ -506,6 +530,9 @@ TEST_F(ToolDrillTest, BadInputExitsTwoAndWritesNothing) {
         {"unknown material", {"--material", "novels", "OUT"}, "unknown material 'novels'; the materials are groups"},
         {"no such word list", {"--material", "words:7", "OUT"}, "no material 'words:7'"},
         {"groups with characters", {"--material", "groups:KMU", "OUT"}, "with --pool or --chars"},
+        {"single with characters", {"--material", "single:KMU", "OUT"}, "give the characters of single with --pool"},
+        {"single with a length", {"--material", "single", "--length", "1", "OUT"}, "--length does not apply to single"},
+        {"single without codes", {"--material", "single", "--chars", "/=-", "OUT"}, "no character with a Morse code"},
         {"text without a file", {"--material", "text:", "OUT"}, "text needs a file"},
         {"text that is not there", {"--material", "text:" + Path("none.txt"), "OUT"}, "cannot read"},
         {"text of a folder", {"--material", "text:" + Path("folder"), "OUT"}, "cannot read"},
