@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any rows in the tables of a history file, as another program (or a
 // damaged disk) may have written them: every count, time and day any
-// 64-bit number, every text, outcomes, recognition times, band and signals
-// field any bytes (or, as often, the bytes of made-up outcomes, times and
-// signals, so that the fields past them are reached). The file is made at
-// the newest version, or at version 4 and brought up to date over its rows.
+// 64-bit number, every text, outcomes, recognition times, counts of times,
+// band and signals field any bytes (or, as often, the bytes of made-up
+// outcomes, times, counts and signals, so that the fields past them are
+// reached). The file is made at the newest version, or at version 4 and
+// brought up to date over its rows.
 // The statistics, the speed, the Koch standing, the filter's lists, the
 // counts and the trials with their CSV lines are read from them as the
 // store reads them, the trials read are summed the plain way too and
@@ -148,8 +149,9 @@ std::string OutcomesField(Input& in, std::size_t& count) {
 }
 
 // Recognition times for `count` outcomes: made-up times (an index any
-// number, now and then one past the outcomes), or any bytes.
-std::string RecognitionField(Input& in, std::size_t count) {
+// number, now and then one past the outcomes) in the form of version 4
+// (`words`) or the newest, or any bytes.
+std::string RecognitionField(Input& in, std::size_t count, bool words) {
     if (in.Byte() % 3 == 0) return in.Bytes(40);
     std::vector<CharacterRecognition> times(in.Byte() % (count + 2));
     for (CharacterRecognition& t : times) {
@@ -157,7 +159,16 @@ std::string RecognitionField(Input& in, std::size_t count) {
         t.RecognitionMs = in.Int32();
         t.CopyBehind = in.Int32();
     }
-    return EncodeRecognition(times);
+    return words ? EncodeRecognitionWords(times) : EncodeRecognition(times);
+}
+
+// A field of counted times: made-up counts (any values, any counts above
+// 0), or any bytes.
+std::string TimeCountsField(Input& in) {
+    if (in.Byte() % 3 == 0) return in.Bytes(24);
+    ValueCounts counts;
+    for (int n = in.Byte() % 6; n > 0; --n) counts.Add(in.Int32(), in.Int());
+    return EncodeTimeCounts(counts);
 }
 
 // Signals for `count` outcomes (now and then one more or fewer), their
@@ -243,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t outcomes = 0;
         trial.BindBytes(11, OutcomesField(in, outcomes));
         for (int k = 12; k <= 14; ++k) trial.Bind(k, in.Int());
-        trial.BindBytes(15, RecognitionField(in, outcomes));
+        trial.BindBytes(15, RecognitionField(in, outcomes, fromVersion4));
         if (!fromVersion4) {
             // Left unbound, a field is NULL, as the store leaves a clean band.
             if (in.Byte() % 2 == 1) trial.BindBytes(16, in.Bytes(40));
@@ -252,22 +263,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         trial.Step();
         trial.Reset();
     }
-    // The running counts of the times, as version 4 keeps them.
-    SqliteStatement times(c.Db(), "INSERT OR REPLACE INTO recognition_counts VALUES (?1, ?2, ?3, ?4, ?5)");
+    // The running counts of the times: as version 4 keeps them, a row per
+    // millisecond, or the newest's fields of counted times.
+    SqliteStatement times(c.Db(), fromVersion4 ? "INSERT OR REPLACE INTO recognition_counts VALUES (?1, ?2, ?3, ?4, ?5)"
+                                               : "INSERT OR REPLACE INTO character_times VALUES (?1, ?2, ?3, ?4)");
     for (int rows = in.Byte() % 8; rows > 0; --rows) {
         times.Bind(1, 1 + in.Byte() % 3);
         times.Bind(2, in.Int());
         times.BindBytes(3, in.Bytes(3));
-        times.Bind(4, in.Int());
-        times.Bind(5, in.Int());
+        if (fromVersion4) {
+            times.Bind(4, in.Int());
+            times.Bind(5, in.Int());
+        } else {
+            times.BindBytes(4, TimeCountsField(in));
+        }
         times.Step();
         times.Reset();
     }
-    SqliteStatement timeDays(c.Db(), "INSERT OR REPLACE INTO recognition_days VALUES (?1, ?2, ?3, ?4, ?5)");
+    SqliteStatement timeDays(c.Db(), fromVersion4 ? "INSERT OR REPLACE INTO recognition_days VALUES (?1, ?2, ?3, ?4, ?5)"
+                                                  : "INSERT OR REPLACE INTO day_times VALUES (?1, ?2, ?3, ?4)");
     for (int rows = in.Byte() % 8; rows > 0; --rows) {
         timeDays.Bind(1, in.Int());
         timeDays.Bind(2, 1 + in.Byte() % 3);
-        for (int k = 3; k <= 5; ++k) timeDays.Bind(k, in.Int());
+        timeDays.Bind(3, in.Int());
+        if (fromVersion4) {
+            timeDays.Bind(4, in.Int());
+            timeDays.Bind(5, in.Int());
+        } else {
+            timeDays.BindBytes(4, TimeCountsField(in));
+        }
         timeDays.Step();
         timeDays.Reset();
     }
