@@ -32,8 +32,10 @@ std::int32_t LimitRecognitionMs(std::int64_t ms);
 // (LimitRecognitionMs), exact within 127 ms either side of 0 and at the
 // limits, and otherwise rounded to its 7 most significant bits (to the
 // nearest 2, 4, 8, 16... ms, a half step away from 0): off by at most
-// 1/128 of itself (under 0.8 %, less than the timing's own error), and a
-// store keeps a few hundred values instead of one per millisecond.
+// 1/128 of itself (under 0.8 %), so by at most 2 ms up to half a second,
+// where the grades' bounds lie (two dots last 400 ms at 30 characters a
+// minute), and a store keeps a few hundred values instead of one per
+// millisecond.
 std::int32_t CountedRecognitionMs(std::int64_t ms);
 
 // How often each value occurred, for a median; the values in ascending

@@ -50,6 +50,10 @@ HistorySummary HistoryFeed::Summary(const StatisticsFilter& filter, std::int64_t
     return store_.Summary(filter, drillId);
 }
 
+// The store's own answer, from its counts: the plain way would read every
+// trial through ForEachTrial.
+SpeedSummary HistoryFeed::Speed(const StatisticsFilter& filter) { return store_.Speed(filter); }
+
 KochStanding HistoryFeed::Koch(std::string_view material) { return store_.Koch(material); }
 
 FilterChoices HistoryFeed::Choices() { return store_.Choices(); }

@@ -36,6 +36,7 @@ public:
     void SetRecording(bool on) override;
     RecordingStatus Status() const override;
     HistorySummary Summary(const StatisticsFilter& filter, std::int64_t drillId) override;
+    SpeedSummary Speed(const StatisticsFilter& filter) override;
     KochStanding Koch(std::string_view material) override;
     FilterChoices Choices() override;
     std::optional<std::int64_t> LatestDrill() override;
