@@ -3,7 +3,10 @@
 // keeps, for the terminal: the latest drill and all time, each character
 // worst first with what it was taken for, the most frequent confusions and
 // the progress by day, the recognition times and the latest sessions'
-// speeds; or all of it as one JSON object, or the trials as CSV. Reads the history file and never writes it.
+// speeds, and once something was sent in noise the accuracy by
+// signal-to-noise ratio and the characters that break first in noise; or
+// all of it as one JSON object, or the trials as CSV. Reads the history
+// file and never writes it.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -34,7 +37,9 @@ constexpr std::string_view kStatsUsage =
     "Prints the statistics of Rivek's history: the latest drill and all time,\n"
     "each character worst first with what it was taken for, the most frequent\n"
     "confusions, the progress by day, the recognition times and the speeds of\n"
-    "the latest sessions.\n"
+    "the latest sessions. Once something was sent in noise, also the accuracy\n"
+    "by signal-to-noise ratio, in 5 dB bands, and the characters that break\n"
+    "first in noise (--json: bySnr and breaksInNoise).\n"
     "\n"
     "Options:\n"
     "  --history FILE  the history to read (default: $XDG_DATA_HOME/rivek/\n"
