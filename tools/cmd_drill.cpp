@@ -69,13 +69,42 @@ std::string SecondsText(std::int32_t ms) {
     return text;
 }
 
-// The help, with the ranges and defaults the options really take.
+// An option's line of the help: `words` after `head` (the option, padded
+// to the descriptions' column), broken at spaces into lines of at most 80
+// columns, the later ones indented to that column. For a text built from
+// names, whose length the source does not show.
+std::string WrappedOption(std::string_view head, std::string_view words) {
+    constexpr std::size_t kWidth = 80;
+    const std::string indent(head.size(), ' ');
+    std::string text(head);
+    std::size_t lineStart = 0;
+    bool lineEmpty = true;
+    while (!words.empty()) {
+        const std::size_t end = std::min(words.find(' '), words.size());
+        const std::string_view word = words.substr(0, end);
+        words.remove_prefix(std::min(end + 1, words.size()));
+        if (word.empty()) continue;
+        if (!lineEmpty && text.size() - lineStart + 1 + word.size() > kWidth) {
+            text += '\n';
+            lineStart = text.size();
+            text += indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) text += ' ';
+        text += word;
+        lineEmpty = false;
+    }
+    return text + '\n';
+}
+
 // The presets' keys, for the usage.
 std::string BandPresetNamesText() {
     std::string names;
     for (const BandPreset& preset : BandPresets()) names += (names.empty() ? "" : ", ") + std::string(preset.key);
     return names;
 }
+
+// The help, with the ranges and defaults the options really take.
 
 std::string DrillUsage() {
     const PracticeAudioSettings defaults;
@@ -165,15 +194,15 @@ std::string DrillUsage() {
            "                 ( and ) as -.--. and -.--.-, not in the kana code's forms\n"
            "\n"
            "On the air (all off by default; a seed gives the same sound):\n"
-           "  --band NAME    conditions ready-made: " + BandPresetNamesText() + ";\n"
-           "                 the options below change them\n"
+           + WrappedOption("  --band NAME    ", "conditions ready-made: " + BandPresetNamesText() +
+                                                       "; the options below change them") +
            "  --snr DB       noise, at this signal-to-noise ratio in the receiver's\n"
            "                 bandwidth, -10 to 30 dB\n"
            "  --bandwidth HZ the receiver's filter, 250, 500 or 2400 Hz (default 500)\n"
            "  --qsb RATE     fading, 0.05 to 2 fades a second\n"
            "  --qsb-depth DB how deep the fades go, 3 to 30 dB (default 20)\n"
            "  --flutter RATE fast fading of polar paths, 5 to 30 fades a second\n"
-           "  --qrn LEVEL    static crashes, 1 to 10 (stormier)\n"
+           "  --qrn LEVEL    static crashes, " + range(0, kMaxStaticLevel) + ": 0 is none, higher is stormier\n"
            "  --qrm N        other stations near the pitch, 0 to 3\n"
            "  --jitter PCT   spread of each element's length, 0 to 30 % of a dot\n"
            "  --weight RATIO dash length over dot length, 2.5 to 4.5 (default 3)\n"

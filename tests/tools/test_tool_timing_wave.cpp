@@ -317,11 +317,19 @@ TEST_F(ToolTimingWaveTest, UnwritableFileIsAFailureNotAUsageError) {
 }
 
 TEST_F(ToolTimingWaveTest, HelpForEachCommand) {
-    for (const char* command : {"timing", "wave"}) {
+    for (const char* command : {"timing", "wave", "check", "drill", "stats"}) {
         SCOPED_TRACE(command);
         const ToolResult run = Tool({command, "--help"});
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out.rfind(std::string("Usage: rivek-tool ") + command, 0), 0u) << run.out;
+        // Every line fits a terminal of 80 columns (the drill's, with the
+        // band's presets joined in, once ran to 104).
+        std::size_t start = 0;
+        while (start < run.out.size()) {
+            const std::size_t end = std::min(run.out.find('\n', start), run.out.size());
+            EXPECT_LE(end - start, 80u) << run.out.substr(start, end - start);
+            start = end + 1;
+        }
     }
     // The help states the ranges and defaults the window's fields have.
     const std::string help = Tool({"wave", "--help"}).out;
