@@ -336,10 +336,12 @@ TEST_F(ToolDrillTest, SameSeedSameFileAndKey) {
 }
 
 // On the air: the same seed gives the same sound, another seed another,
-// and the groups are those of the clean file; an independent decoder
-// (morse2ascii, behind two 40 Hz resonators, as a listener's ear narrows
-// the band) still copies the groups in noise at +10 dB in each receiver
-// filter, and through a hand's fist at +15 dB.
+// and the groups are those of the clean file; an independent decoder still
+// copies the groups in noise at +10 dB in each receiver filter, and
+// through a hand's fist at +15 dB. The decoder, morse2ascii, has no filter
+// of its own and copies nothing from the noisy file as written: it hears
+// it through two 40 Hz band-passes of sox at the pitch, the narrow filter
+// a listener would switch in on a receiver to copy a weak signal.
 TEST_F(ToolDrillTest, TheBandSoundsAsSetAndStillDecodes) {
     if (!HaveProgram("morse2ascii") || !HaveProgram("sox")) GTEST_SKIP() << "sox or morse2ascii is missing";
     struct Case {
