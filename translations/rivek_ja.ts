@@ -617,6 +617,38 @@
         <source>On the air: heard through a receiver&apos;s filter at the pitch, about 6 dB quieter than the clean tone. Hear Again repeats the very same noise.</source>
         <translation>電波の上：ピッチに合わせた受信機のフィルターを通して聞こえ、きれいな音より約 6 dB 小さくなります。もう一度聞くと、まったく同じ雑音が流れます。</translation>
     </message>
+    <message>
+        <source>How often a slow fade takes the signal down, as on a long path; Off keeps it steady.</source>
+        <translation>長い伝搬路のように、ゆっくりしたフェージングで信号が沈む頻度です。オフでは一定のままです。</translation>
+    </message>
+    <message>
+        <source>The fast fading of auroral and polar paths: how often a second the tone wavers; Off keeps it steady.</source>
+        <translation>オーロラ帯や極地を通る伝搬路の速いフェージング：音が 1 秒に何回揺らぐかです。オフでは一定のままです。</translation>
+    </message>
+    <message>
+        <source>How far below its usual level a fade or the flutter may take the signal.</source>
+        <translation>フェージングやフラッターで信号がふだんのレベルからどこまで下がりうるかです。</translation>
+    </message>
+    <message>
+        <source>How stormy the band is, from 1 to 10: crashes of static over the signal; Off for none.</source>
+        <translation>バンドの荒れ具合（1～10）：信号に重なる空電の雑音です。オフでは空電はありません。</translation>
+    </message>
+    <message>
+        <source>How many other stations send near the pitch at the same time, up to 3; None for a clear frequency.</source>
+        <translation>同時にピッチの近くで送信する他局の数（最大 3）です。なしでは周波数が空いています。</translation>
+    </message>
+    <message>
+        <source>How much the length of each element and gap varies, as a hand on a straight key varies it; Machine-exact for none.</source>
+        <translation>縦振れ電鍵を手で打つときのように、符号と間隔の長さがどれだけばらつくかです。機械どおりではばらつきません。</translation>
+    </message>
+    <message>
+        <source>The length of a dash over that of a dot: 3 is machine keying; a heavier fist sends longer dashes.</source>
+        <translation>長点の長さと短点の長さの比です。3 が機械送信で、重い癖ほど長点が長くなります。</translation>
+    </message>
+    <message>
+        <source>A semi-automatic key: the dots and the gaps after them come exact from the key, the jitter and the weight fall on the dashes and the spacing.</source>
+        <translation>半自動電鍵：短点とその後の間隔は電鍵が正確に作り、ゆらぎと重さは長点と間隔にだけかかります。</translation>
+    </message>
 </context>
 <context>
     <name>rivek::CharacterSetMenu</name>
@@ -875,6 +907,22 @@ See also: man rivek, rivek-tool --help.
     <message>
         <source>Spoken answers:</source>
         <translation>答えの読み上げ:</translation>
+    </message>
+    <message>
+        <source>How many groups the sound file holds, each one after a pause.</source>
+        <translation>音声ファイルに入れるグループの数です。グループの後にはそれぞれ間があります。</translation>
+    </message>
+    <message>
+        <source>The silence after each group, time to write it down.</source>
+        <translation>各グループの後の無音、書き取るための時間です。</translation>
+    </message>
+    <message>
+        <source>The sound file to write. The answer key, the groups as text, goes beside it with the same name and .txt.</source>
+        <translation>書き出す音声ファイルです。解答（グループのテキスト）は同じ名前の .txt として同じ場所に置かれます。</translation>
+    </message>
+    <message>
+        <source>Chooses the sound file&apos;s folder, name and format.</source>
+        <translation>音声ファイルのフォルダー、名前、形式を選びます。</translation>
     </message>
 </context>
 <context>
@@ -1527,6 +1575,18 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <source>Band</source>
         <translation>バンド</translation>
     </message>
+    <message>
+        <source>Puts every field of every page back to Rivek&apos;s defaults; nothing changes until OK.</source>
+        <translation>すべてのページの項目を Rivek の既定値に戻します。OK を押すまで何も変わりません。</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>How loud Rivek&apos;s tones sound, from 0 % (silent) to 100 %.</source>
+        <translation>Rivek の音の大きさです。0 %（無音）から 100 % まで。</translation>
+    </message>
 </context>
 <context>
     <name>rivek::SessionSummary</name>
@@ -1609,6 +1669,18 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>Go to Lesson %1</source>
         <translation>第%1課へ進む</translation>
+    </message>
+    <message>
+        <source>Closes the summary and starts another session of the same material.</source>
+        <translation>まとめを閉じ、同じ教材で次のセッションを始めます。</translation>
+    </message>
+    <message>
+        <source>Closes the summary and moves on to the offered Koch lesson, with one character more.</source>
+        <translation>まとめを閉じ、文字が 1 つ増えるおすすめの Koch 法の課に進みます。</translation>
+    </message>
+    <message>
+        <source>Closes the summary; the drill stays where it is.</source>
+        <translation>まとめを閉じます。練習はそのままです。</translation>
     </message>
 </context>
 <context>
@@ -2181,6 +2253,14 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>Letter %1 of %2</source>
         <translation>%2 文字中 %1 文字目</translation>
+    </message>
+    <message>
+        <source>Letter to type</source>
+        <translation>入力する文字</translation>
+    </message>
+    <message>
+        <source>Keeps the median time as your typing baseline, which the speed drills can take off each answer&apos;s time.</source>
+        <translation>中央値を入力の基準値として保存します。速度の練習では各解答の時間からこれを差し引けます。</translation>
     </message>
 </context>
 </TS>

@@ -61,7 +61,7 @@ BandPage::BandPage(QWidget* parent) : QWidget(parent) {
     presetRow->addWidget(presetLabel);
     presetRow->addWidget(preset_, 1);
     layout->addLayout(presetRow);
-    summary_ = Named(Hint({}, this), "BandSummary");
+    summary_ = Named(Hint({}, this, {preset_}), "BandSummary");
     // Room for the longest summary from the start, so that the page does
     // not have to grow under it when a preset is chosen.
     summary_->setMinimumHeight(4 * summary_->fontMetrics().lineSpacing() + 4);
@@ -88,7 +88,7 @@ BandPage::BandPage(QWidget* parent) : QWidget(parent) {
     noiseForm->addRow(tr("Receiver &filter:"), bandwidth_);
     noiseForm->addRow(Hint(tr("The ratio is the tone's power while the key is down over the noise's power "
                               "in the filter's bandwidth."),
-                           noiseGroup));
+                           noiseGroup, {noise_, snr_, bandwidth_}));
     connect(noise_, &QCheckBox::toggled, snr_, &QWidget::setEnabled);
     layout->addWidget(noiseGroup);
 
@@ -101,23 +101,32 @@ BandPage::BandPage(QWidget* parent) : QWidget(parent) {
     qsb_->setSingleStep(kMinQsbRateHz);
     qsb_->setSuffix(tr(" fades/s"));
     OffAtLowest(qsb_, tr("Off"));
+    qsb_->setAccessibleDescription(
+        tr("How often a slow fade takes the signal down, as on a long path; Off keeps it steady."));
     pathForm->addRow(tr("&Fading (QSB):"), qsb_);
     flutter_ = Named(new QSpinBox(pathGroup), "Flutter");
     flutter_->setRange(static_cast<int>(kMinFlutterHz) - 1, static_cast<int>(kMaxFlutterHz));
     flutter_->setSuffix(tr(" fades/s"));
     OffAtLowest(flutter_, tr("Off"));
+    flutter_->setAccessibleDescription(
+        tr("The fast fading of auroral and polar paths: how often a second the tone wavers; Off keeps it steady."));
     pathForm->addRow(tr("F&lutter:"), flutter_);
     depth_ = Named(new QSpinBox(pathGroup), "FadingDepth");
     depth_->setRange(static_cast<int>(kMinFadingDepthDb), static_cast<int>(kMaxFadingDepthDb));
     depth_->setSuffix(tr(" dB"));
+    depth_->setAccessibleDescription(tr("How far below its usual level a fade or the flutter may take the signal."));
     pathForm->addRow(tr("Fades as deep as:"), depth_);
     static_ = Named(new QSpinBox(pathGroup), "Static");
     static_->setRange(0, kMaxStaticLevel);
     OffAtLowest(static_, tr("Off"));
+    static_->setAccessibleDescription(tr("How stormy the band is, from 1 to 10: crashes of static over the "
+                                         "signal; Off for none."));
     pathForm->addRow(tr("&Static crashes (QRN):"), static_);
     stations_ = Named(new QSpinBox(pathGroup), "OtherStations");
     stations_->setRange(0, kMaxOtherStations);
     OffAtLowest(stations_, tr("None"));
+    stations_->setAccessibleDescription(
+        tr("How many other stations send near the pitch at the same time, up to 3; None for a clear frequency."));
     pathForm->addRow(tr("&Other stations (QRM):"), stations_);
     layout->addWidget(pathGroup);
 
@@ -128,13 +137,19 @@ BandPage::BandPage(QWidget* parent) : QWidget(parent) {
     jitter_->setRange(0, static_cast<int>(kMaxJitterPercent));
     jitter_->setSuffix(tr(" % of a dot"));
     OffAtLowest(jitter_, tr("Machine-exact"));
+    jitter_->setAccessibleDescription(tr("How much the length of each element and gap varies, as a hand on a "
+                                         "straight key varies it; Machine-exact for none."));
     fistForm->addRow(tr("&Jitter:"), jitter_);
     weight_ = Named(new QDoubleSpinBox(fistGroup), "DashWeight");
     weight_->setRange(kMinDashWeight, kMaxDashWeight);
     weight_->setDecimals(1);
     weight_->setSingleStep(0.1);
+    weight_->setAccessibleDescription(
+        tr("The length of a dash over that of a dot: 3 is machine keying; a heavier fist sends longer dashes."));
     fistForm->addRow(tr("Dash &weight (dash/dot):"), weight_);
     bug_ = Named(new QCheckBox(tr("&Bug: dots machine-exact, dashes by hand"), fistGroup), "Bug");
+    bug_->setAccessibleDescription(tr("A semi-automatic key: the dots and the gaps after them come exact from "
+                                      "the key, the jitter and the weight fall on the dashes and the spacing."));
     fistForm->addRow(bug_);
     layout->addWidget(fistGroup);
     layout->addStretch();
@@ -203,11 +218,11 @@ void BandPage::FieldChanged() {
     }
     preset_->setCurrentIndex(index);
     if (!OnTheAir(now) && !FistOn(now)) {
-        summary_->setText(tr("Everything off: Rivek's own clean tone, exactly as always."));
+        SetHintText(summary_, tr("Everything off: Rivek's own clean tone, exactly as always."));
     } else if (!OnTheAir(now)) {
-        summary_->setText(tr("A human fist on a clean band: only the lengths of the elements change."));
+        SetHintText(summary_, tr("A human fist on a clean band: only the lengths of the elements change."));
     } else {
-        summary_->setText(tr("On the air: heard through a receiver's filter at the pitch, about 6 dB quieter "
+        SetHintText(summary_, tr("On the air: heard through a receiver's filter at the pitch, about 6 dB quieter "
                              "than the clean tone. Hear Again repeats the very same noise."));
     }
 }

@@ -2,14 +2,28 @@
 #include "window/dialog_parts.h"
 
 #include <QLabel>
+#include <QList>
 #include <QPalette>
+#include <QPointer>
+#include <QVariant>
 
 #include "window/readable_colours.h"
 
 namespace rivek {
+namespace {
 
-QLabel* Hint(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+// The property a hint keeps the controls it describes in.
+constexpr char kDescribes[] = "rivekDescribes";
+using Described = QList<QPointer<QWidget>>;
+
+}  // namespace
+
+QLabel* Hint(const QString& text, QWidget* parent, std::initializer_list<QWidget*> describes) {
+    auto* label = new QLabel(parent);
+    Described controls;
+    for (QWidget* control : describes) controls.append(control);
+    label->setProperty(kDescribes, QVariant::fromValue(controls));
+    SetHintText(label, text);
     label->setWordWrap(true);
     QPalette palette = label->palette();
     const QColor soft = palette.color(QPalette::PlaceholderText);
@@ -19,6 +33,13 @@ QLabel* Hint(const QString& text, QWidget* parent) {
                                                : palette.color(QPalette::WindowText));
     label->setPalette(palette);
     return label;
+}
+
+void SetHintText(QLabel* hint, const QString& text) {
+    hint->setText(text);
+    for (const QPointer<QWidget>& control : hint->property(kDescribes).value<Described>()) {
+        if (control) control->setAccessibleDescription(text);
+    }
 }
 
 }  // namespace rivek

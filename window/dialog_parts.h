@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QLabel;
 class QWidget;
 
@@ -18,7 +20,12 @@ Widget* Named(Widget* widget, const char* name) {
 
 // A hint under a control: wrapped, and softer than the text where the
 // palette's placeholder colour still reads at AA contrast against the
-// window, in the text's own colour where it would not.
-QLabel* Hint(const QString& text, QWidget* parent);
+// window, in the text's own colour where it would not. Each control of
+// `describes` takes the hint's text as its accessible description, so that
+// a screen reader reads what the eye sees under it.
+QLabel* Hint(const QString& text, QWidget* parent, std::initializer_list<QWidget*> describes = {});
+
+// Sets a hint's text, and the description of the controls it describes.
+void SetHintText(QLabel* hint, const QString& text);
 
 }  // namespace rivek

@@ -59,6 +59,7 @@ ExportDialog::ExportDialog(const ExportChoices& choices, const QString& summary,
     groups_ = Named(new QSpinBox(this), "Groups");
     groups_->setRange(1, kMaxExportGroups);
     groups_->setValue(choices.groupCount);
+    groups_->setAccessibleDescription(tr("How many groups the sound file holds, each one after a pause."));
     form->addRow(tr("&Groups:"), groups_);
 
     pause_ = Named(new QDoubleSpinBox(this), "Pause");
@@ -67,6 +68,7 @@ ExportDialog::ExportDialog(const ExportChoices& choices, const QString& summary,
     pause_->setSingleStep(0.5);
     pause_->setSuffix(tr(" s", "seconds, after the pause"));
     pause_->setValue(choices.pauseMs / 1000.0);
+    pause_->setAccessibleDescription(tr("The silence after each group, time to write it down."));
     form->addRow(tr("&Pause between groups:"), pause_);
 
     // Spoken answers: practice away from the screen, and without the key.
@@ -86,7 +88,10 @@ ExportDialog::ExportDialog(const ExportChoices& choices, const QString& summary,
 
     file_ = Named(new QLineEdit(choices.audioPath, this), "File");
     file_->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
+    file_->setAccessibleDescription(
+        tr("The sound file to write. The answer key, the groups as text, goes beside it with the same name and .txt."));
     auto* browse = Named(new QPushButton(tr("&Browse…"), this), "Browse");
+    browse->setAccessibleDescription(tr("Chooses the sound file's folder, name and format."));
     connect(browse, &QPushButton::clicked, this, &ExportDialog::Browse);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(file_, 1);

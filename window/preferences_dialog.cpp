@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "tone/wave_builder.h"
 #include "window/band_page.h"
@@ -50,8 +51,10 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, std::int32_t sp
                           "Buttons");
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this,
-            [this] { ShowPreferences(Preferences{}); });
+    QPushButton* defaults = buttons->button(QDialogButtonBox::RestoreDefaults);
+    defaults->setAccessibleDescription(
+        tr("Puts every field of every page back to Rivek's defaults; nothing changes until OK."));
+    connect(defaults, &QPushButton::clicked, this, [this] { ShowPreferences(Preferences{}); });
     layout->addWidget(buttons);
 
     ShowPreferences(current_);
@@ -75,7 +78,7 @@ void PreferencesDialog::CreateSoundGroup(QVBoxLayout* layout) {
     farnsworthRow->addWidget(effectiveLabel);
     farnsworthRow->addWidget(effectiveSpeed_);
     form->addRow(farnsworthRow);
-    farnsworthHint_ = Named(Hint({}, group), "FarnsworthHint");
+    farnsworthHint_ = Named(Hint({}, group, {farnsworth_, effectiveSpeed_}), "FarnsworthHint");
     form->addRow(farnsworthHint_);
     connect(farnsworth_, &QCheckBox::toggled, this, [this, effectiveLabel](bool on) {
         effectiveSpeed_->setEnabled(on);
@@ -89,7 +92,8 @@ void PreferencesDialog::CreateSoundGroup(QVBoxLayout* layout) {
     riseTime_->setSuffix(tr(" ms", "milliseconds, after the rise time"));
     form->addRow(tr("&Rise and fall time:"), riseTime_);
     form->addRow(Hint(tr("0 ms: each tone starts and stops at once, with a click at every edge. "
-                         "5 ms: each tone swells in and fades out, a clean tone without clicks."), group));
+                         "5 ms: each tone swells in and fades out, a clean tone without clicks."),
+                      group, {riseTime_}));
 
     volumeSlider_ = Named(new QSlider(Qt::Horizontal, group), "VolumeSlider");
     volumeSlider_->setRange(0, kMaxVolumePercent);
@@ -97,6 +101,12 @@ void PreferencesDialog::CreateSoundGroup(QVBoxLayout* layout) {
     volume_ = Named(new QSpinBox(group), "Volume");
     volume_->setRange(0, kMaxVolumePercent);
     volume_->setSuffix(tr(" %", "percent, after the volume"));
+    // The slider and the field beside it are one setting: one name, one
+    // description (the label is the field's buddy, so the slider needs its own).
+    volumeSlider_->setAccessibleName(tr("Volume"));
+    for (QWidget* control : std::initializer_list<QWidget*>{volumeSlider_, volume_}) {
+        control->setAccessibleDescription(tr("How loud Rivek's tones sound, from 0 % (silent) to 100 %."));
+    }
     connect(volumeSlider_, &QSlider::valueChanged, volume_, &QSpinBox::setValue);
     connect(volume_, &QSpinBox::valueChanged, volumeSlider_, &QSlider::setValue);
     auto* volumeRow = new QHBoxLayout;
@@ -118,7 +128,7 @@ void PreferencesDialog::CreateWindowGroup(QVBoxLayout* layout) {
     column->addWidget(Hint(tr("“Wrong:”, “Missing:”, “Penalty:”, “Sent”, “Corrected”, “Answer”, “Short digits” and "
                               "“Press Enter to start” in place of 誤字, 脱字, 減点, 正解, 添削, 入力, 数字略体 and "
                               "the start prompt."),
-                           group));
+                           group, {englishLabels_}));
     layout->addWidget(group);
 }
 
@@ -147,7 +157,7 @@ void PreferencesDialog::UpdateFarnsworthHint() {
                    "%2.")
                    .arg(speed, QString::number(effectiveSpeed_->value()));
     }
-    farnsworthHint_->setText(text);
+    SetHintText(farnsworthHint_, text);
 }
 
 Preferences PreferencesDialog::Result() const {

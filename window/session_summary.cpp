@@ -102,11 +102,15 @@ SessionSummary::SessionSummary(const Session& session, QWidget* parent) : QDialo
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* next = buttons->addButton(tr("&Next Session"), QDialogButtonBox::AcceptRole);
     next->setObjectName(QStringLiteral("NextSession"));
+    next->setAccessibleDescription(tr("Closes the summary and starts another session of the same material."));
     lesson_ = buttons->addButton(QString(), QDialogButtonBox::ActionRole);
     lesson_->setObjectName(QStringLiteral("TakeLesson"));
+    lesson_->setAccessibleDescription(tr("Closes the summary and moves on to the offered Koch lesson, with one "
+                                         "character more."));
     lesson_->hide();
     QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
     close->setObjectName(QStringLiteral("CloseSummary"));
+    close->setAccessibleDescription(tr("Closes the summary; the drill stays where it is."));
     next->setDefault(true);
     next->setFocus();
     layout->addWidget(buttons);

@@ -39,6 +39,8 @@ TypingBaselineDialog::TypingBaselineDialog(QWidget* parent)
     big.setBold(true);
     letter_->setFont(big);
     letter_->setMinimumSize(220, 120);
+    letter_->setAccessibleName(tr("Letter to type"));
+    letter_->setAccessibleDescription(prompt_->text());
     layout->addWidget(letter_, 1);
     progress_ = new QLabel(this);
     progress_->setObjectName(QStringLiteral("Progress"));
@@ -49,6 +51,8 @@ TypingBaselineDialog::TypingBaselineDialog(QWidget* parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     keep_ = buttons->addButton(tr("Keep as My Baseline"), QDialogButtonBox::AcceptRole);
     keep_->setEnabled(false);
+    keep_->setAccessibleDescription(tr("Keeps the median time as your typing baseline, which the speed drills "
+                                       "can take off each answer's time."));
     // Only the letters answer: no button takes the keyboard from them.
     for (QAbstractButton* button : buttons->buttons()) button->setFocusPolicy(Qt::NoFocus);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
