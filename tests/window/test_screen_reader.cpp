@@ -1,25 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a screen reader reads it, through Qt's accessibility layer
 // on the offscreen platform: a name and a description for every control of
-// the main window and of the statistics window and for every menu item, each trial's result in
-// words on a notification while the focus stays in the answer field. The
-// same seen through AT-SPI on Xvfb is screen_reader_drill.py.
+// the main window, of the statistics window and of the dialogs (every page
+// of Preferences, Export, Measure My Typing, the session summary) and for
+// every menu item, each trial's result in words on a notification while
+// the focus stays in the answer field. The same seen through AT-SPI on Xvfb
+// is screen_reader_drill.py.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenuBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 
 #include <climits>
+#include <functional>
+#include <memory>
 
 #include "history/memory_history_store.h"
 #include "practice_test.h"
 #include "support/temp_dir.h"
+#include "window/export_dialog.h"
+#include "window/preferences_dialog.h"
 #include "window/screen_reader.h"
+#include "window/session_summary.h"
+#include "window/typing_baseline_dialog.h"
 #include "window/trial_result_text.h"
 #include "window_test.h"
 
@@ -75,29 +89,99 @@ protected:
     CountingSound sound_;
 };
 
+// Every control of `top` that takes the focus or is read (a table, a
+// chart, a button only the mouse presses) has a name, and all but buttons
+// and tab bars, whose caption says what they do, a description. Returns
+// how many it looked at.
+int ExpectEveryControlNamedAndDescribed(QWidget* top) {
+    int controls = 0;
+    for (QWidget* control : top->findChildren<QWidget*>()) {
+        const bool reads = qobject_cast<QTableWidget*>(control) || qobject_cast<QChartView*>(control) ||
+                           qobject_cast<QAbstractButton*>(control);
+        if (control->focusPolicy() == Qt::NoFocus && !reads) continue;
+        if (control->focusProxy() != nullptr || qobject_cast<QAbstractSpinBox*>(control->parentWidget())) continue;
+        if (control->objectName().startsWith(QLatin1String("qt_"))) continue;  // a tab bar's scroll buttons
+        if (qobject_cast<QAbstractItemView*>(control->parentWidget())) continue; // a table's corner button
+        if (control->window() != top) continue;                                // a combo box's popup list
+        if (qobject_cast<QLabel*>(control) != nullptr) continue;               // read as its text
+        SCOPED_TRACE(control->objectName().toStdString() + " " + control->metaObject()->className());
+        ++controls;
+        EXPECT_FALSE(AccessibleText(control, QAccessible::Name).isEmpty());
+        const bool labelled = qobject_cast<QComboBox*>(control) == nullptr &&
+                              qobject_cast<QAbstractButton*>(control) != nullptr;
+        if (!labelled && !qobject_cast<QTabBar*>(control)) {
+            EXPECT_FALSE(AccessibleText(control, QAccessible::Description).isEmpty());
+        }
+    }
+    return controls;
+}
+
 TEST_F(ScreenReaderTest, EveryControlHasANameAndADescription) {
     PracticeRig rig(store_, sound_);
     rig.Practice().Statistics1Click();
     StatisticsWindow& statistics = *rig.Practice().Statistics();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&statistics));
     for (QWidget* top : std::initializer_list<QWidget*>{&rig.Form(), &statistics}) {
-        for (QWidget* control : top->findChildren<QWidget*>()) {
-            const bool reads = qobject_cast<QTableWidget*>(control) || qobject_cast<QChartView*>(control);
-            if (control->focusPolicy() == Qt::NoFocus && !reads) continue;
-            if (control->focusProxy() != nullptr || qobject_cast<QAbstractSpinBox*>(control->parentWidget())) continue;
-            if (control->objectName().startsWith(QLatin1String("qt_"))) continue;  // a tab bar's scroll buttons
-            if (control->window() != top) continue;                                // a combo box's popup list
-            if (qobject_cast<QLabel*>(control) != nullptr) continue;               // read as its text
-            SCOPED_TRACE(control->objectName().toStdString() + " " + control->metaObject()->className());
-            EXPECT_FALSE(AccessibleText(control, QAccessible::Name).isEmpty());
-            const bool labelled = qobject_cast<QComboBox*>(control) == nullptr &&
-                                  qobject_cast<QAbstractButton*>(control) != nullptr;
-            // A button's caption says what it does; everything else says more.
-            if (!labelled && !qobject_cast<QTabBar*>(control)) {
-                EXPECT_FALSE(AccessibleText(control, QAccessible::Description).isEmpty());
-            }
+        SCOPED_TRACE(top->objectName().toStdString());
+        ExpectEveryControlNamedAndDescribed(top);
+    }
+}
+
+TEST_F(ScreenReaderTest, EveryControlOfTheDialogsHasANameAndADescription) {
+    SessionSummary::Session session;
+    session.material = QStringLiteral("Koch lesson 2");
+    session.summary.ThisDrill.Groups = 1;
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>()> open;
+    } cases[] = {
+        {"Preferences", [] { return std::make_unique<PreferencesDialog>(Preferences{}, 20); }},
+        {"Preferences, Farnsworth and the band on",
+         [] {
+             Preferences preferences;
+             preferences.wave.effectiveSpeedParis = 10;
+             preferences.wave.band.noise = true;
+             return std::make_unique<PreferencesDialog>(preferences, 20);
+         }},
+        {"Export", [] { return std::make_unique<ExportDialog>(ExportChoices{}, QStringLiteral("Koch lesson 2"), nullptr); }},
+        {"Measure My Typing", [] { return std::make_unique<TypingBaselineDialog>(); }},
+        {"Session summary, a lesson offered",
+         [&session] {
+             auto summary = std::make_unique<SessionSummary>(session);
+             summary->ShowKoch(3);
+             return summary;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QDialog> dialog = c.open();
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        // With each page shown in turn, the controls of all of them.
+        auto* pages = dialog->findChild<QTabWidget*>();
+        for (int page = 0; page < (pages != nullptr ? pages->count() : 1); ++page) {
+            if (pages != nullptr) pages->setCurrentIndex(page);
+            EXPECT_GE(ExpectEveryControlNamedAndDescribed(dialog.get()), 2);
         }
     }
+}
+
+TEST_F(ScreenReaderTest, AHintIsReadAsTheDescriptionOfItsControlAndFollowsIt) {
+    PreferencesDialog dialog(Preferences{}, 80);
+    auto* farnsworth = dialog.findChild<QCheckBox*>(QStringLiteral("Farnsworth"));
+    auto* effective = dialog.findChild<QSpinBox*>(QStringLiteral("EffectiveSpeed"));
+    auto* hint = dialog.findChild<QLabel*>(QStringLiteral("FarnsworthHint"));
+    ASSERT_TRUE(farnsworth && effective && hint);
+    EXPECT_EQ(AccessibleText(effective, QAccessible::Description), hint->text());
+    farnsworth->setChecked(true);
+    effective->setValue(45);
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("45"))) << hint->text().toStdString();
+    EXPECT_EQ(AccessibleText(effective, QAccessible::Description), hint->text());
+    EXPECT_EQ(AccessibleText(farnsworth, QAccessible::Description), hint->text());
+    // The volume's slider has no label of its own: it takes the field's name.
+    auto* slider = dialog.findChild<QSlider*>(QStringLiteral("VolumeSlider"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(AccessibleText(slider, QAccessible::Name), QStringLiteral("Volume"));
 }
 
 // Every item of every menu, as Qt's accessibility layer finds it from the
