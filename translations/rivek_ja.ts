@@ -2231,6 +2231,11 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <source>Rivek&apos;s version, author and licence.</source>
         <translation>Rivek のバージョン、作者、ライセンス。</translation>
     </message>
+    <message>
+        <source>guide.html</source>
+        <comment>the file name of the user guide in this language (guide-ja.html is the Japanese one)</comment>
+        <translation>guide-ja.html</translation>
+    </message>
 </context>
 <context>
     <name>rivek::TypingBaselineDialog</name>

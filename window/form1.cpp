@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
@@ -360,8 +361,15 @@ void TForm1::AfterStep() {
 }
 
 QUrl TForm1::SupportPageAddress() {
-    return QUrl::fromLocalFile(QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                               QStringLiteral("/../share/doc/rivek/guide.html")));
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/rivek/");
+    // The loaded translation names the guide in its own language; without
+    // one, or where that file is missing, the English guide opens.
+    const QString translated =
+        tr("guide.html", "the file name of the user guide in this language (guide-ja.html is the Japanese one)");
+    const QString name = !translated.contains(QLatin1Char('/')) && QFileInfo::exists(folder + translated)
+                             ? translated
+                             : QStringLiteral("guide.html");
+    return QUrl::fromLocalFile(QDir::cleanPath(folder + name));
 }
 
 QString TForm1::AboutText() {

@@ -62,7 +62,8 @@ public:
     // written is told once a session, in a box; the preferences still apply.
     void ChangePreferences(const Preferences& preferences);
 
-    // The user guide that ships with Rivek:
+    // The user guide that ships with Rivek, in the language of the loaded
+    // translation where it has one (guide-ja.html), else in English:
     // <folder of the executable>/../share/doc/rivek/guide.html.
     static QUrl SupportPageAddress();
     // The About box's text: name, version, authorship and licence, an

@@ -2,7 +2,11 @@
 // The menus, closing, the About box, the support page and the error box.
 #include "window/window_test.h"
 #include "window/session_end.h"
+#include "window/translations.h"
 #include "window/write_watch.h"
+
+#include <QFileInfo>
+#include <QTranslator>
 
 #include <filesystem>
 #include <string>
@@ -187,6 +191,41 @@ TEST_F(WindowTest, SupportPageWithoutXdgOpenHandsTheShippedGuideToTheDesktop) {
     EXPECT_TRUE(url.toLocalFile().endsWith("/share/doc/rivek/guide.html"));
     // The build puts the guide there, beside bin/ as an installation does.
     EXPECT_TRUE(QFile::exists(url.toLocalFile())) << url.toLocalFile().toStdString();
+}
+
+// A translation that names the guide's file and nothing else.
+class GuideNaming : public QTranslator {
+public:
+    explicit GuideNaming(QString name) : name_(std::move(name)) {}
+    QString translate(const char*, const char* source, const char*, int) const override {
+        return qstrcmp(source, "guide.html") == 0 ? name_ : QString();
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    QString name_;
+};
+
+// The guide in the language of the loaded translation, and the English one
+// where that is not installed.
+TEST_F(WindowTest, SupportPageOpensTheGuideInTheTranslationsLanguage) {
+    const auto guide = [] { return QFileInfo(TForm1::SupportPageAddress().toLocalFile()).fileName(); };
+    EXPECT_EQ(guide(), "guide.html");
+    {
+        Translations japanese(QLocale(QLocale::Japanese, QLocale::Japan));
+        ASSERT_TRUE(japanese.Loaded());
+        japanese.Install();
+        EXPECT_EQ(guide(), "guide-ja.html");
+        EXPECT_TRUE(QFile::exists(TForm1::SupportPageAddress().toLocalFile()));
+    }
+    EXPECT_EQ(guide(), "guide.html");
+    for (const char* named : {"guide-xx.html", "../rivek/guide-ja.html"}) {
+        SCOPED_TRACE(named);
+        GuideNaming translation{QString::fromLatin1(named)};
+        QCoreApplication::installTranslator(&translation);
+        EXPECT_EQ(guide(), "guide.html");
+        QCoreApplication::removeTranslator(&translation);
+    }
 }
 
 TEST_F(WindowTest, SupportPageWithoutAnOpenerTellsTheGuidesPathAndCopiesIt) {
