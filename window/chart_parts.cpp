@@ -6,6 +6,8 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTimeAxis>
+#include <QGraphicsLayout>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLegend>
@@ -13,8 +15,11 @@
 #include <QTableWidget>
 #include <QStringList>
 #include <QTime>
+#include <QValueAxis>
+#include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/shift_jis.h"
 #include "window/readable_table.h"
@@ -29,6 +34,22 @@ constexpr int kCategoryLabelPadding = 8;
 // [pixels]; 105 measured with Qt Charts' own fonts, which do not follow the
 // window's.
 constexpr int kChartBesidePlot = 106;
+// A value label's room beyond its text's line [pixels]: Qt Charts' label
+// padding above and below (4 each), its text's margin (half a pixel each
+// side) and a pixel for rounding.
+constexpr int kValueLabelPadding = 10;
+// Where an axis keeps the tick count it was given before it was first fitted.
+constexpr char kTicksWanted[] = "rivekTicksWanted";
+
+// Whether `step` is a round step for a value axis: 1, 2, 2.5 or 5 times a
+// power of ten, or a whole multiple of one (300, 40).
+bool RoundStep(double step) {
+    if (!(step > 0) || !std::isfinite(step)) return false;
+    const double scale = std::pow(10.0, std::floor(std::log10(step)));
+    const double mantissa = step / scale;
+    const auto near = [mantissa](double value) { return std::abs(mantissa - value) < 1e-6; };
+    return near(std::round(mantissa)) || near(2.5);
+}
 
 }  // namespace
 
@@ -45,6 +66,11 @@ QChartView* ChartView(QWidget* parent, const char* name, QSize minimum) {
     view->setObjectName(QString::fromLatin1(name));
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumSize(minimum);
+    // Narrow margins leave a short chart's height to its plot and labels.
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->layout()->setContentsMargins(2, 2, 2, 2);
+    // A chart made shorter labels fewer ticks rather than cut them.
+    QObject::connect(chart, &QChart::plotAreaChanged, chart, [chart] { FitValueTicks(*chart); });
     return view;
 }
 
@@ -91,6 +117,45 @@ std::size_t LabelsThatFit(const QChartView& view, const QFont& font, const QStri
         ++fit;
     }
     return fit;
+}
+
+int ValueTicksThatFit(int plotHeight, const QFont& font, int most) {
+    const int room = QFontMetrics(font).lineSpacing() + kValueLabelPadding;
+    return std::clamp(std::max(0, plotHeight) / room, 2, std::max(2, most));
+}
+
+void FitValueTicks(QValueAxis& axis, int plotHeight) {
+    QVariant wanted = axis.property(kTicksWanted);
+    if (!wanted.isValid()) {
+        wanted = axis.tickCount();
+        axis.setProperty(kTicksWanted, wanted);
+    }
+    const int fit = ValueTicksThatFit(plotHeight, axis.labelsFont(), wanted.toInt());
+    int ticks = fit;
+    while (ticks > 2 && !RoundStep((axis.max() - axis.min()) / (ticks - 1))) --ticks;
+    if (ticks != axis.tickCount()) axis.setTickCount(ticks);
+}
+
+void FitValueTicks(QChart& chart) {
+    const int plotHeight = static_cast<int>(chart.plotArea().height());
+    for (QAbstractAxis* axis : chart.axes(Qt::Vertical)) {
+        if (auto* value = qobject_cast<QValueAxis*>(axis)) FitValueTicks(*value, plotHeight);
+    }
+    // A date axis below the plot: as many dates as its width names whole.
+    const int plotWidth = static_cast<int>(chart.plotArea().width());
+    for (QAbstractAxis* axis : chart.axes(Qt::Horizontal)) {
+        auto* dates = qobject_cast<QDateTimeAxis*>(axis);
+        if (dates == nullptr) continue;
+        QVariant wanted = dates->property(kTicksWanted);
+        if (!wanted.isValid()) {
+            wanted = dates->tickCount();
+            dates->setProperty(kTicksWanted, wanted);
+        }
+        const QFontMetrics metrics(dates->labelsFont());
+        const int room = metrics.horizontalAdvance(dates->min().toString(dates->format())) + kValueLabelPadding;
+        const int ticks = std::clamp(std::max(0, plotWidth) / room, 2, std::max(2, wanted.toInt()));
+        if (ticks != dates->tickCount()) dates->setTickCount(ticks);
+    }
 }
 
 }  // namespace rivek

@@ -15,6 +15,7 @@
 class QChart;
 class QChartView;
 class QFont;
+class QValueAxis;
 class QTableWidget;
 class QWidget;
 
@@ -25,7 +26,8 @@ namespace rivek {
 QString CharacterText(const std::string& cp932);
 
 // A chart view named `name`, without animation, its legend at the bottom,
-// never smaller than `minimum`.
+// never smaller than `minimum`; its value axes keep to the ticks its plot's
+// height can label (FitValueTicks) as it is resized.
 QChartView* ChartView(QWidget* parent, const char* name, QSize minimum);
 
 // Empties a chart of its series and axes (the axes are deleted).
@@ -51,5 +53,21 @@ void SetCell(QTableWidget* table, int row, int column, const QString& text, bool
 // text margin on each side. Fewer when the plot is narrow or the labels
 // large; none when not even the first fits.
 std::size_t LabelsThatFit(const QChartView& view, const QFont& font, const QStringList& labels);
+
+// How many ticks, at most `most` and never fewer than 2, a value axis along
+// a plot `plotHeight` pixels high labels whole in `font`: Qt Charts shares
+// the axis's height among its labels, less a padding above and below each,
+// and cuts a label taller than its share to "...".
+int ValueTicksThatFit(int plotHeight, const QFont& font, int most);
+
+// Gives `axis` as many ticks as a plot `plotHeight` pixels high labels
+// whole (ValueTicksThatFit), at most the count it had when first fitted,
+// and of those the most that fall on round steps of its range.
+void FitValueTicks(QValueAxis& axis, int plotHeight);
+
+// FitValueTicks for each value axis of `chart`, to its present plot, and
+// as few dates on a date axis as its plot's width names whole; a page calls
+// it after it has given a chart new axes.
+void FitValueTicks(QChart& chart);
 
 }  // namespace rivek

@@ -111,6 +111,7 @@ void NoiseStatistics::Show(const HistorySummary& summary) {
         series->attachAxis(x);
         series->attachAxis(y);
         FollowPalette(*chart, palette());
+        FitValueTicks(*chart);
     }
 
     breaks_->setRowCount(static_cast<int>(summary.BreaksInNoise.size()));

@@ -232,6 +232,7 @@ void SpeedPage::Redraw() {
         series->attachAxis(x);
         series->attachAxis(y);
         FollowPalette(*chart, palette());
+        FitValueTicks(*chart);
     }
 
     // The speed of each of the latest sessions, the latest first.
@@ -290,6 +291,7 @@ void SpeedPage::Redraw() {
     line->attachAxis(x);
     line->attachAxis(y);
     FollowPalette(*days, palette());
+    FitValueTicks(*days);
 }
 
 }  // namespace rivek

@@ -428,6 +428,7 @@ void StatisticsWindow::ChartCharacters() {
     series->attachAxis(x);
     series->attachAxis(y);
     FollowPalette(*chart, palette());
+    FitValueTicks(*chart);
 }
 
 bool StatisticsWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -531,6 +532,7 @@ void StatisticsWindow::ShowProgress(const HistorySummary& summary) {
     speed->attachAxis(x);
     speed->attachAxis(paris);
     FollowPalette(*chart, palette());
+    FitValueTicks(*chart);
 }
 
 void StatisticsWindow::ShowKoch(const std::string& pool, const KochStanding& standing) {
