@@ -1406,6 +1406,59 @@ See also: man rivek, rivek-tool --help.
         <source>, international brackets</source>
         <translation>、国際式の括弧</translation>
     </message>
+    <message>
+        <source>Band: %1</source>
+        <translation>バンド：%1</translation>
+    </message>
+    <message>
+        <source>noise at %1 dB in %2 Hz</source>
+        <translation>雑音 %1 dB（%2 Hz）</translation>
+    </message>
+    <message>
+        <source>a %1 Hz filter</source>
+        <translation>フィルター %1 Hz</translation>
+    </message>
+    <message>
+        <source>fading %1 a second, %2 dB deep</source>
+        <translation>フェージング 毎秒 %1 回、深さ %2 dB</translation>
+    </message>
+    <message>
+        <source>flutter %1 a second</source>
+        <translation>フラッター 毎秒 %1 回</translation>
+    </message>
+    <message>
+        <source>flutter %1 a second, %2 dB deep</source>
+        <translation>フラッター 毎秒 %1 回、深さ %2 dB</translation>
+    </message>
+    <message>
+        <source>static level %1</source>
+        <translation>空電 レベル %1</translation>
+    </message>
+    <message>
+        <source>1 other station</source>
+        <translation>他局 1</translation>
+    </message>
+    <message>
+        <source>%1 other stations</source>
+        <translation>他局 %1</translation>
+    </message>
+    <message>
+        <source>jitter %1 %</source>
+        <translation>ゆらぎ %1 %</translation>
+    </message>
+    <message>
+        <source>dash weight %1</source>
+        <translation>長点の重さ %1</translation>
+    </message>
+    <message>
+        <source>bug</source>
+        <translation>バグキー</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between the band&apos;s conditions</comment>
+        <translation>、</translation>
+    </message>
 </context>
 <context>
     <name>rivek::PracticeMenu</name>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/practice_export.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,8 @@
 #include "platform/files.h"
 #include "platform/shift_jis.h"
 #include "speech/espeak_speech.h"
+#include "tone/band_conditions.h"
+#include "tone/band_presets.h"
 #include "tone/wave_builder.h"
 #include "window/file_messages.h"
 #include "window/preferences_store.h"
@@ -79,6 +82,49 @@ QString PoolCharacters(const CharPool& pool) {
     return QString::fromUtf8(Cp932ToUtf8(distinct)) + (cut ? QStringLiteral("…") : QString());
 }
 
+// A level in dB with its sign, as the guide writes an SNR: +3, 0, -5.
+QString SignedDb(double db) { return (db > 0 ? QStringLiteral("+") : QString()) + QString::number(db); }
+
+// The band's conditions the audio sounds under, briefly; empty while they
+// change nothing. The preset's name when they are one, else each condition
+// that is on.
+QString BandSummary(const BandConditions& chosen) {
+    const BandConditions band = LimitedToRanges(chosen);
+    if (!OnTheAir(band) && !FistOn(band)) return {};
+    for (const BandPreset& preset : BandPresets()) {
+        if (LimitedToRanges(preset.conditions) == band) {
+            return PracticeExport::tr("Band: %1").arg(QCoreApplication::translate("BandPreset", preset.title.data()));
+        }
+    }
+    QStringList parts;
+    if (band.noise) {
+        parts << PracticeExport::tr("noise at %1 dB in %2 Hz").arg(SignedDb(band.snrDb)).arg(band.bandwidthHz);
+    } else if (OnTheAir(band)) {
+        parts << PracticeExport::tr("a %1 Hz filter").arg(band.bandwidthHz);
+    }
+    // Fading and flutter share their depth: it is told once.
+    if (band.qsbRateHz > 0) {
+        parts << PracticeExport::tr("fading %1 a second, %2 dB deep").arg(band.qsbRateHz).arg(band.fadingDepthDb);
+    }
+    if (band.flutterHz > 0) {
+        parts << (band.qsbRateHz > 0 ? PracticeExport::tr("flutter %1 a second").arg(band.flutterHz)
+                                     : PracticeExport::tr("flutter %1 a second, %2 dB deep")
+                                           .arg(band.flutterHz)
+                                           .arg(band.fadingDepthDb));
+    }
+    if (band.staticLevel > 0) parts << PracticeExport::tr("static level %1").arg(band.staticLevel);
+    // Two texts rather than a plural: English has no translation file to
+    // give "%n" its forms.
+    if (band.otherStations == 1) parts << PracticeExport::tr("1 other station");
+    if (band.otherStations > 1) parts << PracticeExport::tr("%1 other stations").arg(band.otherStations);
+    if (FistOn(band)) {
+        if (band.jitterPercent > 0) parts << PracticeExport::tr("jitter %1 %").arg(band.jitterPercent);
+        if (band.dashWeight != kPlainDashWeight) parts << PracticeExport::tr("dash weight %1").arg(band.dashWeight);
+        if (band.bug) parts << PracticeExport::tr("bug");
+    }
+    return PracticeExport::tr("Band: %1").arg(parts.join(PracticeExport::tr(", ", "between the band's conditions")));
+}
+
 QString Summary(const CharPool& pool, const PracticeAudioSettings& settings, const PracticeExport::Source& source) {
     QString sound = PracticeExport::tr("%1 Hz, speed %2").arg(settings.frequencyHz).arg(settings.speedParis);
     if (settings.tone.effectiveSpeedParis > 0 && settings.tone.effectiveSpeedParis < settings.speedParis) {
@@ -95,7 +141,11 @@ QString Summary(const CharPool& pool, const PracticeAudioSettings& settings, con
     // The signs beyond the table, only when chosen.
     if (settings.extendedSigns) signs += PracticeExport::tr(", extended signs and prosigns");
     if (settings.internationalBrackets) signs += PracticeExport::tr(", international brackets");
-    return sound + QLatin1Char('\n') + drawn + QLatin1Char('\n') + signs;
+    QString summary = sound + QLatin1Char('\n') + drawn + QLatin1Char('\n') + signs;
+    // The band only when it changes the sound, so a plain export reads as
+    // it always did.
+    if (const QString band = BandSummary(settings.tone.band); !band.isEmpty()) summary += QLatin1Char('\n') + band;
+    return summary;
 }
 
 QString SpeechFailureText(const SpeechError& error) {

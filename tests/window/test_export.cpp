@@ -29,6 +29,7 @@
 #include "morse/timing.h"
 #include "platform/shift_jis.h"
 #include "support/shell.h"
+#include "tone/band_presets.h"
 #include "tone/wave_builder.h"
 #include "window/export_dialog.h"
 #include "window/file_messages.h"
@@ -254,6 +255,7 @@ TEST_F(ExportTest, WritesTheWindowsSettingsAndTheKeyAndLeavesTheDrillAlone) {
             EXPECT_TRUE(summary.contains("650 Hz, speed 120, Farnsworth 60, rise time 5 ms")) << summary.toStdString();
             EXPECT_TRUE(summary.contains(U("4 characters a group from PARIS0ｱ"))) << summary.toStdString();
             EXPECT_TRUE(summary.contains("Abbreviated numerals"));
+            EXPECT_EQ(summary.count('\n'), 2) << "a clean band adds no line: " << summary.toStdString();
             EXPECT_EQ(dialog.findChild<QLabel*>("KeyNote")->text(), "The answer key goes beside it: practice.txt");
             if (c.lossless) SaveScreenshot(dialog.grab().toImage(), "export-dialog");
             PressExport(dialog);
@@ -297,6 +299,50 @@ TEST_F(ExportTest, WritesTheWindowsSettingsAndTheKeyAndLeavesTheDrillAlone) {
         PressEnter(edit);
         EXPECT_EQ(controller_->SentText(), DrawGroup(controller_->PoolText(), drill, 4));
     }
+
+    // The band's conditions, which the audio sounds under, follow briefly
+    // when they change the sound: a preset by its name, others one by one.
+    struct BandCase {
+        const char* name;
+        BandConditions band;
+        const char* line;  // null: no line for the band
+    };
+    const BandCase bands[] = {
+        {"a preset", FindBandPreset("weak-dx")->conditions, "Band: Weak DX"},
+        {"every condition",
+         {.noise = true, .snrDb = -5, .bandwidthHz = 250, .qsbRateHz = 0.5, .fadingDepthDb = 12, .flutterHz = 10,
+          .staticLevel = 3, .otherStations = 2, .jitterPercent = 8, .dashWeight = 3.5, .bug = true},
+         "Band: noise at -5 dB in 250 Hz, fading 0.5 a second, 12 dB deep, flutter 10 a second, static level 3, "
+         "2 other stations, jitter 8 %, dash weight 3.5, bug"},
+        {"one other station, no noise", {.otherStations = 1}, "Band: a 500 Hz filter, 1 other station"},
+        {"flutter alone keeps its depth", {.fadingDepthDb = 9, .flutterHz = 20},
+         "Band: a 500 Hz filter, flutter 20 a second, 9 dB deep"},
+        {"a fist on a clean band", {.dashWeight = 3.3}, "Band: dash weight 3.3"},
+        {"a bug alone changes nothing", {.bug = true}, nullptr},
+    };
+    for (const BandCase& c : bands) {
+        SCOPED_TRACE(c.name);
+        Preferences onTheAir = soft;
+        onTheAir.wave.band = c.band;
+        form_->ChangePreferences(onTheAir);
+        QString summary;
+        Export(3, 0.5, Out("band.wav"), [&](ExportDialog& dialog) {
+            summary = dialog.findChild<QLabel*>("Summary")->text();
+            if (c.line && c.band.staticLevel > 0) SaveScreenshot(dialog.grab().toImage(), "export-band");
+            dialog.reject();
+        });
+        const QStringList lines = summary.split('\n');
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_TRUE(lines[0].startsWith("650 Hz, speed 120, Farnsworth 60")) << summary.toStdString();
+        if (c.line) {
+            ASSERT_EQ(lines.size(), 4) << summary.toStdString();
+            EXPECT_EQ(lines[3].toStdString(), c.line);
+        } else {
+            EXPECT_EQ(lines.size(), 3) << summary.toStdString();
+        }
+    }
+    EXPECT_FALSE(Exporter().Running());
+    EXPECT_TRUE(Listing(out_.Path()).empty());
 }
 
 // A long export stopped part way, by Cancel or by closing Rivek: neither
