@@ -88,14 +88,14 @@ struct OwnedProcess {
 class Monitor {
 public:
     Monitor() {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(testing::kRecordingRate), 1};
+        const pa_sample_spec format{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(testing::kRecordingRate), 1};
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.fragsize = kBlock * 2;
         const std::string source = std::string(testing::kNullSink) + ".monitor";
         int error = 0;
         stream_ = pa_simple_new(nullptr, "rivek-recognition-test", PA_STREAM_RECORD, source.c_str(), "timing",
-                                &spec, nullptr, &attr, &error);
+                                &format, nullptr, &attr, &error);
         if (stream_ == nullptr) problem_ = pa_strerror(error);
     }
     ~Monitor() {
