@@ -133,11 +133,17 @@ inline pid_t SpawnSoundServer(const PrivateRuntime& runtime) {
                  runtime.Path() / "server.out");
 }
 
-// Waits up to ten seconds for the server's socket to take connections.
-inline bool WaitForSocket(const std::filesystem::path& socket) {
+// Waits until the server's socket takes connections, at most `limit`: a
+// liveness limit, generous as a server starts slowly on a loaded machine.
+inline bool WaitForSocket(const std::filesystem::path& socket,
+                          std::chrono::steady_clock::duration limit = std::chrono::seconds(60)) {
     using namespace std::chrono_literals;
-    for (int i = 0; i < 500 && !SocketAnswers(socket); ++i) std::this_thread::sleep_for(20ms);
-    return SocketAnswers(socket);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!SocketAnswers(socket)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
 }
 
 // Records the null sink's monitor into `file`, at kRecordingRate. Returns
@@ -149,16 +155,19 @@ inline pid_t SpawnRecorder(const std::filesystem::path& file) {
                  file);
 }
 
-// Waits up to five seconds for the first samples in `file`.
-inline bool WaitForSamples(const std::filesystem::path& file) {
+// Waits for the first samples in `file`, at most `limit`: a liveness
+// limit, generous as parec starts slowly on a loaded machine.
+inline bool WaitForSamples(const std::filesystem::path& file,
+                           std::chrono::steady_clock::duration limit = std::chrono::seconds(60)) {
     using namespace std::chrono_literals;
-    for (int i = 0; i < 500; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
         std::error_code ec;
         const auto size = std::filesystem::file_size(file, ec);
         if (!ec && size > 0) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(10ms);
     }
-    return false;
 }
 
 // Watches a recording that parec is writing and returns when it first
@@ -207,6 +216,37 @@ inline int RecordedPeak(const std::filesystem::path& file, std::chrono::millisec
         peak = std::max(peak, sample < 0 ? -sample : sample);
     }
     return peak;
+}
+
+// Whether a recording that parec is writing holds the whole of a sound
+// that began after `from`: a sample louder than `threshold` after `from`,
+// then at least `length` more of the recording (the sound's image is no
+// longer than that from its first loud sample on), the last `quiet` of it
+// silent. A test that waits for this, rather than for the image's length,
+// hears the sound whole however late a loaded machine starts it, or
+// stretches it.
+inline bool SoundEnded(const std::filesystem::path& file, std::chrono::milliseconds from,
+                       std::chrono::milliseconds length, std::chrono::milliseconds quiet = std::chrono::milliseconds(300),
+                       int threshold = 1000) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t samples = bytes.size() / 2;
+    const auto sampleAt = [&](std::size_t i) {
+        const auto lo = static_cast<unsigned char>(bytes[2 * i]);
+        const auto hi = static_cast<unsigned char>(bytes[2 * i + 1]);
+        const int sample = static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | hi << 8));
+        return sample < 0 ? -sample : sample;
+    };
+    const auto toSamples = [](std::chrono::milliseconds time) {
+        return static_cast<std::size_t>(time.count()) * kRecordingRate / 1000;
+    };
+    std::size_t first = toSamples(from);
+    while (first < samples && sampleAt(first) <= threshold) ++first;
+    if (first >= samples || samples < first + toSamples(length) + toSamples(quiet)) return false;
+    for (std::size_t i = samples - toSamples(quiet); i < samples; ++i) {
+        if (sampleAt(i) > threshold) return false;
+    }
+    return true;
 }
 
 // The length of a recording so far.

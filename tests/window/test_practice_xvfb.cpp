@@ -12,31 +12,23 @@
 // Qt connects to its display once per process, so the display and the
 // sound server are started in main() before the application object, and
 // ended by their pid after it has gone.
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "drill/drill_files.h"
@@ -61,17 +53,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// What main() found: the programs that are missing (the test is skipped),
-// or why the display or the sound server did not start (it fails).
-std::string gMissing;
-std::string gStartFailure;
-const testing::PrivateRuntime* gRuntime = nullptr;
+// The display and the sound server, started in main().
+const testing::XvfbWithSound* gX = nullptr;
 
+using testing::kStuck;
 using testing::Pump;
 using testing::PumpUntil;
 
 // An X tool run to its end, its output kept in the runtime folder.
-int RunTool(const std::vector<std::string>& args) { return testing::RunToolPumping(args, gRuntime->Path()); }
+int RunTool(const std::vector<std::string>& args) { return testing::RunToolPumping(args, gX->Folder()); }
 
 QString Percent(int part, int whole) {
     return QString::number(100.0 * part / whole, 'f', 1) + QStringLiteral(" %");
@@ -86,10 +76,10 @@ QStringList Row(const QTableWidget& table, int row) {
 }
 
 TEST(PracticeOnXTest, StatisticsWindowShowsTheDrillTyped) {
-    if (!gMissing.empty()) {
-        GTEST_SKIP() << "not installed: " << gMissing << "; the drill on X is not tested (scripts/deps test)";
+    if (!gX->Missing().empty()) {
+        GTEST_SKIP() << "not installed: " << gX->Missing() << "; the drill on X is not tested (scripts/deps test)";
     }
-    ASSERT_TRUE(gStartFailure.empty()) << gStartFailure;
+    ASSERT_TRUE(gX->StartFailure().empty()) << gX->StartFailure();
     testing::TempWorkingDir dir("rivek-practice-x");
     testing::TempWorkingDir::WriteFile(kCharSetFileName, "KMURES\r\n");
     testing::TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n160\r\n5\r\n");
@@ -98,7 +88,7 @@ TEST(PracticeOnXTest, StatisticsWindowShowsTheDrillTyped) {
     // folder main() made for this test.
     PulseSoundService sound;
     const fs::path historyFile = DefaultHistoryPath();
-    ASSERT_TRUE(historyFile.string().starts_with(gRuntime->Path().string())) << historyFile;
+    ASSERT_TRUE(historyFile.string().starts_with(gX->Folder().string())) << historyFile;
     SqliteHistoryStore historyStore(historyFile);
     HistoryFeed history(historyStore);
     PreferencesStore preferences;
@@ -115,12 +105,12 @@ TEST(PracticeOnXTest, StatisticsWindowShowsTheDrillTyped) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form1));
     auto* edit = form1.findChild<QLineEdit*>(QStringLiteral("Edit1"));
     ASSERT_NE(edit, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == edit; }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == edit; }, kStuck));
 
     // F7 opens the statistics window beside the drill; typing still goes to
     // the answer field.
     ASSERT_EQ(RunTool({"xdotool", "key", "F7"}), 0);
-    ASSERT_TRUE(PumpUntil([&] { return practice.Statistics() && practice.Statistics()->isVisible(); }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return practice.Statistics() && practice.Statistics()->isVisible(); }, kStuck));
     StatisticsWindow& statistics = *practice.Statistics();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&statistics));
     auto* totals = statistics.findChild<QTableWidget*>(QStringLiteral("Totals"));
@@ -129,7 +119,7 @@ TEST(PracticeOnXTest, StatisticsWindowShowsTheDrillTyped) {
     ASSERT_NE(characters, nullptr);
 
     ASSERT_EQ(RunTool({"xdotool", "key", "Return"}), 0);
-    ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == 1; }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == 1; }, kStuck));
 
     // Six answers, their slips counted here: right, the third character
     // taken for X, the last missing, an extra X, right after F6 twice, and
@@ -157,16 +147,16 @@ TEST(PracticeOnXTest, StatisticsWindowShowsTheDrillTyped) {
         }
         if (!answer.empty()) {
             ASSERT_EQ(RunTool({"xdotool", "type", "--delay", "30", answer}), 0);
-            ASSERT_TRUE(PumpUntil([&] { return edit->text().toStdString() == answer; }, 5s))
+            ASSERT_TRUE(PumpUntil([&] { return edit->text().toStdString() == answer; }, kStuck))
                 << "typed " << answer << ", the field shows " << edit->text().toStdString();
         }
         ASSERT_EQ(RunTool({"xdotool", "key", "Return"}), 0);
-        ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == trial + 2; }, 5s));
+        ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == trial + 2; }, kStuck));
 
         // The window catches up by itself once the trial is written.
         const QStringList expected = {QString::number(groups), QString::number(sent), Percent(right, sent),
                                       Percent(wrong, sent), Percent(missing, sent), QString::number(extra)};
-        EXPECT_TRUE(PumpUntil([&] { return Row(*totals, 0) == expected && Row(*totals, 1) == expected; }, 10s))
+        EXPECT_TRUE(PumpUntil([&] { return Row(*totals, 0) == expected && Row(*totals, 1) == expected; }, kStuck))
             << "this drill: " << Row(*totals, 0).join(" | ").toStdString()
             << "\nall time: " << Row(*totals, 1).join(" | ").toStdString()
             << "\nexpected: " << expected.join(" | ").toStdString();
@@ -191,10 +181,10 @@ TEST(PracticeOnXTest, StatisticsWindowShowsTheDrillTyped) {
 // counts and the whole items as typed. Each material in a history of its
 // own, so that the window's all-time figures are the drill's.
 TEST(PracticeOnXTest, WordsAndCallsignsDrillsShowInTheStatistics) {
-    if (!gMissing.empty()) {
-        GTEST_SKIP() << "not installed: " << gMissing << "; the drill on X is not tested (scripts/deps test)";
+    if (!gX->Missing().empty()) {
+        GTEST_SKIP() << "not installed: " << gX->Missing() << "; the drill on X is not tested (scripts/deps test)";
     }
-    ASSERT_TRUE(gStartFailure.empty()) << gStartFailure;
+    ASSERT_TRUE(gX->StartFailure().empty()) << gX->StartFailure();
     struct Case {
         const char* kind;
         const char* title;  // the kind's title in the statistics
@@ -220,28 +210,28 @@ TEST(PracticeOnXTest, WordsAndCallsignsDrillsShowInTheStatistics) {
         ASSERT_EQ(RunTool({"xdotool", "windowfocus", "--sync", std::to_string(form1.winId())}), 0);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form1));
         auto* edit = form1.findChild<QLineEdit*>(QStringLiteral("Edit1"));
-        ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == edit; }, 5s));
+        ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == edit; }, kStuck));
 
         // Practice (Alt+P) > Material (M) > the kind, by the arrow keys.
         auto* material = form1.findChild<QMenu*>(QStringLiteral("Material1"));
         ASSERT_NE(material, nullptr);
         ASSERT_EQ(RunTool({"xdotool", "key", "alt+p"}), 0);
-        ASSERT_TRUE(PumpUntil([&] { return form1.findChild<QMenu*>(QStringLiteral("Practice1"))->isVisible(); }, 5s));
+        ASSERT_TRUE(PumpUntil([&] { return form1.findChild<QMenu*>(QStringLiteral("Practice1"))->isVisible(); }, kStuck));
         ASSERT_EQ(RunTool({"xdotool", "key", "m"}), 0);
-        ASSERT_TRUE(PumpUntil([&] { return material->isVisible() && material->activeAction() != nullptr; }, 5s));
+        ASSERT_TRUE(PumpUntil([&] { return material->isVisible() && material->activeAction() != nullptr; }, kStuck));
         for (int down = 0; down < row.downs; ++down) ASSERT_EQ(RunTool({"xdotool", "key", "Down"}), 0);
         ASSERT_TRUE(PumpUntil(
             [&] {
                 return material->activeAction() &&
                        material->activeAction()->objectName() == QStringLiteral("Material_") + row.kind;
             },
-            5s));
+            kStuck));
         ASSERT_EQ(RunTool({"xdotool", "key", "Return"}), 0);
-        ASSERT_TRUE(PumpUntil([&] { return controller.CurrentMaterial().Id().Kind == row.kind; }, 10s));
-        ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == edit; }, 5s));
+        ASSERT_TRUE(PumpUntil([&] { return controller.CurrentMaterial().Id().Kind == row.kind; }, kStuck));
+        ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == edit; }, kStuck));
 
         ASSERT_EQ(RunTool({"xdotool", "key", "F7"}), 0);
-        ASSERT_TRUE(PumpUntil([&] { return practice.Statistics() && practice.Statistics()->isVisible(); }, 5s));
+        ASSERT_TRUE(PumpUntil([&] { return practice.Statistics() && practice.Statistics()->isVisible(); }, kStuck));
         StatisticsWindow& statistics = *practice.Statistics();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&statistics));
         auto* totals = statistics.findChild<QTableWidget*>(QStringLiteral("Totals"));
@@ -250,7 +240,7 @@ TEST(PracticeOnXTest, WordsAndCallsignsDrillsShowInTheStatistics) {
         ASSERT_TRUE(totals && characters && items);
 
         ASSERT_EQ(RunTool({"xdotool", "key", "Return"}), 0);
-        ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == 1; }, 5s));
+        ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == 1; }, kStuck));
 
         // Four trials of three items: right; a letter of the second item
         // taken for another; the last character missing; right.
@@ -286,21 +276,21 @@ TEST(PracticeOnXTest, WordsAndCallsignsDrillsShowInTheStatistics) {
                 }
             }
             ASSERT_EQ(RunTool({"xdotool", "type", "--delay", "30", answer}), 0);
-            ASSERT_TRUE(PumpUntil([&] { return edit->text().toStdString() == answer; }, 5s))
+            ASSERT_TRUE(PumpUntil([&] { return edit->text().toStdString() == answer; }, kStuck))
                 << "typed " << answer << ", the field shows " << edit->text().toStdString();
             ASSERT_EQ(RunTool({"xdotool", "key", "Return"}), 0);
-            ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == trial + 2; }, 5s));
+            ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == trial + 2; }, kStuck));
         }
         const QStringList expected = {QStringLiteral("4"), QString::number(sent), Percent(right, sent),
                                       Percent(wrong, sent), Percent(missing, sent), QStringLiteral("0")};
-        EXPECT_TRUE(PumpUntil([&] { return Row(*totals, 0) == expected && Row(*totals, 1) == expected; }, 10s))
+        EXPECT_TRUE(PumpUntil([&] { return Row(*totals, 0) == expected && Row(*totals, 1) == expected; }, kStuck))
             << "this drill: " << Row(*totals, 0).join(" | ").toStdString()
             << "\nexpected: " << expected.join(" | ").toStdString();
         const QString wholeText = QStringLiteral("Whole items copied, without a single error: %1 %2 (%3 of %4)")
                                       .arg(QString::fromLatin1(row.title), Percent(whole, itemCount))
                                       .arg(whole)
                                       .arg(itemCount);
-        EXPECT_TRUE(PumpUntil([&] { return items->isVisibleTo(&statistics) && items->text() == wholeText; }, 10s))
+        EXPECT_TRUE(PumpUntil([&] { return items->isVisibleTo(&statistics) && items->text() == wholeText; }, kStuck))
             << items->text().toStdString() << "\nexpected: " << wholeText.toStdString();
         ASSERT_EQ(characters->rowCount(), static_cast<int>(counts.size()));
         for (int r = 0; r < characters->rowCount(); ++r) {
@@ -327,54 +317,9 @@ TEST(PracticeOnXTest, WordsAndCallsignsDrillsShowInTheStatistics) {
 }  // namespace rivek
 
 int main(int argc, char** argv) {
-    namespace fs = std::filesystem;
-    using namespace std::chrono_literals;
     ::testing::InitGoogleTest(&argc, argv);
-    // The runtime folder with a home, data and configuration folders of the
-    // test's own, and the sound server's socket, before Qt and the sound
-    // service start.
-    const rivek::testing::PrivateRuntime runtime;
-    rivek::gRuntime = &runtime;
-    ::setenv("XDG_CONFIG_HOME", (runtime.Path() / "home" / ".config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (runtime.Path() / "home" / ".local" / "share").c_str(), 1);
-
-    pid_t display = -1;
-    pid_t server = -1;
-    for (const char* program : {"Xvfb", "xdotool", "pulseaudio"}) {
-        if (!rivek::testing::OnPath(program)) {
-            rivek::gMissing += rivek::gMissing.empty() ? "" : ", ";
-            rivek::gMissing += program;
-        }
-    }
-    if (rivek::gMissing.empty()) {
-        // Xvfb takes a free display number and writes it to its output.
-        const fs::path displayFile = runtime.Path() / "display";
-        display = rivek::testing::Spawn(
-            {"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-dpi", "96", "-nolisten", "tcp"}, displayFile);
-        std::string number;
-        for (int i = 0; i < 1000 && number.find('\n') == std::string::npos; ++i) {
-            std::this_thread::sleep_for(10ms);
-            std::ifstream in(displayFile);
-            number.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        if (number.find('\n') == std::string::npos) {
-            rivek::gStartFailure = "Xvfb did not start";
-        } else {
-            number.resize(number.find('\n'));
-            ::setenv("DISPLAY", (":" + number).c_str(), 1);
-            server = rivek::testing::SpawnSoundServer(runtime);
-            if (!rivek::testing::WaitForSocket(runtime.Socket())) rivek::gStartFailure = "the sound server did not start";
-        }
-    }
-    const bool onX = rivek::gMissing.empty() && rivek::gStartFailure.empty();
-    ::setenv("QT_QPA_PLATFORM", onX ? "xcb" : "offscreen", 1);
-
-    int result;
-    {
-        QApplication app(argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    rivek::testing::End(server, SIGTERM);
-    rivek::testing::End(display, SIGTERM);
-    return result;
+    const rivek::testing::XvfbWithSound x({"Xvfb", "xdotool", "pulseaudio"}, "1280x800x24");
+    rivek::gX = &x;
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
 }

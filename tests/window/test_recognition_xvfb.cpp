@@ -21,7 +21,6 @@
 // and ended by their pid after it has gone.
 #include <pulse/error.h>
 #include <pulse/simple.h>
-#include <signal.h>
 
 #include <gtest/gtest.h>
 
@@ -37,8 +36,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -65,16 +62,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string gMissing;
-std::string gStartFailure;
-const testing::PrivateRuntime* gRuntime = nullptr;
-
-// A process of ours that is ended, by its pid, when it goes out of scope.
-struct OwnedProcess {
-    pid_t pid = -1;
-    int signal = SIGTERM;
-    ~OwnedProcess() { testing::End(pid, signal); }
-};
+// The display and the sound server, started in main().
+const testing::XvfbWithSound* gX = nullptr;
 
 // The null sink's monitor, read as it plays, in blocks of a few
 // milliseconds. A null sink takes its streams' samples a block at a time
@@ -172,8 +161,8 @@ double Percentile(std::vector<double> values, double share) {
 }
 
 TEST(RecognitionOnX, TimesMatchKeysPressedAtKnownDelaysAfterTheHeardEnds) {
-    if (!gMissing.empty()) GTEST_SKIP() << "not installed: " << gMissing;
-    ASSERT_TRUE(gStartFailure.empty()) << gStartFailure;
+    if (!gX->Missing().empty()) GTEST_SKIP() << "not installed: " << gX->Missing();
+    ASSERT_TRUE(gX->StartFailure().empty()) << gX->StartFailure();
     testing::TempWorkingDir dir;
     testing::TempWorkingDir::WriteFile(kCharSetFileName, "E");
     testing::TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n5\r\n");
@@ -207,7 +196,7 @@ TEST(RecognitionOnX, TimesMatchKeysPressedAtKnownDelaysAfterTheHeardEnds) {
         // monitor to find the end before the next one sounds.
         rig.Find<QAction>("Pause1000")->trigger();
         ASSERT_EQ(testing::RunToolPumping({"xdotool", "windowfocus", "--sync", std::to_string(rig.Form().winId())},
-                                          gRuntime->Path()),
+                                          gX->Folder()),
                   0);
 
         std::atomic<bool> stop{false};
@@ -260,48 +249,9 @@ TEST(RecognitionOnX, TimesMatchKeysPressedAtKnownDelaysAfterTheHeardEnds) {
 }  // namespace rivek
 
 int main(int argc, char** argv) {
-    namespace fs = std::filesystem;
-    using namespace std::chrono_literals;
     ::testing::InitGoogleTest(&argc, argv);
-    const rivek::testing::PrivateRuntime runtime;
-    rivek::gRuntime = &runtime;
-    ::setenv("XDG_CONFIG_HOME", (runtime.Path() / "home" / ".config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (runtime.Path() / "home" / ".local" / "share").c_str(), 1);
-
-    rivek::OwnedProcess display;
-    rivek::OwnedProcess server;
-    for (const char* program : {"Xvfb", "xdotool", "pulseaudio"}) {
-        if (!rivek::testing::OnPath(program)) {
-            rivek::gMissing += rivek::gMissing.empty() ? "" : ", ";
-            rivek::gMissing += program;
-        }
-    }
-    if (rivek::gMissing.empty()) {
-        const fs::path displayFile = runtime.Path() / "display";
-        display.pid = rivek::testing::Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-dpi", "96",
-                                             "-nolisten", "tcp"},
-                                            displayFile);
-        std::string number;
-        for (int i = 0; i < 1000 && number.find('\n') == std::string::npos; ++i) {
-            std::this_thread::sleep_for(10ms);
-            std::ifstream in(displayFile);
-            number.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        if (number.find('\n') == std::string::npos) {
-            rivek::gStartFailure = "Xvfb did not start";
-        } else {
-            number.resize(number.find('\n'));
-            ::setenv("DISPLAY", (":" + number).c_str(), 1);
-            server.pid = rivek::testing::SpawnSoundServer(runtime);
-            if (!rivek::testing::WaitForSocket(runtime.Socket())) rivek::gStartFailure = "the sound server did not start";
-        }
-    }
-    const bool onX = rivek::gMissing.empty() && rivek::gStartFailure.empty();
-    ::setenv("QT_QPA_PLATFORM", onX ? "xcb" : "offscreen", 1);
-    int result;
-    {
-        QApplication app(argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    return result;
+    const rivek::testing::XvfbWithSound x({"Xvfb", "xdotool", "pulseaudio"});
+    rivek::gX = &x;
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
 }

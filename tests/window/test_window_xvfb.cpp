@@ -19,7 +19,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -31,12 +30,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "drill/drill_files.h"
@@ -55,12 +51,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// What main() found: the programs that are missing (the test is skipped),
-// or why the display or the sound server did not start (it fails).
-std::string gMissing;
-std::string gStartFailure;
-// The private runtime folder, set up in main().
-const testing::PrivateRuntime* gRuntime = nullptr;
+// The display and the sound server, started in main().
+const testing::XvfbWithSound* gX = nullptr;
 
 // A process of ours that is ended, by its pid, when it goes out of scope.
 struct OwnedProcess {
@@ -73,11 +65,12 @@ struct OwnedProcess {
     ~OwnedProcess() { testing::End(pid, signal); }
 };
 
+using testing::kStuck;
 using testing::Pump;
 using testing::PumpUntil;
 
 // An X tool run to its end, its output kept in the runtime folder.
-int RunTool(const std::vector<std::string>& args) { return testing::RunToolPumping(args, gRuntime->Path()); }
+int RunTool(const std::vector<std::string>& args) { return testing::RunToolPumping(args, gX->Folder()); }
 
 std::chrono::milliseconds Duration(const WaveStream& image) {
     return std::chrono::milliseconds((image.size() - 44) / 2 * 1000 / testing::kRecordingRate);
@@ -86,12 +79,12 @@ std::chrono::milliseconds Duration(const WaveStream& image) {
 class WindowOnXTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!gMissing.empty()) {
-            GTEST_SKIP() << "not installed: " << gMissing
+        if (!gX->Missing().empty()) {
+            GTEST_SKIP() << "not installed: " << gX->Missing()
                          << "; the drill through the window on X is not tested (scripts/deps test "
                             "installs them)";
         }
-        ASSERT_TRUE(gStartFailure.empty()) << gStartFailure;
+        ASSERT_TRUE(gX->StartFailure().empty()) << gX->StartFailure();
     }
 
     template <typename Widget>
@@ -135,13 +128,13 @@ TEST_F(WindowOnXTest, GroupsCopiedByEarAndTypedBackScoreWithoutFault) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form1));
     auto* edit = Find<QLineEdit>(form1, "Edit1");
     ASSERT_NE(edit, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == edit; }, 5s))
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == edit; }, kStuck))
         << "the answer field does not have the focus";
 
     constexpr int kGroups = 3;
     for (int trial = 1; trial <= kGroups + 1; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
-        const fs::path recording = gRuntime->Path() / ("group" + std::to_string(trial) + ".raw");
+        const fs::path recording = gX->Folder() / ("group" + std::to_string(trial) + ".raw");
         OwnedProcess recorder;
         if (trial <= kGroups) {
             recorder.pid = testing::SpawnRecorder(recording);
@@ -153,21 +146,25 @@ TEST_F(WindowOnXTest, GroupsCopiedByEarAndTypedBackScoreWithoutFault) {
         // Enter scores the answer typed for the group before and sends the
         // next one.
         ASSERT_EQ(RunTool({"xdotool", "key", "Return"}), 0);
-        ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == trial; }, 5s))
+        ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == trial; }, kStuck))
             << "Enter did not reach the answer field";
         EXPECT_EQ(edit->text().toStdString(), "");
         if (trial > 1) ExpectFaultless(form1, trial);
         if (trial > kGroups) break;
 
-        // Listen to the group to its end, then write down what was heard.
-        Pump(Duration(controller.Wave()) + 300ms);
+        // Listen to the group to its end (the recording holds it whole and
+        // the silence after it, however late a busy machine starts it),
+        // then write down what was heard.
+        const auto length = Duration(controller.Wave());
+        EXPECT_TRUE(PumpUntil([&] { return testing::SoundEnded(recording, 0ms, length); }, length + kStuck))
+            << "the group did not sound to its end";
         testing::End(recorder.pid, SIGINT);
         const std::string heard = testing::DecodeMorseFromFirstTone(recording, 100ms);
         EXPECT_EQ(heard, controller.SentText()) << "what the sink sounded";
         ASSERT_FALSE(heard.empty()) << "nothing was heard";
 
         ASSERT_EQ(RunTool({"xdotool", "type", "--delay", "40", heard}), 0);
-        EXPECT_TRUE(PumpUntil([&] { return edit->text().toStdString() == heard; }, 5s))
+        EXPECT_TRUE(PumpUntil([&] { return edit->text().toStdString() == heard; }, kStuck))
             << "typed " << heard << ", the field shows " << edit->text().toStdString();
     }
     EXPECT_EQ(controller.Counters().TrialNo, kGroups + 1);
@@ -212,10 +209,10 @@ TEST_F(WindowOnXTest, HiraganaTypedOnTheKeyboardScoreAsTheKanaSent) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form1));
     auto* edit = Find<QLineEdit>(form1, "Edit1");
     ASSERT_NE(edit, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == edit; }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == edit; }, kStuck));
 
     ASSERT_EQ(RunTool({"xdotool", "key", "Return"}), 0);
-    ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == 1; }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == 1; }, kStuck));
     for (int trial = 2; trial <= 3; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         const std::string sent = controller.SentText();
@@ -228,11 +225,11 @@ TEST_F(WindowOnXTest, HiraganaTypedOnTheKeyboardScoreAsTheKanaSent) {
         const QString keys = QString::fromStdString(typed);
         for (qsizetype k = 0; k < keys.size(); ++k) {
             ASSERT_EQ(RunTool({"xdotool", "type", "--delay", "300", keys.mid(k, 1).toStdString()}), 0);
-            ASSERT_TRUE(PumpUntil([&] { return edit->text() == keys.left(k + 1); }, 5s))
+            ASSERT_TRUE(PumpUntil([&] { return edit->text() == keys.left(k + 1); }, kStuck))
                 << "typed " << keys.left(k + 1).toStdString() << ", the field shows " << edit->text().toStdString();
         }
         ASSERT_EQ(RunTool({"xdotool", "key", "Return"}), 0);
-        ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == trial; }, 5s));
+        ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == trial; }, kStuck));
         ExpectFaultless(form1, trial);
         // The correction shows the kana as sent, all of them right.
         const auto* box = Find<QTextEdit>(form1, "RichEdit1");
@@ -248,7 +245,7 @@ TEST_F(WindowOnXTest, HugePasteFromTheClipboardIsCutAndScored) {
     if (!testing::OnPath("xclip")) GTEST_SKIP() << "xclip is not installed (scripts/deps test installs it)";
     testing::TempWorkingDir dir;
     testing::TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n15\r\n");
-    const fs::path pasted = gRuntime->Path() / "paste.txt";
+    const fs::path pasted = gX->Folder() / "paste.txt";
     testing::TempWorkingDir::WriteFile(pasted, std::string(1024 * 1024, 'E'));
 
     SilentSound sound;
@@ -260,7 +257,7 @@ TEST_F(WindowOnXTest, HugePasteFromTheClipboardIsCutAndScored) {
     ASSERT_EQ(RunTool({"xdotool", "windowfocus", "--sync", std::to_string(form1.winId())}), 0);
     auto* edit = Find<QLineEdit>(form1, "Edit1");
     ASSERT_NE(edit, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == edit; }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == edit; }, kStuck));
 
     // Any message box is noted and closed, so that one nobody expected
     // neither blocks the test nor goes unseen.
@@ -275,24 +272,24 @@ TEST_F(WindowOnXTest, HugePasteFromTheClipboardIsCutAndScored) {
     boxCloser.start(10);
 
     ASSERT_EQ(RunTool({"xdotool", "key", "Return"}), 0);  // the first group
-    ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == 1; }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == 1; }, kStuck));
 
     OwnedProcess clipboard(testing::Spawn({"xclip", "-selection", "clipboard", "-quiet", "-i", pasted.string()},
-                                          gRuntime->Path() / "xclip.out"),
+                                          gX->Folder() / "xclip.out"),
                            SIGTERM);
     ASSERT_TRUE(PumpUntil([] { return RunTool({"xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"}) == 0; },
-                          10s))
+                          kStuck))
         << "xclip does not own the clipboard";
 
     QElapsedTimer clock;
     clock.start();
     ASSERT_EQ(RunTool({"xdotool", "key", "ctrl+v"}), 0);
-    EXPECT_TRUE(PumpUntil([&] { return edit->text().size() == AnswerField::kMaxLength; }, 10s))
+    EXPECT_TRUE(PumpUntil([&] { return edit->text().size() == AnswerField::kMaxLength; }, kStuck))
         << "the field holds " << edit->text().size() << " characters";
     const qint64 pasteMs = clock.restart();
 
     ASSERT_EQ(RunTool({"xdotool", "key", "Return"}), 0);
-    EXPECT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == 2; }, 5s)) << "the answer was not scored";
+    EXPECT_TRUE(PumpUntil([&] { return controller.Counters().TrialNo == 2; }, kStuck)) << "the answer was not scored";
     const qint64 scoreMs = clock.elapsed();
     EXPECT_TRUE(edit->text().isEmpty());
     EXPECT_GE(controller.Counters().WrongTotal, AnswerField::kMaxLength - 15);
@@ -306,53 +303,9 @@ TEST_F(WindowOnXTest, HugePasteFromTheClipboardIsCutAndScored) {
 }  // namespace rivek
 
 int main(int argc, char** argv) {
-    namespace fs = std::filesystem;
-    using namespace std::chrono_literals;
     ::testing::InitGoogleTest(&argc, argv);
-    // The runtime folder (and the sound server's socket in it) is chosen
-    // before Qt and the sound service start, so that both and parec find our
-    // server.
-    const rivek::testing::PrivateRuntime runtime;
-    rivek::gRuntime = &runtime;
-
-    rivek::OwnedProcess display;
-    rivek::OwnedProcess server;
-    for (const char* program : {"Xvfb", "xdotool", "pulseaudio", "parec", "morse2ascii"}) {
-        if (!rivek::testing::OnPath(program)) {
-            rivek::gMissing += rivek::gMissing.empty() ? "" : ", ";
-            rivek::gMissing += program;
-        }
-    }
-    if (rivek::gMissing.empty()) {
-        // A display of our own: Xvfb takes a free number and writes it to
-        // the descriptor named, here its output file.
-        const fs::path displayFile = runtime.Path() / "display";
-        display.pid = rivek::testing::Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24",
-                                             "-dpi", "96", "-nolisten", "tcp"},
-                                            displayFile);
-        std::string number;
-        for (int i = 0; i < 1000 && number.find('\n') == std::string::npos; ++i) {
-            std::this_thread::sleep_for(10ms);
-            std::ifstream in(displayFile);
-            number.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        if (number.find('\n') == std::string::npos) {
-            rivek::gStartFailure = "Xvfb did not start";
-        } else {
-            number.resize(number.find('\n'));
-            ::setenv("DISPLAY", (":" + number).c_str(), 1);
-            server.pid = rivek::testing::SpawnSoundServer(runtime);
-            if (!rivek::testing::WaitForSocket(runtime.Socket())) rivek::gStartFailure = "the sound server did not start";
-        }
-    }
-    // Without a display the test does not run; Qt still needs a platform.
-    const bool onX = rivek::gMissing.empty() && rivek::gStartFailure.empty();
-    ::setenv("QT_QPA_PLATFORM", onX ? "xcb" : "offscreen", 1);
-
-    int result;
-    {
-        QApplication app(argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    return result;
+    const rivek::testing::XvfbWithSound x({"Xvfb", "xdotool", "pulseaudio", "parec", "morse2ascii"});
+    rivek::gX = &x;
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
 }
