@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -58,6 +59,28 @@ private:
     std::int32_t groupLength_;
 };
 
+// A scratch folder whose character-set file holds `charSet`, entered as
+// the working folder while the object lives: where the controller reads
+// its files. Made() is false when no folder could be made; then the
+// benchmark has been told to skip.
+class DrillFolder {
+public:
+    DrillFolder(benchmark::State& state, const char* charSet) {
+        if (!dir_.Made()) {
+            state.SkipWithError("no temporary folder");
+            return;
+        }
+        inDir_.emplace(dir_.Path());
+        std::ofstream(kCharSetFileName) << charSet;
+    }
+    bool Made() const { return dir_.Made(); }
+    const std::filesystem::path& Path() const { return dir_.Path(); }
+
+private:
+    bench::ScratchFolder dir_;
+    std::optional<bench::WorkingFolder> inDir_;  // leaves before dir_ goes
+};
+
 class QuietSound final : public SoundService {
 public:
     void Play(const WaveStream& image) override {
@@ -74,13 +97,8 @@ void BM_WholeTrial(benchmark::State& state) {
     QuietSound sound;
     TrialController controller(window, sound, [] { return 1u; });
     {
-        const bench::ScratchFolder dir;
-        if (!dir.Made()) {
-            state.SkipWithError("no temporary folder");
-            return;
-        }
-        const bench::WorkingFolder inDir(dir.Path());
-        std::ofstream(kCharSetFileName) << "0";
+        const DrillFolder dir(state, "0");
+        if (!dir.Made()) return;
         controller.FormCreate();
     }
 
@@ -98,13 +116,8 @@ BENCHMARK(BM_WholeTrial)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportA
 
 void BM_SmallTrial(benchmark::State& state) {
     const bool recorded = state.range(0) == 1;
-    const bench::ScratchFolder dir;
-    if (!dir.Made()) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    const bench::WorkingFolder inDir(dir.Path());
-    std::ofstream(kCharSetFileName) << "KMURES";
+    const DrillFolder dir(state, "KMURES");
+    if (!dir.Made()) return;
     {
         SqliteHistoryStore store(dir.Path() / "history.sqlite3");
         store.Flush();  // opened and ready, as in a running window
@@ -143,13 +156,8 @@ BENCHMARK(BM_SmallTrial)->Arg(0)->Arg(1)->ArgName("recorded")->Unit(benchmark::k
 // placed (the recognition times' raw data). Answers of up to 32
 // characters; the field emptied, unmeasured, before it grows longer.
 void BM_KeyPress(benchmark::State& state) {
-    const bench::ScratchFolder dir;
-    if (!dir.Made()) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    const bench::WorkingFolder inDir(dir.Path());
-    std::ofstream(kCharSetFileName) << "KMURES";
+    const DrillFolder dir(state, "KMURES");
+    if (!dir.Made()) return;
     BenchWindow window(800, 100, 5, "");
     QuietSound sound;
     TrialController controller(window, sound, [] { return 1u; });

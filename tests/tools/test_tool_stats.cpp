@@ -45,6 +45,23 @@ protected:
     }
     fs::path File() const { return dir_.Path() / "data" / "rivek" / "history.sqlite3"; }
 
+    // rivek-tool stats on the fixture's history with `options`: it ends
+    // well, and each of `parts` stands in what it prints. Returns that.
+    std::string ExpectStatsPrint(const std::vector<std::string>& options,
+                                 const std::vector<std::string>& parts) const {
+        std::vector<std::string> args = {"stats", "--history", File().string()};
+        args.insert(args.end(), options.begin(), options.end());
+        std::string line = "stats";
+        for (const std::string& option : options) line += " " + option;
+        SCOPED_TRACE(line);
+        const auto run = RunCommand(ToolCommandLine(args));
+        EXPECT_EQ(run.exitCode, 0);
+        for (const std::string& part : parts) {
+            EXPECT_NE(run.out.find(part), std::string::npos) << part << "\nin:\n" << run.out;
+        }
+        return run.out;
+    }
+
     TempDir dir_;
 };
 
@@ -175,19 +192,15 @@ TEST_F(ToolStatsTest, FiltersByPoolAndSpeed) {
 }
 
 TEST_F(ToolStatsTest, TextNamesTheFileAndListsTheWorstCharacterFirst) {
-    const auto run = RunCommand(ToolCommandLine({"stats", "--history", File().string()}));
-    ASSERT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.out.starts_with("History: " + File().string() + "\n")) << run.out;
-    EXPECT_NE(run.out.find("All time             3           8   75.0 %        1        1      0\n"),
-              std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("  M               3   33.3 %  R 1\n  K               3  100.0 %\n"), std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("  M -> R  1\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("  all characters: median 100 ms over 2; median copy-behind 0\n"), std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("  K                100       2\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("  2024-10-04       2           6   66.7 %  100.0, 100\n"), std::string::npos) << run.out;
+    const std::string out = ExpectStatsPrint({}, {
+        "All time             3           8   75.0 %        1        1      0\n",
+        "  M               3   33.3 %  R 1\n  K               3  100.0 %\n",
+        "  M -> R  1\n",
+        "  all characters: median 100 ms over 2; median copy-behind 0\n",
+        "  K                100       2\n",
+        "  2024-10-04       2           6   66.7 %  100.0, 100\n",
+    });
+    EXPECT_TRUE(out.starts_with("History: " + File().string() + "\n")) << out;
 }
 
 // The latest sessions' speeds, the latest first, as the Speed tab lists
@@ -201,30 +214,18 @@ TEST_F(ToolStatsTest, ListsTheSpeedsOfTheLatestSessions) {
         store.Record(ScoredRecord("KM", "K", 3, 20'002, 120, "KMU"));
         store.Record(ScoredRecord("KM", "KM", 3, 20'002, 110, "KMU"));
     }
-    const auto text = RunCommand(ToolCommandLine({"stats", "--history", File().string()}));
-    ASSERT_EQ(text.exitCode, 0);
-    EXPECT_NE(text.out.find("Speed of the latest sessions (characters a minute, PARIS), the latest first:\n"
-                            "  day         groups  start  best without error    end\n"
-                            "  2024-10-06       4    100                 110    110\n"
-                            "  2024-10-05       1    120                 120    120\n"
-                            "  2024-10-04       2    100                   -    100\n"),
-              std::string::npos)
-        << text.out;
-    const auto json = RunCommand(ToolCommandLine({"stats", "--history", File().string(), "--json"}));
-    ASSERT_EQ(json.exitCode, 0);
-    EXPECT_NE(json.out.find("\"sessions\": [{\"day\": \"2024-10-06\", \"groups\": 4, \"startCpm\": 100, "
-                            "\"topCleanCpm\": 110, \"endCpm\": 110}, {\"day\": \"2024-10-05\", "),
-              std::string::npos)
-        << json.out;
+    ExpectStatsPrint({}, {"Speed of the latest sessions (characters a minute, PARIS), the latest first:\n"
+                          "  day         groups  start  best without error    end\n"
+                          "  2024-10-06       4    100                 110    110\n"
+                          "  2024-10-05       1    120                 120    120\n"
+                          "  2024-10-04       2    100                   -    100\n"});
+    ExpectStatsPrint({"--json"}, {"\"sessions\": [{\"day\": \"2024-10-06\", \"groups\": 4, \"startCpm\": 100, "
+                                  "\"topCleanCpm\": 110, \"endCpm\": 110}, {\"day\": \"2024-10-05\", "});
     // Filtered, only the sessions with trials under the filter.
-    const auto fast = RunCommand(
-        ToolCommandLine({"stats", "--history", File().string(), "--json", "--min-speed", "115"}));
-    ASSERT_EQ(fast.exitCode, 0);
-    EXPECT_NE(fast.out.find("\"sessions\": [{\"day\": \"2024-10-06\", \"groups\": 1, \"startCpm\": 120, "
-                            "\"topCleanCpm\": null, \"endCpm\": 120}, {\"day\": \"2024-10-05\", \"groups\": 1, "
-                            "\"startCpm\": 120, \"topCleanCpm\": 120, \"endCpm\": 120}]"),
-              std::string::npos)
-        << fast.out;
+    ExpectStatsPrint({"--json", "--min-speed", "115"},
+                     {"\"sessions\": [{\"day\": \"2024-10-06\", \"groups\": 1, \"startCpm\": 120, "
+                      "\"topCleanCpm\": null, \"endCpm\": 120}, {\"day\": \"2024-10-05\", \"groups\": 1, "
+                      "\"startCpm\": 120, \"topCleanCpm\": 120, \"endCpm\": 120}]"});
 }
 
 // Once something was sent in noise, the text and the JSON add the accuracy
@@ -241,27 +242,18 @@ TEST_F(ToolStatsTest, NamesTheAccuracyBySignalToNoiseRatio) {
         }
         for (int k = 0; k < 5; ++k) store.Record(ScoredRecord("M", "M", 3, 20'002, 100, "KMU"));
     }
-    const auto text = RunCommand(ToolCommandLine({"stats", "--history", File().string()}));
-    ASSERT_EQ(text.exitCode, 0);
-    EXPECT_NE(text.out.find("Accuracy by signal-to-noise ratio:\n"
-                            "  SNR                   characters    right\n"
-                            "  no noise                      13   84.6 %\n"
-                            "  -15 to -10 dB                  5  100.0 %\n"
-                            "  0 to +5 dB                     5   20.0 %\n"),
-              std::string::npos)
-        << text.out;
-    EXPECT_NE(text.out.find("Characters that break first in noise (right clean -> in noise):\n  M  75.0 % -> 20.0 %\n"),
-              std::string::npos)
-        << text.out;
-    const auto json = RunCommand(ToolCommandLine({"stats", "--history", File().string(), "--json"}));
-    ASSERT_EQ(json.exitCode, 0);
-    EXPECT_NE(json.out.find("\"bySnr\": [{\"snrDb\": null, \"sent\": 13, \"right\": 11, \"percentRight\": 84.6}, "
-                            "{\"snrDb\": -15, \"sent\": 5, \"right\": 5, \"percentRight\": 100.0}, "
-                            "{\"snrDb\": 0, \"sent\": 5, \"right\": 1, \"percentRight\": 20.0}], "
-                            "\"breaksInNoise\": [{\"sent\": \"M\", \"cleanTimes\": 8, \"cleanPercentRight\": 75.0, "
-                            "\"noisyTimes\": 5, \"noisyPercentRight\": 20.0}]"),
-              std::string::npos)
-        << json.out;
+    ExpectStatsPrint({}, {"Accuracy by signal-to-noise ratio:\n"
+                          "  SNR                   characters    right\n"
+                          "  no noise                      13   84.6 %\n"
+                          "  -15 to -10 dB                  5  100.0 %\n"
+                          "  0 to +5 dB                     5   20.0 %\n",
+                          "Characters that break first in noise (right clean -> in noise):\n  M  75.0 % -> 20.0 %\n"});
+    ExpectStatsPrint({"--json"},
+                     {"\"bySnr\": [{\"snrDb\": null, \"sent\": 13, \"right\": 11, \"percentRight\": 84.6}, "
+                      "{\"snrDb\": -15, \"sent\": 5, \"right\": 5, \"percentRight\": 100.0}, "
+                      "{\"snrDb\": 0, \"sent\": 5, \"right\": 1, \"percentRight\": 20.0}], "
+                      "\"breaksInNoise\": [{\"sent\": \"M\", \"cleanTimes\": 8, \"cleanPercentRight\": 75.0, "
+                      "\"noisyTimes\": 5, \"noisyPercentRight\": 20.0}]"});
 }
 
 TEST_F(ToolStatsTest, CsvHasAHeaderAndOneLinePerTrial) {

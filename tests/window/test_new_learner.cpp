@@ -27,6 +27,7 @@
 #include <QSplitter>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "checking/scoring.h"
@@ -357,21 +358,35 @@ QStringList ChartTexts(QChartView& view) {
     return texts;
 }
 
-TEST_F(NewLearnerTest, TheChartNamesEveryKanaWhole) {
-    // Thirty kana, each missed: the chart shows all of them.
-    std::string pool;
-    for (unsigned char kana = 0xB1; kana < 0xB1 + 30; ++kana) pool += static_cast<char>(kana);
-    WriteFile(QStringLiteral("Rivek.dat"), pool + "\r\n");
-    PracticeRig rig(store_, sound_);
-    rig.Enter();
-    for (int trial = 0; trial < 40; ++trial) rig.Enter();
-    rig.Practice().Statistics1Click();
-    StatisticsWindow& statistics = *rig.Practice().Statistics();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&statistics));
-    statistics.WaitUntilShown();
-    QApplication::processEvents();
-    auto* chart = statistics.findChild<QChartView*>(QStringLiteral("CharactersChart"));
-    ASSERT_NE(chart, nullptr);
+// Thirty kana in the drill, each sent and missed, and the statistics window
+// shown on them with its characters' chart.
+class MissedKanaTest : public NewLearnerTest {
+protected:
+    void SetUp() override {
+        std::string pool;
+        for (unsigned char kana = 0xB1; kana < 0xB1 + 30; ++kana) pool += static_cast<char>(kana);
+        WriteFile(QStringLiteral("Rivek.dat"), pool + "\r\n");
+        rig_.emplace(store_, sound_);
+        rig_->Enter();
+        for (int trial = 0; trial < 40; ++trial) rig_->Enter();
+        rig_->Practice().Statistics1Click();
+        statistics_ = rig_->Practice().Statistics();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(statistics_));
+        statistics_->WaitUntilShown();
+        QApplication::processEvents();
+        chart_ = statistics_->findChild<QChartView*>(QStringLiteral("CharactersChart"));
+        ASSERT_NE(chart_, nullptr);
+    }
+
+    std::optional<PracticeRig> rig_;
+    StatisticsWindow* statistics_ = nullptr;
+    QChartView* chart_ = nullptr;
+};
+
+TEST_F(MissedKanaTest, TheChartNamesEveryKanaWhole) {
+    // The chart shows all of them.
+    StatisticsWindow& statistics = *statistics_;
+    QChartView* chart = chart_;
     SaveScreenshot(statistics.grab().toImage(), "statistics_kana");
     // Each label whole; as many kana as the chart's width can name, and
     // more once it is wider.
@@ -390,23 +405,13 @@ TEST_F(NewLearnerTest, TheChartNamesEveryKanaWhole) {
     EXPECT_GT(kanaNamed(), narrow);
 }
 
-TEST_F(NewLearnerTest, ANarrowChartNamesFewerKanaRatherThanCutThem) {
-    // Thirty kana, each missed; the chart from the least width its page
-    // allows to wide, in the desktop's text and in large text (as a learner
-    // who needs it sets the desktop): at every width each label is whole,
-    // fewer of them where fewer fit.
-    std::string pool;
-    for (unsigned char kana = 0xB1; kana < 0xB1 + 30; ++kana) pool += static_cast<char>(kana);
-    WriteFile(QStringLiteral("Rivek.dat"), pool + "\r\n");
-    PracticeRig rig(store_, sound_);
-    rig.Enter();
-    for (int trial = 0; trial < 40; ++trial) rig.Enter();
-    rig.Practice().Statistics1Click();
-    StatisticsWindow& statistics = *rig.Practice().Statistics();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&statistics));
-    statistics.WaitUntilShown();
-    auto* chart = statistics.findChild<QChartView*>(QStringLiteral("CharactersChart"));
-    ASSERT_NE(chart, nullptr);
+TEST_F(MissedKanaTest, ANarrowChartNamesFewerKanaRatherThanCutThem) {
+    // The chart from the least width its page allows to wide, in the
+    // desktop's text and in large text (as a learner who needs it sets the
+    // desktop): at every width each label is whole, fewer of them where
+    // fewer fit.
+    StatisticsWindow& statistics = *statistics_;
+    QChartView* chart = chart_;
     auto* page = qobject_cast<QSplitter*>(chart->parentWidget());
     ASSERT_NE(page, nullptr);
     const QFont desktop = statistics.font();
