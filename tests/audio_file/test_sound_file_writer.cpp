@@ -218,12 +218,18 @@ TEST(SoundFileWriterTest, EveryFailedWriteIsNoticed) {
 
         // A pipe whose reader leaves after 1000 bytes, as `| head -c 1000`
         // does, with SIGPIPE ignored so that the write fails instead: the
-        // library writes a stream there itself.
+        // library writes a stream there itself. The pipe holds one page
+        // (4 KiB), not the usual 64 KiB, which a compressed file fits in:
+        // then the whole file could go into the pipe before a busy machine
+        // lets the reader run, and no write would fail. With a page, at
+        // most 1000 bytes and a page are taken before the reader leaves,
+        // less than any format's file.
         const int piped = rivek::testing::RunInChild(
             [&] {
                 std::signal(SIGPIPE, SIG_IGN);
                 int ends[2];
                 if (::pipe(ends) != 0) return rivek::testing::kChildSkipped;
+                if (::fcntl(ends[1], F_SETPIPE_SZ, 4096) < 0) return 2;
                 std::thread reader([in = ends[0]] {
                     char buffer[1000];
                     std::size_t got = 0;

@@ -45,6 +45,11 @@ std::chrono::milliseconds Duration(const WaveStream& image) {
     return std::chrono::milliseconds((image.size() - 44) / 2 * 1000 / 11025);
 }
 
+// How long a server, a stream or a sound may take to come on a loaded
+// machine before a test calls it stuck: a liveness limit, not a measure;
+// each wait ends as soon as what it waits for is there.
+constexpr std::chrono::seconds kStuck{30};
+
 // Waits for `done` up to `timeout`; tells whether it came.
 template <typename Condition>
 bool WaitFor(Condition done, std::chrono::milliseconds timeout) {
@@ -135,10 +140,16 @@ protected:
         char key = kEnterKey;
         controller_.Edit1Keypress(key);
     }
-    // Presses Enter and lets the group sound to its end.
+    // Presses Enter and lets the group sound to its end: until the
+    // recording holds it whole and the silence after it, however late a
+    // busy machine starts it (a fixed wait of the image's length would cut
+    // the group short with the next Enter, and the decoding with it).
     std::string SendAndListen() {
+        const auto from = RecordingLength();
         PressEnter();
-        std::this_thread::sleep_for(Duration(controller_.Wave()) + 300ms);
+        const auto length = Duration(controller_.Wave());
+        EXPECT_TRUE(WaitFor([&] { return testing::SoundEnded(recording_, from, length); }, length + kStuck))
+            << "the group did not sound to its end";
         window_.TypeAnswer(controller_.SentText());
         return controller_.SentText();
     }
@@ -163,7 +174,7 @@ protected:
 
 TEST_F(SoundServiceTest, DrillSoundsTheGroupsThatWereSent) {
     StartServer();
-    ASSERT_TRUE(WaitFor([&] { return sound_.Ready(); }, 2s)) << "no stream within 2 s of the server";
+    ASSERT_TRUE(WaitFor([&] { return sound_.Ready(); }, kStuck)) << "no stream with the server";
     StartRecording();
     std::string sent;
     for (int trial = 0; trial < 3; ++trial) sent += SendAndListen();
@@ -175,7 +186,7 @@ TEST_F(SoundServiceTest, DrillSoundsTheGroupsThatWereSent) {
 TEST_F(SoundServiceTest, StopEndsTheSoundAtOnce) {
     StartServer();
     LongGroups("100");  // some 20 seconds of sound
-    ASSERT_TRUE(WaitFor([&] { return sound_.Ready(); }, 2s));
+    ASSERT_TRUE(WaitFor([&] { return sound_.Ready(); }, kStuck));
     StartRecording();
     const auto startedAt = RecordingLength();
     PressEnter();
@@ -197,7 +208,7 @@ TEST_F(SoundServiceTest, StopEndsTheSoundAtOnce) {
 // marker must never be heard.
 TEST_F(SoundServiceTest, StopLeavesTheImageToTheCallerAtOnce) {
     StartServer();
-    ASSERT_TRUE(WaitFor([&] { return sound_.Ready(); }, 2s));
+    ASSERT_TRUE(WaitFor([&] { return sound_.Ready(); }, kStuck));
     std::vector<std::uint8_t> image = SquareWave(1, 11025, 16, 3000ms, 12000);
     StartRecording();
     const auto startedAt = RecordingLength();
@@ -253,7 +264,7 @@ TEST_F(SoundServiceTest, NoServerAtStartThenSoundWithinASecondOfOne) {
 TEST_F(SoundServiceTest, ServerLostAndBackSoundsWithinASecond) {
     StartServer();
     LongGroups("100");
-    ASSERT_TRUE(WaitFor([&] { return sound_.Ready(); }, 2s));
+    ASSERT_TRUE(WaitFor([&] { return sound_.Ready(); }, kStuck));
     PressEnter();
     std::this_thread::sleep_for(500ms);
     End(server_, SIGKILL);  // in the middle of the group
@@ -303,7 +314,7 @@ TEST_F(SoundServiceTest, VolumeScalesWhatTheSinkPlays) {
     };
     StartServer();
     LongGroups("100");
-    ASSERT_TRUE(WaitFor([&] { return sound_.Ready(); }, 2s));
+    ASSERT_TRUE(WaitFor([&] { return sound_.Ready(); }, kStuck));
     for (const Case& c : cases) {
         SCOPED_TRACE("volume " + std::to_string(c.percent) + " %");
         sound_.SetVolumePercent(c.percent);
@@ -346,7 +357,7 @@ TEST_F(SoundServiceTest, ImagesOfOtherFormatsPlay) {
     };
     const Case cases[] = {{"8-bit mono 8000 Hz", 1, 8000, 8}, {"16-bit stereo 44100 Hz", 2, 44100, 16}};
     StartServer();
-    ASSERT_TRUE(WaitFor([&] { return sound_.Ready(); }, 2s));
+    ASSERT_TRUE(WaitFor([&] { return sound_.Ready(); }, kStuck));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<std::uint8_t> image = SquareWave(c.channels, c.rate, c.bits, 500ms, 25000);
@@ -372,7 +383,7 @@ TEST_F(SoundServiceTest, ImagesOfOtherFormatsPlay) {
 // printed.
 TEST_F(SoundServiceTest, TellsWhenTheImageBeganToSound) {
     StartServer();
-    ASSERT_TRUE(WaitFor([&] { return sound_.Ready(); }, 2s));
+    ASSERT_TRUE(WaitFor([&] { return sound_.Ready(); }, kStuck));
     EXPECT_FALSE(sound_.HeardFromUs().has_value()) << "nothing has played yet";
     const std::vector<std::uint8_t> image = SquareWave(1, 11025, 16, 300ms, 12000);
     StartRecording();

@@ -270,8 +270,14 @@ TEST_F(WindowTest, SupportPageWithoutAnOpenerTellsTheGuidesPathAndCopiesIt) {
 // xdg-open is run without a shell and without waiting for it: the window
 // goes on while it runs, and only an opener that cannot start or that ends
 // with a failure (3: no program for the file, as on a desktop without a
-// browser) brings up the box with the guide's path.
+// browser) brings up the box with the guide's path. Each opener that fails
+// waits for the test's word to end, so that the window is seen free while
+// it runs however the machine schedules the two.
 TEST_F(WindowTest, SupportPageTellsTheGuidesPathWhenXdgOpenFails) {
+    // How long the opener's start or the box may take before the test
+    // calls it stuck: a liveness limit, as a loaded machine starts a shell
+    // slowly; each wait ends as soon as it is there.
+    constexpr int kStuckMs = 60'000;
     struct Case {
         const char* name;
         const char* script;  // xdg-open; "$ran" gets its arguments, "$go" lets it end
@@ -282,7 +288,8 @@ TEST_F(WindowTest, SupportPageTellsTheGuidesPathWhenXdgOpenFails) {
         {"no method available",
          "#!/bin/sh\nprintf '%s\\n' \"$@\" >\"$ran\"\nwhile [ ! -e \"$go\" ]; do /bin/sleep 0.05; done\nexit 3\n",
          "The desktop could not open the user guide (xdg-open ended with status 3)."},
-        {"killed", "#!/bin/sh\nprintf '%s\\n' \"$@\" >\"$ran\"\nkill -KILL $$\n",
+        {"killed",
+         "#!/bin/sh\nprintf '%s\\n' \"$@\" >\"$ran\"\nwhile [ ! -e \"$go\" ]; do /bin/sleep 0.05; done\nkill -KILL $$\n",
          "The desktop could not open the user guide (xdg-open stopped unexpectedly)."},
         {"cannot start", "#!/nonexistent/interpreter\n",
          "The desktop could not open the user guide (xdg-open could not be started)."},
@@ -315,7 +322,8 @@ TEST_F(WindowTest, SupportPageTellsTheGuidesPathWhenXdgOpenFails) {
         if (starts) {
             // The opener got the guide's address, and the window is free
             // while it runs.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(ran); }, 10000));
+            // The whole line: the shell makes the file before it writes it.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return TempDir::ReadFile(ran).ends_with('\n'); }, kStuckMs));
             EXPECT_EQ(TempDir::ReadFile(ran), TForm1::SupportPageAddress().toString().toStdString() + "\n");
             EXPECT_FALSE(seen.seen);
             TempDir::WriteFile(go, "");
@@ -325,7 +333,7 @@ TEST_F(WindowTest, SupportPageTellsTheGuidesPathWhenXdgOpenFails) {
             EXPECT_FALSE(seen.seen) << seen.text.toStdString();
             continue;
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return seen.seen; }, 10000)) << "no box";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen.seen; }, kStuckMs)) << "no box";
         EXPECT_EQ(boxName, "GuidePathBox");
         EXPECT_TRUE(seen.text.startsWith(U(c.shown))) << seen.text.toStdString();
         EXPECT_TRUE(seen.text.endsWith("\n" + guide)) << seen.text.toStdString();
