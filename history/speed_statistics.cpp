@@ -165,9 +165,20 @@ SpeedSummary SpeedSummaryBuilder::Finish() && {
             summary.CommonSpeedCpm = speed;
         }
     }
+    std::map<std::int32_t, ValueCounts> weeks;
+    std::map<std::int32_t, ValueCounts> months;
     for (const auto& [day, counts] : days_) {
         if (const std::optional<std::int32_t> median = counts.Median()) {
             summary.Days.push_back({day, counts.Count(), *median});
+        }
+        weeks[PeriodStart(day, Period::Week)].Merge(counts);
+        months[PeriodStart(day, Period::Month)].Merge(counts);
+    }
+    for (const auto& [periods, into] : {std::pair{&weeks, &summary.Weeks}, std::pair{&months, &summary.Months}}) {
+        for (const auto& [start, counts] : *periods) {
+            if (const std::optional<std::int32_t> median = counts.Median()) {
+                into->push_back({start, counts.Count(), *median});
+            }
         }
     }
     for (auto session = sessions_.rbegin(); session != sessions_.rend(); ++session) {

@@ -99,6 +99,11 @@ struct SpeedSummary {
     // The speed reached in each of the latest kSessionSpeedsShown sessions
     // with trials under the filter (timed or not), the latest first.
     std::vector<SessionSpeed> Sessions;
+    // The days' times taken together by week and by month (Period), as
+    // Days, each with the first day of its period as its Day: the medians
+    // of all their times, for a chart over a long history.
+    std::vector<DaySpeed> Weeks;
+    std::vector<DaySpeed> Months;
     friend bool operator==(const SpeedSummary&, const SpeedSummary&) = default;
 };
 

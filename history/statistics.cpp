@@ -2,6 +2,7 @@
 #include "history/statistics.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -98,6 +99,43 @@ ItemCounts CountItems(const std::vector<CharOutcome>& outcomes) {
 
 double DayProgress::MeanSpeedCpm() const {
     return Sent == 0 ? 0.0 : static_cast<double>(SpeedSum) / static_cast<double>(Sent);
+}
+
+std::int32_t PeriodStart(std::int32_t day, Period period) {
+    using namespace std::chrono;
+    switch (period) {
+    case Period::Day: return day;
+    case Period::Week: {
+        // Day 0, 1970-01-01, was a Thursday: Monday is 3 days before it.
+        // In 64 bits, and no earlier than the first day a number holds: a
+        // crafted file's day may be any.
+        const std::int64_t since = ((static_cast<std::int64_t>(day) + 3) % 7 + 7) % 7;
+        return static_cast<std::int32_t>(
+            std::max<std::int64_t>(day - since, std::numeric_limits<std::int32_t>::min()));
+    }
+    case Period::Month: {
+        constexpr std::int32_t kFirst = -719'528;  // 0000-01-01
+        constexpr std::int32_t kLast = 2'932'896;  // 9999-12-31
+        const year_month_day date{sys_days{days{std::clamp(day, kFirst, kLast)}}};
+        return static_cast<std::int32_t>(sys_days{date.year() / date.month() / 1}.time_since_epoch().count());
+    }
+    }
+    return day;
+}
+
+std::vector<DayProgress> ByPeriod(const std::vector<DayProgress>& days, Period period) {
+    std::vector<DayProgress> periods;
+    for (const DayProgress& day : days) {
+        const std::int32_t start = PeriodStart(day.Day, period);
+        if (periods.empty() || periods.back().Day != start) periods.push_back({.Day = start});
+        DayProgress& sum = periods.back();
+        sum.Groups = AddCounts(sum.Groups, day.Groups);
+        sum.Sent = AddCounts(sum.Sent, day.Sent);
+        sum.Right = AddCounts(sum.Right, day.Right);
+        sum.SpeedSum = AddCounts(sum.SpeedSum, day.SpeedSum);
+        sum.TopSpeedCpm = std::max(sum.TopSpeedCpm, day.TopSpeedCpm);
+    }
+    return periods;
 }
 
 bool WorstFirst(const CharacterStats& a, const CharacterStats& b) {

@@ -93,6 +93,21 @@ struct DayProgress {
     friend bool operator==(const DayProgress&, const DayProgress&) = default;
 };
 
+// How long a stretch of time each point of a progress chart stands for: a
+// day, a week from Monday, or a calendar month. A long history is charted
+// by week or month, so that a chart holds a few hundred points at most.
+enum class Period { Day, Week, Month };
+
+// The first day of the `period` that `day` falls in [LocalDay numbering];
+// `day` itself for a day. Days beyond the years 0000 to 9999 count as the
+// nearest of them for a month, as DayText writes them.
+std::int32_t PeriodStart(std::int32_t day, Period period);
+
+// `days` (oldest first, as HistorySummary::Days) added up by `period`,
+// oldest first, each with the first day of its period as its Day; the
+// fastest speed is the fastest of its days.
+std::vector<DayProgress> ByPeriod(const std::vector<DayProgress>& days, Period period);
+
 // Whole items copied: of the items a trial sent (its text's runs between
 // spaces: words, calls, phrases' words), how many were answered without a
 // single error. An item's span reaches from the sent space before it to

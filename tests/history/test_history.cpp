@@ -280,6 +280,83 @@ TEST(SummaryTest, RecentDrillsOfAMaterialNewestFirst) {
     EXPECT_TRUE(store.RecentDrills("words:", 5, 0).empty());
 }
 
+// The first day of a day's week (from Monday) and month, across the
+// turns of a week, a month, a year, a leap day and 1970, and at the ends
+// of the days a file may hold.
+TEST(PeriodTest, EachDayFallsInTheWeekAndMonthOfItsCalendar) {
+    struct Row {
+        const char* name;
+        const char* day;
+        const char* week;
+        const char* month;
+    };
+    const Row rows[] = {
+        {"a Monday", "2024-03-04", "2024-03-04", "2024-03-01"},
+        {"a Sunday", "2024-03-10", "2024-03-04", "2024-03-01"},
+        {"a week across months", "2024-03-01", "2024-02-26", "2024-03-01"},
+        {"a leap day", "2024-02-29", "2024-02-26", "2024-02-01"},
+        {"New Year's Eve", "2023-12-31", "2023-12-25", "2023-12-01"},
+        {"the first day counted", "1970-01-01", "1969-12-29", "1970-01-01"},
+        {"before it", "1969-12-28", "1969-12-22", "1969-12-01"},
+    };
+    const auto dayOf = [](const char* text) {
+        for (std::int32_t day = -10'000; day < 30'000; ++day) {
+            if (DayText(day) == text) return day;
+        }
+        ADD_FAILURE() << text;
+        return 0;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::int32_t day = dayOf(row.day);
+        EXPECT_EQ(PeriodStart(day, Period::Day), day);
+        EXPECT_EQ(DayText(PeriodStart(day, Period::Week)), row.week);
+        EXPECT_EQ(DayText(PeriodStart(day, Period::Month)), row.month);
+    }
+    // A crafted file's days: no overflow, the month held to the years 0000 to 9999.
+    EXPECT_EQ(DayText(PeriodStart(std::numeric_limits<std::int32_t>::max(), Period::Month)), "9999-12-01");
+    EXPECT_EQ(DayText(PeriodStart(std::numeric_limits<std::int32_t>::min(), Period::Month)), "0000-01-01");
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
+    EXPECT_EQ(PeriodStart(kMost, Period::Week) % 7, 4);  // a Monday, as day 4 (1970-01-05)
+    EXPECT_GT(PeriodStart(kMost, Period::Week), kMost - 7);
+    EXPECT_EQ(PeriodStart(kLeast, Period::Week), kLeast);
+}
+
+// A long history's progress added up by week and by month: the sums of its
+// days, the fastest of their speeds, oldest first, each period once.
+TEST(PeriodTest, ProgressAddsUpTheDaysOfEachPeriod) {
+    MemoryHistoryStore store;
+    // 2024-02-26 (a Monday) to 2024-03-12: three weeks, two months.
+    const std::int32_t monday = 19'779;
+    ASSERT_EQ(DayText(monday), "2024-02-26");
+    for (std::int32_t day = monday; day < monday + 16; day += 3) {
+        store.Record(ScoredRecord("KM", "KX", 1, day, 100 + day - monday));
+    }
+    const std::vector<DayProgress> days = store.Summary({}, 1).Days;
+    ASSERT_EQ(days.size(), 6u);  // Feb 26, 29; Mar 3, 6, 9, 12
+    for (const Period period : {Period::Day, Period::Week, Period::Month}) {
+        const std::vector<DayProgress> periods = ByPeriod(days, period);
+        std::map<std::int32_t, DayProgress> byHand;
+        for (const DayProgress& day : days) {
+            DayProgress& sum = byHand[PeriodStart(day.Day, period)];
+            sum.Day = PeriodStart(day.Day, period);
+            sum.Groups += day.Groups;
+            sum.Sent += day.Sent;
+            sum.Right += day.Right;
+            sum.SpeedSum += day.SpeedSum;
+            sum.TopSpeedCpm = std::max(sum.TopSpeedCpm, day.TopSpeedCpm);
+        }
+        std::vector<DayProgress> expected;
+        for (const auto& [start, sum] : byHand) expected.push_back(sum);
+        EXPECT_EQ(periods, expected);
+    }
+    EXPECT_EQ(ByPeriod(days, Period::Week).size(), 3u);
+    EXPECT_EQ(ByPeriod(days, Period::Month).size(), 2u);
+    EXPECT_EQ(ByPeriod(days, Period::Month).back().TopSpeedCpm, 115);
+    EXPECT_TRUE(ByPeriod({}, Period::Week).empty());
+}
+
 TEST(KochTest, OffersTheNextLessonAtNinetyPercentOfTheLastHundred) {
     const KochCase cases[] = {
         {"nothing yet", 0, 0, 0, false},

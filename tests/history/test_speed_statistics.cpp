@@ -133,6 +133,28 @@ TEST(SpeedStatisticsTest, SummarisesTheTimesOfTheTrialsTheFilterLets) {
     EXPECT_EQ(atSpeed.Characters, (std::vector<CharacterSpeed>{{"M", 2, 500}, {"K", 2, 100}}));
 }
 
+// By week and by month, the median of all the times of the period's days,
+// not a median of the days' medians.
+TEST(SpeedStatisticsTest, EachWeeksAndMonthsMedianOfAllItsTimes) {
+    // 2024-02-26 is a Monday; 2024-03-03 a Sunday of the same week.
+    const std::int32_t monday = 19'779;
+    ASSERT_EQ(DayText(monday), "2024-02-26");
+    SpeedSummaryBuilder builder(StatisticsFilter{});
+    const auto time = [&](std::int32_t day, std::int32_t ms, std::int64_t times) { builder.AddDayTime(day, ms, times); };
+    time(monday, 100, 3);       // Feb: 100 100 100
+    time(monday + 3, 400, 1);   // Feb 29: 400
+    time(monday + 4, 896, 2);   // Mar 1 (same week): 896 896 (counted as they are)
+    time(monday + 7, 50, 1);    // next week
+    const SpeedSummary summary = std::move(builder).Finish();
+    EXPECT_EQ(summary.Days, (std::vector<DaySpeed>{
+                                {monday, 3, 100}, {monday + 3, 1, 400}, {monday + 4, 2, 896}, {monday + 7, 1, 50}}));
+    // Six times that week: 100 100 100 400 896 896, the lower median 100;
+    // the days' medians (100, 400, 896) would make 400.
+    EXPECT_EQ(summary.Weeks, (std::vector<DaySpeed>{{monday, 6, 100}, {monday + 7, 1, 50}}));
+    const std::int32_t march = monday + 4;
+    EXPECT_EQ(summary.Months, (std::vector<DaySpeed>{{monday - 25, 4, 100}, {march, 3, 896}}));
+}
+
 // Each session's speed from its trials, timed or not: the first, the
 // last and the highest answered without error; the latest sessions only,
 // the latest first; the filter's trials only.
