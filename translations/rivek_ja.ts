@@ -290,29 +290,6 @@
     </message>
 </context>
 <context>
-    <name>MaterialMenu</name>
-    <message>
-        <source>1 Group</source>
-        <translation>1 グループ</translation>
-    </message>
-    <message>
-        <source>%1 Groups</source>
-        <translation>%1 グループ</translation>
-    </message>
-    <message>
-        <source>1 Minute</source>
-        <translation>1 分</translation>
-    </message>
-    <message>
-        <source>%1 Minutes</source>
-        <translation>%1 分</translation>
-    </message>
-    <message>
-        <source>Endless (&amp;E)</source>
-        <translation>無制限 (&amp;E)</translation>
-    </message>
-</context>
-<context>
     <name>PreferencesStore</name>
     <message>
         <source>Rivek did not save the preferences: %1 is a link that another user owns, in a folder where everyone may add files (or a loop of links), and Rivek does not follow it.</source>
@@ -400,21 +377,6 @@
     <message>
         <source>Sends the digits in their short forms, as cut numbers.</source>
         <translation>数字を略体（短縮形）で送ります。</translation>
-    </message>
-</context>
-<context>
-    <name>SpeedPage</name>
-    <message>
-        <source>instant</source>
-        <translation>即座</translation>
-    </message>
-    <message>
-        <source>good</source>
-        <translation>良好</translation>
-    </message>
-    <message>
-        <source>slow</source>
-        <translation>遅い</translation>
     </message>
 </context>
 <context>
@@ -1157,6 +1119,26 @@ See also: man rivek, rivek-tool --help.
     <message>
         <source>A number of groups or minutes of your own.</source>
         <translation>グループ数か分数を自分で決めます。</translation>
+    </message>
+    <message>
+        <source>1 Group</source>
+        <translation>1 グループ</translation>
+    </message>
+    <message>
+        <source>%1 Groups</source>
+        <translation>%1 グループ</translation>
+    </message>
+    <message>
+        <source>1 Minute</source>
+        <translation>1 分</translation>
+    </message>
+    <message>
+        <source>%1 Minutes</source>
+        <translation>%1 分</translation>
+    </message>
+    <message>
+        <source>Endless (&amp;E)</source>
+        <translation>無制限 (&amp;E)</translation>
     </message>
 </context>
 <context>
@@ -1940,6 +1922,18 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>Too narrow to name a character: the table lists them</source>
         <translation>狭すぎて文字の名前を示せません。表にすべてあります</translation>
+    </message>
+    <message>
+        <source>instant</source>
+        <translation>即座</translation>
+    </message>
+    <message>
+        <source>good</source>
+        <translation>良好</translation>
+    </message>
+    <message>
+        <source>slow</source>
+        <translation>遅い</translation>
     </message>
 </context>
 <context>

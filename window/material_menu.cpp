@@ -45,8 +45,6 @@ namespace {
 const QString kCaption = QStringLiteral("Rivek");
 // The kind whose choice is a file the user picks.
 constexpr const char* kTextKind = "text";
-// The sessions a summary compares with.
-constexpr std::int32_t kEarlierSessions = 5;
 
 QString LengthText(const SessionLength& length) {
     switch (length.Kind) {
@@ -86,6 +84,12 @@ QString KindDescription(const MaterialKind& kind, const QString& title) {
     }
     return MaterialMenu::tr("Practise with %1.").arg(title);
 }
+
+// The sessions a summary compares with. After the texts above: lupdate's
+// parser, meeting a constant of a type qualified by its namespace, filed
+// the next MaterialMenu::tr under a context the menu never looks up, and
+// its items stayed in English under Japanese.
+constexpr std::int32_t kEarlierSessions = 5;
 
 }  // namespace
 

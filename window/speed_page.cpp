@@ -36,17 +36,16 @@ namespace {
 // whole (LabelsThatFit).
 constexpr std::size_t kCharactersCharted = 30;
 
-QString GradeText(RecognitionGrade grade) {
+}  // namespace
+
+QString SpeedPage::GradeText(RecognitionGrade grade) {
     switch (grade) {
-    case RecognitionGrade::Instant: return SpeedPage::tr("instant");
-    case RecognitionGrade::Good: return SpeedPage::tr("good");
-    case RecognitionGrade::Slow: return SpeedPage::tr("slow");
+    case RecognitionGrade::Instant: return tr("instant");
+    case RecognitionGrade::Good: return tr("good");
+    case RecognitionGrade::Slow: return tr("slow");
     }
     return {};
 }
-
-
-}  // namespace
 
 SpeedPage::SpeedPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("SpeedPage"));

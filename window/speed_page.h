@@ -39,6 +39,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // A member, so that lupdate files its texts under the page's own
+    // context, rivek::SpeedPage: from a free function after a constant of
+    // type std::size_t its parser filed them under "SpeedPage", which the
+    // page never looks up, and the grades stayed in English.
+    static QString GradeText(RecognitionGrade grade);
     void Redraw();
     // How many characters the bar chart can name whole at its width.
     std::size_t CharactersThatFit() const;

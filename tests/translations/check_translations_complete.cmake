@@ -6,7 +6,10 @@
 # updating the translations: run "cmake --build build --target
 # update_translations" and commit the .ts files. Every text is also
 # translated: no message of a .ts file may stay unfinished, as lupdate
-# counts them.
+# counts them. And lupdate must know the class of every Class::tr: where it
+# does not, it files the texts under a context the program never looks up,
+# and they stay in English however well they are translated (a Speed tab
+# whose grades read "slow" in Japanese).
 # Usage: cmake -D LUPDATE=... -D PROJECT_CMAKE=... -D GENERATOR=...
 #   -D TS_FILES=a;b -D "OPTIONS=..." -D WORK_DIR=... -P check_translations_complete.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -23,6 +26,7 @@ if(NOT status EQUAL 0)
 endif()
 
 set(stale "")
+set(misfiled "")
 foreach(ts IN LISTS TS_FILES)
   get_filename_component(name "${ts}" NAME)
   set(copy "${WORK_DIR}/${name}")
@@ -32,6 +36,9 @@ foreach(ts IN LISTS TS_FILES)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "lupdate failed on ${name}:\n${output}")
   endif()
+  if(output MATCHES "Qualifying with unknown namespace/class")
+    string(APPEND misfiled "${output}\n")
+  endif()
   file(READ "${ts}" committed)
   file(READ "${copy}" updated)
   if(NOT committed STREQUAL updated)
@@ -39,6 +46,13 @@ foreach(ts IN LISTS TS_FILES)
     string(APPEND stale "${name}:\n${difference}\n")
   endif()
 endforeach()
+
+if(misfiled)
+  message(FATAL_ERROR "lupdate could not tell the class of a Class::tr in the sources, so it filed its "
+    "texts under another context, which the program never looks up: they stay untranslated. Its parser "
+    "loses the class after a namespace-qualified type at namespace scope (constexpr std::int32_t k = ...;) "
+    "before the call: move that below the texts, or make the function a member of the class.\n${misfiled}")
+endif()
 
 if(stale)
   message(FATAL_ERROR "The translations do not hold the texts of the sources as they are now "
