@@ -386,6 +386,19 @@
         <comment>a percentage</comment>
         <translation>%1 %</translation>
     </message>
+    <message>
+        <source>Day</source>
+        <translation>日付</translation>
+    </message>
+    <message>
+        <source>Week from</source>
+        <comment>the first day of a week</comment>
+        <translation>週（開始日）</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>月</translation>
+    </message>
 </context>
 <context>
     <name>TrialResult</name>
@@ -1239,6 +1252,10 @@ See also: man rivek, rivek-tool --help.
         <source>SNR band from (dB); off: no noise</source>
         <translation>SNR の帯の下限 (dB)、オフは雑音なし</translation>
     </message>
+    <message>
+        <source>Accuracy by signal-to-noise ratio, %1 dB a bar</source>
+        <translation>信号対雑音比ごとの正解率（1 本 %1 dB）</translation>
+    </message>
 </context>
 <context>
     <name>rivek::PracticeExport</name>
@@ -1908,16 +1925,8 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <translation>日付</translation>
     </message>
     <message>
-        <source>A line of the median time of each day on which characters were timed; the table Recognition time by day beside it holds its numbers.</source>
-        <translation>文字の時間を計測した日ごとの、時間の中央値の折れ線グラフ。横の表「日ごとの聞き取りの時間」にその数値があります。</translation>
-    </message>
-    <message>
         <source>Recognition time by day</source>
         <translation>日ごとの聞き取りの時間</translation>
-    </message>
-    <message>
-        <source>Each day on which characters were timed, the oldest first: the median time and how many were timed.</source>
-        <translation>文字の時間を計測した日ごと（古い順）：時間の中央値と計測した文字数。</translation>
     </message>
     <message>
         <source>Too narrow to name a character: the table lists them</source>
@@ -1934,6 +1943,22 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>slow</source>
         <translation>遅い</translation>
+    </message>
+    <message>
+        <source>A line of the median time of each day on which characters were timed (week or month over a long history); the table Recognition time by day beside it holds its numbers.</source>
+        <translation>文字の時間を計測した日ごと（履歴が長いときは週ごとまたは月ごと）の、時間の中央値の折れ線グラフ。横の表「日ごとの聞き取りの時間」にその数値があります。</translation>
+    </message>
+    <message>
+        <source>Each day on which characters were timed (week or month over a long history), the oldest first: the median time and how many were timed.</source>
+        <translation>文字の時間を計測した日ごと（履歴が長いときは週ごとまたは月ごと、古い順）：時間の中央値と計測した文字数。</translation>
+    </message>
+    <message>
+        <source>Median time by week</source>
+        <translation>週ごとの時間の中央値</translation>
+    </message>
+    <message>
+        <source>Median time by month</source>
+        <translation>月ごとの時間の中央値</translation>
     </message>
 </context>
 <context>
@@ -2160,16 +2185,8 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <translation>日ごとの上達</translation>
     </message>
     <message>
-        <source>Each day practised: groups, characters sent, the share right and the mean speed.</source>
-        <translation>練習した日ごとの組数、送信文字数、正解の割合、平均速度。</translation>
-    </message>
-    <message>
         <source>Progress over the days, chart</source>
         <translation>日ごとの上達（グラフ）</translation>
-    </message>
-    <message>
-        <source>Lines of the share right and the mean speed of each day; the table Progress by day beside it holds its numbers.</source>
-        <translation>日ごとの正解の割合と平均速度の折れ線グラフ。数値は隣の表「日ごとの上達」にあります。</translation>
     </message>
     <message>
         <source>Shows the numbers of one character set only.</source>
@@ -2186,6 +2203,22 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>Too narrow to name a character: the table lists them</source>
         <translation>狭すぎて文字の名前を示せません。表にすべてあります</translation>
+    </message>
+    <message>
+        <source>Each day practised, or each week or month over a long history: groups, characters sent, the share right and the mean speed.</source>
+        <translation>練習した日ごと（履歴が長いときは週ごとまたは月ごと）の組数、送信文字数、正解の割合、平均速度。</translation>
+    </message>
+    <message>
+        <source>Lines of the share right and the mean speed of each day (week or month over a long history); the table Progress by day beside it holds its numbers.</source>
+        <translation>日ごと（履歴が長いときは週ごとまたは月ごと）の正解の割合と平均速度の折れ線グラフ。数値は隣の表「日ごとの上達」にあります。</translation>
+    </message>
+    <message>
+        <source>Progress by week</source>
+        <translation>週ごとの上達</translation>
+    </message>
+    <message>
+        <source>Progress by month</source>
+        <translation>月ごとの上達</translation>
     </message>
 </context>
 <context>

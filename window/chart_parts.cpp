@@ -2,6 +2,7 @@
 #include "window/chart_parts.h"
 
 #include <QAbstractAxis>
+#include <QAbstractSeries>
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
@@ -107,8 +108,12 @@ void SetCell(QTableWidget* table, int row, int column, const QString& text, bool
 }
 
 std::size_t LabelsThatFit(const QChartView& view, const QFont& font, const QStringList& labels) {
+    return LabelsThatFit(view.width() - kChartBesidePlot, font, labels);
+}
+
+std::size_t LabelsThatFit(int plotWidth, const QFont& font, const QStringList& labels) {
     const QFontMetrics metrics(font);
-    const int plot = std::max(0, view.width() - kChartBesidePlot);
+    const int plot = std::max(0, plotWidth);
     std::size_t fit = 0;
     int widest = 0;
     for (const QString& label : labels) {
@@ -134,6 +139,62 @@ void FitValueTicks(QValueAxis& axis, int plotHeight) {
     int ticks = fit;
     while (ticks > 2 && !RoundStep((axis.max() - axis.min()) / (ticks - 1))) --ticks;
     if (ticks != axis.tickCount()) axis.setTickCount(ticks);
+}
+
+namespace {
+
+// The first day after the period that starts on `start`.
+std::int32_t PeriodEnd(std::int32_t start, Period period) {
+    switch (period) {
+    case Period::Day: return start + 1;
+    case Period::Week: return start + 7;
+    case Period::Month: return PeriodStart(start + 31, Period::Month);
+    }
+    return start + 1;
+}
+
+}  // namespace
+
+double PeriodMiddle(std::int32_t start, Period period) {
+    const qint64 from = DayStart(start).toMSecsSinceEpoch();
+    const qint64 to = DayStart(PeriodEnd(start, period)).toMSecsSinceEpoch();
+    return static_cast<double>(from + (to - from) / 2);
+}
+
+QString PeriodText(std::int32_t start, Period period) {
+    return DayStart(start).date().toString(period == Period::Month ? QStringLiteral("yyyy-MM") : QStringLiteral("yyyy-MM-dd"));
+}
+
+QString PeriodTitle(Period period) {
+    // In the context of the texts the statistics pages share, as Percent's.
+    switch (period) {
+    case Period::Day: return QCoreApplication::translate("StatisticsWindow", "Day");
+    case Period::Week: return QCoreApplication::translate("StatisticsWindow", "Week from", "the first day of a week");
+    case Period::Month: return QCoreApplication::translate("StatisticsWindow", "Month");
+    }
+    return {};
+}
+
+QDateTimeAxis* AddPeriodAxis(QChart& chart, std::initializer_list<QAbstractSeries*> series, std::int32_t first,
+                             std::int32_t last, Period period, std::size_t points) {
+    auto* axis = new QDateTimeAxis();
+    axis->setFormat(period == Period::Month ? QStringLiteral("yyyy-MM") : QStringLiteral("yyyy-MM-dd"));
+    axis->setRange(DayStart(first), DayStart(PeriodEnd(last, period)));
+    axis->setTickCount(static_cast<int>(std::clamp<std::size_t>(points + 1, 2, 7)));
+    chart.addAxis(axis, Qt::AlignBottom);
+    for (QAbstractSeries* one : series) one->attachAxis(axis);
+    return axis;
+}
+
+QValueAxis* AddValueAxis(QChart& chart, std::initializer_list<QAbstractSeries*> series, double low, double high,
+                         const QString& format, Qt::Alignment side, bool round) {
+    auto* axis = new QValueAxis();
+    axis->setRange(low, high);
+    if (round) axis->applyNiceNumbers();
+    axis->setLabelFormat(format);
+    chart.addAxis(axis, side);
+    for (QAbstractSeries* one : series) one->attachAxis(axis);
+    return axis;
 }
 
 void FitValueTicks(QChart& chart) {

@@ -10,8 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
+#include "history/statistics.h"
+
+class QAbstractSeries;
+class QDateTimeAxis;
 class QChart;
 class QChartView;
 class QFont;
@@ -53,6 +58,8 @@ void SetCell(QTableWidget* table, int row, int column, const QString& text, bool
 // text margin on each side. Fewer when the plot is narrow or the labels
 // large; none when not even the first fits.
 std::size_t LabelsThatFit(const QChartView& view, const QFont& font, const QStringList& labels);
+// The same along a plot `plotWidth` pixels wide.
+std::size_t LabelsThatFit(int plotWidth, const QFont& font, const QStringList& labels);
 
 // How many ticks, at most `most` and never fewer than 2, a value axis along
 // a plot `plotHeight` pixels high labels whole in `font`: Qt Charts shares
@@ -64,6 +71,52 @@ int ValueTicksThatFit(int plotHeight, const QFont& font, int most);
 // whole (ValueTicksThatFit), at most the count it had when first fitted,
 // and of those the most that fall on round steps of its range.
 void FitValueTicks(QValueAxis& axis, int plotHeight);
+
+// A value axis on `side` of `chart` from `low` to `high`, widened to round
+// numbers when `round`, its labels in `format` (as printf: "%d",
+// "%d %%"), attached to each of `series` (already in the chart).
+QValueAxis* AddValueAxis(QChart& chart, std::initializer_list<QAbstractSeries*> series, double low, double high,
+                         const QString& format, Qt::Alignment side = Qt::AlignLeft, bool round = true);
+
+// How many points a chart over the days draws at most: a longer history is
+// charted by week, or by month (ChartPeriod), so that the work of drawing
+// it and of filling the table of its numbers stays small however long the
+// history is (at most 200 months: 16 years).
+inline constexpr std::size_t kMostChartPoints = 200;
+
+// The finest period that makes at most kMostChartPoints points of `days`
+// (each with its Day, oldest first), else Period::Month.
+template <class Days>
+Period ChartPeriod(const Days& days) {
+    for (const Period period : {Period::Day, Period::Week}) {
+        std::size_t points = 0;
+        std::int32_t last = 0;
+        for (const auto& day : days) {
+            const std::int32_t start = PeriodStart(day.Day, period);
+            if (points == 0 || start != last) ++points;
+            last = start;
+        }
+        if (points <= kMostChartPoints) return period;
+    }
+    return Period::Month;
+}
+
+// Where a chart draws a period's point [ms since 1970-01-01, local time]:
+// in its middle, a day's at its noon, so that the date axis names it.
+double PeriodMiddle(std::int32_t start, Period period);
+
+// A period as a table names it: its first day, "2024-03-04", for a day or a
+// week, "2024-03" for a month.
+QString PeriodText(std::int32_t start, Period period);
+
+// The title of a table's column of periods: "Day", "Week from", "Month".
+QString PeriodTitle(Period period);
+
+// A date axis below `chart` from the start of the period `first` to the end
+// of `last`, naming its dates as PeriodText does, with up to `points` + 1
+// ticks (7 at most), attached to each of `series`.
+QDateTimeAxis* AddPeriodAxis(QChart& chart, std::initializer_list<QAbstractSeries*> series, std::int32_t first,
+                             std::int32_t last, Period period, std::size_t points);
 
 // FitValueTicks for each value axis of `chart`, to its present plot, and
 // as few dates on a date axis as its plot's width names whole; a page calls

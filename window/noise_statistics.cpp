@@ -6,11 +6,11 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 #include "window/chart_parts.h"
@@ -21,6 +21,34 @@ namespace {
 
 QString Signed(std::int32_t db) {
     return db > 0 ? QStringLiteral("+%1").arg(db) : db < 0 ? QStringLiteral("−%1").arg(-db) : QStringLiteral("0");
+}
+
+// A bar of the chart: the bands it takes together, by the start of the first.
+struct Bar {
+    std::int32_t Band = kNoNoiseBand;
+    std::int64_t Sent = 0;
+    std::int64_t Right = 0;
+};
+
+// `bands` (no noise first, then rising) taken `perBar` at a time from the
+// lowest band up; no noise stays a bar of its own.
+std::vector<Bar> Bars(const std::vector<SnrAccuracy>& bands, int perBar) {
+    std::vector<Bar> bars;
+    for (const SnrAccuracy& band : bands) {
+        const std::int32_t start =
+            band.Band == kNoNoiseBand
+                ? kNoNoiseBand
+                : kLowestSnrBand + (band.Band - kLowestSnrBand) / (kSnrBandDb * perBar) * (kSnrBandDb * perBar);
+        if (bars.empty() || bars.back().Band != start) bars.push_back({start, 0, 0});
+        bars.back().Sent += band.Sent;
+        bars.back().Right += band.Right;
+    }
+    return bars;
+}
+
+QString BarText(std::int32_t band) {
+    // "off" is short enough for a bar's width: noise off.
+    return band == kNoNoiseBand ? NoiseStatistics::tr("off") : Signed(band);
 }
 
 }  // namespace
@@ -40,6 +68,10 @@ NoiseStatistics::NoiseStatistics(QWidget* parent) : QWidget(parent) {
     bands_->setAccessibleName(tr("Accuracy by signal-to-noise ratio"));
     bands_->setAccessibleDescription(tr("Each band of signal-to-noise ratio the characters came at, no noise "
                                         "first: how many were sent and the share right."));
+    // A plot made wider or narrower (the window resized, the page first
+    // laid out after its numbers came) takes as many bands a bar as it
+    // needs to name every bar whole; after the chart's layout, not in it.
+    connect(chart_->chart(), &QChart::plotAreaChanged, this, &NoiseStatistics::FitBands, Qt::QueuedConnection);
     top->addWidget(chart_);
     top->addWidget(bands_);
     top->setSizes({420, 300});
@@ -70,9 +102,6 @@ QString NoiseStatistics::BandText(std::int32_t band) {
 }
 
 void NoiseStatistics::Show(const HistorySummary& summary) {
-    bool noisy = false;
-    for (const SnrAccuracy& band : summary.BySnr) noisy = noisy || band.Band != kNoNoiseBand;
-
     bands_->setRowCount(static_cast<int>(summary.BySnr.size()));
     for (int row = 0; row < bands_->rowCount(); ++row) {
         const SnrAccuracy& band = summary.BySnr[static_cast<std::size_t>(row)];
@@ -82,37 +111,8 @@ void NoiseStatistics::Show(const HistorySummary& summary) {
     }
     bands_->resizeColumnsToContents();
 
-    QChart* chart = chart_->chart();
-    ClearChart(chart);
-    chart->setTitle(noisy ? tr("Accuracy by signal-to-noise ratio")
-                          : tr("No characters sent in noise yet: File › Preferences › Band"));
-    FollowPalette(*chart, palette());
-    if (noisy) {
-        auto* right = new QBarSet(tr("right"));
-        right->setColor(Readable(QColor(0, 128, 0), palette().color(QPalette::Base)));
-        QStringList categories;
-        for (const SnrAccuracy& band : summary.BySnr) {
-            // The bands by where they start; the table beside names them whole.
-            // "off" is short enough for a bar's width: noise off.
-            categories << (band.Band == kNoNoiseBand ? tr("off") : Signed(band.Band));
-            *right << (band.Sent > 0 ? 100.0 * static_cast<double>(band.Right) / static_cast<double>(band.Sent) : 0.0);
-        }
-        auto* series = new QBarSeries();
-        series->append(right);
-        chart->addSeries(series);
-        auto* x = new QBarCategoryAxis();
-        x->append(categories);
-        x->setTitleText(tr("SNR band from (dB); off: no noise"));
-        auto* y = new QValueAxis();
-        y->setRange(0, 100);
-        y->setLabelFormat(QStringLiteral("%d %%"));
-        chart->addAxis(x, Qt::AlignBottom);
-        chart->addAxis(y, Qt::AlignLeft);
-        series->attachAxis(x);
-        series->attachAxis(y);
-        FollowPalette(*chart, palette());
-        FitValueTicks(*chart);
-    }
+    charted_ = summary.BySnr;
+    ChartBands();
 
     breaks_->setRowCount(static_cast<int>(summary.BreaksInNoise.size()));
     for (int row = 0; row < breaks_->rowCount(); ++row) {
@@ -130,6 +130,71 @@ void NoiseStatistics::Show(const HistorySummary& summary) {
                                     .arg(kLeastTimesForBreak)
                                     .arg(Signed(kCleanFromDb), Signed(kNoisyBelowDb))
                               : tr("Characters that break first in noise"));
+}
+
+int NoiseStatistics::BandsPerBar(const QFont& font) const {
+    // The fewest bands a bar that lets the chart name every bar whole, up
+    // to all of them in one. Along the plot as Qt Charts last laid it out,
+    // which the new bars keep (their value axis is the same); before the
+    // chart has one, as wide as the view allows.
+    const int plot = static_cast<int>(chart_->chart()->plotArea().width());
+    const int most = (kHighestSnrBand - kLowestSnrBand) / kSnrBandDb + 1;
+    for (int perBar = 1; perBar < most; ++perBar) {
+        QStringList labels;
+        for (const Bar& bar : Bars(charted_, perBar)) labels << BarText(bar.Band);
+        const std::size_t fit = plot > 0 ? LabelsThatFit(plot, font, labels) : LabelsThatFit(*chart_, font, labels);
+        if (fit == static_cast<std::size_t>(labels.size())) return perBar;
+    }
+    return most;
+}
+
+void NoiseStatistics::FitBands() {
+    const QList<QAbstractAxis*> axes = chart_->chart()->axes(Qt::Horizontal);
+    if (bandsPerBar_ != 0 && !axes.isEmpty() && BandsPerBar(axes.front()->labelsFont()) != bandsPerBar_) ChartBands();
+}
+
+void NoiseStatistics::ChartBands() {
+    bool noisy = false;
+    for (const SnrAccuracy& band : charted_) noisy = noisy || band.Band != kNoNoiseBand;
+    QChart* chart = chart_->chart();
+    ClearChart(chart);
+    bandsPerBar_ = 0;
+    chart->setTitle(tr("No characters sent in noise yet: File › Preferences › Band"));
+    FollowPalette(*chart, palette());
+    if (!noisy) return;
+    // The axis first: the chart's theme gives it the font its labels are
+    // measured in.
+    auto* x = new QBarCategoryAxis();
+    chart->addAxis(x, Qt::AlignBottom);
+    bandsPerBar_ = BandsPerBar(x->labelsFont());
+    // Wider bars said in the title, which has the chart's whole width.
+    chart->setTitle(bandsPerBar_ == 1 ? tr("Accuracy by signal-to-noise ratio")
+                                      : tr("Accuracy by signal-to-noise ratio, %1 dB a bar")
+                                            .arg(bandsPerBar_ * kSnrBandDb));
+    auto* right = new QBarSet(tr("right"));
+    right->setColor(Readable(QColor(0, 128, 0), palette().color(QPalette::Base)));
+    QStringList categories;
+    for (const Bar& bar : Bars(charted_, bandsPerBar_)) {
+        // The bars by where their bands start; the table beside names the
+        // 5 dB bands whole.
+        categories << BarText(bar.Band);
+        *right << (bar.Sent > 0 ? 100.0 * static_cast<double>(bar.Right) / static_cast<double>(bar.Sent) : 0.0);
+    }
+    auto* series = new QBarSeries();
+    series->append(right);
+    chart->addSeries(series);
+    x->append(categories);
+    x->setTitleText(tr("SNR band from (dB); off: no noise"));
+    series->attachAxis(x);
+    AddValueAxis(*chart, {series}, 0, 100, QStringLiteral("%d %%"), Qt::AlignLeft, false);
+    FollowPalette(*chart, palette());
+    FitValueTicks(*chart);
+}
+
+void NoiseStatistics::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Larger labels need wider bars.
+    if (event->type() == QEvent::FontChange && chart_ != nullptr) ChartBands();
 }
 
 }  // namespace rivek

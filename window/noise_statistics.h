@@ -7,9 +7,12 @@
 
 #include <QWidget>
 
+#include <vector>
+
 #include "history/statistics.h"
 
 class QChartView;
+class QFont;
 class QLabel;
 class QTableWidget;
 
@@ -26,7 +29,23 @@ public:
     // "below −15 dB", "+5 to +10 dB", "+30 dB and above".
     static QString BandText(std::int32_t band);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The chart of bands_' numbers, in bands as wide as its width names
+    // whole: 5 dB each when they fit, else 10, 15... (the table keeps the
+    // 5 dB bands). Fitted again whenever its plot's width or font changes:
+    // the numbers may come before the page is laid out.
+    void ChartBands();
+    // How many of the 5 dB bands each bar of the chart takes together, its
+    // labels in `font`.
+    int BandsPerBar(const QFont& font) const;
+    // Charts the bands again when the plot's width calls for other bars.
+    void FitBands();
+
+    std::vector<SnrAccuracy> charted_;  // as the history answered
+    int bandsPerBar_ = 0;               // as the chart shows them; 0 before
     QChartView* chart_ = nullptr;
     QTableWidget* bands_ = nullptr;
     QLabel* breaksTitle_ = nullptr;

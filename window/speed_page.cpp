@@ -8,7 +8,6 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QEvent>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -17,7 +16,6 @@
 #include <QLineSeries>
 #include <QSplitter>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -106,11 +104,13 @@ SpeedPage::SpeedPage(QWidget* parent) : QWidget(parent) {
         tr("Bars of each character's median time, the slowest first; the table Recognition times beside it "
            "holds its numbers."));
     days_->setAccessibleName(tr("Recognition time over the days, chart"));
-    days_->setAccessibleDescription(tr("A line of the median time of each day on which characters were timed; the "
-                                       "table Recognition time by day beside it holds its numbers."));
+    days_->setAccessibleDescription(tr("A line of the median time of each day on which characters were timed (week "
+                                       "or month over a long history); the table Recognition time by day beside "
+                                       "it holds its numbers."));
     dayTable_->setAccessibleName(tr("Recognition time by day"));
     dayTable_->setAccessibleDescription(
-        tr("Each day on which characters were timed, the oldest first: the median time and how many were timed."));
+        tr("Each day on which characters were timed (week or month over a long history), the oldest first: the "
+           "median time and how many were timed."));
     Redraw();
 }
 
@@ -222,14 +222,9 @@ void SpeedPage::Redraw() {
         auto* x = new QBarCategoryAxis();
         x->append(categories);
         x->setLabelsFont(LabelFont());
-        auto* y = new QValueAxis();
-        y->setRange(bottom, std::max(2 * dot, top));
-        y->applyNiceNumbers();
-        y->setLabelFormat(QStringLiteral("%d"));
         chart->addAxis(x, Qt::AlignBottom);
-        chart->addAxis(y, Qt::AlignLeft);
         series->attachAxis(x);
-        series->attachAxis(y);
+        AddValueAxis(*chart, {series}, bottom, std::max(2 * dot, top), QStringLiteral("%d"));
         FollowPalette(*chart, palette());
         FitValueTicks(*chart);
     }
@@ -247,12 +242,17 @@ void SpeedPage::Redraw() {
     }
     sessions_->resizeColumnsToContents();
 
-    // The days' numbers, as the chart beside them draws them.
-    dayTable_->setVisible(!summary_.Days.empty());
-    dayTable_->setRowCount(static_cast<int>(summary_.Days.size()));
+    // The days' numbers, as the chart beside them draws them: by week or by
+    // month over a long history.
+    const Period period = ChartPeriod(summary_.Days);
+    const std::vector<DaySpeed>& points =
+        period == Period::Day ? summary_.Days : period == Period::Week ? summary_.Weeks : summary_.Months;
+    dayTable_->setHorizontalHeaderItem(0, new QTableWidgetItem(PeriodTitle(period)));
+    dayTable_->setVisible(!points.empty());
+    dayTable_->setRowCount(static_cast<int>(points.size()));
     for (int row = 0; row < dayTable_->rowCount(); ++row) {
-        const DaySpeed& day = summary_.Days[static_cast<std::size_t>(row)];
-        SetCell(dayTable_, row, 0, DayStart(day.Day).date().toString(Qt::ISODate), false);
+        const DaySpeed& day = points[static_cast<std::size_t>(row)];
+        SetCell(dayTable_, row, 0, PeriodText(day.Day, period), false);
         SetCell(dayTable_, row, 1, QString::number(Shown(day.MedianMs)));
         SetCell(dayTable_, row, 2, QString::number(day.Count));
     }
@@ -260,35 +260,26 @@ void SpeedPage::Redraw() {
 
     QChart* days = days_->chart();
     ClearChart(days);
-    days->setTitle(summary_.Days.empty() ? tr("No days with timed characters yet")
-                                         : tr("Median time over the days"));
+    days->setTitle(points.empty()                ? tr("No days with timed characters yet")
+                   : period == Period::Week  ? tr("Median time by week")
+                   : period == Period::Month ? tr("Median time by month")
+                                             : tr("Median time over the days"));
     FollowPalette(*days, palette());
-    if (summary_.Days.empty()) return;
+    if (points.empty()) return;
     auto* line = new QLineSeries();
     line->setName(less ? tr("median less the baseline [ms]") : tr("median [ms]"));
     line->setPointsVisible(true);
     line->setColor(Readable(QColor(0, 110, 160), base));
     double top = 0;
     double bottom = 0;
-    for (const DaySpeed& day : summary_.Days) {
-        const auto x = static_cast<double>(DayStart(day.Day).addSecs(12 * 3600).toMSecsSinceEpoch());
-        line->append(x, Shown(day.MedianMs));
+    for (const DaySpeed& day : points) {
+        line->append(PeriodMiddle(day.Day, period), Shown(day.MedianMs));
         top = std::max<double>(top, Shown(day.MedianMs));
         bottom = std::min<double>(bottom, Shown(day.MedianMs));
     }
     days->addSeries(line);
-    auto* x = new QDateTimeAxis();
-    x->setFormat(QStringLiteral("yyyy-MM-dd"));
-    x->setRange(DayStart(summary_.Days.front().Day), DayStart(summary_.Days.back().Day + 1));
-    x->setTickCount(std::clamp(static_cast<int>(summary_.Days.size()) + 1, 2, 7));
-    auto* y = new QValueAxis();
-    y->setRange(bottom, std::max(2 * dot, top * 1.2));
-    y->applyNiceNumbers();
-    y->setLabelFormat(QStringLiteral("%d"));
-    days->addAxis(x, Qt::AlignBottom);
-    days->addAxis(y, Qt::AlignLeft);
-    line->attachAxis(x);
-    line->attachAxis(y);
+    AddPeriodAxis(*days, {line}, points.front().Day, points.back().Day, period, points.size());
+    AddValueAxis(*days, {line}, bottom, std::max(2 * dot, top * 1.2), QStringLiteral("%d"));
     FollowPalette(*days, palette());
     FitValueTicks(*days);
 }

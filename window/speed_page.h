@@ -3,8 +3,9 @@
 // recognised while copying (history/speed_statistics.h). Each character's
 // median time, the slowest first, as a table with its grade against the
 // dot and as a bar chart; the median of all times and the median
-// copy-behind depth; the median of each day as a line chart with its
-// numbers as a table beside it. The typing
+// copy-behind depth; the median of each day (of each week or month over a
+// long history, ChartPeriod) as a line chart with its numbers as a table
+// beside it. The typing
 // baseline (Practice › Measure My Typing) can be taken off every time, a
 // choice the tab names wherever it shows a time. Below, the speed reached
 // in each of the latest sessions (Practice › Adaptive Speed moves it).

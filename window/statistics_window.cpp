@@ -7,8 +7,6 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QDateTimeAxis>
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -419,14 +417,9 @@ void StatisticsWindow::ChartCharacters() {
     x->append(categories);
     // A face that carries the half-width kana at their own narrow width.
     x->setLabelsFont(WindowFont(QFontInfo(charactersChart_->font()).pixelSize()));
-    auto* y = new QValueAxis();
-    y->setRange(0, std::max(5.0, top));
-    y->applyNiceNumbers();
-    y->setLabelFormat(QStringLiteral("%d %%"));
     chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
-    series->attachAxis(y);
+    AddValueAxis(*chart, {series}, 0, std::max(5.0, top), QStringLiteral("%d %%"));
     FollowPalette(*chart, palette());
     FitValueTicks(*chart);
 }
@@ -465,21 +458,26 @@ void StatisticsWindow::NameForScreenReaders() {
     confusions_->setAccessibleDescription(tr("The pairs of a character sent and the one typed for it, the most "
                                              "frequent first."));
     progress_->setAccessibleName(tr("Progress by day"));
-    progress_->setAccessibleDescription(tr("Each day practised: groups, characters sent, the share right and the "
-                                           "mean speed."));
+    progress_->setAccessibleDescription(tr("Each day practised, or each week or month over a long history: groups, "
+                                           "characters sent, the share right and the mean speed."));
     progressChart_->setAccessibleName(tr("Progress over the days, chart"));
     progressChart_->setAccessibleDescription(
-        tr("Lines of the share right and the mean speed of each day; the table Progress by day beside it holds "
-           "its numbers."));
+        tr("Lines of the share right and the mean speed of each day (week or month over a long history); the table "
+           "Progress by day beside it holds its numbers."));
     poolFilter_->setAccessibleDescription(tr("Shows the numbers of one character set only."));
     speedFilter_->setAccessibleDescription(tr("Shows the numbers of one speed only."));
 }
 
 void StatisticsWindow::ShowProgress(const HistorySummary& summary) {
-    progress_->setRowCount(static_cast<int>(summary.Days.size()));
+    // A long history by week or by month: the chart and the table beside it
+    // show the same points, a few hundred at most.
+    const Period period = ChartPeriod(summary.Days);
+    const std::vector<DayProgress> points = ByPeriod(summary.Days, period);
+    progress_->setHorizontalHeaderItem(0, new QTableWidgetItem(PeriodTitle(period)));
+    progress_->setRowCount(static_cast<int>(points.size()));
     for (int row = 0; row < progress_->rowCount(); ++row) {
-        const DayProgress& day = summary.Days[static_cast<std::size_t>(row)];
-        SetCell(progress_, row, 0, DayStart(day.Day).date().toString(Qt::ISODate), false);
+        const DayProgress& day = points[static_cast<std::size_t>(row)];
+        SetCell(progress_, row, 0, PeriodText(day.Day, period), false);
         SetCell(progress_, row, 1, QString::number(day.Groups));
         SetCell(progress_, row, 2, QString::number(day.Sent));
         SetCell(progress_, row, 3, Percent(day.Right, day.Sent));
@@ -489,17 +487,19 @@ void StatisticsWindow::ShowProgress(const HistorySummary& summary) {
 
     QChart* chart = progressChart_->chart();
     ClearChart(chart);
-    chart->setTitle(summary.Days.empty() ? tr("No days practised yet") : tr("Progress over the days"));
+    chart->setTitle(points.empty()                ? tr("No days practised yet")
+                    : period == Period::Week  ? tr("Progress by week")
+                    : period == Period::Month ? tr("Progress by month")
+                                              : tr("Progress over the days"));
     FollowPalette(*chart, palette());
-    if (summary.Days.empty()) return;
+    if (points.empty()) return;
     auto* right = new QLineSeries();
     right->setName(tr("% of characters right"));
     auto* speed = new QLineSeries();
     speed->setName(tr("speed [PARIS], mean"));
     double topSpeed = 0;
-    for (const DayProgress& day : summary.Days) {
-        // Each day at its noon, so that the date axis names the right day.
-        const auto x = static_cast<double>(DayStart(day.Day).addSecs(12 * 3600).toMSecsSinceEpoch());
+    for (const DayProgress& day : points) {
+        const double x = PeriodMiddle(day.Day, period);
         right->append(x, day.PercentRight());
         speed->append(x, day.MeanSpeedCpm());
         topSpeed = std::max(topSpeed, day.MeanSpeedCpm());
@@ -511,26 +511,10 @@ void StatisticsWindow::ShowProgress(const HistorySummary& summary) {
     const QColor base = palette().color(QPalette::Base);
     right->setColor(Readable(QColor(0, 128, 0), base));
     speed->setColor(Readable(QColor(0, 0, 255), base));
-    auto* x = new QDateTimeAxis();
-    x->setFormat(QStringLiteral("yyyy-MM-dd"));
-    x->setRange(DayStart(summary.Days.front().Day), DayStart(summary.Days.back().Day + 1));
-    x->setTickCount(std::clamp(static_cast<int>(summary.Days.size()) + 1, 2, 7));
-    auto* percent = new QValueAxis();
-    percent->setRange(0, 100);
-    percent->setLabelFormat(QStringLiteral("%d %%"));
-    auto* paris = new QValueAxis();
-    paris->setRange(0, std::max(50.0, topSpeed * 1.2));
-    paris->applyNiceNumbers();
-    paris->setLabelFormat(QStringLiteral("%d"));
-    percent->setTitleText(tr("right"));
-    paris->setTitleText(tr("speed [PARIS]"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(percent, Qt::AlignLeft);
-    chart->addAxis(paris, Qt::AlignRight);
-    right->attachAxis(x);
-    right->attachAxis(percent);
-    speed->attachAxis(x);
-    speed->attachAxis(paris);
+    AddPeriodAxis(*chart, {right, speed}, points.front().Day, points.back().Day, period, points.size());
+    AddValueAxis(*chart, {right}, 0, 100, QStringLiteral("%d %%"), Qt::AlignLeft, false)->setTitleText(tr("right"));
+    AddValueAxis(*chart, {speed}, 0, std::max(50.0, topSpeed * 1.2), QStringLiteral("%d"), Qt::AlignRight)
+        ->setTitleText(tr("speed [PARIS]"));
     FollowPalette(*chart, palette());
     FitValueTicks(*chart);
 }

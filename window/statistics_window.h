@@ -3,9 +3,9 @@
 // modal, that shows what the history holds and follows the drill trial by
 // trial: the totals of this drill and of all time, each character's record
 // (table and bar chart, worst first), the most frequent confusions, the
-// progress over days (line chart), the recognition speed (window/speed_page.h),
-// under a filter by pool (a Koch lesson is
-// a pool) and speed; whether the history is being recorded and why not;
+// progress over days (line chart with its numbers beside it, by week or
+// month over a long history), the recognition speed (window/speed_page.h),
+// under a filter by pool (a Koch lesson is a pool) and speed; whether the history is being recorded and why not;
 // the Koch lesson's standing and the offer of the next lesson. The trials
 // the filter lets through can be exported as CSV.
 //

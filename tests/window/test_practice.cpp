@@ -969,6 +969,73 @@ TEST_F(PracticeTest, SpeedTabShowsEachCharactersMedianSlowestFirst) {
     QApplication::setPalette(light);
 }
 
+// A long history is charted by week, or by month, so that a chart draws a
+// few hundred points at most however many days were practised; the table
+// beside each chart holds the chart's points, and the chart's title and the
+// table's first column say which. It once drew and listed every one of
+// thousands of days.
+TEST_F(PracticeTest, ALongHistoryIsChartedByWeekOrMonth) {
+    struct Case {
+        const char* name;
+        std::int32_t days;  // practised one day in `every`
+        std::int32_t every;
+        const char* progressTitle;
+        const char* speedTitle;
+        const char* column;
+        const char* firstRow;
+    };
+    // Day 19'723 is 2024-01-01, a Monday.
+    const Case cases[] = {
+        {"half a year, by day", 180, 1, "Progress over the days", "Median time over the days", "Day", "2024-01-01"},
+        {"three years, by week", 1095, 1, "Progress by week", "Median time by week", "Week from", "2024-01-01"},
+        {"seven years, by month", 2555, 1, "Progress by month", "Median time by month", "Month", "2024-01"},
+        {"seven years once a fortnight, by day", 2555, 14, "Progress over the days", "Median time over the days",
+         "Day", "2024-01-01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryHistoryStore history;
+        for (std::int32_t day = 0; day < c.days; day += c.every) {
+            TrialRecord trial = testing::ScoredRecord("KM", day % 3 == 0 ? "KX" : "KM", 1, 19'723 + day, 100 + day % 50);
+            trial.Recognition = {{0, 200 + day % 300, 1}};
+            history.Record(std::move(trial));
+        }
+        PracticeRig rig(history, sound_);
+        rig.Practice().Statistics1Click();
+        StatisticsWindow& statistics = *rig.Practice().Statistics();
+        WaitForStatistics(statistics);
+        const HistorySummary summary = history.Summary({}, 1);
+        struct Chart {
+            const char* chart;
+            const char* table;
+            const char* title;
+        };
+        for (const Chart& shown : {Chart{"ProgressChart", "ProgressTable", c.progressTitle},
+                                   Chart{"SpeedProgressChart", "SpeedDaysTable", c.speedTitle}}) {
+            SCOPED_TRACE(shown.chart);
+            auto* chart = statistics.findChild<QChartView*>(shown.chart);
+            auto* table = statistics.findChild<QTableWidget*>(shown.table);
+            ASSERT_NE(chart, nullptr);
+            ASSERT_NE(table, nullptr);
+            EXPECT_EQ(chart->chart()->title(), shown.title);
+            EXPECT_EQ(table->horizontalHeaderItem(0)->text(), c.column);
+            ASSERT_GT(table->rowCount(), 0);
+            EXPECT_EQ(table->item(0, 0)->text(), c.firstRow);
+            for (const QAbstractSeries* series : chart->chart()->series()) {
+                const auto* line = qobject_cast<const QLineSeries*>(series);
+                ASSERT_NE(line, nullptr);
+                EXPECT_LE(line->count(), 200);
+                EXPECT_EQ(line->count(), table->rowCount());
+            }
+        }
+        // The progress table's counts add up to every trial's, whatever the period.
+        auto* progress = statistics.findChild<QTableWidget*>("ProgressTable");
+        std::int64_t groups = 0;
+        for (int row = 0; row < progress->rowCount(); ++row) groups += progress->item(row, 1)->text().toLongLong();
+        EXPECT_EQ(groups, summary.AllTime.Groups);
+    }
+}
+
 // The Speed tab's bar chart names as many of the 30 slowest as fit whole:
 // thirty kana timed, the chart at the least width its page allows. It once
 // charted all thirty there, each label cut to "…".
@@ -1005,8 +1072,10 @@ TEST_F(PracticeTest, SpeedChartNamesFewerKanaRatherThanCutThem) {
 
 // No statistics chart cuts an axis label to "...", in English and Japanese,
 // light and dark, as the window opens and at its least size: a short chart
-// labels fewer ticks of its value axis (FitValueTicks) instead. At 760×620
-// the Speed tab's charts once cut every value label and date.
+// labels fewer ticks of its value axis (FitValueTicks) instead, and a
+// narrow one takes wider bands of SNR a bar. At 760×620 the Speed tab's
+// charts once cut every value label and date; at the least size the SNR
+// chart cut its bands' names.
 TEST_F(PracticeTest, StatisticsChartsCutNoAxisLabel) {
     std::mt19937 random(3);
     for (std::int32_t day = 20'000; day < 20'006; ++day) {
@@ -1085,14 +1154,22 @@ TEST_F(PracticeTest, StatisticsChartsCutNoAxisLabel) {
                 QTest::qWait(20);  // the charts laid out on their page
                 for (QChartView* view : tabs->currentWidget()->findChildren<QChartView*>()) {
                     if (!view->isVisible()) continue;
-                    // Its bands' names do not yet give way to the width at
-                    // the least size, as the characters' do (LabelsThatFit).
-                    if (c.least && view->objectName() == QLatin1String("SnrChart")) continue;
                     SCOPED_TRACE(view->objectName().toStdString());
                     const QStringList cut = cutAxisLabels(*view);
                     EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString() << " cut on a plot of "
                                                << view->chart()->plotArea().height() << " pixels in "
                                                << view->height();
+                }
+                // Every grade in the window's language: the Japanese table
+                // once read "slow" beside its Japanese titles.
+                if (tabs->currentWidget()->objectName() == QLatin1String("SpeedPage")) {
+                    const QStringList grades = c.japanese ? QStringList{"即座", "良好", "遅い"}
+                                                          : QStringList{"instant", "good", "slow"};
+                    auto* table = statistics.findChild<QTableWidget*>("SpeedTable");
+                    ASSERT_GT(table->rowCount(), 0);
+                    for (int row = 0; row < table->rowCount(); ++row) {
+                        EXPECT_TRUE(grades.contains(table->item(row, 2)->text())) << table->item(row, 2)->text().toStdString();
+                    }
                 }
                 if (tabs->currentWidget()->objectName() == QLatin1String("SpeedPage") && !c.least) {
                     const std::string shot = std::string("statistics-speed-760x620-") + (c.japanese ? "ja-" : "en-") +
