@@ -361,18 +361,25 @@ void TForm1::AfterStep() {
 }
 
 QUrl TForm1::SupportPageAddress() {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/rivek/");
+    return QUrl::fromLocalFile(QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                               QStringLiteral("/../share/doc/rivek/guide.html")));
+}
+
+QUrl TForm1::GuideInLanguage() {
+    const QUrl english = SupportPageAddress();
+    const QString folder = english.adjusted(QUrl::RemoveFilename).toLocalFile();
     // The loaded translation names the guide in its own language; without
     // one, or where that file is missing, the English guide opens.
     const QString translated =
         tr("guide.html", "the file name of the user guide in this language (guide-ja.html is the Japanese one)");
-    const QString name = !translated.contains(QLatin1Char('/')) && QFileInfo::exists(folder + translated)
-                             ? translated
-                             : QStringLiteral("guide.html");
-    return QUrl::fromLocalFile(QDir::cleanPath(folder + name));
+    if (translated.contains(QLatin1Char('/')) || !QFileInfo(folder + translated).isFile()) return english;
+    return QUrl::fromLocalFile(folder + translated);
 }
 
 QString TForm1::AboutText() {
+    // The window's own text, the same in every locale: it names the
+    // support page's address, not the guide that Support Page opens in the
+    // translation's language.
     return QStringLiteral("Rivek " RIVEK_VERSION " — a Morse code copy trainer, "
                           "written by the Rivek developers. Free software under the GNU "
                           "General Public License, version 3 or later.") +
@@ -382,7 +389,7 @@ QString TForm1::AboutText() {
 void TForm1::Exit1Click() { close(); }
 
 void TForm1::S1Click() {
-    const QUrl address = SupportPageAddress();
+    const QUrl address = GuideInLanguage();
     // The desktop's opener is run here rather than through Qt's services,
     // which count it as done once it has started: xdg-open tells whether it
     // could open the guide only by its exit status (3: no program for the
@@ -429,7 +436,7 @@ void TForm1::S1Click() {
 
 void TForm1::ShowGuidePath(const QString& why) {
     // Where the guide is, so that it can be opened by hand.
-    const QString path = SupportPageAddress().toLocalFile();
+    const QString path = GuideInLanguage().toLocalFile();
     QMessageBox box(QMessageBox::Information, tr("Support Page"),
                     tr("%1 Open it in a web browser; it is here:\n\n%2").arg(why, path), QMessageBox::Close,
                     this);

@@ -62,12 +62,15 @@ public:
     // written is told once a session, in a box; the preferences still apply.
     void ChangePreferences(const Preferences& preferences);
 
-    // The user guide that ships with Rivek, in the language of the loaded
-    // translation where it has one (guide-ja.html), else in English:
-    // <folder of the executable>/../share/doc/rivek/guide.html.
+    // The user guide that ships with Rivek, in English, whatever the
+    // locale: <folder of the executable>/../share/doc/rivek/guide.html.
     static QUrl SupportPageAddress();
-    // The About box's text: name, version, authorship and licence, an
-    // empty line, the support page's address.
+    // The guide that Support Page opens: in the language of the loaded
+    // translation where that guide is installed beside the English one
+    // (guide-ja.html), else SupportPageAddress().
+    static QUrl GuideInLanguage();
+    // The About box's text, the same in every locale: name, version,
+    // authorship and licence, an empty line, SupportPageAddress().
     static QString AboutText();
 
     // The closing steps (FormClose), run once however Rivek ends: when the

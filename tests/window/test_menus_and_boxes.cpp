@@ -95,27 +95,60 @@ TEST_F(WindowTest, MenuItemsHaveAccessKeysAndNoShortcuts) {
     EXPECT_EQ(Find<QMenu>("Help1")->title(), "Help (&H)");
 }
 
-TEST_F(WindowTest, AboutShowsNameVersionAuthorshipAndTheGuidesAddress) {
+// The About box is the window's own: the same text in every locale, with
+// the English guide's address even where Support Page opens the Japanese one.
+TEST_F(WindowTest, AboutShowsNameVersionAuthorshipAndTheGuidesAddressInEveryLocale) {
     Open();
-    SeenBox seen;
-    CloseNextMessageBox(seen);
-    QTest::keyClick(form_.get(), Qt::Key_H, Qt::AltModifier);
-    auto* help = Find<QMenu>("Help1");
-    ASSERT_TRUE(help->isVisible());
-    QTest::keyClick(help, Qt::Key_A);
+    const QString english = TForm1::SupportPageAddress().toLocalFile();
+    EXPECT_TRUE(english.endsWith("/share/doc/rivek/guide.html")) << english.toStdString();
+    struct Case {
+        const char* name;
+        bool japanese;     // the Japanese translation loaded, as under ja_JP.UTF-8
+        const char* guide;  // the file Support Page opens
+    };
+    const Case cases[] = {{"LANG=C", false, "guide.html"}, {"ja_JP.UTF-8", true, "guide-ja.html"}};
+    QStringList texts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Translations japanese(QLocale(QLocale::Japanese, QLocale::Japan));
+        if (c.japanese) {
+            ASSERT_TRUE(japanese.Loaded());
+            japanese.Install();
+        }
+        // The translation is live: Support Page follows it.
+        EXPECT_EQ(QFileInfo(TForm1::GuideInLanguage().toLocalFile()).fileName(), c.guide);
 
-    ASSERT_TRUE(seen.seen);
-    EXPECT_EQ(seen.title, U("情報"));
-    EXPECT_EQ(seen.icon, QMessageBox::Information);
-    EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    const QStringList lines = seen.text.split(u'\n');
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[0].startsWith("Rivek " RIVEK_VERSION " ")) << lines[0].toStdString();
-    EXPECT_TRUE(lines[0].contains("Rivek developers"));
-    EXPECT_TRUE(lines[0].contains("GNU General Public License, version 3 or later")) << lines[0].toStdString();
-    EXPECT_EQ(lines[1], "");
-    EXPECT_EQ(lines[2], TForm1::SupportPageAddress().toString());
-    EXPECT_TRUE(form_->isVisible());
+        SeenBox seen;
+        QString button;
+        OnModal<QMessageBox> box([&](QMessageBox& shown) {
+            button = shown.buttons().value(0) ? shown.buttons().value(0)->text() : QString();
+            Note(shown, seen);
+        });
+        // The desktop gives the window back its activation after a box.
+        form_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+        QTest::keyClick(form_.get(), Qt::Key_H, Qt::AltModifier);
+        auto* help = Find<QMenu>("Help1");
+        ASSERT_TRUE(help->isVisible());
+        QTest::keyClick(help, Qt::Key_A);
+
+        ASSERT_TRUE(seen.seen);
+        EXPECT_EQ(seen.title, U("情報"));
+        EXPECT_EQ(seen.icon, QMessageBox::Information);
+        EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(button, "OK");
+        const QStringList lines = seen.text.split(u'\n');
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_TRUE(lines[0].startsWith("Rivek " RIVEK_VERSION " ")) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains("Rivek developers"));
+        EXPECT_TRUE(lines[0].contains("GNU General Public License, version 3 or later")) << lines[0].toStdString();
+        EXPECT_EQ(lines[1], "");
+        EXPECT_EQ(lines[2].toStdString(), QUrl::fromLocalFile(english).toString().toStdString());
+        EXPECT_TRUE(form_->isVisible());
+        texts << seen.text;
+    }
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0].toStdString(), texts[1].toStdString());
 }
 
 TEST_F(WindowTest, MenusAndTheAboutBoxLeaveTheFieldsAsTheyWere) {
@@ -186,7 +219,7 @@ TEST_F(WindowTest, SupportPageWithoutXdgOpenHandsTheShippedGuideToTheDesktop) {
 
     ASSERT_EQ(catcher.opened.size(), 1);
     const QUrl url = catcher.opened.front();
-    EXPECT_EQ(url, TForm1::SupportPageAddress());
+    EXPECT_EQ(url, TForm1::GuideInLanguage());
     EXPECT_TRUE(url.isLocalFile());
     EXPECT_TRUE(url.toLocalFile().endsWith("/share/doc/rivek/guide.html"));
     // The build puts the guide there, beside bin/ as an installation does.
@@ -209,14 +242,14 @@ private:
 // The guide in the language of the loaded translation, and the English one
 // where that is not installed.
 TEST_F(WindowTest, SupportPageOpensTheGuideInTheTranslationsLanguage) {
-    const auto guide = [] { return QFileInfo(TForm1::SupportPageAddress().toLocalFile()).fileName(); };
+    const auto guide = [] { return QFileInfo(TForm1::GuideInLanguage().toLocalFile()).fileName(); };
     EXPECT_EQ(guide(), "guide.html");
     {
         Translations japanese(QLocale(QLocale::Japanese, QLocale::Japan));
         ASSERT_TRUE(japanese.Loaded());
         japanese.Install();
         EXPECT_EQ(guide(), "guide-ja.html");
-        EXPECT_TRUE(QFile::exists(TForm1::SupportPageAddress().toLocalFile()));
+        EXPECT_TRUE(QFile::exists(TForm1::GuideInLanguage().toLocalFile()));
     }
     EXPECT_EQ(guide(), "guide.html");
     for (const char* named : {"guide-xx.html", "../rivek/guide-ja.html"}) {
@@ -234,7 +267,7 @@ TEST_F(WindowTest, SupportPageWithoutAnOpenerTellsTheGuidesPathAndCopiesIt) {
     const TempDir noPrograms("rivek-path");
     const PathForTest programs(noPrograms.Path());
     Open();
-    const QString path = TForm1::SupportPageAddress().toLocalFile();
+    const QString path = TForm1::GuideInLanguage().toLocalFile();
     QGuiApplication::clipboard()->clear();
     struct Case {
         const char* button;
@@ -295,7 +328,7 @@ TEST_F(WindowTest, SupportPageTellsTheGuidesPathWhenXdgOpenFails) {
          "The desktop could not open the user guide (xdg-open could not be started)."},
     };
     Open();
-    const QString guide = TForm1::SupportPageAddress().toLocalFile();
+    const QString guide = TForm1::GuideInLanguage().toLocalFile();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TempDir programs("rivek-path");
@@ -324,7 +357,7 @@ TEST_F(WindowTest, SupportPageTellsTheGuidesPathWhenXdgOpenFails) {
             // while it runs.
             // The whole line: the shell makes the file before it writes it.
             ASSERT_TRUE(QTest::qWaitFor([&] { return TempDir::ReadFile(ran).ends_with('\n'); }, kStuckMs));
-            EXPECT_EQ(TempDir::ReadFile(ran), TForm1::SupportPageAddress().toString().toStdString() + "\n");
+            EXPECT_EQ(TempDir::ReadFile(ran), TForm1::GuideInLanguage().toString().toStdString() + "\n");
             EXPECT_FALSE(seen.seen);
             TempDir::WriteFile(go, "");
         }
