@@ -64,12 +64,27 @@ int HistoryConnection::SetUpFile(int version, const UpgradeWatch& watch) {
     const bool holdsTrials = version >= 1;
     if (holdsTrials && watch) watch(true);
     code = MigrateHistory(db_);
+    if (code == SQLITE_OK && holdsTrials) GiveBackFreePages();
     if (holdsTrials && watch) watch(false);
     if ((code & 0xFF) == SQLITE_INTERRUPT && holdsTrials) {
         version_ = version;
         return SQLITE_OK;
     }
     return code;
+}
+
+void HistoryConnection::GiveBackFreePages() {
+    // An upgrade leaves the pages of what it replaced empty inside the
+    // file: the rows per millisecond of version 5's recognition counts were
+    // 120 MB of a history of a million trials. VACUUM gives them back to
+    // the disk, a few seconds for such a file, on the store's thread while
+    // the window still says the history is being brought up to date. It
+    // is done only when there are such pages; when it fails (no room for
+    // its copy, Rivek closing) the file stays as the upgrade left it, whole.
+    SqliteStatement free(db_, "PRAGMA freelist_count");
+    if (free.Step() != SQLITE_ROW || free.Int(0) == 0) return;
+    free = SqliteStatement();
+    Execute("VACUUM");
 }
 
 int HistoryConnection::PrepareWrites() {

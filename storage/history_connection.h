@@ -55,6 +55,8 @@ public:
     // interrupted leaves the file as it was, at its version, and the
     // connection writes trials in that version's form (the next upgrade
     // counts them with the rest).
+    // After an upgrade, the pages it emptied are given back to the disk
+    // (VACUUM), as part of the same long step.
     int SetUpFile(int version, const UpgradeWatch& watch = {});
     // The version of the tables this connection reads and writes.
     int Version() const { return version_; }
@@ -78,6 +80,10 @@ public:
     bool HasMoved() const;
 
 private:
+    // VACUUM when the file holds empty pages; its failure leaves the file
+    // as it was.
+    void GiveBackFreePages();
+
     int IdOf(const std::string& text, std::map<std::string, std::int64_t>& cache, SqliteStatement& insert,
              SqliteStatement& find, std::int64_t& id);
     int Insert(const TrialRecord& trial);

@@ -129,6 +129,7 @@ struct FileState {
     int version = -1;
     std::int64_t trials = -1;
     bool whole = false;
+    std::int64_t freePages = -1;  // empty pages inside the file
 };
 FileState ReadFileState(const fs::path& file) {
     FileState state;
@@ -140,6 +141,8 @@ FileState ReadFileState(const fs::path& file) {
         if (count.Step() == SQLITE_ROW) state.trials = count.Int(0);
         SqliteStatement check(db, "PRAGMA integrity_check");
         state.whole = check.Step() == SQLITE_ROW && check.Bytes(0) == "ok";
+        SqliteStatement free(db, "PRAGMA freelist_count");
+        if (free.Step() == SQLITE_ROW) state.freePages = free.Int(0);
     }
     sqlite3_close(db);
     return state;
@@ -302,6 +305,8 @@ TEST_F(SqliteHistoryTest, BringsAFileOfEveryOlderVersionUpToDate) {
         SqliteHistoryStore store(File());
         ExpectSameAnswers(store, reference, maker.Drill());
         EXPECT_EQ(store.Status(), RecordingStatus{});
+        // What the upgrade replaced is given back to the disk.
+        EXPECT_EQ(ReadFileState(File()).freePages, 0);
         // The times a file kept stay, and none appear for one without.
         const std::int64_t timedBefore = store.Speed({}).Timed;
         EXPECT_EQ(timedBefore > 0, version >= kRecognitionVersion);
