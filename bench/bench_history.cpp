@@ -10,6 +10,12 @@
 // number, so that it stays quick); scripts/bench uses the full size.
 // --history_file=PATH keeps the generated history there, and uses the file
 // as it is when it exists already (for repeated runs while developing).
+//
+// With --upgrade_file=PATH, also the upgrade of a file of version 5 (the
+// band's conditions, a row per millisecond of the recognition times'
+// counts) of the same trials to this version, as Rivek opens it: the file
+// at PATH is written first when missing (several minutes for a million
+// trials), and each round upgrades a copy of it. Not run otherwise.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -20,9 +26,15 @@
 #include <string_view>
 #include <vector>
 
+#include <sqlite3.h>
+
+#include "history/material_id.h"
 #include "history_learner.h"
 #include "scratch_folder.h"
+#include "storage/history_schema.h"
+#include "storage/outcome_codec.h"
 #include "storage/sqlite_history_store.h"
+#include "storage/sqlite_statement.h"
 
 namespace rivek {
 namespace {
@@ -31,6 +43,7 @@ namespace fs = std::filesystem;
 
 std::int64_t historyTrials = 1'000'000;
 std::string historyFile;
+std::string upgradeFile;
 
 // A temporary folder for the run's history, removed at exit.
 bench::ScratchFolder& Folder() {
@@ -156,13 +169,144 @@ void BM_OpenAndQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndQuery)->Unit(benchmark::kMillisecond);
 
+// The learner's trials in a file of version 5, as a Rivek of that version
+// left it: written in the first version's form, brought up to version 5 as
+// that Rivek did (the running counts from the trials), then each trial's
+// recognition times and their counts as version 5 kept them. False when a
+// step failed.
+bool WriteVersion5History(const fs::path& file, std::int64_t trials) {
+    fs::create_directories(file.parent_path());
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) return false;
+    const auto exec = [db](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+    bool ok = exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = OFF") && MigrateHistory(db, 1) == SQLITE_OK;
+    std::vector<std::vector<CharacterRecognition>> times;
+    std::vector<TrialRecord> kept;  // the fields the times' counts need
+    if (ok) {
+        SqliteStatement pool(db, "INSERT INTO pools (text) VALUES (?1) ON CONFLICT DO NOTHING");
+        SqliteStatement folder(db, "INSERT INTO folders (path) VALUES (?1) ON CONFLICT DO NOTHING");
+        SqliteStatement trial(db,
+                              "INSERT INTO trials (when_ms, day, drill_id, folder_id, pool_id, pitch_hz, speed_cpm, "
+                              "group_length, numerals, sent, answer, outcomes, wrong, missing, replays) VALUES (?1, "
+                              "?2, ?3, (SELECT id FROM folders WHERE path = ?4), (SELECT id FROM pools WHERE text = "
+                              "?5), ?6, ?7, ?8, 0, ?9, ?10, ?11, ?12, ?13, ?14)");
+        ok = exec("BEGIN");
+        Learner learner;
+        for (std::int64_t k = 0; ok && k < trials; ++k) {
+            TrialRecord t = learner.Next();
+            const std::string text = PoolTextOf(t.Material);
+            pool.BindBytes(1, text);
+            folder.BindBytes(1, t.WorkingFolder);
+            ok = pool.Step() == SQLITE_DONE && folder.Step() == SQLITE_DONE;
+            pool.Reset();
+            folder.Reset();
+            trial.Bind(1, t.WhenMs);
+            trial.Bind(2, t.Day);
+            trial.Bind(3, t.DrillId);
+            trial.BindBytes(4, t.WorkingFolder);
+            trial.BindBytes(5, text);
+            trial.Bind(6, t.PitchHz);
+            trial.Bind(7, t.SpeedCpm);
+            trial.Bind(8, t.GroupLength);
+            trial.BindBytes(9, t.Sent);
+            trial.BindBytes(10, t.Answer);
+            trial.BindBytes(11, EncodeOutcomes(t.Outcomes));
+            trial.Bind(12, t.WrongCount);
+            trial.Bind(13, t.MissingCount);
+            trial.Bind(14, t.Replays);
+            ok = ok && trial.Step() == SQLITE_DONE;
+            trial.Reset();
+            TrialRecord& brief = kept.emplace_back();
+            brief.Day = t.Day;
+            brief.SpeedCpm = t.SpeedCpm;
+            brief.Outcomes = std::move(t.Outcomes);
+            brief.Recognition = std::move(t.Recognition);
+        }
+        ok = ok && exec("COMMIT");
+    }
+    ok = ok && MigrateHistory(db, kBandVersion) == SQLITE_OK;
+    if (ok) {
+        // The trials went in in order, ids from 1.
+        SqliteStatement update(db, "UPDATE trials SET recognition = ?1 WHERE id = ?2 RETURNING material_id");
+        RecognitionCounts counts(db, kBandVersion);
+        ok = counts.PrepareCode() == SQLITE_OK && exec("BEGIN");
+        for (std::size_t k = 0; ok && k < kept.size(); ++k) {
+            const TrialRecord& t = kept[k];
+            update.BindBytes(1, EncodeRecognitionWords(t.Recognition));
+            update.Bind(2, static_cast<std::int64_t>(k + 1));
+            ok = update.Step() == SQLITE_ROW;
+            const std::int64_t materialId = update.Int(0);
+            ok = ok && update.Step() == SQLITE_DONE;
+            update.Reset();
+            ok = ok && counts.Add(t.Day, materialId, t.SpeedCpm, t.Outcomes, t.Recognition) == SQLITE_OK;
+        }
+        ok = ok && exec("COMMIT") && exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    int code = 0;
+    ok = ok && HistorySchemaVersion(db, code) == kBandVersion;
+    sqlite3_close(db);
+    return ok;
+}
+
+// The file's pages that hold nothing, after the upgrade: what VACUUM would
+// give back.
+std::int64_t FreePages(const fs::path& file, std::int64_t& pageSize) {
+    sqlite3* db = nullptr;
+    std::int64_t pages = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        SqliteStatement free(db, "PRAGMA freelist_count");
+        if (free.Step() == SQLITE_ROW) pages = free.Int(0);
+        SqliteStatement size(db, "PRAGMA page_size");
+        if (size.Step() == SQLITE_ROW) pageSize = size.Int(0);
+    }
+    sqlite3_close(db);
+    return pages;
+}
+
+// Opening a file of version 5 of the learner's trials as Rivek opens it at
+// its start, until it is brought up to date and answers: the upgrade on the
+// store's thread (the window meanwhile says the history is being upgraded).
+void BM_UpgradeFromVersion5(benchmark::State& state) {
+    const fs::path original(upgradeFile);
+    if (!fs::exists(original)) {
+        std::fprintf(stderr, "writing %lld trials of version 5 into %s\n", static_cast<long long>(historyTrials),
+                     original.c_str());
+        if (!WriteVersion5History(original, historyTrials)) {
+            state.SkipWithError("the file of version 5 could not be written");
+            return;
+        }
+    }
+    const fs::path copy = Folder().Path() / "upgrade" / "history.sqlite3";
+    fs::create_directories(copy.parent_path());
+    std::int64_t trials = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const char* beside : {"", "-wal", "-shm"}) fs::remove(copy.string() + beside);
+        fs::copy_file(original, copy);
+        state.ResumeTiming();
+        SqliteHistoryStore store(copy);
+        trials = store.CountTrials({});  // waits until the file is open, and up to date
+        state.PauseTiming();
+        store.Stop();
+        state.ResumeTiming();
+    }
+    std::int64_t pageSize = 0;
+    const std::int64_t free = FreePages(copy, pageSize);
+    if (trials != historyTrials) state.SkipWithError("the upgraded history lacks trials");
+    state.counters["trials"] = static_cast<double>(trials);
+    state.counters["before_MB"] = static_cast<double>(HistoryBytes(original)) / 1e6;
+    state.counters["after_MB"] = static_cast<double>(HistoryBytes(copy)) / 1e6;
+    state.counters["free_MB"] = static_cast<double>(free * pageSize) / 1e6;
+}
+
 }  // namespace
 }  // namespace rivek
 
 int main(int argc, char** argv) {
-    // Our own flag first, then Google Benchmark's.
+    // Our own flags first, then Google Benchmark's.
     constexpr std::string_view kTrialsFlag = "--history_trials=";
     constexpr std::string_view kFileFlag = "--history_file=";
+    constexpr std::string_view kUpgradeFlag = "--upgrade_file=";
     int kept = 1;
     for (int k = 1; k < argc; ++k) {
         const std::string_view arg = argv[k];
@@ -170,11 +314,19 @@ int main(int argc, char** argv) {
             rivek::historyTrials = std::max(1LL, std::atoll(argv[k] + kTrialsFlag.size()));
         } else if (arg.starts_with(kFileFlag)) {
             rivek::historyFile = std::string(arg.substr(kFileFlag.size()));
+        } else if (arg.starts_with(kUpgradeFlag)) {
+            rivek::upgradeFile = std::string(arg.substr(kUpgradeFlag.size()));
         } else {
             argv[kept++] = argv[k];
         }
     }
     argc = kept;
+    if (!rivek::upgradeFile.empty()) {
+        benchmark::RegisterBenchmark("BM_UpgradeFromVersion5", rivek::BM_UpgradeFromVersion5)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
