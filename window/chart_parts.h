@@ -81,7 +81,7 @@ QValueAxis* AddValueAxis(QChart& chart, std::initializer_list<QAbstractSeries*> 
 // How many points a chart over the days draws at most: a longer history is
 // charted by week, or by month (ChartPeriod), so that the work of drawing
 // it and of filling the table of its numbers stays small however long the
-// history is (at most 200 months: 16 years).
+// history is (by month, 200 points hold 16 years).
 inline constexpr std::size_t kMostChartPoints = 200;
 
 // The finest period that makes at most kMostChartPoints points of `days`

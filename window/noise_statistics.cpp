@@ -40,8 +40,8 @@ std::vector<Bar> Bars(const std::vector<SnrAccuracy>& bands, int perBar) {
                 ? kNoNoiseBand
                 : kLowestSnrBand + (band.Band - kLowestSnrBand) / (kSnrBandDb * perBar) * (kSnrBandDb * perBar);
         if (bars.empty() || bars.back().Band != start) bars.push_back({start, 0, 0});
-        bars.back().Sent += band.Sent;
-        bars.back().Right += band.Right;
+        bars.back().Sent = AddCounts(bars.back().Sent, band.Sent);
+        bars.back().Right = AddCounts(bars.back().Right, band.Right);
     }
     return bars;
 }
