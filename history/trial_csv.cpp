@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "history/material_id.h"
 #include "platform/shift_jis.h"
@@ -68,11 +70,31 @@ std::string OutcomeItems(const std::vector<CharOutcome>& outcomes) {
     return items;
 }
 
+// One item per outcome, "-" where `item` gives none; empty when the trial
+// has nothing of the kind at all.
+template <typename Item>
+std::string PerOutcome(std::size_t outcomes, bool any, Item item) {
+    std::string items;
+    if (!any) return items;
+    for (std::size_t k = 0; k < outcomes; ++k) {
+        if (k > 0) items += ' ';
+        const std::string one = item(k);
+        items += one.empty() ? std::string("-") : one;
+    }
+    return items;
+}
+
+std::string Decibels(double db) {
+    char text[400];  // the longest double in this form, from a damaged file
+    std::snprintf(text, sizeof text, "%.1f", db);
+    return text;
+}
+
 }  // namespace
 
 std::string TrialCsvHeader() {
     return "time,day,drill,folder,pool,pitch_hz,speed_cpm,group_length,numerals,sent,answer,outcomes,"
-           "wrong,missing,penalty,replays\r\n";
+           "wrong,missing,penalty,replays,band,snr_db,fading_db,recognition_ms,copy_behind\r\n";
 }
 
 std::string TrialCsvLine(const TrialRecord& trial) {
@@ -87,7 +109,42 @@ std::string TrialCsvLine(const TrialRecord& trial) {
     line += Text(trial.Sent) + ',' + Text(trial.Answer) + ',' + Quoted(OutcomeItems(trial.Outcomes)) + ',';
     line += std::to_string(trial.WrongCount) + ',' + std::to_string(trial.MissingCount) + ',' +
             std::to_string(3 * std::int64_t{trial.WrongCount} + trial.MissingCount) + ',' +
-            std::to_string(trial.Replays) + "\r\n";
+            std::to_string(trial.Replays) + ',';
+    // A signal belongs to the outcome of its index; an extra character's
+    // says nothing.
+    const std::size_t outcomes = trial.Outcomes.size();
+    const auto signal = [&](std::size_t k) -> const SentSignal* {
+        return k < trial.Signals.size() && trial.Outcomes[k].Result != CharResult::Extra ? &trial.Signals[k]
+                                                                                          : nullptr;
+    };
+    const bool anySignal = !trial.Signals.empty();
+    line += Text(trial.Band) + ',';
+    line += Quoted(PerOutcome(outcomes, anySignal, [&](std::size_t k) {
+                const SentSignal* s = signal(k);
+                return s && s->SnrDb ? Decibels(*s->SnrDb) : std::string();
+            })) + ',';
+    line += Quoted(PerOutcome(outcomes, anySignal, [&](std::size_t k) {
+                const SentSignal* s = signal(k);
+                return s ? Decibels(s->FadingDb) : std::string();
+            })) + ',';
+    // The recognition of each outcome that was timed (the first, should a
+    // damaged file name one twice); an index beyond the outcomes is left out.
+    std::vector<const CharacterRecognition*> byOutcome(outcomes, nullptr);
+    for (const CharacterRecognition& r : trial.Recognition) {
+        if (r.Outcome >= 0 && static_cast<std::size_t>(r.Outcome) < outcomes && !byOutcome[static_cast<std::size_t>(r.Outcome)]) {
+            byOutcome[static_cast<std::size_t>(r.Outcome)] = &r;
+        }
+    }
+    const auto timed = [&](std::size_t k) { return byOutcome[k]; };
+    const bool anyTimed = !trial.Recognition.empty();
+    line += Quoted(PerOutcome(outcomes, anyTimed, [&](std::size_t k) {
+                const CharacterRecognition* r = timed(k);
+                return r ? std::to_string(r->RecognitionMs) : std::string();
+            })) + ',';
+    line += Quoted(PerOutcome(outcomes, anyTimed, [&](std::size_t k) {
+                const CharacterRecognition* r = timed(k);
+                return r ? std::to_string(r->CopyBehind) : std::string();
+            })) + "\r\n";
     return line;
 }
 

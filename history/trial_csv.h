@@ -17,6 +17,18 @@
 //              character shows as "␣"
 //   wrong, missing, penalty   the scoring's counts, penalty 3 × wrong + missing
 //   replays    how often the group was heard again
+// and after them, added later and so last, each of the per-character
+// columns with one item per outcome, in the outcomes' order and separated
+// by spaces, "-" for an outcome that has none (an extra character, one
+// not timed), or empty as a whole when the trial has none at all:
+//   band            the band's conditions, as BandText writes them
+//                   (tone/band_conditions.h); empty on a clean band
+//   snr_db          each character's signal-to-noise ratio [dB], one
+//                   decimal; "-" without noise
+//   fading_db       each character's fading level [dB], one decimal
+//   recognition_ms  each character's recognition time [ms]: from the end
+//                   of its sound to the key that answered it
+//   copy_behind     how many later characters had ended by that key
 #pragma once
 
 #include <string>

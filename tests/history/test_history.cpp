@@ -474,11 +474,47 @@ TEST(TrialCsvTest, WritesOneQuotedUtf8LinePerTrial) {
     trial.Numerals = NumeralForm::Abbreviated;
     EXPECT_EQ(TrialCsvHeader(),
               "time,day,drill,folder,pool,pitch_hz,speed_cpm,group_length,numerals,sent,answer,outcomes,"
-              "wrong,missing,penalty,replays\r\n");
-    // K right, ｱ answered by 3 (its key), " and X extra, M taken for ",".
+              "wrong,missing,penalty,replays,band,snr_db,fading_db,recognition_ms,copy_behind\r\n");
+    // K right, ｱ answered by 3 (its key), " and X extra, M taken for ",";
+    // a clean band and no times: the last columns empty.
     EXPECT_EQ(TrialCsvLine(trial),
               "2025-12-11T15:37:51.123Z,2025-12-11,7,\"/home/learner\",\"KM\xEF\xBD\xB1\",800,100,3,abbreviated,"
-              "\"K\xEF\xBD\xB1M\",\"k3\"\"X,\",\"K \xEF\xBD\xB1 +\"\" +X M>,\",3,0,9,2\r\n");
+              "\"K\xEF\xBD\xB1M\",\"k3\"\"X,\",\"K \xEF\xBD\xB1 +\"\" +X M>,\",3,0,9,2,\"\",\"\",\"\",\"\",\"\"\r\n");
+}
+
+// The band and the times come after every older column, one item for each
+// outcome in the outcomes' order, "-" for an outcome that has none.
+TEST(TrialCsvTest, BandAndRecognitionColumnsFollowTheOutcomes) {
+    struct Row {
+        const char* name;
+        std::string band;
+        std::vector<SentSignal> signals;
+        std::vector<CharacterRecognition> recognition;
+        const char* columns;  // from the outcomes column to the end
+    };
+    // KMU answered KXUE: K right, M taken for X, U right, E extra (both
+    // count as wrong).
+    const Row rows[] = {
+        {"clean and not timed", "", {}, {}, "\"K M>X U +E\",2,0,6,0,\"\",\"\",\"\",\"\",\"\"\r\n"},
+        {"noise, fading and times", "snr=3 qsb=0.2 depth=20",
+         {{2.5, -1.0}, {-12.0, -14.5}, {std::nullopt, 0.0}, {}},
+         {{0, 300, 1}, {2, -40, 0}},
+         "\"K M>X U +E\",2,0,6,0,\"snr=3 qsb=0.2 depth=20\",\"2.5 -12.0 - -\",\"-1.0 -14.5 0.0 -\","
+         "\"300 - -40 -\",\"1 - 0 -\"\r\n"},
+        // As a damaged file may hold them: fewer signals than outcomes, a
+        // time of an outcome that is not there, one outcome timed twice.
+        {"damaged", "", {{1.0, 0.0}}, {{7, 5, 0}, {-1, 5, 0}, {1, 20, 2}, {1, 30, 3}},
+         "\"K M>X U +E\",2,0,6,0,\"\",\"1.0 - - -\",\"0.0 - - -\",\"- 20 - -\",\"- 2 - -\"\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TrialRecord trial = ScoredRecord("KMU", "KXUE");
+        trial.Band = row.band;
+        trial.Signals = row.signals;
+        trial.Recognition = row.recognition;
+        const std::string line = TrialCsvLine(trial);
+        EXPECT_TRUE(line.ends_with(std::string(",\"KXUE\",") + row.columns)) << line;
+    }
 }
 
 // A time or a day from a file may be any number: outside the years 0000 to

@@ -81,7 +81,8 @@ TEST(ToolOutputsTest, StayByteForByteAsRecorded) {
          0, 0xa948f51487fa4bac},
         {"stats", {"stats", "--history", "../history.sqlite3"}, 0, 0x6c797fc746856892},
         {"stats, JSON", {"stats", "--json", "--history", "../history.sqlite3"}, 0, 0x4f7be129b69a4f17},
-        {"stats, CSV", {"stats", "--csv", "--history", "../history.sqlite3"}, 0, 0x3a65e7a59eea35ca},
+        // With the band's and the times' columns after the older ones.
+        {"stats, CSV", {"stats", "--csv", "--history", "../history.sqlite3"}, 0, 0x9806be037c21f8fb},
         {"stats, filtered",
          {"stats", "--json", "--history", "../history.sqlite3", "--chars", "KMURES", "--min-speed", "80",
           "--max-speed", "100"},

@@ -263,7 +263,10 @@ TEST_F(ToolStatsTest, CsvHasAHeaderAndOneLinePerTrial) {
     std::size_t lines = 0;
     for (std::size_t at = run.out.find("\r\n"); at != std::string::npos; at = run.out.find("\r\n", at + 2)) ++lines;
     EXPECT_EQ(lines, 4u);
-    EXPECT_NE(run.out.find(",\"KMK\",\"KRK\",\"K M>R K\",1,0,3,0\r\n"), std::string::npos) << run.out;
+    // The first trial's two K were timed.
+    EXPECT_NE(run.out.find(",\"KMK\",\"KRK\",\"K M>R K\",1,0,3,0,\"\",\"\",\"\",\"300 - 100\",\"1 - 0\"\r\n"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST_F(ToolStatsTest, ReadsTheHistoryUnderTheDataHomeByDefault) {
