@@ -24,6 +24,7 @@
 #include <fstream>
 #include <thread>
 
+#include "dark_palette.h"
 #include "morse/timing.h"
 #include "support/child_process.h"
 #include "tone/band_presets.h"
@@ -530,18 +531,8 @@ TEST_F(PreferencesWindowTest, TheBandPageSetsTheConditionsOnTheAir) {
         expected = FindBandPreset("weak-dx")->conditions;
         expected.otherStations = 2;
         SaveScreenshot(dialog.grab().toImage(), "preferences-band");
-        QPalette dark;
-        for (const auto& [role, color] : {std::pair{QPalette::Window, QColor(0x2b, 0x2b, 0x2b)},
-                                          std::pair{QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8)},
-                                          std::pair{QPalette::Base, QColor(0x1e, 0x1e, 0x1e)},
-                                          std::pair{QPalette::Text, QColor(0xe8, 0xe8, 0xe8)},
-                                          std::pair{QPalette::Button, QColor(0x3a, 0x3a, 0x3a)},
-                                          std::pair{QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8)},
-                                          std::pair{QPalette::PlaceholderText, QColor(0xa0, 0xa0, 0xa0)}}) {
-            dark.setColor(role, color);
-        }
         const QPalette light = dialog.palette();
-        dialog.setPalette(dark);
+        dialog.setPalette(DarkTestPalette());
         SaveScreenshot(dialog.grab().toImage(), "preferences-band-dark");
         dialog.setPalette(light);
         Press(dialog, QDialogButtonBox::Ok);
