@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every window readable on light and dark desktops, measured on what is
-// drawn: Rivek's window after a trial with errors, Preferences (its first
-// page and the Band page), Export and Statistics with its charts, under
-// the default light style, a dark Fusion palette and Debian's Adwaita-Dark
-// style. Each text's ink must stand out
+// drawn: Rivek's window after a trial with errors and Statistics with its
+// charts; every page of Preferences, Export, the session summary, Measure
+// My Typing before and after the letters, the About box and the box with
+// the guide's path; under the default light style, two dark Fusion
+// palettes and Debian's Adwaita-Dark style. Each text's ink must stand out
 // from its background at WCAG 2.1 AA (4.5:1); on the light style the
 // correction keeps its designed colours (its red reads at 4:1, as
 // designed), on a dark one right, wrong and missing stay three distinct
@@ -28,8 +29,11 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "dark_palette.h"
 #include "history/memory_history_store.h"
 #include "practice_test.h"
 #include "tone/band_presets.h"
@@ -37,16 +41,20 @@
 #include "window/export_dialog.h"
 #include "window/preferences_dialog.h"
 #include "window/readable_colours.h"
+#include "window/session_summary.h"
 #include "window/statistics_window.h"
+#include "window/typing_baseline_dialog.h"
 #include "window/translations.h"
 
 namespace rivek {
 namespace {
 
 using testing::CountingSound;
+using testing::OnModal;
 using testing::PracticeRig;
 using testing::SaveScreenshot;
 using testing::TempWorkingDir;
+using testing::TempDir;
 
 // Whether the run speaks Japanese (LANG=ja_JP.UTF-8, Rivek's translation
 // loaded): the same windows in CJK type.
@@ -101,7 +109,8 @@ bool Drawn(const QImage& image, const QColor& ink) {
 // The text of every control of `window` that shows one, each grabbed on its
 // own: labels, buttons and boxes, fields, tabs, table headers and cells,
 // group titles. The window is the active one, as the user reads it.
-void ExpectReadable(QWidget& window, const char* where) {
+// At least `least` texts are measured: a message box shows two or three.
+void ExpectReadable(QWidget& window, const char* where, int least = 4) {
     // (The offscreen platform activates a dialog only when told.)
     QApplication::setActiveWindow(&window);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << where;
@@ -145,13 +154,36 @@ void ExpectReadable(QWidget& window, const char* where) {
             SaveScreenshot(image, ("low-contrast-" + std::to_string(measured)).c_str());
         }
     }
-    EXPECT_GT(measured, 3) << where;
+    EXPECT_GE(measured, least) << where;
+}
+
+// A dark Fusion palette as dark-theme guides set it.
+QPalette DarkFusion() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(35, 35, 35));
+    dark.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
+    dark.setColor(QPalette::ToolTipBase, QColor(25, 25, 25));
+    dark.setColor(QPalette::ToolTipText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::BrightText, Qt::red);
+    dark.setColor(QPalette::Link, QColor(42, 130, 218));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, QColor(35, 35, 35));
+    dark.setColor(QPalette::PlaceholderText, QColor(127, 127, 127));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(127, 127, 127));
+    return dark;
 }
 
 struct Desktop {
     const char* name;
-    const char* style;  // QStyleFactory's key
-    bool darkPalette;   // a dark palette set over the style's own
+    const char* style;          // QStyleFactory's key
+    QPalette (*darkPalette)();  // a dark palette set over the style's own; nullptr: the style's own
 };
 
 class ContrastTest : public ::testing::TestWithParam<Desktop> {
@@ -161,38 +193,25 @@ protected:
         QStyle* style = QStyleFactory::create(QString::fromLatin1(desktop.style));
         if (style == nullptr) GTEST_SKIP() << "the style " << desktop.style << " is not installed";
         QApplication::setStyle(style);
-        QApplication::setPalette(desktop.darkPalette ? DarkFusion() : style->standardPalette());
+        QApplication::setPalette(desktop.darkPalette ? desktop.darkPalette() : style->standardPalette());
     }
     void TearDown() override {
         QApplication::setStyle(QStringLiteral("Fusion"));
         QApplication::setPalette(QApplication::style()->standardPalette());
     }
 
-    // A dark Fusion palette as dark-theme guides set it.
-    static QPalette DarkFusion() {
-        QPalette dark;
-        dark.setColor(QPalette::Window, QColor(53, 53, 53));
-        dark.setColor(QPalette::WindowText, Qt::white);
-        dark.setColor(QPalette::Base, QColor(35, 35, 35));
-        dark.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
-        dark.setColor(QPalette::ToolTipBase, QColor(25, 25, 25));
-        dark.setColor(QPalette::ToolTipText, Qt::white);
-        dark.setColor(QPalette::Text, Qt::white);
-        dark.setColor(QPalette::Button, QColor(53, 53, 53));
-        dark.setColor(QPalette::ButtonText, Qt::white);
-        dark.setColor(QPalette::BrightText, Qt::red);
-        dark.setColor(QPalette::Link, QColor(42, 130, 218));
-        dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-        dark.setColor(QPalette::HighlightedText, QColor(35, 35, 35));
-        dark.setColor(QPalette::PlaceholderText, QColor(127, 127, 127));
-        dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
-        dark.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
-        dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(127, 127, 127));
-        return dark;
+    std::string Shot(const std::string& window) const {
+        return window + "-" + GetParam().name + (gJapanese ? "-ja" : "");
     }
-
-    std::string Shot(const char* window) const {
-        return std::string(window) + "-" + GetParam().name + (gJapanese ? "-ja" : "");
+    bool Dark() const {
+        return GetParam().darkPalette != nullptr ||
+               QString::fromLatin1(GetParam().style).contains("dark", Qt::CaseInsensitive);
+    }
+    // Grabs `window` for the eye and measures each of its texts.
+    void Measure(QWidget& window, const std::string& name, int least = 4) const {
+        const std::string shot = Shot(name);
+        SaveScreenshot(window.grab().toImage(), shot.c_str());
+        ExpectReadable(window, shot.c_str(), least);
     }
 
     TempWorkingDir dir_{"rivek-contrast"};
@@ -201,7 +220,7 @@ protected:
 };
 
 TEST_P(ContrastTest, EveryWindowReads) {
-    const bool dark = GetParam().darkPalette || QString::fromLatin1(GetParam().style).contains("dark", Qt::CaseInsensitive);
+    const bool dark = Dark();
     PracticeRig rig(memory_, sound_);
     TForm1& form = rig.Form();
     // A few trials, the last with a character wrong and one missing.
@@ -235,27 +254,6 @@ TEST_P(ContrastTest, EveryWindowReads) {
         inks.push_back(ink);
     }
 
-    // Preferences and Export, as they open over the window; the Band page
-    // as the guide shows it, weak DX with two other stations.
-    Preferences onTheAir;
-    onTheAir.wave.band = FindBandPreset("weak-dx")->conditions;
-    onTheAir.wave.band.otherStations = 2;
-    PreferencesDialog preferences(onTheAir, 100, &form);
-    preferences.show();
-    SaveScreenshot(preferences.grab().toImage(), Shot("preferences").c_str());
-    ExpectReadable(preferences, "Preferences");
-    preferences.findChild<QTabWidget*>("Pages")->setCurrentWidget(preferences.findChild<QWidget*>("BandPage"));
-    QTest::qWait(1);
-    SaveScreenshot(preferences.grab().toImage(), Shot("preferences-band").c_str());
-    ExpectReadable(preferences, "Preferences, Band");
-    preferences.hide();
-    ExportDialog exportDialog(ExportChoices{}, QStringLiteral("650 Hz, speed 100\n8 characters a group from PARIS"),
-                              [](const ExportChoices&, QWidget*) { return false; }, &form);
-    exportDialog.show();
-    SaveScreenshot(exportDialog.grab().toImage(), Shot("export").c_str());
-    ExpectReadable(exportDialog, "Export");
-    exportDialog.hide();
-
     // Statistics, with its tables and both charts in the palette's colours.
     rig.Practice().Statistics1Click();
     StatisticsWindow& statistics = *rig.Practice().Statistics();
@@ -282,9 +280,127 @@ TEST_P(ContrastTest, EveryWindowReads) {
     }
 }
 
+// PATH for as long as it lives: an empty folder, so that no program opens
+// the guide and Support Page shows where it is.
+class NoPrograms {
+public:
+    NoPrograms() : old_(qgetenv("PATH")) { qputenv("PATH", QByteArray::fromStdString(folder_.Path().string())); }
+    ~NoPrograms() { qputenv("PATH", old_); }
+    NoPrograms(const NoPrograms&) = delete;
+    NoPrograms& operator=(const NoPrograms&) = delete;
+
+private:
+    TempDir folder_{"rivek-path"};
+    QByteArray old_;
+};
+
+// Runs `act` on the modal Dialog that `trigger` opens; false if none did.
+template <typename Dialog>
+bool OnModalOf(std::function<void(Dialog&)> act, const std::function<void()>& trigger) {
+    OnModal<Dialog> modal(std::move(act));
+    trigger();
+    return modal.Ran();
+}
+
+// The dialogs and boxes, each as it opens over the window.
+TEST_P(ContrastTest, EveryDialogReads) {
+    PracticeRig rig(memory_, sound_);
+    TForm1& form = rig.Form();
+    const struct {
+        const char* name;
+        std::function<void(const std::string& name)> measure;
+    } cases[] = {
+        // Every page, the Band page as the guide shows it: weak DX with two
+        // other stations.
+        {"preferences",
+         [&](const std::string& name) {
+             Preferences onTheAir;
+             onTheAir.wave.band = FindBandPreset("weak-dx")->conditions;
+             onTheAir.wave.band.otherStations = 2;
+             PreferencesDialog preferences(onTheAir, 100, &form);
+             preferences.show();
+             auto* pages = preferences.findChild<QTabWidget*>("Pages");
+             ASSERT_NE(pages, nullptr);
+             ASSERT_GE(pages->count(), 3);
+             for (int page = 0; page < pages->count(); ++page) {
+                 SCOPED_TRACE(pages->tabText(page).toStdString());
+                 pages->setCurrentIndex(page);
+                 QTest::qWait(1);
+                 Measure(preferences, name + "-" + std::to_string(page));
+             }
+         }},
+        {"export",
+         [&](const std::string& name) {
+             ExportDialog exportDialog(ExportChoices{},
+                                       QStringLiteral("650 Hz, speed 100\n8 characters a group from PARIS"),
+                                       [](const ExportChoices&, QWidget*) { return false; }, &form);
+             exportDialog.show();
+             Measure(exportDialog, name);
+         }},
+        // After a session of words, with earlier sessions and a lesson
+        // offered: every line it has.
+        {"session-summary",
+         [&](const std::string& name) {
+             SessionSummary::Session session;
+             session.material = QStringLiteral("Koch lesson 4");
+             session.lengthMs = 5 * 60 * 1000;
+             Totals& totals = session.summary.ThisDrill;
+             totals.Groups = 20;
+             totals.Sent = 100;
+             totals.Right = 87;
+             session.summary.Characters = {{"K", 10, 6, 3, 1, {}}, {"R", 12, 10, 2, 0, {}}, {"M", 9, 9, 0, 0, {}}};
+             session.summary.Items = {{"words", {20, 14}}};
+             SessionSummary summary(session, &form);
+             DrillTotals earlier;
+             earlier.Counts.Sent = 100;
+             earlier.Counts.Right = 80;
+             summary.ShowEarlierSessions({earlier, earlier});
+             summary.ShowKoch(5);
+             summary.show();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(&summary));
+             Measure(summary, name);
+         }},
+        // Before the first letter, and with the baseline shown.
+        {"measure-my-typing",
+         [&](const std::string& name) {
+             EXPECT_TRUE(OnModalOf<TypingBaselineDialog>(
+                 [&](TypingBaselineDialog& dialog) {
+                     Measure(dialog, name + "-start");
+                     auto* letter = dialog.findChild<QLabel*>("Letter");
+                     for (int k = 0; k < TypingBaselineDialog::kLetters; ++k) {
+                         QTest::keyClick(&dialog, static_cast<Qt::Key>(letter->text()[0].unicode()));
+                     }
+                     ASSERT_TRUE(dialog.Baseline().has_value());
+                     // Adwaita fades a button in as it is enabled.
+                     QTest::qWait(500);
+                     Measure(dialog, name + "-done");
+                 },
+                 [&] { rig.Find<QAction>("MeasureMyTyping1")->trigger(); }));
+         }},
+        {"about",
+         [&](const std::string& name) {
+             EXPECT_TRUE(OnModalOf<QMessageBox>([&](QMessageBox& box) { Measure(box, name, 2); },
+                                 [&] { rig.Find<QAction>("About1")->trigger(); }));
+         }},
+        {"guide-path",
+         [&](const std::string& name) {
+             const NoPrograms noPrograms;
+             EXPECT_TRUE(OnModalOf<QMessageBox>([&](QMessageBox& box) { Measure(box, name, 3); },
+                                 [&] { rig.Find<QAction>("S1")->trigger(); }));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.measure(c.name);
+        QApplication::setActiveWindow(&form);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, ContrastTest,
-                         ::testing::Values(Desktop{"light", "Fusion", false}, Desktop{"dark-fusion", "Fusion", true},
-                                           Desktop{"adwaita-dark", "Adwaita-Dark", false}),
+                         ::testing::Values(Desktop{"light", "Fusion", nullptr},
+                                           Desktop{"dark-fusion", "Fusion", DarkFusion},
+                                           Desktop{"dark-test", "Fusion", testing::DarkTestPalette},
+                                           Desktop{"adwaita-dark", "Adwaita-Dark", nullptr}),
                          [](const ::testing::TestParamInfo<Desktop>& row) {
                              std::string name = row.param.name;
                              std::replace(name.begin(), name.end(), '-', '_');
