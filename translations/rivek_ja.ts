@@ -586,7 +586,7 @@
     </message>
     <message>
         <source>A human fist on a clean band: only the lengths of the elements change.</source>
-        <translation>きれいなバンドで人の手の送信：符号の長さだけが変わります。</translation>
+        <translation>きれいなバンドで人の手の送信：短点・長点と間隔の長さだけが変わります。</translation>
     </message>
     <message>
         <source>On the air: heard through a receiver&apos;s filter at the pitch, about 6 dB quieter than the clean tone. Hear Again repeats the very same noise.</source>
@@ -594,35 +594,35 @@
     </message>
     <message>
         <source>How often a slow fade takes the signal down, as on a long path; Off keeps it steady.</source>
-        <translation>長い伝搬路のように、ゆっくりしたフェージングで信号が沈む頻度です。オフでは一定のままです。</translation>
+        <translation>長距離の伝搬路のように、ゆっくりしたフェージングで信号が弱まる頻度です。オフでは信号は一定です。</translation>
     </message>
     <message>
         <source>The fast fading of auroral and polar paths: how often a second the tone wavers; Off keeps it steady.</source>
-        <translation>オーロラ帯や極地を通る伝搬路の速いフェージング：音が 1 秒に何回揺らぐかです。オフでは一定のままです。</translation>
+        <translation>オーロラや極地を通る経路の速いフェージングで、音が 1 秒間に何回揺らぐかです。オフでは信号は一定です。</translation>
     </message>
     <message>
         <source>How far below its usual level a fade or the flutter may take the signal.</source>
-        <translation>フェージングやフラッターで信号がふだんのレベルからどこまで下がりうるかです。</translation>
+        <translation>フェージングやフラッターで、信号がふだんのレベルからどこまで下がりうるかです。</translation>
     </message>
     <message>
         <source>How stormy the band is, from 1 to 10: crashes of static over the signal; Off for none.</source>
-        <translation>バンドの荒れ具合（1～10）：信号に重なる空電の雑音です。オフでは空電はありません。</translation>
+        <translation>バンドの荒れ具合（1～10）：信号に重なる空電の強さです。オフでは空電はありません。</translation>
     </message>
     <message>
         <source>How many other stations send near the pitch at the same time, up to 3; None for a clear frequency.</source>
-        <translation>同時にピッチの近くで送信する他局の数（最大 3）です。なしでは周波数が空いています。</translation>
+        <translation>近くの周波数で同時に送信している他局の数（最大 3）です。「なし」では周波数は空いています。</translation>
     </message>
     <message>
         <source>How much the length of each element and gap varies, as a hand on a straight key varies it; Machine-exact for none.</source>
-        <translation>縦振れ電鍵を手で打つときのように、符号と間隔の長さがどれだけばらつくかです。機械どおりではばらつきません。</translation>
+        <translation>縦振れ電鍵を手で打つときのように、短点・長点と間隔の長さがどれだけばらつくかです。「機械どおり」ではばらつきません。</translation>
     </message>
     <message>
         <source>The length of a dash over that of a dot: 3 is machine keying; a heavier fist sends longer dashes.</source>
-        <translation>長点の長さと短点の長さの比です。3 が機械送信で、重い癖ほど長点が長くなります。</translation>
+        <translation>長点の長さと短点の長さの比です。3 は機械どおりの送信で、重めに打つ人ほど長点が長くなります。</translation>
     </message>
     <message>
         <source>A semi-automatic key: the dots and the gaps after them come exact from the key, the jitter and the weight fall on the dashes and the spacing.</source>
-        <translation>半自動電鍵：短点とその後の間隔は電鍵が正確に作り、ゆらぎと重さは長点と間隔にだけかかります。</translation>
+        <translation>半自動電鍵（バグキー）：短点とその後の間隔は電鍵が正確に作り、ゆらぎと長点の重さは長点と間隔にだけかかります。</translation>
     </message>
 </context>
 <context>
@@ -885,15 +885,15 @@ See also: man rivek, rivek-tool --help.
     </message>
     <message>
         <source>How many groups the sound file holds, each one after a pause.</source>
-        <translation>音声ファイルに入れるグループの数です。グループの後にはそれぞれ間があります。</translation>
+        <translation>音声ファイルに入れるグループの数です。各グループの後には間隔があります。</translation>
     </message>
     <message>
         <source>The silence after each group, time to write it down.</source>
-        <translation>各グループの後の無音、書き取るための時間です。</translation>
+        <translation>各グループの後の無音で、書き取るための時間です。</translation>
     </message>
     <message>
         <source>The sound file to write. The answer key, the groups as text, goes beside it with the same name and .txt.</source>
-        <translation>書き出す音声ファイルです。解答（グループのテキスト）は同じ名前の .txt として同じ場所に置かれます。</translation>
+        <translation>書き出す音声ファイルです。解答ファイル（グループのテキスト）が同じ名前の .txt として同じフォルダーに置かれます。</translation>
     </message>
     <message>
         <source>Chooses the sound file&apos;s folder, name and format.</source>
@@ -1621,7 +1621,7 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     </message>
     <message>
         <source>0 ms: each tone starts and stops at once, with a click at every edge. 5 ms: each tone swells in and fades out, a clean tone without clicks.</source>
-        <translation>0 ms: 符号の音がいきなり鳴って止まり、立ち上がりと立ち下がりごとにクリック音が出ます。5 ms: 音がなめらかに立ち上がって消え、クリック音のないきれいな音になります。</translation>
+        <translation>0 ms: 短点・長点の音がいきなり鳴って止まり、立ち上がりと立ち下がりごとにクリック音が出ます。5 ms: 音がなめらかに立ち上がって消え、クリック音のないきれいな音になります。</translation>
     </message>
     <message>
         <source>Band</source>
@@ -1728,7 +1728,7 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     </message>
     <message>
         <source>Closes the summary and moves on to the offered Koch lesson, with one character more.</source>
-        <translation>まとめを閉じ、文字が 1 つ増えるおすすめの Koch 法の課に進みます。</translation>
+        <translation>まとめを閉じ、おすすめの Koch 法の次の課（文字が 1 つ増えます）に進みます。</translation>
     </message>
     <message>
         <source>Closes the summary; the drill stays where it is.</source>
@@ -2345,7 +2345,7 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     </message>
     <message>
         <source>Keeps the median time as your typing baseline, which the speed drills can take off each answer&apos;s time.</source>
-        <translation>中央値を入力の基準値として保存します。速度の練習では各解答の時間からこれを差し引けます。</translation>
+        <translation>中央値をあなたの入力の基準値として残します。速度の練習では、各解答の時間からこれを差し引けます。</translation>
     </message>
 </context>
 </TS>
