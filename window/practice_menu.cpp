@@ -13,6 +13,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -218,6 +219,9 @@ void PracticeMenu::Statistics1Click() {
         statistics_ = new StatisticsWindow(history_, controller_, characterSets_->Sets(), historyFile_, &window_,
                                            material_->Kinds());
         statistics_->setAttribute(Qt::WA_QuitOnClose, false);
+        // Escape closes it, as it closes the dialogs.
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), statistics_);
+        connect(escape, &QShortcut::activated, statistics_.data(), &QWidget::close);
         connect(characterSets_, &CharacterSetMenu::PoolChanged, statistics_.data(), &StatisticsWindow::Refresh);
         std::optional<QRect> kept = places_ != nullptr ? places_->LoadPlace(kStatisticsPlace) : std::nullopt;
         QList<QRect> rooms;

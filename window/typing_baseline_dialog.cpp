@@ -87,7 +87,9 @@ void TypingBaselineDialog::ShowNextLetter() {
 void TypingBaselineDialog::keyPressEvent(QKeyEvent* event) {
     const std::int64_t nowUs = MonotonicMicroseconds();
     const QString text = event->text().toUpper();
-    if (shown_ == 0 || text.size() != 1 || event->isAutoRepeat()) {
+    // Only a letter answers: Escape (whose text is a control character)
+    // cancels, as in any dialog.
+    if (shown_ == 0 || text.size() != 1 || !text[0].isLetter() || event->isAutoRepeat()) {
         QDialog::keyPressEvent(event);
         return;
     }
