@@ -22,7 +22,15 @@ screen reader would, through pyatspi only:
   "object:state-changed:showing" and name), checks that it names the
   wrong and missing counts and the penalty so far as 減点 shows it, and
   that the focus stayed in the answer field;
-- opens Statistics by its key (F7) and reads the totals table cell by cell.
+- opens Statistics by its key (F7) and reads the totals table cell by cell;
+- opens Preferences, Export Practice Audio, Statistics and Measure My
+  Typing by their menus' access keys (Alt and the underlined letter, in
+  the language's captions), finds controls there by the names a user
+  hears, and checks that every control shown (each page of Preferences in
+  turn, by Ctrl+Tab) has a name and all but buttons and tabs a
+  description, each description in the user's language; then closes each
+  dialog with Escape and finds the focus back in the answer field
+  (Statistics opens beside the drill and leaves the focus there).
 
 Usage: screen_reader_drill.py RIVEK LANG TS_FILE
 (TS_FILE: translations/rivek_ja.ts, whose finished translations the
@@ -147,14 +155,46 @@ def find(root, role=None, name=None, starts=None):
     return None
 
 
-KEYSYMS = {"\n": 0xFF0D, "F7": 0xFFC4}
+KEYSYMS = {"\n": 0xFF0D, "F7": 0xFFC4, "Escape": 0xFF1B, "Tab": 0xFF09}
+# X's modifier masks, as AT-SPI locks them around a key.
+CONTROL_MASK = 1 << 2
+ALT_MASK = 1 << 3  # Mod1
 
 
-def press(key):
-    """A key as the keyboard sends it, through AT-SPI's device events."""
+def press(key, modifiers=0):
+    """A key as the keyboard sends it, through AT-SPI's device events, with
+    the modifiers held down (X modifier masks) while it goes."""
     keysym = KEYSYMS.get(key, ord(key) if len(key) == 1 else None)
+    if modifiers:
+        pyatspi.Registry.generateKeyboardEvent(modifiers, None, pyatspi.KEY_LOCKMODIFIERS)
     pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+    if modifiers:
+        pyatspi.Registry.generateKeyboardEvent(modifiers, None, pyatspi.KEY_UNLOCKMODIFIERS)
     pump(0.05)
+
+
+def access_key(context, source):
+    """The letter that "&" marks in a caption, as the user's language has it."""
+    match = re.search("&(.)", TRANSLATIONS.get((context, source), source))
+    return match.group(1).lower()
+
+
+JAPANESE_TEXT = re.compile("[\u3040-\u30ff\uff61-\uff9f\u4e00-\u9fff]")
+
+
+def in_users_language(text):
+    """Japanese text under a Japanese locale, English otherwise."""
+    if JAPANESE:
+        return bool(JAPANESE_TEXT.search(text))
+    # (An English text may quote the main window's Japanese labels.)
+    return bool(re.search("[A-Za-z]{3}", text))
+
+
+def showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
 
 
 def main():
@@ -302,8 +342,133 @@ def run():
                   "every cell of the totals is read")
             check(cells and cells[0][1] == "3", "this drill's groups read 3")
 
+    for window_checks in WINDOWS:
+        visit(app, answer, **window_checks)
+
+
+# The roles of the controls a user reaches or reads, and those among them
+# whose caption already says what they do (buttons and tabs), as the
+# window tests have it.
+CONTROL_ROLES = None
+CAPTIONED_ROLES = None
+
+
+def controls_of(top):
+    """The controls shown in a window: (role name, name, description)."""
+    found = []
+    for node in walk(top):
+        try:
+            if node.getRole() not in CONTROL_ROLES or not showing(node):
+                continue
+            found.append((node.getRole(), node.name, node.description))
+        except Exception:
+            continue
+    return found
+
+
+def check_controls(where, top):
+    """Every control shown has a name, all but buttons and tabs a
+    description, each description in the user's language."""
+    controls = controls_of(top)
+    unnamed = [str(role) for role, name, _ in controls if not name]
+    check(len(controls) >= 2 and not unnamed,
+          "%s: every control shown (%d) has a name; without one: %s" % (where, len(controls), unnamed))
+    undescribed = [name for role, name, description in controls if role not in CAPTIONED_ROLES and not description]
+    check(not undescribed, "%s: every control shown has a description; without one: %s" % (where, undescribed))
+    foreign = [(name, description) for _, name, description in controls
+               if description and not in_users_language(description)]
+    check(not foreign, "%s: every description is in the user's language; not: %s" % (where, foreign))
+
+
+def visit(app, answer, title, opens, named, pages=False, beside=False):
+    """Opens a window by keyboard, finds its controls by name, checks them
+    and closes it with Escape; a window that opens beside the drill
+    (beside) leaves the keyboard in the answer field instead."""
+    window_name = heard_as(*title)
+    for key, modifiers in opens:
+        press(key, modifiers)
+        pump(0.3)
+    top = wait_for(lambda: next((child for child in app if child is not None and child.name == window_name
+                                 and showing(child)), None), 10)
+    if not check(top is not None, "the keyboard opens the window named %r" % window_name):
+        if os.environ.get("RIVEK_DUMP_TREE"):
+            print("      windows: %s" % [(child.getRoleName(), child.name) for child in app])
+        press("Escape")
+        return
+    if os.environ.get("RIVEK_DUMP_TREE"):
+        for node in walk(top):
+            if showing(node):
+                print("      %s %r: %r" % (node.getRoleName(), node.name, node.description))
+    for context, source in named:
+        name = heard_as(context, source)
+        control = wait_for(lambda: find(top, name=name), 5)
+        if check(control is not None, "%s: a control is named %r" % (window_name, name)):
+            check(bool(control.description) and in_users_language(control.description),
+                  "%s: %r is described in the user's language: %r" % (window_name, name, control.description))
+    tabs = [node for node in walk(top) if node.getRole() == pyatspi.ROLE_PAGE_TAB] if pages else []
+    shown = None
+    for page in range(max(1, len(tabs))):
+        if page > 0:
+            press("Tab", CONTROL_MASK)  # the next page
+            pump(0.3)
+            check(controls_of(top) != shown, "%s: Ctrl+Tab shows the page %r" % (window_name, tabs[page].name))
+        shown = controls_of(top)
+        check_controls("%s%s" % (window_name, ", " + tabs[page].name if tabs else ""), top)
+    if beside:
+        check(answer.getState().contains(pyatspi.STATE_FOCUSED),
+              "%r opens beside the drill, the focus still in the answer field" % window_name)
+        return
+    close_with_escape(top, window_name, answer)
+
+
+def close_with_escape(top, window_name, answer):
+    press("Escape")
+    closed = wait_for(lambda: not showing(top), 10)
+    check(bool(closed), "Escape closes %r" % window_name)
+    back = wait_for(lambda: answer.getState().contains(pyatspi.STATE_FOCUSED), 10)
+    check(bool(back), "after %r the focus is back in the answer field" % window_name)
+
+
+def alt(context, source):
+    """The keys that open a menu or choose its item: Alt and the caption's
+    access key."""
+    return (access_key(context, source), ALT_MASK)
+
+
+def item(context, source):
+    return (access_key(context, source), 0)
+
+
+# The windows opened by keyboard: their titles, the keys that open them
+# (the File menu's caption is the main window's own, "File (&F)", in every
+# language), and controls found by the names a user hears.
+WINDOWS = [
+    dict(title=("rivek::PreferencesDialog", "Preferences"),
+         opens=[("f", ALT_MASK), item("rivek::TForm1", "Preferences… (&P)")],
+         named=[("rivek::PreferencesDialog", "Volume"), ("rivek::PreferencesDialog", "&Rise and fall time:"),
+                ("rivek::BandPage", "Signal-to-noise ratio"), ("rivek::BandPage", "&Other stations (QRM):")],
+         pages=True),
+    dict(title=("rivek::ExportDialog", "Export Practice Audio"),
+         opens=[("f", ALT_MASK), item("rivek::TForm1", "Export Practice Audio… (&E)")],
+         named=[("rivek::ExportDialog", "&Groups:"), ("rivek::ExportDialog", "&Pause between groups:"),
+                ("rivek::ExportDialog", "&Speak each group after it")]),
+    dict(title=("rivek::StatisticsWindow", "Rivek — Statistics"),
+         opens=[alt("rivek::PracticeMenu", "Practice (&P)"), item("rivek::PracticeMenu", "Statistics… (&S)")],
+         named=[("rivek::StatisticsWindow", "Totals"), ("rivek::StatisticsWindow", "Characters")], beside=True),
+    dict(title=("rivek::TypingBaselineDialog", "Measure My Typing"),
+         opens=[alt("rivek::PracticeMenu", "Practice (&P)"), item("rivek::PracticeMenu", "Measure My Typing… (&T)")],
+         named=[("rivek::TypingBaselineDialog", "Letter to type"),
+                ("rivek::TypingBaselineDialog", "Keep as My Baseline")]),
+]
+
 
 if __name__ == "__main__":
+    if INNER:
+        CONTROL_ROLES = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON,
+                         pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_SLIDER, pyatspi.ROLE_TEXT,
+                         pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_TABLE}
+        CAPTIONED_ROLES = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON,
+                           pyatspi.ROLE_PAGE_TAB}
     if not INNER:
         sys.exit(main())
     inner()
