@@ -19,6 +19,7 @@
 #include "morse/code_table.h"
 #include "morse/timing.h"
 #include "support/fft_power.h"
+#include "tone/band_conditions.h"
 #include "tone/band_presets.h"
 #include "tone/band_steps.h"
 #include "tone/character_conditions.h"
@@ -97,6 +98,72 @@ TEST(BandTest, TheSameSeedGivesTheSameSamples) {
         if (name != "clean") {
             EXPECT_NE(build(20261214), first);
         }
+    }
+}
+
+// A seed's sound is kept from build to build: a fingerprint (64-bit FNV-1a)
+// of the images of each preset, each condition alone and all of them at
+// their hardest, at two pitches and speeds and three seeds each, taken from
+// the band as it was first made. Making the band faster must leave every
+// sample as it was, or practice audio exported from a seed would no longer
+// sound as the drill did. The band computes in floating point through the C
+// library's exp, log, sin, cos and tanh, so the fingerprints hold for the
+// processor and library Rivek is built on (x86-64, Debian's glibc); a
+// processor that fuses multiplications and additions rounds otherwise.
+TEST(BandTest, ASeedKeepsItsSoundSampleForSample) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the fingerprints were taken on x86-64";
+#endif
+    struct Row {
+        const char* name;
+        BandConditions band;
+        std::uint64_t fingerprint;
+    };
+    const BandConditions hardest{.noise = true, .snrDb = 0, .bandwidthHz = 500, .qsbRateHz = 2,
+                                 .fadingDepthDb = 30, .flutterHz = 30, .staticLevel = kMaxStaticLevel,
+                                 .otherStations = kMaxOtherStations, .jitterPercent = kMaxJitterPercent,
+                                 .dashWeight = kMaxDashWeight, .bug = true};
+    const Row rows[] = {
+        {"quiet", FindBandPreset("quiet")->conditions, 0x1d6465cb4e993045},
+        {"weak-dx", FindBandPreset("weak-dx")->conditions, 0x726e3e1b578e6b0f},
+        {"summer-static", FindBandPreset("summer-static")->conditions, 0x3c2dcef0a0ff4e1f},
+        {"busy-contest", FindBandPreset("busy-contest")->conditions, 0x2b0cb9bf9d81b74a},
+        {"hand-key", FindBandPreset("hand-key")->conditions, 0x6582581316ef6390},
+        {"noise, 2400 Hz", {.noise = true, .snrDb = -10, .bandwidthHz = 2400}, 0x7bb1f6dbd340e1a9},
+        {"qsb", {.qsbRateHz = 0.05, .fadingDepthDb = 30}, 0x124e434903f29347},
+        {"flutter", {.fadingDepthDb = 3, .flutterHz = 30}, 0x8957d691604a48f5},
+        {"qrn", {.bandwidthHz = 250, .staticLevel = 10}, 0xc5498f0f3b612a8a},
+        {"qrm", {.otherStations = 3}, 0xfde5ac0fe0ea635a},
+        {"every condition at its hardest", hardest, 0x396524270ba02e6a},
+    };
+    struct Sound {
+        const char* text;
+        std::int32_t pitch;
+        std::int32_t speed;
+        std::int32_t riseMs;
+    };
+    // A trial's group at speed 100; slow and low, where other stations
+    // must sit above the pitch, with hard keying.
+    const Sound sounds[] = {{"KM5RQ", 800, 100, 5}, {"CQ DX 5NN", 120, 40, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::uint64_t hash = 14695981039346656037u;
+        WaveStream image;
+        for (const Sound& sound : sounds) {
+            const TimingList list = Encode(sound.text);
+            WaveOptions options;
+            options.band = row.band;
+            options.riseTimeMs = sound.riseMs;
+            for (const std::uint64_t seed : {1u, 20261213u, 4000000007u}) {
+                BuildWave(image, PlanKeying(list, sound.pitch, sound.speed, options, seed), sound.pitch, options,
+                          seed);
+                for (const std::uint8_t byte : image) {
+                    hash ^= byte;
+                    hash *= 1099511628211u;
+                }
+            }
+        }
+        EXPECT_EQ(hash, row.fingerprint) << std::hex << "0x" << hash;
     }
 }
 
