@@ -22,7 +22,6 @@ std::vector<std::unique_ptr<const BandStep>> BandSteps(const WaveOptions& option
     }
     if (band.otherStations > 0) steps.push_back(std::make_unique<Interference>(band.otherStations));
     if (band.staticLevel > 0) steps.push_back(std::make_unique<StaticCrashes>(band.staticLevel, band.bandwidthHz));
-    if (band.noise) steps.push_back(std::make_unique<Noise>(band.snrDb, band.bandwidthHz));
     return steps;
 }
 
@@ -62,7 +61,15 @@ void SoundTheBand(std::span<std::int16_t> samples, const SignalLayout& layout, c
         SoundRandom random = StepRandom(seed, step->Identity());
         step->Apply(air, layout, random);
     }
-    Receiver(layout.frequencyHz, options.band).Listen(air, samples);
+    const Receiver receiver(layout.frequencyHz, options.band);
+    const BandConditions band = LimitedToRanges(options.band);
+    if (band.noise) {
+        SoundRandom random = StepRandom(seed, Noise::kIdentity);
+        Noise::Draws noise = Noise(band.snrDb, band.bandwidthHz).Start(random);
+        receiver.Listen(air, noise, samples);
+    } else {
+        receiver.Listen(air, samples);
+    }
 }
 
 }  // namespace rivek

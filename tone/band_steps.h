@@ -2,9 +2,9 @@
 // The band: the stage of a tone image, in place of the samples as keyed
 // and their steps, when something of the band is on (OnTheAir in
 // tone/band_conditions.h). The wanted signal goes on the air, the band's
-// steps change it and add to it (fading, other stations, static, noise),
-// and the receiver the learner listens through turns the air into the
-// image's samples (tone/receiver.h).
+// steps change it and add to it (fading, other stations, static), and the
+// receiver the learner listens through adds the noise and turns the air
+// into the image's samples (tone/receiver.h).
 //
 // The air is the signal as the receiver's filter sees it, before the
 // detector: the complex envelope of everything around the wanted signal,
@@ -52,7 +52,8 @@ public:
 
 // The steps of the band that `options` turn on, in the order they run:
 // what happens to the wanted signal on its way (fading, flutter) first,
-// then what joins it (other stations, static, noise).
+// then what joins it (other stations, static). The noise joins last, in
+// the receiver (tone/noise.h).
 std::vector<std::unique_ptr<const BandStep>> BandSteps(const WaveOptions& options);
 
 // Adds the wanted signal of `layout` to the air, with edges of
@@ -60,8 +61,9 @@ std::vector<std::unique_ptr<const BandStep>> BandSteps(const WaveOptions& option
 void AddWantedSignal(std::span<AirSample> air, const SignalLayout& layout, std::int32_t edgeSamples);
 
 // The whole stage: the wanted signal on the air, the steps in order, each
-// with StepRandom(seed, its Identity()), then the receiver, which writes
-// every sample of `samples` (as many as the air has).
+// with StepRandom(seed, its Identity()), then the receiver, which adds the
+// noise, drawn from StepRandom(seed, Noise::kIdentity), and writes every
+// sample of `samples` (as many as the air has).
 void SoundTheBand(std::span<std::int16_t> samples, const SignalLayout& layout, const WaveOptions& options,
                   std::uint64_t seed);
 

@@ -15,19 +15,28 @@ const double kTauTimesRate = kMedianCrossingsPerSigma / (2.0 * std::numbers::sqr
 constexpr std::int64_t kPointsPerTau = 4;
 constexpr std::int64_t kKernelHalf = 4 * kPointsPerTau;  // 4 tau either side
 
-// Two independent standard normal numbers, as the real and imaginary
-// parts, by Marsaglia's polar method: a point drawn evenly in the unit
-// disc (two draws, again about one time in five) scaled by
-// sqrt(-2 ln s / s), s its squared distance from the centre; no sine or
-// cosine.
-std::complex<double> GaussianPair(SoundRandom& random) {
-    for (;;) {
+// `count` pairs of independent standard normal numbers, as the real and
+// imaginary parts, each over sqrt(2) (complex noise of power 1), by
+// Marsaglia's polar method: a point drawn evenly in the unit disc (two
+// draws, again about one time in five) scaled by sqrt(-2 ln s / s), s its
+// squared distance from the centre; no sine or cosine. The points are
+// drawn first, without a branch on whether one is kept, then scaled in a
+// loop of their own, whose logarithms need not wait on one another.
+void GaussianPairs(SoundRandom& random, std::size_t count, double* re, double* im) {
+    std::vector<double> squares(count);
+    for (std::size_t kept = 0; kept < count;) {
         const double u = 2.0 * Uniform01(random) - 1.0;
         const double v = 2.0 * Uniform01(random) - 1.0;
         const double s = u * u + v * v;
-        if (s >= 1.0 || s == 0.0) continue;
-        const double scale = std::sqrt(-2.0 * std::log(s) / s);
-        return {u * scale, v * scale};
+        re[kept] = u;
+        im[kept] = v;
+        squares[kept] = s;
+        kept += s < 1.0 && s != 0.0 ? 1 : 0;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const double scale = std::sqrt(-2.0 * std::log(squares[k]) / squares[k]);
+        re[k] = re[k] * scale / std::numbers::sqrt2;
+        im[k] = im[k] * scale / std::numbers::sqrt2;
     }
 }
 
@@ -61,20 +70,33 @@ FadingPath::FadingPath(double rateHz, double depthDb, std::int64_t samples, Soun
     const auto points = static_cast<std::size_t>(count);
     std::vector<double> whiteRe(points + 2 * static_cast<std::size_t>(kKernelHalf));
     std::vector<double> whiteIm(whiteRe.size());
-    for (std::size_t k = 0; k < whiteRe.size(); ++k) {
-        const std::complex<double> w = GaussianPair(random) / std::numbers::sqrt2;
-        whiteRe[k] = w.real();
-        whiteIm[k] = w.imag();
-    }
+    GaussianPairs(random, whiteRe.size(), whiteRe.data(), whiteIm.data());
+    // Four points at a time, each summing its taps in their order in a
+    // register of its own.
     std::vector<double> pathRe(points, 0.0);
     std::vector<double> pathIm(points, 0.0);
+    constexpr std::size_t kTogether = 4;
+    const std::size_t together = points - points % kTogether;
+    for (std::size_t m = 0; m < together; m += kTogether) {
+        double sumRe[kTogether] = {};
+        double sumIm[kTogether] = {};
+        for (std::size_t t = 0; t < kernel.size(); ++t) {
+            const double tap = kernel[t];
+            const double* const re = whiteRe.data() + t + m;
+            const double* const im = whiteIm.data() + t + m;
+            for (std::size_t j = 0; j < kTogether; ++j) {
+                sumRe[j] += tap * re[j];
+                sumIm[j] += tap * im[j];
+            }
+        }
+        std::copy_n(sumRe, kTogether, pathRe.data() + m);
+        std::copy_n(sumIm, kTogether, pathIm.data() + m);
+    }
     for (std::size_t t = 0; t < kernel.size(); ++t) {
         const double tap = kernel[t];
-        const double* const re = whiteRe.data() + t;
-        const double* const im = whiteIm.data() + t;
-        for (std::size_t m = 0; m < points; ++m) {
-            pathRe[m] += tap * re[m];
-            pathIm[m] += tap * im[m];
+        for (std::size_t m = together; m < points; ++m) {
+            pathRe[m] += tap * whiteRe[t + m];
+            pathIm[m] += tap * whiteIm[t + m];
         }
     }
     const double lowest = std::pow(10.0, -depthDb / 20.0);
@@ -99,25 +121,56 @@ std::complex<float> FadingPath::At(std::int64_t k) const {
     return from + (points_[static_cast<std::size_t>(m) + 1] - from) * share;
 }
 
+namespace {
+
+// The gain of each of `Lanes` stretches of `length` samples, `stride`
+// samples apart, drawn straight from `points[0]`, `points[1]`... towards
+// the next point: each stretch from its own point, independent of the
+// others, so that their recurrences run side by side while each keeps its
+// own order of operations: a sample's gain is its stretch's point plus the
+// slope added once a sample, as a stretch alone would have it.
+template <std::size_t Lanes>
+void ApplyStretches(AirSample* air, std::int64_t length, std::int64_t stride, const std::complex<float>* points,
+                    float perSample) {
+    float gainRe[Lanes], gainIm[Lanes], slopeRe[Lanes], slopeIm[Lanes];
+    for (std::size_t j = 0; j < Lanes; ++j) {
+        const std::complex<float> slope = (points[j + 1] - points[j]) * perSample;
+        gainRe[j] = points[j].real();
+        gainIm[j] = points[j].imag();
+        slopeRe[j] = slope.real();
+        slopeIm[j] = slope.imag();
+    }
+    for (std::int64_t i = 0; i < length; ++i) {
+        for (std::size_t j = 0; j < Lanes; ++j) {
+            // The products written out: the library's complex product
+            // checks for infinities at every sample, and the gain is
+            // always finite.
+            AirSample& a = air[static_cast<std::int64_t>(j) * stride + i];
+            const float re = a.real();
+            const float im = a.imag();
+            a = AirSample(re * gainRe[j] - im * gainIm[j], re * gainIm[j] + im * gainRe[j]);
+            gainRe[j] += slopeRe[j];
+            gainIm[j] += slopeIm[j];
+        }
+    }
+}
+
+}  // namespace
+
 void FadingPath::Apply(std::span<AirSample> air) const {
     const std::int64_t count = std::min<std::int64_t>(samples_, static_cast<std::int64_t>(air.size()));
     const float perSample = 1.0f / static_cast<float>(spacing_);
-    for (std::int64_t from = 0, m = 0; from < count; from += spacing_, ++m) {
-        const std::complex<float> start = points_[static_cast<std::size_t>(m)];
-        const std::complex<float> slope = (points_[static_cast<std::size_t>(m) + 1] - start) * perSample;
-        const std::int64_t to = std::min(from + spacing_, count);
-        // The products written out: the library's complex product checks
-        // for infinities at every sample, and the gain is always finite.
-        float gainRe = start.real();
-        float gainIm = start.imag();
-        for (std::int64_t k = from; k < to; ++k) {
-            AirSample& a = air[static_cast<std::size_t>(k)];
-            const float re = a.real();
-            const float im = a.imag();
-            a = AirSample(re * gainRe - im * gainIm, re * gainIm + im * gainRe);
-            gainRe += slope.real();
-            gainIm += slope.imag();
-        }
+    // Four whole stretches between points at a time, then one by one.
+    constexpr std::size_t kLanes = 4;
+    std::int64_t from = 0;
+    std::size_t m = 0;
+    constexpr auto kLanes64 = static_cast<std::int64_t>(kLanes);
+    for (; from + kLanes64 * spacing_ <= count; from += kLanes64 * spacing_, m += kLanes) {
+        ApplyStretches<kLanes>(air.data() + from, spacing_, spacing_, points_.data() + m, perSample);
+    }
+    for (; from < count; from += spacing_, ++m) {
+        ApplyStretches<1>(air.data() + from, std::min(spacing_, count - from), spacing_, points_.data() + m,
+                          perSample);
     }
 }
 

@@ -5,14 +5,12 @@
 #include <cmath>
 
 #include "tone/band_conditions.h"
-#include "tone/fast_bits.h"
 
 namespace rivek {
 namespace {
 
 // Four 16-bit uniform numbers, each 0..65535 of variance (65536^2 - 1) / 12,
-// summed: mean 4 * 65535 / 2, standard deviation sqrt((65536^2 - 1) / 3).
-constexpr std::int32_t kSumMean = 2 * 65535;
+// summed: standard deviation sqrt((65536^2 - 1) / 3).
 const double kSumDeviation = std::sqrt((65536.0 * 65536.0 - 1.0) / 3.0);
 
 // The sum less its mean, a whole number within 2^18, which a float holds
@@ -20,42 +18,48 @@ const double kSumDeviation = std::sqrt((65536.0 * 65536.0 - 1.0) / 3.0);
 float SumOfFour(std::uint64_t bits) {
     const auto sum = static_cast<std::int32_t>((bits & 0xFFFF) + (bits >> 16 & 0xFFFF) + (bits >> 32 & 0xFFFF) +
                                                (bits >> 48));
-    return static_cast<float>(sum - kSumMean);
+    return static_cast<float>(sum - 2 * 65535);
 }
 
 }  // namespace
+
+void Noise::Draws::AddNext(std::span<const AirSample> air, std::span<AirSample> to) {
+    // Drawn a block at a time, then made into samples by a loop that the
+    // compiler runs over several at once: only the draws stay one by one,
+    // from a generator kept apart from the block, so that its state stays
+    // in registers. A sample's parts are its real and imaginary floats in
+    // that order.
+    FastBits bits = bits_;
+    constexpr std::size_t kBlock = 256;
+    std::uint64_t draws[2 * kBlock];
+    const float* const parts = reinterpret_cast<const float*>(air.data());
+    float* const sums = reinterpret_cast<float*>(to.data());
+    for (std::size_t from = 0; from < air.size(); from += kBlock) {
+        const std::size_t count = 2 * std::min(kBlock, air.size() - from);
+        for (std::size_t i = 0; i < count; ++i) draws[i] = bits();
+        const float* const in = parts + 2 * from;
+        float* const out = sums + 2 * from;
+        for (std::size_t i = 0; i < count; ++i) out[i] = in[i] + SumOfFour(draws[i]) * scale_;
+    }
+    bits_ = bits;
+}
 
 Noise::Noise(double snrDb, std::int32_t bandwidthHz) {
     BandConditions limits;
     limits.snrDb = snrDb;
     limits.bandwidthHz = bandwidthHz;
     limits = LimitedToRanges(limits);
-    partDeviation_ = std::sqrt(VarianceFor(std::pow(10.0, -limits.snrDb / 10.0), limits.bandwidthHz) / 2.0);
+    const double partDeviation =
+        std::sqrt(VarianceFor(std::pow(10.0, -limits.snrDb / 10.0), limits.bandwidthHz) / 2.0);
+    scale_ = static_cast<float>(partDeviation / kSumDeviation);
 }
 
 double Noise::VarianceFor(double powerRelativeToTone, std::int32_t bandwidthHz) {
     return kSampleRateHz * powerRelativeToTone / bandwidthHz;
 }
 
-void Noise::AddWhite(std::span<AirSample> air, double partDeviation, SoundRandom& random) {
-    const auto scale = static_cast<float>(partDeviation / kSumDeviation);
-    FastBits bits(random);
-    // Drawn a block at a time, then made into samples by a loop that the
-    // compiler runs over several at once: only the draws stay one by one.
-    // A sample's parts are its real and imaginary floats in that order.
-    constexpr std::size_t kBlock = 256;
-    std::uint64_t draws[2 * kBlock];
-    float* const parts = reinterpret_cast<float*>(air.data());
-    for (std::size_t from = 0; from < air.size(); from += kBlock) {
-        const std::size_t count = 2 * std::min(kBlock, air.size() - from);
-        for (std::size_t i = 0; i < count; ++i) draws[i] = bits();
-        float* const out = parts + 2 * from;
-        for (std::size_t i = 0; i < count; ++i) out[i] += SumOfFour(draws[i]) * scale;
-    }
-}
-
-void Noise::Apply(std::span<AirSample> air, const SignalLayout&, SoundRandom& random) const {
-    AddWhite(air, partDeviation_, random);
+void Noise::AddTo(std::span<AirSample> air, SoundRandom& random) const {
+    Start(random).AddNext(air);
 }
 
 }  // namespace rivek

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Noise, a step of the band: white noise on the air, as much as makes the
-// signal-to-noise ratio in the receiver's bandwidth B what it is set to
-// (tone/band_conditions.h):
+// Noise, the last condition of the band: white noise on the air, as much
+// as makes the signal-to-noise ratio in the receiver's bandwidth B what it
+// is set to (tone/band_conditions.h):
 //   SNR = P_s / (N0 B)
 // On the air the tone has power 1/2 after the detector (an envelope of 1),
 // and noise of complex variance s^2 a sample gives N0 = s^2 / (2 * 11025)
@@ -11,36 +11,67 @@
 // N0 B = P_s / SNR, and shapes the noise as it shapes everything.
 //
 // Each part of each sample is the sum of four uniform numbers (16 bits of
-// one draw each, from a fast generator seeded from the step's,
+// one draw each, from a fast generator seeded from the noise's own,
 // tone/fast_bits.h), scaled to variance s^2 / 2: white, and Gaussian once the
 // filter has summed dozens of them (all but the widest bandwidth average
 // over more than 20 samples), at a fraction of the cost of exact Gaussian
 // draws, for every sample of a minute of sound.
+//
+// The noise joins the air last, after every step of the band: the receiver
+// adds it as it listens, sample by sample, so that drawing it runs in the
+// shadow of the receiver's filter, which waits on its own last outputs.
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "tone/band_steps.h"
+#include "tone/fast_bits.h"
 
 namespace rivek {
 
-class Noise final : public BandStep {
+class Noise {
 public:
+    // The name of its generator (tone/sound_random.h).
+    static constexpr std::string_view kIdentity = "noise";
+
     // SNR [dB] and B [Hz] limited to their ranges.
     Noise(double snrDb, std::int32_t bandwidthHz);
-    std::string_view Identity() const override { return "noise"; }
-    void Apply(std::span<AirSample> air, const SignalLayout& layout, SoundRandom& random) const override;
 
     // s^2, the complex variance of a sample, for a power relative to the
     // tone's (1 for noise as strong as the tone) in B Hz.
     static double VarianceFor(double powerRelativeToTone, std::int32_t bandwidthHz);
 
-    // Adds noise of standard deviation `partDeviation` in each part to
-    // every sample of `air` (the parts of the sum-of-four rule above).
-    static void AddWhite(std::span<AirSample> air, double partDeviation, SoundRandom& random);
+    // The noise's samples one after the other, from the first sample of
+    // the air on: the receiver adds them to the air a stretch at a time as
+    // it listens (tone/receiver.h), so that the noise costs no pass of its
+    // own.
+    class Draws {
+    public:
+        Draws(float scale, SoundRandom& random) : scale_(scale), bits_(random) {}
+        // Adds the next `air.size()` samples of noise to `air`: each
+        // sample's real part from one draw, then its imaginary part from
+        // the next.
+        void AddNext(std::span<AirSample> air) { AddNext(air, air); }
+        // The same, writing each sum to `to` (as long as `air`) and
+        // leaving `air` as it is.
+        void AddNext(std::span<const AirSample> air, std::span<AirSample> to);
+
+    private:
+        float scale_;  // s / sqrt(2) over the sum's deviation
+        FastBits bits_;
+    };
+    // The draws of an image whose noise step draws from `random`
+    // (StepRandom(seed, kIdentity)).
+    Draws Start(SoundRandom& random) const { return Draws(scale_, random); }
+
+    // Adds the noise to every sample of `air`: the same numbers as the
+    // receiver adds with the same generator.
+    void AddTo(std::span<AirSample> air, SoundRandom& random) const;
 
 private:
-    double partDeviation_;  // s / sqrt(2)
+    float scale_;
 };
 
 }  // namespace rivek

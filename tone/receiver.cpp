@@ -117,6 +117,15 @@ struct Section {
 }  // namespace
 
 void Receiver::Listen(std::span<const AirSample> air, std::span<std::int16_t> samples) const {
+    Hear<false>(air, nullptr, samples);
+}
+
+void Receiver::Listen(std::span<const AirSample> air, Noise::Draws& noise, std::span<std::int16_t> samples) const {
+    Hear<true>(air, &noise, samples);
+}
+
+template <bool kWithNoise>
+void Receiver::Hear(std::span<const AirSample> air, Noise::Draws* noise, std::span<std::int16_t> samples) const {
     const Oscillator& oscillator = Oscillators();
     const std::int64_t count = static_cast<std::int64_t>(std::min(air.size(), samples.size()));
     Section first, second;
@@ -126,23 +135,40 @@ void Receiver::Listen(std::span<const AirSample> air, std::span<std::int16_t> sa
     // the subnormal numbers in long silences, which would slow it a
     // hundredfold; it comes out as a tone some 300 dB down.
     constexpr double kBias = 1e-15;
+    const auto heard = [&](const AirSample& a) { return Pair{kBias + a.real(), a.imag()}; };
+    constexpr Pair kSilence = {kBias, 0};
     // residue = (F * k) mod 11025 for output sample k.
     const std::int32_t step = frequencyHz_ % kSampleRateHz;
     std::int32_t residue = 0;
-    for (std::int64_t k = 0; k < count + delaySamples_; ++k) {
-        Pair x = {kBias, 0};
-        if (k < count) {
-            x[0] += air[static_cast<std::size_t>(k)].real();
-            x[1] = air[static_cast<std::size_t>(k)].imag();
-        }
-        const Pair w = second.Step(first.Step(x, p), q);
-        if (k < delaySamples_) continue;
+    const auto output = [&](std::int64_t k, Pair w) {
         const auto r = static_cast<std::size_t>(residue);
         const double y = w[0] * oscillator.cosine[r] - w[1] * oscillator.sine[r];
-        samples[static_cast<std::size_t>(k - delaySamples_)] = RoundedSample(Limit(level_ * y));
+        samples[static_cast<std::size_t>(k)] = RoundedSample(Limit(level_ * y));
         residue += step;
         if (residue >= kSampleRateHz) residue -= kSampleRateHz;
+    };
+    const auto filtered = [&](Pair x) { return second.Step(first.Step(x, p), q); };
+    // Output k - D for input k: the filter's first D outputs fall before
+    // the image (its delay). The air a stretch at a time, with its noise;
+    // then the filter's tail, on silence.
+    const std::int64_t delay = delaySamples_;
+    constexpr std::int64_t kStretch = 256;
+    AirSample stretch[kStretch];
+    std::int64_t k = 0;
+    for (; k < count; k += kStretch) {
+        const std::int64_t n = std::min(kStretch, count - k);
+        const AirSample* in = air.data() + k;
+        if constexpr (kWithNoise) {
+            noise->AddNext(std::span(in, static_cast<std::size_t>(n)), std::span(stretch, static_cast<std::size_t>(n)));
+            in = stretch;
+        }
+        const std::int64_t early = std::clamp<std::int64_t>(delay - k, 0, n);
+        for (std::int64_t i = 0; i < early; ++i) filtered(heard(in[i]));
+        for (std::int64_t i = early; i < n; ++i) output(k + i - delay, filtered(heard(in[i])));
     }
+    k = count;
+    for (; k < delay; ++k) filtered(kSilence);
+    for (; k < count + delay; ++k) output(k - delay, filtered(kSilence));
 }
 
 }  // namespace rivek

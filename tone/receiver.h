@@ -39,6 +39,7 @@
 
 #include "tone/band_conditions.h"
 #include "tone/band_steps.h"
+#include "tone/noise.h"
 
 namespace rivek {
 
@@ -50,6 +51,9 @@ public:
 
     // Writes the samples of the air, one for each of its samples.
     void Listen(std::span<const AirSample> air, std::span<std::int16_t> samples) const;
+    // The same with the band's noise: each sample of the air with the next
+    // of `noise` added, as Noise::AddTo would add it.
+    void Listen(std::span<const AirSample> air, Noise::Draws& noise, std::span<std::int16_t> samples) const;
 
     double CutoffHz() const { return cutoffHz_; }
     // D, the filter's delay at the pitch [samples].
@@ -63,6 +67,9 @@ public:
     };
 
 private:
+    template <bool kWithNoise>
+    void Hear(std::span<const AirSample> air, Noise::Draws* noise, std::span<std::int16_t> samples) const;
+
     std::int32_t frequencyHz_;
     double cutoffHz_;
     Biquad sections_[2];

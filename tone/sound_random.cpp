@@ -6,6 +6,34 @@
 
 namespace rivek {
 
+void SoundRandom::Refill() {
+    constexpr std::size_t n = kWords;
+    constexpr std::size_t m = 156;
+    constexpr std::uint64_t kTwist = 0xB5026F5AA96619E9u;    // a
+    constexpr std::uint64_t kLower = (std::uint64_t{1} << 31) - 1;  // the lower r = 31 bits
+    constexpr std::uint64_t kUpper = ~kLower;
+    if (!seeded_) {
+        words_[0] = seed_;
+        for (std::size_t i = 1; i < n; ++i) {
+            words_[i] = 6364136223846793005u * (words_[i - 1] ^ (words_[i - 1] >> 62)) + i;
+        }
+        seeded_ = true;
+    }
+    // x(k) = x(k + m) ^ ((upper of x(k), lower of x(k + 1)) A), in three
+    // stretches by where x(k + m) and x(k + 1) lie; the first two take
+    // each word from one already made or not yet remade, so that several
+    // are made at once.
+    const auto twisted = [](std::uint64_t upper, std::uint64_t lower) {
+        const std::uint64_t y = (upper & kUpper) | (lower & kLower);
+        return (y >> 1) ^ (kTwist & (0 - (y & 1)));
+    };
+    std::uint64_t* const x = words_;
+    for (std::size_t k = 0; k < n - m; ++k) x[k] = x[k + m] ^ twisted(x[k], x[k + 1]);
+    for (std::size_t k = n - m; k < n - 1; ++k) x[k] = x[k + m - n] ^ twisted(x[k], x[k + 1]);
+    x[n - 1] = x[m - 1] ^ twisted(x[n - 1], x[0]);
+    next_ = 0;
+}
+
 std::uint64_t StepSeed(std::uint64_t seed, std::string_view identity) {
     std::uint64_t name = 0xCBF29CE484222325u;  // FNV-1a, 64-bit
     for (const char c : identity) {
@@ -16,10 +44,6 @@ std::uint64_t StepSeed(std::uint64_t seed, std::string_view identity) {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
     return z ^ (z >> 31);
-}
-
-double Uniform01(SoundRandom& random) {
-    return static_cast<double>(random() >> 11) * 0x1.0p-53;
 }
 
 double Gaussian(SoundRandom& random) {

@@ -7,33 +7,47 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <random>
+#include <cstddef>
 #include <string_view>
 
 namespace rivek {
 
-// mt19937_64, whose sequence the C++ standard fixes, seeded on the first
-// draw (seeding costs more than a drawer that draws nothing should pay).
+// mt19937_64, whose sequence the C++ standard fixes (std::mt19937_64's),
+// seeded on the first draw (seeding costs more than a drawer that draws
+// nothing should pay). Its 312 words are made here a block at a time, by
+// loops that the compiler runs over several words at once, as the
+// standard library's are not.
 // The distributions of the standard library are not fixed by the standard,
 // so what must sound alike with every library is made from the raw numbers
 // (Uniform01, Gaussian below).
 class SoundRandom {
 public:
-    using result_type = std::mt19937_64::result_type;
+    using result_type = std::uint64_t;
 
     explicit SoundRandom(std::uint64_t seed = 0) : seed_(seed) {}
 
-    static constexpr result_type min() { return std::mt19937_64::min(); }
-    static constexpr result_type max() { return std::mt19937_64::max(); }
+    static constexpr result_type min() { return 0; }
+    static constexpr result_type max() { return ~result_type{0}; }
     result_type operator()() {
-        if (!engine_) engine_.emplace(seed_);
-        return (*engine_)();
+        if (next_ >= kWords) Refill();
+        // The standard's tempering of the word.
+        std::uint64_t y = words_[next_++];
+        y ^= (y >> 29) & 0x5555555555555555u;
+        y ^= (y << 17) & 0x71D67FFFEDA60000u;
+        y ^= (y << 37) & 0xFFF7EEE000000000u;
+        return y ^ (y >> 43);
     }
 
 private:
+    static constexpr std::size_t kWords = 312;  // n
+
+    // Seeds the words on the first call; makes the next 312 on every one.
+    void Refill();
+
     std::uint64_t seed_;
-    std::optional<std::mt19937_64> engine_;
+    bool seeded_ = false;
+    std::size_t next_ = kWords;
+    std::uint64_t words_[kWords];
 };
 
 // The seed of the drawer named `identity` ("noise", "fist", ...) in the
@@ -55,7 +69,7 @@ inline std::uint64_t GroupSoundSeed(std::uint32_t drillSeed, std::uint32_t index
 }
 
 // A uniform number in [0, 1), from the top 53 bits of one draw.
-double Uniform01(SoundRandom& random);
+inline double Uniform01(SoundRandom& random) { return static_cast<double>(random() >> 11) * 0x1.0p-53; }
 
 // A uniform number in [low, high).
 inline double UniformIn(SoundRandom& random, double low, double high) {

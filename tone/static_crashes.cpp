@@ -44,12 +44,28 @@ void AddStroke(std::span<AirSample> air, double start, double levelDb, double de
         amplitude *= std::pow(fall, static_cast<double>(-k));
         k = 0;
     }
-    for (; k < end; ++k) {
-        const auto a = static_cast<float>(amplitude) * kPartScale;
-        const float re = NoisePart(random());
-        air[static_cast<std::size_t>(k)] += AirSample(re * a, NoisePart(random()) * a);
-        amplitude *= fall;
+    // A block at a time: the draws and the amplitudes first, each one by
+    // one as it must be, side by side; then the samples, by a loop that the
+    // compiler runs over several at once. The generator is kept apart from
+    // the blocks, so that its state stays in registers.
+    FastBits bits = random;
+    constexpr std::int64_t kBlock = 128;
+    std::uint64_t draws[2 * kBlock];
+    float scales[kBlock];
+    for (; k < end; k += kBlock) {
+        const std::int64_t n = std::min(kBlock, end - k);
+        for (std::int64_t i = 0; i < n; ++i) {
+            scales[i] = static_cast<float>(amplitude) * kPartScale;
+            amplitude *= fall;
+            draws[2 * i] = bits();
+            draws[2 * i + 1] = bits();
+        }
+        AirSample* const out = air.data() + k;
+        for (std::int64_t i = 0; i < n; ++i) {
+            out[i] += AirSample(NoisePart(draws[2 * i]) * scales[i], NoisePart(draws[2 * i + 1]) * scales[i]);
+        }
     }
+    random = bits;
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "reference_image.h"
 #include "tone/edge_shaping.h"
 #include "tone/keying_plan.h"
 #include "tone/sample_steps.h"
+#include "tone/sound_random.h"
 #include "tone/tone_synthesis.h"
 
 namespace rivek {
@@ -81,6 +83,19 @@ TEST(SampleStepsTest, EachStepDrawsFromItsOwnSeededGenerator) {
     std::vector<std::int16_t> samples(10);
     ApplySteps(alone, samples, layout, 20261213);
     EXPECT_TRUE(std::equal(samples.begin() + 5, samples.end(), first.begin() + 5));
+}
+
+// The steps' generator makes its words itself: it must draw exactly what
+// std::mt19937_64 draws, seeded alike, past several refills of its 312
+// words, or every seed's sound would change.
+TEST(SampleStepsTest, TheGeneratorDrawsWhatTheStandardOneDraws) {
+    for (const std::uint64_t seed : {std::uint64_t{0}, std::uint64_t{5489}, StepSeed(20261213, "noise"),
+                                     ~std::uint64_t{0}}) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        SoundRandom ours(seed);
+        std::mt19937_64 standard(seed);
+        for (int i = 0; i < 2000; ++i) ASSERT_EQ(ours(), standard()) << "draw " << i;
+    }
 }
 
 // Shaping follows the tones the plan says, whatever their lengths: within
