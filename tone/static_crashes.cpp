@@ -24,9 +24,12 @@ constexpr double kDecaysFollowed = 5;
 // Four 16-bit uniform numbers summed and centred (as the noise makes its
 // samples); times kPartScale, of deviation 1.
 const float kPartScale = static_cast<float>(1.0 / std::sqrt((65536.0 * 65536.0 - 1.0) / 3.0));
+// The sum less its mean lies within 2^18: as a 32-bit number, which the
+// processor turns into floats several at once, it is the same float.
 float NoisePart(std::uint64_t bits) {
-    const std::uint64_t sum = (bits & 0xFFFF) + (bits >> 16 & 0xFFFF) + (bits >> 32 & 0xFFFF) + (bits >> 48);
-    return static_cast<float>(static_cast<std::int64_t>(sum) - 2 * 65535);
+    const auto sum = static_cast<std::int32_t>((bits & 0xFFFF) + (bits >> 16 & 0xFFFF) + (bits >> 32 & 0xFFFF) +
+                                               (bits >> 48));
+    return static_cast<float>(sum - 2 * 65535);
 }
 
 // Adds one stroke from sample `start` (which may lie before the air) at

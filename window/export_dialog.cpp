@@ -105,6 +105,9 @@ ExportDialog::ExportDialog(const ExportChoices& choices, const QString& summary,
     UpdateKeyNote();
 
     auto* from = Named(new QLabel(summary, this), "Summary");
+    // The band's line names every condition that is on, longer than the
+    // rest: it wraps rather than widen the dialog beyond the screen's half.
+    from->setWordWrap(true);
     form->addRow(tr("From the window:"), from);
     layout->addLayout(form);
 
