@@ -58,8 +58,4 @@ double Noise::VarianceFor(double powerRelativeToTone, std::int32_t bandwidthHz) 
     return kSampleRateHz * powerRelativeToTone / bandwidthHz;
 }
 
-void Noise::AddTo(std::span<AirSample> air, SoundRandom& random) const {
-    Start(random).AddNext(air);
-}
-
 }  // namespace rivek

@@ -50,25 +50,18 @@ public:
     class Draws {
     public:
         Draws(float scale, SoundRandom& random) : scale_(scale), bits_(random) {}
-        // Adds the next `air.size()` samples of noise to `air`: each
-        // sample's real part from one draw, then its imaginary part from
-        // the next.
-        void AddNext(std::span<AirSample> air) { AddNext(air, air); }
-        // The same, writing each sum to `to` (as long as `air`) and
-        // leaving `air` as it is.
+        // Writes to `to` (as long as `air`) each sample of `air` with the
+        // next sample of noise added: each sample's real part from one
+        // draw, then its imaginary part from the next.
         void AddNext(std::span<const AirSample> air, std::span<AirSample> to);
 
     private:
         float scale_;  // s / sqrt(2) over the sum's deviation
         FastBits bits_;
     };
-    // The draws of an image whose noise step draws from `random`
+    // The draws of an image whose noise draws from `random`
     // (StepRandom(seed, kIdentity)).
     Draws Start(SoundRandom& random) const { return Draws(scale_, random); }
-
-    // Adds the noise to every sample of `air`: the same numbers as the
-    // receiver adds with the same generator.
-    void AddTo(std::span<AirSample> air, SoundRandom& random) const;
 
 private:
     float scale_;

@@ -52,7 +52,7 @@ public:
     // Writes the samples of the air, one for each of its samples.
     void Listen(std::span<const AirSample> air, std::span<std::int16_t> samples) const;
     // The same with the band's noise: each sample of the air with the next
-    // of `noise` added, as Noise::AddTo would add it.
+    // of `noise` added (Noise::Draws::AddNext).
     void Listen(std::span<const AirSample> air, Noise::Draws& noise, std::span<std::int16_t> samples) const;
 
     double CutoffHz() const { return cutoffHz_; }
