@@ -106,8 +106,14 @@ ExportDialog::ExportDialog(const ExportChoices& choices, const QString& summary,
 
     auto* from = Named(new QLabel(summary, this), "Summary");
     // The band's line names every condition that is on, longer than the
-    // rest: it wraps rather than widen the dialog beyond the screen's half.
+    // rest: it wraps at 60 characters rather than widen the dialog to its
+    // length. The label is as tall as its lines at that width, the most it
+    // needs, since the form's layout does not ask a wrapping label's height
+    // for the width it gives it.
     from->setWordWrap(true);
+    const int wrapWidth = fontMetrics().averageCharWidth() * 60;
+    from->setMinimumWidth(wrapWidth);
+    from->setMinimumHeight(from->heightForWidth(wrapWidth));
     form->addRow(tr("From the window:"), from);
     layout->addLayout(form);
 

@@ -320,6 +320,8 @@ TEST_F(ExportTest, WritesTheWindowsSettingsAndTheKeyAndLeavesTheDrillAlone) {
         {"a fist on a clean band", {.dashWeight = 3.3}, "Band: dash weight 3.3"},
         {"a bug alone changes nothing", {.bug = true}, nullptr},
     };
+    int plainWidth = 0;    // the dialog's without a line for the band
+    int longestWidth = 0;  // the widest with a line for the band
     for (const BandCase& c : bands) {
         SCOPED_TRACE(c.name);
         Preferences onTheAir = soft;
@@ -328,6 +330,8 @@ TEST_F(ExportTest, WritesTheWindowsSettingsAndTheKeyAndLeavesTheDrillAlone) {
         QString summary;
         Export(3, 0.5, Out("band.wav"), [&](ExportDialog& dialog) {
             summary = dialog.findChild<QLabel*>("Summary")->text();
+            int& widest = c.line ? longestWidth : plainWidth;
+            widest = std::max(widest, dialog.width());
             if (c.line && c.band.staticLevel > 0) SaveScreenshot(dialog.grab().toImage(), "export-band");
             dialog.reject();
         });
@@ -341,6 +345,9 @@ TEST_F(ExportTest, WritesTheWindowsSettingsAndTheKeyAndLeavesTheDrillAlone) {
             EXPECT_EQ(lines.size(), 3) << summary.toStdString();
         }
     }
+    // The longest line wraps rather than stretch the dialog across the
+    // screen.
+    EXPECT_LE(longestWidth, plainWidth * 5 / 4) << "without the band " << plainWidth;
     EXPECT_FALSE(Exporter().Running());
     EXPECT_TRUE(Listing(out_.Path()).empty());
 }
