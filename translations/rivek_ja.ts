@@ -585,7 +585,7 @@
         <translation>すべてオフ：Rivek 本来のきれいな音のままです。</translation>
     </message>
     <message>
-        <source>A human fist on a clean band: only the lengths of the elements change.</source>
+        <source>A human fist on a clean band: only the lengths of the elements and the gaps change.</source>
         <translation>きれいなバンドで人の手の送信：短点・長点と間隔の長さだけが変わります。</translation>
     </message>
     <message>

@@ -220,7 +220,7 @@ void BandPage::FieldChanged() {
     if (!OnTheAir(now) && !FistOn(now)) {
         SetHintText(summary_, tr("Everything off: Rivek's own clean tone, exactly as always."));
     } else if (!OnTheAir(now)) {
-        SetHintText(summary_, tr("A human fist on a clean band: only the lengths of the elements change."));
+        SetHintText(summary_, tr("A human fist on a clean band: only the lengths of the elements and the gaps change."));
     } else {
         SetHintText(summary_, tr("On the air: heard through a receiver's filter at the pitch, about 6 dB quieter "
                              "than the clean tone. Hear Again repeats the very same noise."));
