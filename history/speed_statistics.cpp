@@ -23,6 +23,24 @@ std::int32_t CountedRecognitionMs(std::int64_t ms) {
     return limited < 0 ? -static_cast<std::int32_t>(rounded) : static_cast<std::int32_t>(rounded);
 }
 
+namespace {
+
+// Counts read from a file hold what was written, and a damaged file any
+// value at all: a time beyond the limits counts as the limit, as a time
+// handed over one by one does, so that no median lies outside them.
+ValueCounts WithinRecognitionLimits(const ValueCounts& counts) {
+    const auto& entries = counts.Entries();
+    if (entries.empty() ||
+        (entries.front().first >= kShortestRecognitionMs && entries.back().first <= kLongestRecognitionMs)) {
+        return counts;
+    }
+    ValueCounts limited;
+    for (const auto& [value, times] : entries) limited.Add(CountedRecognitionMs(value), times);
+    return limited;
+}
+
+}  // namespace
+
 void ValueCounts::Add(std::int32_t value, std::int64_t times) {
     times = CountRead(times);
     if (times == 0) return;
@@ -130,8 +148,9 @@ void SpeedSummaryBuilder::AddDayTime(std::int32_t day, std::int32_t ms, std::int
     days_[day].Add(CountedRecognitionMs(ms), times);
 }
 
-void SpeedSummaryBuilder::AddCharacterTimes(const std::string& sent, std::int32_t speedCpm, const ValueCounts& times) {
-    if (times.Count() == 0) return;
+void SpeedSummaryBuilder::AddCharacterTimes(const std::string& sent, std::int32_t speedCpm, const ValueCounts& given) {
+    if (given.Count() == 0) return;
+    const ValueCounts times = WithinRecognitionLimits(given);
     characters_[sent].Merge(times);
     all_.Merge(times);
     std::int64_t& atSpeed = speeds_[speedCpm];
@@ -139,7 +158,7 @@ void SpeedSummaryBuilder::AddCharacterTimes(const std::string& sent, std::int32_
 }
 
 void SpeedSummaryBuilder::AddDayTimes(std::int32_t day, const ValueCounts& times) {
-    if (times.Count() > 0) days_[day].Merge(times);
+    if (times.Count() > 0) days_[day].Merge(WithinRecognitionLimits(times));
 }
 
 void SpeedSummaryBuilder::AddCopyBehind(std::int32_t depth, std::int64_t times) {

@@ -197,6 +197,19 @@ TEST(SpeedStatisticsTest, TimesBeyondTheLimitsCountAsTheLimits) {
     EXPECT_EQ(summary.Characters,
               (std::vector<CharacterSpeed>{{"M", 1, kLongestRecognitionMs}, {"K", 1, kShortestRecognitionMs}}));
     EXPECT_EQ(summary.CopyBehindMedian, 0);
+
+    // Counts as a damaged file gives them back, for a character and a day.
+    ValueCounts read;
+    read.Add(INT32_MIN, 2);
+    read.Add(300, 1);
+    read.Add(INT32_MAX, 4);
+    SpeedSummaryBuilder fromFile(StatisticsFilter{});
+    fromFile.AddCharacterTimes("K", 100, read);
+    fromFile.AddDayTimes(20'000, read);
+    const SpeedSummary counted = std::move(fromFile).Finish();
+    EXPECT_EQ(counted.Characters, (std::vector<CharacterSpeed>{{"K", 7, kLongestRecognitionMs}}));
+    EXPECT_EQ(counted.Days, (std::vector<DaySpeed>{{20'000, 7, kLongestRecognitionMs}}));
+    EXPECT_EQ(counted.MedianMs, kLongestRecognitionMs);
 }
 
 TEST(SpeedStatisticsTest, GradesGoByTheDot) {
