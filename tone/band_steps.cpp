@@ -13,15 +13,27 @@
 
 namespace rivek {
 
-std::vector<std::unique_ptr<const BandStep>> BandSteps(const WaveOptions& options) {
+std::vector<std::unique_ptr<const BandStep>> PathSteps(const WaveOptions& options) {
     const BandConditions band = LimitedToRanges(options.band);
     std::vector<std::unique_ptr<const BandStep>> steps;
     if (band.qsbRateHz > 0) steps.push_back(std::make_unique<Fading>(FadingKind::Qsb, band.qsbRateHz, band.fadingDepthDb));
     if (band.flutterHz > 0) {
         steps.push_back(std::make_unique<Fading>(FadingKind::Flutter, band.flutterHz, band.fadingDepthDb));
     }
+    return steps;
+}
+
+std::vector<std::unique_ptr<const BandStep>> JoiningSteps(const WaveOptions& options) {
+    const BandConditions band = LimitedToRanges(options.band);
+    std::vector<std::unique_ptr<const BandStep>> steps;
     if (band.otherStations > 0) steps.push_back(std::make_unique<Interference>(band.otherStations));
     if (band.staticLevel > 0) steps.push_back(std::make_unique<StaticCrashes>(band.staticLevel, band.bandwidthHz));
+    return steps;
+}
+
+std::vector<std::unique_ptr<const BandStep>> BandSteps(const WaveOptions& options) {
+    std::vector<std::unique_ptr<const BandStep>> steps = PathSteps(options);
+    for (std::unique_ptr<const BandStep>& step : JoiningSteps(options)) steps.push_back(std::move(step));
     return steps;
 }
 
@@ -57,7 +69,16 @@ void SoundTheBand(std::span<std::int16_t> samples, const SignalLayout& layout, c
     thread_local std::vector<AirSample> air;
     air.assign(samples.size(), AirSample());
     AddWantedSignal(air, layout, ComputeEdgeSamples(options.riseTimeMs));
-    for (const std::unique_ptr<const BandStep>& step : BandSteps(options)) {
+    for (const std::unique_ptr<const BandStep>& step : PathSteps(options)) {
+        SoundRandom random = StepRandom(seed, step->Identity());
+        step->Apply(air, layout, random);
+    }
+    HearTheBand(samples, air, layout, options, seed);
+}
+
+void HearTheBand(std::span<std::int16_t> samples, std::span<AirSample> air, const SignalLayout& layout,
+                 const WaveOptions& options, std::uint64_t seed) {
+    for (const std::unique_ptr<const BandStep>& step : JoiningSteps(options)) {
         SoundRandom random = StepRandom(seed, step->Identity());
         step->Apply(air, layout, random);
     }

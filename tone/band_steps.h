@@ -56,6 +56,12 @@ public:
 // the receiver (tone/noise.h).
 std::vector<std::unique_ptr<const BandStep>> BandSteps(const WaveOptions& options);
 
+// The same, the steps on the wanted signal's way alone (fading, flutter),
+// or those that join it alone (other stations, static); the two in turn
+// are BandSteps.
+std::vector<std::unique_ptr<const BandStep>> PathSteps(const WaveOptions& options);
+std::vector<std::unique_ptr<const BandStep>> JoiningSteps(const WaveOptions& options);
+
 // Adds the wanted signal of `layout` to the air, with edges of
 // `edgeSamples` (R, 0..110).
 void AddWantedSignal(std::span<AirSample> air, const SignalLayout& layout, std::int32_t edgeSamples);
@@ -66,5 +72,14 @@ void AddWantedSignal(std::span<AirSample> air, const SignalLayout& layout, std::
 // sample of `samples` (as many as the air has).
 void SoundTheBand(std::span<std::int16_t> samples, const SignalLayout& layout, const WaveOptions& options,
                   std::uint64_t seed);
+
+// The end of that stage, for an air that holds its signals already, each
+// faded on its own way as its sender put it there (the callers of a
+// pile-up, say): the joining steps in order, each with StepRandom(seed,
+// its Identity()), then the receiver with the noise, tuned to
+// layout.frequencyHz. SoundTheBand is the wanted signal and the path steps
+// on a fresh air, then this. `air` is changed; `samples` is as long.
+void HearTheBand(std::span<std::int16_t> samples, std::span<AirSample> air, const SignalLayout& layout,
+                 const WaveOptions& options, std::uint64_t seed);
 
 }  // namespace rivek

@@ -16,7 +16,8 @@
 // Every draw is made from the step's own generator, station by station.
 // Each over is encoded (morse/timing.h) and laid out by the keying plan
 // (tone/keying_plan.h) at the station's unit, like the wanted signal; its
-// carrier runs on through the whole image at a random phase.
+// carrier runs on through the whole image at a random phase, keyed as
+// tone/keyed_carrier.h keys one.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "tone/band_steps.h"
 #include "tone/sample_steps.h"
@@ -101,6 +102,17 @@ void BuildWave(WaveStream& stream, const KeyingPlan& plan, std::int32_t frequenc
 
     // The header last, with the count of what stands behind it.
     WriteHeader(reinterpret_cast<std::uint8_t*>(words.data()), static_cast<std::uint32_t>(2 * plan.totalSamples));
+}
+
+void BuildWave(WaveStream& stream, std::int64_t sampleCount,
+               const std::function<void(std::span<std::int16_t> samples)>& write) {
+    if (sampleCount < 0 || sampleCount > kMaxWaveSamples) {
+        throw std::length_error("BuildWave: no image holds that many samples");
+    }
+    std::vector<std::int16_t>& words = stream.words_;
+    words.assign(WaveStream::kHeaderWords + static_cast<std::size_t>(sampleCount), 0);
+    write(std::span(words).subspan(WaveStream::kHeaderWords));
+    WriteHeader(reinterpret_cast<std::uint8_t*>(words.data()), static_cast<std::uint32_t>(2 * sampleCount));
 }
 
 }  // namespace rivek

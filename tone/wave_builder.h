@@ -24,6 +24,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "tone/keying_plan.h"
@@ -69,5 +70,13 @@ void BuildWave(WaveStream& stream, std::span<const std::int16_t> durations,
 // options and seed give the same image, byte for byte.
 void BuildWave(WaveStream& stream, const KeyingPlan& plan, std::int32_t frequencyHz, const WaveOptions& options,
                std::uint64_t seed);
+
+// An image whose samples are made elsewhere (several stations on the air,
+// say): `stream` is sized to `sampleCount` samples, all 0, `write` fills
+// them, and the header goes in front last. Throws std::length_error when
+// sampleCount is negative or exceeds kMaxWaveSamples, leaving the stream
+// as it was.
+void BuildWave(WaveStream& stream, std::int64_t sampleCount,
+               const std::function<void(std::span<std::int16_t> samples)>& write);
 
 }  // namespace rivek

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -57,6 +58,8 @@ private:
 
     friend void BuildWave(WaveStream& stream, const KeyingPlan& plan, std::int32_t frequencyHz,
                           const WaveOptions& options, std::uint64_t seed);
+    friend void BuildWave(WaveStream& stream, std::int64_t sampleCount,
+                          const std::function<void(std::span<std::int16_t> samples)>& write);
 
     std::vector<std::int16_t> words_;  // the header's 22 words, then the samples; or nothing
 };

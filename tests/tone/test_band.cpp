@@ -25,6 +25,7 @@
 #include "tone/character_conditions.h"
 #include "tone/fading.h"
 #include "tone/interference.h"
+#include "tone/keyed_carrier.h"
 #include "tone/receiver.h"
 #include "tone/wave_builder.h"
 
@@ -459,6 +460,48 @@ TEST(BandTest, EachCharacterKeepsTheLevelItSoundedAt) {
 
 // Every preset's conditions stay within their ranges, Clean is the plain
 // image, and the keys are found again.
+// The band's end alone, over an air that holds the wanted signal, is the
+// whole band without fading: the seam a drill with stations of its own
+// puts them on the air through.
+TEST(BandTest, HearingAFilledAirIsTheBandsEnd) {
+    const KeyingPlan plan = Steady(2.0, 3000, 12000);
+    const WaveOptions options{.band = {.noise = true, .snrDb = 3, .staticLevel = 4, .otherStations = 2}};
+    const SignalLayout layout{plan.tones, {}, 700, plan.samplesPerUnit};
+    std::vector<std::int16_t> whole(static_cast<std::size_t>(plan.totalSamples));
+    SoundTheBand(whole, layout, options, 77);
+    std::vector<AirSample> air(whole.size());
+    AddWantedSignal(air, layout, ComputeEdgeSamples(options.riseTimeMs));
+    std::vector<std::int16_t> heard(whole.size());
+    HearTheBand(heard, air, layout, options, 77);
+    EXPECT_EQ(heard, whole);
+}
+
+// A keyed carrier's tone cut by the air's ends keeps the gains and the
+// phase it has in the whole tone, and sounds at its offset.
+TEST(BandTest, AKeyedCarrierCutAtTheAirsEndsIsTheWholeTonesMiddle) {
+    const KeyDown tone{500, 1000};
+    const KeyedCarrier carrier{-230, 0.5, 1.1};
+    std::vector<AirSample> whole(2000);
+    CarrierKeyer(55).Add(whole, std::span(&tone, 1), carrier);
+    // The air from sample 700 to 1200: the tone begins before it and ends
+    // after it.
+    const double turn = 2.0 * std::numbers::pi * carrier.OffsetHz / kRate;
+    const KeyDown shifted{tone.start - 700, tone.length};
+    std::vector<AirSample> part(500);
+    CarrierKeyer(55).Add(part, std::span(&shifted, 1), {carrier.OffsetHz, carrier.Amplitude, carrier.Phase + turn * 700});
+    for (std::size_t k = 0; k < part.size(); ++k) {
+        ASSERT_NEAR(std::abs(part[k] - whole[700 + k]), 0.0, 1e-5) << k;
+    }
+    // The edges: silent before, rising to A over 55 samples, steady, silent after.
+    EXPECT_EQ(whole[499], AirSample());
+    EXPECT_LT(std::abs(whole[500]), 0.01);
+    EXPECT_NEAR(std::abs(whole[560]), 0.5, 1e-6);
+    EXPECT_EQ(whole[1500], AirSample());
+    // Sample to sample the phasor turns by the offset.
+    EXPECT_NEAR(std::arg(whole[801] / whole[800]), turn, 1e-6);
+    EXPECT_NEAR(std::arg(whole[800]), std::remainder(carrier.Phase + turn * 800, 2 * std::numbers::pi), 1e-5);
+}
+
 TEST(BandTest, PresetsKeepToTheirRanges) {
     ASSERT_FALSE(BandPresets().empty());
     EXPECT_EQ(BandPresets().front().conditions, BandConditions{});

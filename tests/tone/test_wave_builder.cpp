@@ -183,6 +183,24 @@ TEST(WaveBuilderTest, ListsThatCannotMakeAnImageLeaveTheStreamAsItWas) {
     EXPECT_EQ(stream, before);
 }
 
+// An image of samples made elsewhere: a tone image written sample for
+// sample is that tone image, the header included; zeros where nothing was
+// written, over a longer image before; a count no image holds leaves the
+// stream as it was.
+TEST(WaveBuilderTest, SamplesMadeElsewhereMakeTheSameImage) {
+    const WaveStream tone = Build(Timing("K3LR"), 700, 120);
+    WaveStream stream = Build(Timing("000000"), 700, 30);
+    BuildWave(stream, static_cast<std::int64_t>(tone.Samples().size()), [&](std::span<std::int16_t> samples) {
+        EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](std::int16_t s) { return s == 0; }));
+        std::copy(tone.Samples().begin(), tone.Samples().end(), samples.begin());
+    });
+    EXPECT_EQ(stream, tone);
+    const WaveStream before = stream;
+    EXPECT_THROW(BuildWave(stream, -1, [](std::span<std::int16_t>) {}), std::length_error);
+    EXPECT_THROW(BuildWave(stream, kMaxWaveSamples + 1, [](std::span<std::int16_t>) {}), std::length_error);
+    EXPECT_EQ(stream, before);
+}
+
 TEST(WaveBuilderTest, SizeLimitKeepsTheHeaderFieldsWithinSigned32Bits) {
     // 477,643 units of 2248 samples is the most that fits.
     List durations(477643 / 32767, INT16_MAX);
