@@ -45,7 +45,7 @@ PracticeFilesResult WritePracticeFiles(const PracticePlan& plan, const PracticeF
     if (job.StopRequested()) return kCancelled;
     if (withKey) {
         if (!keyFile) return Failed(request.keyPath, error, true);
-        if (!keyFile->Write(Cp932ToUtf8(PracticeAnswerKey(plan.groups)))) {
+        if (!keyFile->Write(Cp932ToUtf8(PracticeAnswerKey(plan.groups, plan.KeyNotes)))) {
             if (job.StopRequested()) return kCancelled;
             return Failed(request.keyPath, SoundFileError::OfSystem(errno));
         }

@@ -59,8 +59,9 @@ std::pair<std::string, std::string> Fields(ContestStyle style, std::string_view 
     return {Upper(words[0]), rest};
 }
 
-// "2024-05-25 0712" in UTC.
-std::string DateAndTime(std::int64_t unixMs) {
+}  // namespace
+
+std::string CabrilloTime(std::int64_t unixMs) {
     using namespace std::chrono;
     const sys_time<milliseconds> when{milliseconds{std::clamp(unixMs, kEarliestMs, kLatestMs)}};
     const sys_days day = floor<days>(when);
@@ -72,6 +73,8 @@ std::string DateAndTime(std::int64_t unixMs) {
                   static_cast<long long>(time.hours().count()), static_cast<long long>(time.minutes().count()));
     return text;
 }
+
+namespace {
 
 // Digits alone, as a number within [0, most]; nullopt otherwise.
 std::optional<std::int64_t> Digits(std::string_view text, std::int64_t most) {
@@ -144,7 +147,7 @@ std::string QsoLine(std::int32_t frequencyKhz, std::int64_t timeMs, std::string_
     std::string line = "QSO: ";
     line += frequency;
     line += " CW ";
-    line += DateAndTime(timeMs);
+    line += CabrilloTime(timeMs);
     line += ' ' + Padded(sentCall, kCallColumns) + ' ' + Padded(sent.first, kRstColumns) + ' ' +
             Padded(sent.second, kExchangeColumns);
     line += ' ' + Padded(receivedCall, kCallColumns) + ' ' + Padded(received.first, kRstColumns) + ' ' +

@@ -61,6 +61,9 @@ struct CabrilloHeader {
 // (the bands of these contests), ALL for any other.
 std::string_view CabrilloBand(std::int32_t frequencyKhz);
 
+// A time as a QSO: line writes it, its UTC date and time: "2024-05-25 0712".
+std::string CabrilloTime(std::int64_t unixMs);
+
 // The QSO: line of a contact of `myCall`'s log, without the line's end.
 // An exchange that cannot be read in the style is written as it was typed,
 // an RST of 599 before it when it is one word, its words joined.

@@ -76,6 +76,14 @@ std::vector<std::string> UpperWords(std::string_view text) {
     return words;
 }
 
+// The style that `nameOf` names `name`.
+std::optional<ContestStyle> StyleNamed(std::string_view (*nameOf)(ContestStyle), std::string_view name) {
+    for (const ContestStyle style : {ContestStyle::Wpx, ContestStyle::CqWw, ContestStyle::AllJa}) {
+        if (nameOf(style) == name) return style;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string_view StyleKey(ContestStyle style) {
@@ -87,12 +95,7 @@ std::string_view StyleKey(ContestStyle style) {
     return {};
 }
 
-std::optional<ContestStyle> StyleOfKey(std::string_view key) {
-    for (const ContestStyle style : {ContestStyle::Wpx, ContestStyle::CqWw, ContestStyle::AllJa}) {
-        if (StyleKey(style) == key) return style;
-    }
-    return std::nullopt;
-}
+std::optional<ContestStyle> StyleOfKey(std::string_view key) { return StyleNamed(StyleKey, key); }
 
 std::string_view CabrilloContestName(ContestStyle style) {
     switch (style) {
@@ -104,10 +107,7 @@ std::string_view CabrilloContestName(ContestStyle style) {
 }
 
 std::optional<ContestStyle> StyleOfCabrilloName(std::string_view name) {
-    for (const ContestStyle style : {ContestStyle::Wpx, ContestStyle::CqWw, ContestStyle::AllJa}) {
-        if (CabrilloContestName(style) == name) return style;
-    }
-    return std::nullopt;
+    return StyleNamed(CabrilloContestName, name);
 }
 
 bool ValidExchange(ContestStyle style, const ContestExchange& exchange) {

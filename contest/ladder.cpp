@@ -9,7 +9,7 @@
 #include "morse/code_table.h"
 #include "morse/timing.h"
 #include "platform/random_source.h"
-#include "platform/upper_case.h"
+#include "contest/typed_text.h"
 #include "tone/wave_builder.h"
 
 namespace rivek {
@@ -19,14 +19,6 @@ namespace {
 // with fewer: a list of a few calls runs short of different ones.
 constexpr std::int32_t kDrawsPerCall = 100;
 
-std::string TrimmedUpper(std::string_view typed) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!typed.empty() && blank(typed.front())) typed.remove_prefix(1);
-    while (!typed.empty() && blank(typed.back())) typed.remove_suffix(1);
-    std::string text(typed);
-    UpperCaseInPlace(text);
-    return text;
-}
 
 }  // namespace
 
@@ -68,7 +60,7 @@ const LadderAnswer& LadderRun::Answer(std::string_view typed) {
     answer.Answer = std::string(typed);
     answer.SpeedCpm = speedCpm_;
     answer.Replays = replays_;
-    const std::string copied = TrimmedUpper(typed);
+    const std::string copied = TypedText(typed);
     answer.Right = copied == answer.Call;
     answer.Points = answer.Right
                         ? LadderPoints(speedCpm_, static_cast<std::int32_t>(answer.Call.size()), replays_ > 0)

@@ -7,7 +7,7 @@
 #include "contest/log_check.h"
 #include "morse/signs.h"
 #include "morse/timing.h"
-#include "platform/upper_case.h"
+#include "contest/typed_text.h"
 #include "tone/wave_options.h"
 
 namespace rivek {
@@ -35,14 +35,6 @@ constexpr std::int32_t kMostSerialStep = 30;
 // How many calls are drawn for a newcomer before the pile does without.
 constexpr std::int32_t kDrawsForNewcomer = 50;
 
-std::string TrimmedUpper(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    std::string upper(text);
-    UpperCaseInPlace(upper);
-    return upper;
-}
 
 // ALL JA's power letters and how often callers send each, in tenths.
 constexpr struct {
@@ -117,7 +109,7 @@ PileupRun::PileupRun(PileupSettings settings, std::shared_ptr<const ItemList> ca
       callDraw_(settings_.Seed),
       random_(StepSeed(settings_.Seed, "pileup")) {
     ResetCodeTable(table_);
-    settings_.MyCall = TrimmedUpper(settings_.MyCall);
+    settings_.MyCall = TypedText(settings_.MyCall);
     settings_.Activity = std::clamp(settings_.Activity, 1, kMaxActivity);
     settings_.DuplicateOneIn = std::max(settings_.DuplicateOneIn, 0);
     settings_.SpeedCpm = LimitSpeed(settings_.SpeedCpm);
@@ -430,7 +422,7 @@ Over PileupRun::Send(const RunnerMessage& message, std::int64_t nowSample) {
     due_.clear();
 
     over.Sent.Message = message;
-    over.Sent.Message.Call = TrimmedUpper(message.Call);
+    over.Sent.Message.Call = TypedText(message.Call);
     const RunnerMessage& sent = over.Sent.Message;
     over.Sent.Text = MessageText(sent);
     CodeTable table;
@@ -545,11 +537,11 @@ Over PileupRun::Send(const RunnerMessage& message, std::int64_t nowSample) {
 }
 
 RunnerMessage PileupRun::EnterMessage(std::string_view typedCall, std::string_view typedExchange) const {
-    const std::string call = TrimmedUpper(typedCall);
+    const std::string call = TypedText(typedCall);
     if (call.empty()) return {MessageKind::Cq, {}};
     if (call.find('?') != std::string::npos) return {MessageKind::CallOnly, call};
     if (call != exchangeSentTo_) return {MessageKind::CallAndExchange, call};
-    if (TrimmedUpper(typedExchange).empty()) return {MessageKind::Agn, {}};
+    if (TypedText(typedExchange).empty()) return {MessageKind::Agn, {}};
     return {MessageKind::Tu, {}};
 }
 
@@ -564,9 +556,9 @@ EnterOutcome PileupRun::Enter(std::string_view typedCall, std::string_view typed
 }
 
 bool PileupRun::Log(std::string_view call, std::string_view exchangeReceived, std::int64_t nowSample) {
-    const std::string logged = TrimmedUpper(call);
+    const std::string logged = TypedText(call);
     if (logged.empty() || problem_ != PileupProblem::None) return false;
-    log_.push_back({UtcMsOf(nowSample), logged, ExchangeSent(), TrimmedUpper(exchangeReceived)});
+    log_.push_back({UtcMsOf(nowSample), logged, ExchangeSent(), TypedText(exchangeReceived)});
     return true;
 }
 

@@ -94,34 +94,69 @@ private:
 
 }  // namespace
 
-PracticePlan PlanPracticeAudio(Material& material, RandomSource& random, const PracticeAudioSettings& settings) {
-    PracticePlan plan;
-    plan.settings = settings;
-    plan.settings.pauseMs = std::clamp(settings.pauseMs, 0, kMaxPracticePauseMs);
-    plan.pauseSamples = SamplesOfMilliseconds(plan.settings.pauseMs);
+namespace {
+
+// Measures each group of the plan, its texts drawn: N_i at the group's
+// speed, and the total.
+void MeasureGroups(PracticePlan& plan) {
+    const PracticeAudioSettings& settings = plan.settings;
     const CodeTable table = TableFor(settings);
-    const std::int32_t count = std::max(settings.groupCount, 0);
-    plan.groups.reserve(static_cast<std::size_t>(count));
-    plan.groupSamples.reserve(static_cast<std::size_t>(count));
-    DrawRequest request;
-    request.Count = settings.groupLength;
-    request.Lesson = settings.lesson;
-    request.Codes = &table;
-    plan.timing.wordGaps = material.SendsWords();
-    plan.speechForm = material.SendsWords() ? SpeechForm::Written : SpeechForm::Spelled;
+    plan.groupSamples.clear();
+    plan.groupSamples.reserve(plan.groups.size());
+    plan.totalSamples = 0;
     TimingList timing;
-    for (std::int32_t i = 0; i < count; ++i) {
-        plan.groups.push_back(material.Next(random, request));
+    for (std::size_t i = 0; i < plan.groups.size(); ++i) {
         StartTiming(timing);
-        BuildTiming(timing, table, plan.groups.back(), plan.timing);
-        const std::size_t imageBytes = WaveImageSize(timing.Durations(), settings.frequencyHz, settings.speedParis,
-                                                     settings.tone, GroupSoundSeed(settings.soundSeed, static_cast<std::uint32_t>(i)));
+        BuildTiming(timing, table, plan.groups[i], plan.timing);
+        const std::size_t imageBytes =
+            WaveImageSize(timing.Durations(), settings.frequencyHz, GroupSpeed(plan, i), settings.tone,
+                          GroupSoundSeed(settings.soundSeed, static_cast<std::uint32_t>(i)));
         const auto samples = static_cast<std::int64_t>((imageBytes - kWaveHeaderBytes) / 2);
         plan.groupSamples.push_back(samples);
         // A group has at most kMaxWaveSamples (2^30) and a pause 661,500,
         // so the total of fewer than 2^31 groups stays below 2^62.
         plan.totalSamples += samples + (i > 0 ? plan.pauseSamples : 0);
     }
+}
+
+PracticePlan EmptyPlan(const PracticeAudioSettings& settings, bool words) {
+    PracticePlan plan;
+    plan.settings = settings;
+    plan.settings.pauseMs = std::clamp(settings.pauseMs, 0, kMaxPracticePauseMs);
+    plan.pauseSamples = SamplesOfMilliseconds(plan.settings.pauseMs);
+    plan.timing.wordGaps = words;
+    plan.speechForm = words ? SpeechForm::Written : SpeechForm::Spelled;
+    return plan;
+}
+
+}  // namespace
+
+std::int32_t GroupSpeed(const PracticePlan& plan, std::size_t group) {
+    return group < plan.GroupSpeedsParis.size() ? plan.GroupSpeedsParis[group] : plan.settings.speedParis;
+}
+
+PracticePlan PlanPracticeAudio(Material& material, RandomSource& random, const PracticeAudioSettings& settings) {
+    PracticePlan plan = EmptyPlan(settings, material.SendsWords());
+    const CodeTable table = TableFor(settings);
+    const std::int32_t count = std::max(settings.groupCount, 0);
+    plan.groups.reserve(static_cast<std::size_t>(count));
+    DrawRequest request;
+    request.Count = settings.groupLength;
+    request.Lesson = settings.lesson;
+    request.Codes = &table;
+    for (std::int32_t i = 0; i < count; ++i) plan.groups.push_back(material.Next(random, request));
+    MeasureGroups(plan);
+    return plan;
+}
+
+PracticePlan PlanPracticeTexts(std::vector<std::string> texts, std::vector<std::int32_t> speedsParis, bool words,
+                               const PracticeAudioSettings& settings, std::vector<std::string> keyNotes) {
+    PracticePlan plan = EmptyPlan(settings, words);
+    plan.settings.groupCount = static_cast<std::int32_t>(texts.size());
+    plan.groups = std::move(texts);
+    plan.GroupSpeedsParis = std::move(speedsParis);
+    plan.KeyNotes = std::move(keyNotes);
+    MeasureGroups(plan);
     return plan;
 }
 
@@ -169,7 +204,7 @@ PracticeAudioOutcome StreamPracticeAudio(const PracticePlan& plan, SampleSink& s
         const std::uint64_t seed = GroupSoundSeed(settings.soundSeed, static_cast<std::uint32_t>(i));
         StartTiming(timing);
         BuildTiming(timing, table, plan.groups[i], plan.timing);
-        BuildWave(image, timing.Durations(), settings.frequencyHz, settings.speedParis, settings.tone, seed);
+        BuildWave(image, timing.Durations(), settings.frequencyHz, GroupSpeed(plan, i), settings.tone, seed);
         const bool spoken = i < plan.speechSamples.size();
         if (spoken) {
             speech = SpokenGroup(*plan.speech, plan.groups[i], plan.speechForm);
@@ -214,12 +249,13 @@ AudioDuration AudioDurationOf(std::int64_t samples) {
     return {seconds / 3600, static_cast<std::int32_t>(seconds / 60 % 60), static_cast<std::int32_t>(seconds % 60)};
 }
 
-std::string PracticeAnswerKey(const std::vector<std::string>& groups) {
+std::string PracticeAnswerKey(const std::vector<std::string>& groups, const std::vector<std::string>& notes) {
     std::string key;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         key += std::to_string(i + 1);
         key += ' ';
         key += ShowProsigns(groups[i]);
+        if (i < notes.size() && !notes[i].empty()) key += ' ' + notes[i];
         key += '\n';
     }
     return key;

@@ -84,7 +84,17 @@ struct PracticePlan {
     SpeechForm speechForm = SpeechForm::Spelled;
     std::vector<std::int64_t> speechSamples;
     std::int64_t repeatGapSamples = 0;
+    // [PARIS chars/min] each group's speed where they differ (a ladder for
+    // the road, PlanPracticeTexts); empty: every group at
+    // settings.speedParis.
+    std::vector<std::int32_t> GroupSpeedsParis;
+    // What the answer key adds after each group's text (a ladder's speed
+    // and points); empty: nothing.
+    std::vector<std::string> KeyNotes;
 };
+
+// The speed group `group` of the plan is sent at [PARIS chars/min].
+std::int32_t GroupSpeed(const PracticePlan& plan, std::size_t group);
 
 // Draws settings.groupCount texts (none for a count below 1) from
 // `material`, each with the count settings.groupLength, the lesson, the
@@ -97,6 +107,14 @@ struct PracticePlan {
 // spoken answers the plan is whole only once SpeakPracticePlan has
 // measured each speech.
 PracticePlan PlanPracticeAudio(Material& material, RandomSource& random, const PracticeAudioSettings& settings);
+
+// A plan of texts given (each one group) instead of drawn: each at its
+// speed in `speedsParis` (one for each text; empty: the settings'), sent
+// as words with the word gap when `words`, the answer key adding
+// `keyNotes` (one for each text, or none). The settings' group count
+// becomes the texts'. The same errors as PlanPracticeAudio.
+PracticePlan PlanPracticeTexts(std::vector<std::string> texts, std::vector<std::int32_t> speedsParis, bool words,
+                               const PracticeAudioSettings& settings, std::vector<std::string> keyNotes = {});
 
 enum class SpeakOutcome {
     Done,       // every group's speech is measured; the plan is whole
@@ -129,8 +147,8 @@ enum class PracticeAudioOutcome {
 // The most samples handed to the sink in one block.
 inline constexpr std::size_t kPracticeBlockSamples = 64 * 1024;
 
-// Sounds the (whole) plan's groups with its settings' pitch, speed, options and
-// numeral form, and hands the audio to the sink in blocks of at most
+// Sounds the (whole) plan's groups with its settings' pitch, options and
+// numeral form, each at its group's speed (GroupSpeed), and hands the audio to the sink in blocks of at most
 // kPracticeBlockSamples. After each block the job reports the samples
 // written so far of the plan's total. A stop is looked for before each
 // block, so a request from another thread ends the audio within one block.
@@ -154,7 +172,8 @@ AudioDuration AudioDurationOf(std::int64_t samples);
 
 // The answer key: one line per text, "<number> <text>\n", numbered from
 // 1, in code page 932 as the texts are: each item as it was sent, a
-// prosign written as its name, "<AR>" (morse/signs.h).
-std::string PracticeAnswerKey(const std::vector<std::string>& groups);
+// prosign written as its name, "<AR>" (morse/signs.h); with a note for the
+// text, "<number> <text> <note>\n".
+std::string PracticeAnswerKey(const std::vector<std::string>& groups, const std::vector<std::string>& notes = {});
 
 }  // namespace rivek

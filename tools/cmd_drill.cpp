@@ -49,6 +49,7 @@
 #include "tone/band_presets.h"
 #include "tone/wave_builder.h"
 #include "tools/file_messages.h"
+#include "tools/ladder_road.h"
 #include "tools/tool_common.h"
 
 namespace rivek::tool {
@@ -150,6 +151,13 @@ std::string DrillUsage() {
            "                                recognition: one character of those above\n"
            "                                a group, each followed by the pause to type\n"
            "                                it in (--pause; --length does not apply)\n"
+           "                 ladder[:STEP]  the Callsign Ladder for the road: 50 calls\n"
+           "                                (--groups), one a group, the first at\n"
+           "                                --speed, each STEP (1 to 50, default 10)\n"
+           "                                faster up to 300, as if each were copied\n"
+           "                                right; the key gives each call's speed and\n"
+           "                                points (--pool, --chars, --length do not\n"
+           "                                apply)\n"
            "                 Beside groups, --pool or --chars is a Koch lesson: words\n"
            "                 and calls keep to its characters when enough of them do.\n"
            "\n"
@@ -225,6 +233,7 @@ struct DrillOptions {
     std::optional<std::string> chars;       // --chars
     std::optional<std::string> material;    // --material
     bool lengthGiven = false;               // --length
+    bool groupsGiven = false;               // --groups
     bool hex = false;
     std::optional<std::uint32_t> seed;
     std::optional<std::int32_t> effectiveSpeed;
@@ -276,7 +285,11 @@ struct NumberOption {
 };
 
 constexpr NumberOption kNumberOptions[] = {
-    {"--groups", 1, kMaxGroups, "", [](DrillOptions& o, std::int64_t v) { o.audio.groupCount = static_cast<std::int32_t>(v); }},
+    {"--groups", 1, kMaxGroups, "",
+     [](DrillOptions& o, std::int64_t v) {
+         o.audio.groupCount = static_cast<std::int32_t>(v);
+         o.groupsGiven = true;
+     }},
     {"--length", RangeOf(Setting::GroupLength).minimum, RangeOf(Setting::GroupLength).maximum, "",
      [](DrillOptions& o, std::int64_t v) {
          o.audio.groupLength = static_cast<std::int32_t>(v);
@@ -564,7 +577,7 @@ std::optional<int> LoadPool(const DrillOptions& options, const CodeTable& table,
 }
 
 // What --material names, for a message.
-constexpr std::string_view kMaterialNames = "groups, words, callsigns, qso, text:FILE, wabun, single";
+constexpr std::string_view kMaterialNames = "groups, words, callsigns, qso, text:FILE, wabun, single, ladder";
 
 // The material of --material (random groups of the characters without
 // it): made from Rivek's kinds, the data files read from beside the
@@ -876,6 +889,23 @@ int WriteFiles(const PracticePlan& plan, const DrillRequest& request) {
     return result.beforeWriting ? kExitUsage : kExitFailure;
 }
 
+// Speaks the groups when asked, then writes the files, each checked first.
+int WritePlan(PracticePlan& plan, const DrillOptions& options, const DrillRequest& request) {
+    if (options.audio.spoken != SpokenAnswers::Off) {
+        if (const auto status = SpeakGroups(plan)) return *status;
+    }
+    const std::int64_t limit = MaxSoundFileSamples(request.format);
+    if (plan.totalSamples > limit) {
+        return BadInput("the audio would last " + DurationText(plan.totalSamples) + ", more than a " +
+                        std::string(SoundFileFormatTitle(request.format)) + " file holds (" + DurationText(limit) +
+                        "); write fewer groups or another format");
+    }
+    if (request.out == "-" && ::isatty(STDOUT_FILENO) == 1) {
+        return BadInput("standard output is a terminal; redirect it to a file or a program");
+    }
+    return WriteFiles(plan, request);
+}
+
 }  // namespace
 
 int RunDrill(const std::vector<std::string>& args) {
@@ -884,6 +914,17 @@ int RunDrill(const std::vector<std::string>& args) {
     const std::variant<DrillRequest, int> checked = CheckRequest(options);
     if (const int* status = std::get_if<int>(&checked)) return *status;
     const DrillRequest& request = std::get<DrillRequest>(checked);
+    if (options.material && IsLadderMaterial(*options.material)) {
+        if (options.poolSource || options.chars || options.lengthGiven) {
+            return UsageError("--pool, --chars and --length do not apply to the ladder");
+        }
+        std::variant<PracticePlan, int> planned = PlanLadderForTheRoad(
+            *options.material, options.audio,
+            options.groupsGiven ? std::optional(options.audio.groupCount) : std::nullopt,
+            options.seed.value_or(MillisecondsSinceMidnightUtc()));
+        if (const int* status = std::get_if<int>(&planned)) return *status;
+        return WritePlan(std::get<PracticePlan>(planned), options, request);
+    }
 
     // The table the character set is filtered by: the signs asked for too.
     CodeTable table;
@@ -911,19 +952,7 @@ int RunDrill(const std::vector<std::string>& args) {
         return BadInput("the material '" + options.material.value_or("") + "' has nothing to send" +
                         (options.audio.extendedSigns ? "" : " without --extended-signs"));
     }
-    if (options.audio.spoken != SpokenAnswers::Off) {
-        if (const auto status = SpeakGroups(plan)) return *status;
-    }
-    const std::int64_t limit = MaxSoundFileSamples(request.format);
-    if (plan.totalSamples > limit) {
-        return BadInput("the audio would last " + DurationText(plan.totalSamples) + ", more than a " +
-                        std::string(SoundFileFormatTitle(request.format)) + " file holds (" + DurationText(limit) +
-                        "); write fewer groups or another format");
-    }
-    if (request.out == "-" && ::isatty(STDOUT_FILENO) == 1) {
-        return BadInput("standard output is a terminal; redirect it to a file or a program");
-    }
-    return WriteFiles(plan, request);
+    return WritePlan(plan, options, request);
 }
 
 }  // namespace rivek::tool

@@ -19,6 +19,8 @@ constexpr std::string_view kUsage =
     "  wave    write the WAV image of a text as Rivek sounds it\n"
     "  check   check an answer against a sent group as Rivek scores it\n"
     "  drill   write practice audio (WAV, FLAC, Ogg Vorbis, MP3) and its key\n"
+    "  check-log\n"
+    "          check a pile-up run's Cabrillo log against the run's key\n"
     "  stats   print the statistics of Rivek's history of trials\n"
     "\n"
     "Run 'rivek-tool COMMAND --help' for the options of a command.\n";
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
     if (command == "timing") return RunTiming(args);
     if (command == "wave") return RunWave(args);
     if (command == "check") return RunCheck(args);
+    if (command == "check-log") return RunCheckLog(args);
     if (command == "drill") return RunDrill(args);
     if (command == "stats") return RunStats(args);
     std::cerr << "rivek-tool: unknown command '" << command << "'\n\n" << kUsage;

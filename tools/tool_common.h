@@ -43,6 +43,7 @@ namespace rivek::tool {
 int RunTiming(const std::vector<std::string>& args);
 int RunWave(const std::vector<std::string>& args);
 int RunCheck(const std::vector<std::string>& args);
+int RunCheckLog(const std::vector<std::string>& args);
 int RunDrill(const std::vector<std::string>& args);
 int RunStats(const std::vector<std::string>& args);
 }  // namespace rivek::tool

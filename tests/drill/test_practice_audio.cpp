@@ -20,6 +20,7 @@
 #include "fakes/fake_window.h"
 #include "material/random_groups.h"
 #include "morse/timing.h"
+#include "tone/sound_random.h"
 #include "tone/tone_synthesis.h"
 #include "support/report_to.h"
 #include "support/temp_dir.h"
@@ -257,6 +258,49 @@ TEST(PracticeAudioTest, DurationInWholeHoursMinutesAndSeconds) {
 TEST(PracticeAudioTest, AnswerKeyNumbersTheGroups) {
     EXPECT_EQ(PracticeAnswerKey({"KMURE", "\xb1\xb2", "0?"}), "1 KMURE\n2 \xb1\xb2\n3 0?\n");
     EXPECT_EQ(PracticeAnswerKey({}), "");
+    // With notes, one for each group, an empty one adding nothing.
+    EXPECT_EQ(PracticeAnswerKey({"K3LR", "DL1ABC", "G4BUO"}, {"(speed 100, 40 points)", "", "x"}),
+              "1 K3LR (speed 100, 40 points)\n2 DL1ABC\n3 G4BUO x\n");
+}
+
+// Texts given at speeds of their own: each group's image at its speed,
+// measured and sounded alike, the pauses between them as ever.
+TEST(PracticeAudioTest, TextsGivenSoundEachAtItsSpeed) {
+    PracticeAudioSettings settings;
+    settings.pauseMs = 500;
+    settings.soundSeed = 3;
+    settings.tone.band.qsbRateHz = 0.5;
+    const PracticePlan plan = PlanPracticeTexts({"K3LR", "DL1ABC"}, {60, 250}, true, settings, {"a", "b"});
+    EXPECT_EQ(plan.settings.groupCount, 2);
+    EXPECT_EQ(GroupSpeed(plan, 0), 60);
+    EXPECT_EQ(GroupSpeed(plan, 1), 250);
+    EXPECT_EQ(plan.KeyNotes, (std::vector<std::string>{"a", "b"}));
+    RecordingSink sink;
+    ASSERT_EQ(StreamPracticeAudio(plan, sink), PracticeAudioOutcome::Done);
+    Samples expected;
+    CodeTable table;
+    ResetCodeTable(table);
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        TimingList timing;
+        BuildTiming(timing, table, plan.groups[i], TimingOptions{.wordGaps = true});
+        WaveStream image;
+        BuildWave(image, timing.Durations(), 800, GroupSpeed(plan, i), settings.tone, GroupSoundSeed(3, i));
+        EXPECT_EQ(plan.groupSamples[i], static_cast<std::int64_t>(image.Samples().size()));
+        if (i > 0) {
+            // The band goes on in the pause.
+            KeyingPlan pause;
+            pause.totalSamples = plan.pauseSamples;
+            pause.samplesPerUnit = ComputeWaveTiming(800, 100, settings.tone).unit.samplesPerUnit;
+            WaveStream between;
+            BuildWave(between, pause, 800, settings.tone, StepSeed(GroupSoundSeed(3, i), "pause"));
+            expected.insert(expected.end(), between.Samples().begin(), between.Samples().end());
+        }
+        expected.insert(expected.end(), image.Samples().begin(), image.Samples().end());
+    }
+    EXPECT_EQ(sink.samples, expected);
+    EXPECT_EQ(plan.totalSamples, static_cast<std::int64_t>(expected.size()));
+    // Without speeds, every text at the settings' speed.
+    EXPECT_EQ(GroupSpeed(PlanPracticeTexts({"K3LR"}, {}, true, settings), 0), settings.speedParis);
 }
 
 TEST(PracticeAudioTest, EmptyPoolAndNoGroups) {

@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The drills against the clock, with a pile of five callers and every
+// condition of the band on:
+// - Enter to the learner's message: the run's bookkeeping (the callers'
+//   answers planned) and the message's image, all that stands between
+//   Enter and the first sample (target: under 5 ms on top of the drill's
+//   own Enter to sound);
+// - the reply's image, made while the message sounds: its time against
+//   the message's length (counter MessageMs) says how far ahead of need
+//   it is; ReplyS is the reply's length in seconds of sound;
+// - a ladder's call: its answer scored and the next call's image.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "contest/call_lists.h"
+#include "contest/ladder.h"
+#include "contest/pileup.h"
+#include "contest/pileup_sound.h"
+#include "material/callsign_generator.h"
+#include "tone/wave_builder.h"
+
+namespace {
+
+// Every condition at a hard setting, as the band's hardest preset has
+// them.
+rivek::BandConditions EveryCondition() {
+    return {.noise = true, .snrDb = 6, .bandwidthHz = 500, .qsbRateHz = 0.5, .fadingDepthDb = 20, .flutterHz = 10,
+            .staticLevel = 5, .otherStations = 3, .jitterPercent = 15, .dashWeight = 3.3, .bug = true};
+}
+
+// A run whose pile holds five callers, all calling, after its first CQ.
+struct FivePile {
+    std::unique_ptr<rivek::PileupRun> run;
+    rivek::Over cq;
+};
+
+FivePile MakeFivePile() {
+    const std::shared_ptr<const rivek::ItemList> calls = rivek::GeneratedCallList();
+    for (std::uint32_t seed = 1;; ++seed) {
+        rivek::PileupSettings settings;
+        settings.MyCall = "JA1ZZZ";
+        settings.Activity = 5;
+        settings.SpeedCpm = 125;
+        settings.Band = EveryCondition();
+        settings.Seed = seed;
+        FivePile pile{std::make_unique<rivek::PileupRun>(settings, calls, rivek::SeriesCqZones()), {}};
+        pile.cq = pile.run->Send({rivek::MessageKind::Cq, {}}, 0);
+        if (pile.run->Callers().size() == 5) return pile;
+    }
+}
+
+const FivePile& Pile() {
+    static const FivePile pile = MakeFivePile();
+    return pile;
+}
+
+double Ms(std::int64_t samples) { return 1000.0 * static_cast<double>(samples) / rivek::kSampleRateHz; }
+
+// Enter on a caller's call: the call and the exchange go out; the image of
+// the message is ready to play.
+void BM_PileupEnterToMessage(benchmark::State& state) {
+    const FivePile& pile = Pile();
+    const std::string call = pile.run->Callers()[2].Call;
+    const std::int64_t now = pile.cq.Heard.StartSample + rivek::kSampleRateHz;
+    const rivek::PileupSound sound(pile.run->Settings());
+    rivek::WaveStream message;
+    std::int64_t length = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rivek::PileupRun run = *pile.run;
+        state.ResumeTiming();
+        const rivek::EnterOutcome entered = run.Enter(call, "", now);
+        sound.BuildSending(message, entered.Sent.Sent);
+        benchmark::DoNotOptimize(message.data());
+        length = entered.Sent.Sent.LengthSamples;
+    }
+    state.counters["MessageMs"] = Ms(length);
+}
+BENCHMARK(BM_PileupEnterToMessage)->Unit(benchmark::kMicrosecond);
+
+// Makes the reply of `over` again and again; its length and the
+// message's as counters.
+void MakeReplies(benchmark::State& state, const rivek::PileupSettings& settings, const rivek::Over& over) {
+    rivek::PileupSound sound(settings);
+    rivek::WaveStream reply;
+    for (auto _ : state) {
+        sound.BuildReply(reply, over.Heard);
+        benchmark::DoNotOptimize(reply.data());
+    }
+    state.counters["ReplyS"] = Ms(over.Heard.LengthSamples) / 1000.0;
+    state.counters["MessageMs"] = Ms(over.Sent.LengthSamples);
+}
+
+// The reply to a CQ: five callers calling, their repeats while nothing
+// comes, the band to its tail.
+void BM_PileupReply(benchmark::State& state) { MakeReplies(state, Pile().run->Settings(), Pile().cq); }
+BENCHMARK(BM_PileupReply)->Unit(benchmark::kMillisecond);
+
+// The reply to a call and the exchange: the caller's exchange alone.
+void BM_PileupReplyToACall(benchmark::State& state) {
+    rivek::PileupRun run = *Pile().run;
+    const rivek::EnterOutcome entered =
+        run.Enter(run.Callers()[2].Call, "", Pile().cq.Heard.StartSample + rivek::kSampleRateHz);
+    MakeReplies(state, run.Settings(), entered.Sent);
+}
+BENCHMARK(BM_PileupReplyToACall)->Unit(benchmark::kMillisecond);
+
+// A ladder's Enter: the answer scored, the next call's image on the band.
+void BM_LadderEnter(benchmark::State& state) {
+    const std::shared_ptr<const rivek::ItemList> calls = rivek::GeneratedCallList();
+    rivek::LadderSettings settings;
+    settings.Calls = rivek::kMaxLadderCalls;
+    rivek::LadderRun run(settings, calls);
+    rivek::WaveOptions options;
+    options.band = EveryCondition();
+    rivek::WaveStream image;
+    for (auto _ : state) {
+        if (run.Finished()) {
+            state.PauseTiming();
+            run = rivek::LadderRun(settings, calls);
+            state.ResumeTiming();
+        }
+        run.Answer(run.Current());
+        if (!run.Finished()) {
+            rivek::BuildLadderWave(image, run.Current(), run.SpeedCpm(), 800, options,
+                                   static_cast<std::uint64_t>(run.Index()));
+        }
+        benchmark::DoNotOptimize(image.data());
+    }
+}
+BENCHMARK(BM_LadderEnter)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
