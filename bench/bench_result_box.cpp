@@ -20,10 +20,10 @@
 #include "checking/scoring.h"
 #include "drill/trial_controller.h"
 #include "scratch_folder.h"
-#include "window/form1.h"
-#include "window/answer_field.h"
-#include "window/result_box.h"
-#include "window/window_fonts.h"
+#include "window/main_form/form1.h"
+#include "window/main_form/answer_field.h"
+#include "window/main_form/result_box.h"
+#include "window/parts/window_fonts.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include "drill/trial_controller.h"
 #include "history_learner.h"
 #include "scratch_folder.h"
-#include "window/form1.h"
-#include "window/history_feed.h"
-#include "window/statistics_window.h"
+#include "window/main_form/form1.h"
+#include "window/parts/history_feed.h"
+#include "window/statistics/statistics_window.h"
 
 namespace rivek {
 namespace {

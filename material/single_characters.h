@@ -2,7 +2,7 @@
 // Single Characters, the drill of instant character recognition: each
 // trial sends one character, and the key that types it answers, with no
 // Enter (Material::AnsweredByKey); the window paces the characters
-// (window/single_character_pacer.h). The character is drawn from the pool
+// (window/practice/single_character_pacer.h). The character is drawn from the pool
 // in force (DrawRequest::Pool) as random groups draw each of theirs, and
 // weighed by the recent errors when Practise Weak Characters is on. An
 // identity with a choice draws from that choice instead, as

@@ -32,7 +32,7 @@
 #include "drill/trial_controller.h"
 #include "support/sound_server.h"
 #include "support/temp_dir.h"
-#include "window/form1.h"
+#include "window/main_form/form1.h"
 
 namespace rivek {
 namespace {

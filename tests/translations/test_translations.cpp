@@ -12,10 +12,10 @@
 
 #include <sstream>
 
-#include "window/command_line.h"
-#include "window/preferences_dialog.h"
-#include "window/static_text.h"
-#include "window/translations.h"
+#include "window/app/command_line.h"
+#include "window/preferences/preferences_dialog.h"
+#include "window/main_form/static_text.h"
+#include "window/app/translations.h"
 #include "window/window_test.h"
 
 namespace rivek::testing {

@@ -22,7 +22,7 @@
 
 #include "support/shell.h"
 #include "support/temp_dir.h"
-#include "window/command_line.h"
+#include "window/app/command_line.h"
 
 namespace rivek {
 namespace {

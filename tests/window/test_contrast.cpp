@@ -38,13 +38,13 @@
 #include "practice_test.h"
 #include "tone/band_presets.h"
 #include "window_test.h"
-#include "window/export_dialog.h"
-#include "window/preferences_dialog.h"
-#include "window/readable_colours.h"
-#include "window/session_summary.h"
-#include "window/statistics_window.h"
-#include "window/typing_baseline_dialog.h"
-#include "window/translations.h"
+#include "window/export/export_dialog.h"
+#include "window/preferences/preferences_dialog.h"
+#include "window/parts/readable_colours.h"
+#include "window/practice/session_summary.h"
+#include "window/statistics/statistics_window.h"
+#include "window/practice/typing_baseline_dialog.h"
+#include "window/app/translations.h"
 
 namespace rivek {
 namespace {

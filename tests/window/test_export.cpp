@@ -31,11 +31,11 @@
 #include "support/shell.h"
 #include "tone/band_presets.h"
 #include "tone/wave_builder.h"
-#include "window/export_dialog.h"
-#include "window/file_messages.h"
-#include "window/practice_export.h"
-#include "window/preferences_store.h"
-#include "window/preferences_dialog.h"
+#include "window/export/export_dialog.h"
+#include "window/parts/file_messages.h"
+#include "window/export/practice_export.h"
+#include "window/preferences/preferences_store.h"
+#include "window/preferences/preferences_dialog.h"
 #include "window/window_test.h"
 
 namespace rivek {

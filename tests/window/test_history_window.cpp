@@ -22,7 +22,7 @@
 #include "practice_test.h"
 #include "storage/sqlite_history_store.h"
 #include "support/history_files.h"
-#include "window/history_messages.h"
+#include "window/parts/history_messages.h"
 
 namespace rivek {
 namespace {

@@ -27,10 +27,10 @@
 #include "morse/signs.h"
 #include "dark_palette.h"
 #include "practice_test.h"
-#include "window/character_set_menu.h"
-#include "window/material_menu.h"
-#include "window/practice_export.h"
-#include "window/session_summary.h"
+#include "window/practice/character_set_menu.h"
+#include "window/practice/material_menu.h"
+#include "window/export/practice_export.h"
+#include "window/practice/session_summary.h"
 
 // Texts in a failure as text.
 static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The menus, closing, the About box, the support page and the error box.
 #include "window/window_test.h"
-#include "window/session_end.h"
-#include "window/translations.h"
+#include "window/app/session_end.h"
+#include "window/app/translations.h"
 #include "window/write_watch.h"
 
 #include <QFileInfo>

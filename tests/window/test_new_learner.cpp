@@ -35,10 +35,10 @@
 #include "platform/shift_jis.h"
 #include "practice_test.h"
 #include "support/temp_home.h"
-#include "window/preferences_store.h"
-#include "window/result_box.h"
-#include "window/window_fonts.h"
-#include "window/window_place.h"
+#include "window/preferences/preferences_store.h"
+#include "window/main_form/result_box.h"
+#include "window/parts/window_fonts.h"
+#include "window/parts/window_place.h"
 #include "window_test.h"
 
 namespace rivek::testing {

@@ -52,12 +52,12 @@
 #include "storage/sqlite_history_store.h"
 #include "support/child_process.h"
 #include "support/sound_server.h"
-#include "window/background_queries.h"
-#include "window/character_set_menu.h"
-#include "window/material_names.h"
-#include "window/result_box.h"
-#include "window/translations.h"
-#include "window/typing_baseline_dialog.h"
+#include "window/parts/background_queries.h"
+#include "window/practice/character_set_menu.h"
+#include "window/parts/material_names.h"
+#include "window/main_form/result_box.h"
+#include "window/app/translations.h"
+#include "window/practice/typing_baseline_dialog.h"
 
 namespace rivek {
 namespace {

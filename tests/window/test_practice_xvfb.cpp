@@ -40,11 +40,11 @@
 #include "storage/sqlite_history_store.h"
 #include "support/sound_server.h"
 #include "support/temp_dir.h"
-#include "window/form1.h"
-#include "window/history_feed.h"
-#include "window/practice_menu.h"
-#include "window/preferences_store.h"
-#include "window/statistics_window.h"
+#include "window/main_form/form1.h"
+#include "window/parts/history_feed.h"
+#include "window/practice/practice_menu.h"
+#include "window/preferences/preferences_store.h"
+#include "window/statistics/statistics_window.h"
 #include "window/xvfb_test.h"
 
 namespace rivek {

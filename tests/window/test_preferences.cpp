@@ -29,8 +29,8 @@
 #include "support/child_process.h"
 #include "tone/band_presets.h"
 #include "tone/wave_builder.h"
-#include "window/preferences_dialog.h"
-#include "window/static_text.h"
+#include "window/preferences/preferences_dialog.h"
+#include "window/main_form/static_text.h"
 #include "window/window_test.h"
 
 namespace rivek {

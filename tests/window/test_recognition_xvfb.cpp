@@ -47,7 +47,7 @@
 #include "storage/history_path.h"
 #include "storage/sqlite_history_store.h"
 #include "support/sound_server.h"
-#include "window/material_menu.h"
+#include "window/practice/material_menu.h"
 #include "window/xvfb_test.h"
 
 // Xlib's macros (Status, None, KeyPress...) clash with Qt's names: after

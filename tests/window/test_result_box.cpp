@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/shift_jis.h"
-#include "window/result_box.h"
+#include "window/main_form/result_box.h"
 
 namespace rivek {
 namespace {

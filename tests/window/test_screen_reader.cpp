@@ -29,12 +29,12 @@
 #include "history/memory_history_store.h"
 #include "practice_test.h"
 #include "support/temp_dir.h"
-#include "window/export_dialog.h"
-#include "window/preferences_dialog.h"
-#include "window/screen_reader.h"
-#include "window/session_summary.h"
-#include "window/typing_baseline_dialog.h"
-#include "window/trial_result_text.h"
+#include "window/export/export_dialog.h"
+#include "window/preferences/preferences_dialog.h"
+#include "window/main_form/screen_reader.h"
+#include "window/practice/session_summary.h"
+#include "window/practice/typing_baseline_dialog.h"
+#include "window/main_form/trial_result_text.h"
 #include "window_test.h"
 
 namespace rivek::testing {

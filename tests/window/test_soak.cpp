@@ -33,8 +33,8 @@
 #include "drill/trial_controller.h"
 #include "platform/shift_jis.h"
 #include "support/temp_dir.h"
-#include "window/answer_field.h"
-#include "window/form1.h"
+#include "window/main_form/answer_field.h"
+#include "window/main_form/form1.h"
 
 namespace rivek {
 namespace {

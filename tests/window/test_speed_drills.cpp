@@ -28,9 +28,9 @@
 #include "dark_palette.h"
 #include "practice_test.h"
 #include "fakes/history_samples.h"
-#include "window/confusion_practice.h"
-#include "window/material_menu.h"
-#include "window/statistics_window.h"
+#include "window/practice/confusion_practice.h"
+#include "window/practice/material_menu.h"
+#include "window/statistics/statistics_window.h"
 
 namespace rivek {
 namespace {

@@ -41,8 +41,8 @@
 #include "support/temp_dir.h"
 #include "sound/pulse_sound_service.h"
 #include "support/sound_server.h"
-#include "window/answer_field.h"
-#include "window/form1.h"
+#include "window/main_form/answer_field.h"
+#include "window/main_form/form1.h"
 #include "window/xvfb_test.h"
 
 namespace rivek {

@@ -48,11 +48,11 @@
 
 #include "drill/trial_controller.h"
 #include "morse/code_table.h"
-#include "window/answer_field.h"
-#include "window/form1.h"
-#include "window/preferences_store.h"
-#include "window/spin_field.h"
-#include "window/window_fonts.h"
+#include "window/main_form/answer_field.h"
+#include "window/main_form/form1.h"
+#include "window/preferences/preferences_store.h"
+#include "window/main_form/spin_field.h"
+#include "window/parts/window_fonts.h"
 #include "support/temp_dir.h"
 #include "support/temp_home.h"
 

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Rivek's entry: wires the sound service, the history, the main window,
+// the trial controller, the preferences, the Practice menu and the
+// session's other endings, then runs the event loop until the window has
+// closed.
+#include <QApplication>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "drill/example_sets.h"
+#include "drill/trial_controller.h"
+#include "storage/history_path.h"
+#include "storage/sqlite_history_store.h"
+#include "window/app/command_line.h"
+#include "window/app/session_end.h"
+#include "window/app/translations.h"
+#include "window/main_form/form1.h"
+#include "window/parts/history_feed.h"
+#include "window/parts/window_fonts.h"
+#include "window/practice/practice_menu.h"
+#include "window/preferences/preferences_store.h"
+
+// The program plays through libpulse. scripts/measure builds the same entry
+// with the earlier Qt Multimedia back end (rivek_qt_sound) to compare them.
+#ifdef RIVEK_QT_SOUND
+#include "sound/qt_sound_service.h"
+using ProgramSound = rivek::QtSoundService;
+#else
+#include "sound/pulse_sound_service.h"
+using ProgramSound = rivek::PulseSoundService;
+#endif
+
+// How the volume preference reaches the sound service. The Qt Multimedia
+// back end of the measurement build has no volume of its own.
+template <typename Sound>
+std::function<void(int percent)> VolumeControl(Sound& sound) {
+    if constexpr (requires { sound.SetVolumePercent(100); }) {
+        return [&sound](int percent) { sound.SetVolumePercent(percent); };
+    } else {
+        return {};
+    }
+}
+
+int main(int argc, char* argv[]) {
+    // The user's language (English where Rivek has no translation), from
+    // the command line on; installed once the application exists, which
+    // it outlives.
+    rivek::Translations translations;
+    // --help, --version, unknown arguments and a missing display end the
+    // program here, before Qt would abort for want of a display.
+    if (const std::optional<int> exitStatus = rivek::CheckStart(argc, argv, &translations)) return *exitStatus;
+
+    QApplication application(argc, argv);
+    rivek::CloseDisplayProbe();  // Qt has its own connection now
+    translations.Install();
+    // Latin text of the menus and dialogs in a proportional face, also
+    // where the locale's first choice is a typewriter's.
+    QApplication::setFont(rivek::InterfaceFont(QApplication::font()));
+    // Ties the window to the desktop entry (icon, name) on Wayland too.
+    QGuiApplication::setDesktopFileName(QStringLiteral("rivek"));
+
+    ProgramSound sound;
+    rivek::PreferencesStore preferences;  // $XDG_CONFIG_HOME/rivek/rivek.conf
+    // The history of trials, $XDG_DATA_HOME/rivek/history.sqlite3. A file
+    // that cannot be kept turns recording off, never the drill.
+    const std::filesystem::path historyFile = rivek::DefaultHistoryPath();
+    rivek::SqliteHistoryStore historyStore(historyFile);
+    rivek::HistoryFeed history(historyStore);
+    rivek::TForm1 form1;
+    rivek::TrialController controller(form1, sound, history);
+    // Practise Weak Characters reads the recent errors off the window's
+    // thread, from start-up on, so that a slow history never holds it.
+    controller.AskRecentTrialsWith([&history, &controller](std::int32_t count) {
+        history.AskLatestTrials(count, [&controller](const std::vector<rivek::TrialRecord>& latest) {
+            controller.TakeRecentTrials(latest);
+        });
+    });
+    form1.UsePreferences(preferences, VolumeControl(sound));
+    form1.Attach(controller);  // FormCreate runs here, before the window shows
+    // The menu's switches are preferences too: they go through the window,
+    // which applies them and keeps them in the preferences' file.
+    rivek::PracticeMenu practice(
+        form1, controller, history,
+        [&form1](const rivek::Preferences& changed) { form1.ChangePreferences(changed); },
+        QString::fromStdString(historyFile.string()), rivek::ReadExampleSets(rivek::ExampleSetsFolder()));
+    practice.KeepPlacesIn(preferences);  // the statistics window's place
+    rivek::SessionEnd sessionEnd(form1);  // signals, logout, a lost display
+    form1.show();
+    const int status = application.exec();
+    // Before the windows that ask the history go: whatever it was asked
+    // ends now, and the trials waiting are written.
+    historyStore.Stop();
+    return status;
+}

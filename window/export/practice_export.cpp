@@ -1,0 +1,447 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/export/practice_export.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QStringList>
+#include <QWidget>
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "audio_file/sound_file_writer.h"
+#include "material/random_groups.h"
+#include "platform/files.h"
+#include "platform/shift_jis.h"
+#include "speech/espeak_speech.h"
+#include "tone/band_conditions.h"
+#include "tone/band_presets.h"
+#include "tone/wave_builder.h"
+#include "window/parts/file_messages.h"
+#include "window/preferences/preferences_store.h"
+
+namespace rivek {
+namespace {
+
+QString Title() { return PracticeExport::tr("Export Practice Audio"); }
+
+// The progress bar counts in thousandths, as the audio's length does not
+// fit the bar's int.
+constexpr int kProgressSteps = 1000;
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString Quoted(const QString& path) { return QStringLiteral("“%1”").arg(QDir::toNativeSeparators(path)); }
+
+QString Duration(std::int64_t samples) { return DurationText(samples); }
+
+QString FileName(const std::string& path) { return Quoted(QFileInfo(QFile::decodeName(path.c_str())).fileName()); }
+
+// ".mp3, .ogg, .flac or .wav": the extensions of the formats on offer.
+QString Extensions() {
+    QStringList names;
+    for (const SoundFileFormat format :
+         {SoundFileFormat::Mp3, SoundFileFormat::OggVorbis, SoundFileFormat::Flac, SoundFileFormat::Wav}) {
+        if (!SoundFileFormatAvailable(format)) continue;
+        switch (format) {
+        case SoundFileFormat::Mp3: names << QStringLiteral(".mp3"); break;
+        case SoundFileFormat::OggVorbis: names << QStringLiteral(".ogg"); break;
+        case SoundFileFormat::Flac: names << QStringLiteral(".flac"); break;
+        case SoundFileFormat::Wav: names << QStringLiteral(".wav"); break;
+        }
+    }
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last
+                           : PracticeExport::tr("%1 or %2", "the last of a list of extensions")
+                                 .arg(names.join(PracticeExport::tr(", ", "between extensions")), last);
+}
+
+QString FormatTitle(SoundFileFormat format) {
+    const std::string_view title = SoundFileFormatTitle(format);
+    return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+}
+
+// The pool's characters, each once, in their first order.
+QString PoolCharacters(const CharPool& pool) {
+    std::string distinct;
+    for (std::int32_t i = 0; i < pool.PoolLength; ++i) {
+        const char c = static_cast<char>(pool.CharPool[static_cast<std::size_t>(i)]);
+        if (distinct.find(c) == std::string::npos) distinct += c;
+    }
+    constexpr std::size_t kShown = 40;
+    const bool cut = distinct.size() > kShown;
+    if (cut) distinct.resize(kShown);
+    return QString::fromUtf8(Cp932ToUtf8(distinct)) + (cut ? QStringLiteral("…") : QString());
+}
+
+// A level in dB with its sign, as the guide writes an SNR: +3, 0, -5.
+QString SignedDb(double db) { return (db > 0 ? QStringLiteral("+") : QString()) + QString::number(db); }
+
+// The band's conditions the audio sounds under, briefly; empty while they
+// change nothing. The preset's name when they are one, else each condition
+// that is on.
+QString BandSummary(const BandConditions& chosen) {
+    const BandConditions band = LimitedToRanges(chosen);
+    if (!OnTheAir(band) && !FistOn(band)) return {};
+    for (const BandPreset& preset : BandPresets()) {
+        if (LimitedToRanges(preset.conditions) == band) {
+            return PracticeExport::tr("Band: %1").arg(QCoreApplication::translate("BandPreset", preset.title.data()));
+        }
+    }
+    QStringList parts;
+    if (band.noise) {
+        parts << PracticeExport::tr("noise at %1 dB in %2 Hz").arg(SignedDb(band.snrDb)).arg(band.bandwidthHz);
+    } else if (OnTheAir(band)) {
+        parts << PracticeExport::tr("a %1 Hz filter").arg(band.bandwidthHz);
+    }
+    // Fading and flutter share their depth: it is told once.
+    if (band.qsbRateHz > 0) {
+        parts << PracticeExport::tr("fading %1 a second, %2 dB deep").arg(band.qsbRateHz).arg(band.fadingDepthDb);
+    }
+    if (band.flutterHz > 0) {
+        parts << (band.qsbRateHz > 0 ? PracticeExport::tr("flutter %1 a second").arg(band.flutterHz)
+                                     : PracticeExport::tr("flutter %1 a second, %2 dB deep")
+                                           .arg(band.flutterHz)
+                                           .arg(band.fadingDepthDb));
+    }
+    if (band.staticLevel > 0) parts << PracticeExport::tr("static level %1").arg(band.staticLevel);
+    // Two texts rather than a plural: English has no translation file to
+    // give "%n" its forms.
+    if (band.otherStations == 1) parts << PracticeExport::tr("1 other station");
+    if (band.otherStations > 1) parts << PracticeExport::tr("%1 other stations").arg(band.otherStations);
+    if (FistOn(band)) {
+        if (band.jitterPercent > 0) parts << PracticeExport::tr("jitter %1 %").arg(band.jitterPercent);
+        if (band.dashWeight != kPlainDashWeight) parts << PracticeExport::tr("dash weight %1").arg(band.dashWeight);
+        if (band.bug) parts << PracticeExport::tr("bug");
+    }
+    return PracticeExport::tr("Band: %1").arg(parts.join(PracticeExport::tr(", ", "between the band's conditions")));
+}
+
+QString Summary(const CharPool& pool, const PracticeAudioSettings& settings, const PracticeExport::Source& source) {
+    QString sound = PracticeExport::tr("%1 Hz, speed %2").arg(settings.frequencyHz).arg(settings.speedParis);
+    if (settings.tone.effectiveSpeedParis > 0 && settings.tone.effectiveSpeedParis < settings.speedParis) {
+        sound += PracticeExport::tr(", Farnsworth %1").arg(settings.tone.effectiveSpeedParis);
+    }
+    if (settings.tone.riseTimeMs > 0) sound += PracticeExport::tr(", rise time %1 ms").arg(settings.tone.riseTimeMs);
+    const QString drawn = source.material
+                              ? PracticeExport::tr("%1, %2 items a group").arg(source.name).arg(settings.groupLength)
+                              : PracticeExport::tr("%1 characters a group from %2")
+                                    .arg(settings.groupLength)
+                                    .arg(PoolCharacters(pool));
+    QString signs = settings.abbreviatedNumerals ? PracticeExport::tr("Abbreviated numerals")
+                                                 : PracticeExport::tr("Standard numerals");
+    // The signs beyond the table, only when chosen.
+    if (settings.extendedSigns) signs += PracticeExport::tr(", extended signs and prosigns");
+    if (settings.internationalBrackets) signs += PracticeExport::tr(", international brackets");
+    QString summary = sound + QLatin1Char('\n') + drawn + QLatin1Char('\n') + signs;
+    // The band only when it changes the sound, so a plain export reads as
+    // it always did.
+    if (const QString band = BandSummary(settings.tone.band); !band.isEmpty()) summary += QLatin1Char('\n') + band;
+    return summary;
+}
+
+QString SpeechFailureText(const SpeechError& error) {
+    switch (error.problem()) {
+    case SpeechProblem::NoSynthesizer:
+        return PracticeExport::tr("Rivek cannot speak the groups: the speech synthesizer espeak-ng does not start. "
+                                  "Its data, Debian's package espeak-ng-data, is missing or damaged.");
+    case SpeechProblem::NoVoice:
+        return PracticeExport::tr("Rivek cannot speak the groups: espeak-ng has no %1 voice. Debian's package "
+                                  "espeak-ng-data holds it.")
+            .arg(error.voice() == "ja" ? PracticeExport::tr("Japanese") : PracticeExport::tr("English"));
+    case SpeechProblem::Failed: break;
+    }
+    return PracticeExport::tr("Rivek cannot speak the groups: espeak-ng failed on a group.");
+}
+
+// The progress bar in two halves while groups are spoken: speaking them,
+// then writing the audio.
+class HalfOfTheBar : public ProgressReporter {
+public:
+    HalfOfTheBar(const JobControl& job, int half) : job_(job), half_(half) {}
+    void Report(std::int64_t done, std::int64_t total) override {
+        if (total > 0) job_.Report(half_ * total + done, 2 * total);
+    }
+
+private:
+    const JobControl& job_;
+    int half_;
+};
+
+// What stands at a path: nothing, a regular file, or something that is no
+// file to write over (a folder, a device, a FIFO).
+enum class Standing { Nothing, File, Other };
+
+Standing StandingAt(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return Standing::Nothing;
+    return info.isFile() ? Standing::File : Standing::Other;
+}
+
+}  // namespace
+
+PracticeExport::PracticeExport(QWidget* window, std::uint32_t seed)
+    : QObject(window), window_(window), random_(seed) {
+    connect(&job_, &WindowJob::Ended, this, &PracticeExport::End);
+}
+
+PracticeExport::~PracticeExport() = default;
+
+void PracticeExport::Run(const CharPool& pool, const PracticeAudioSettings& settings, Source source) {
+    if (Running()) {
+        progress_->show();
+        progress_->raise();
+        progress_->activateWindow();
+        return;
+    }
+    source_ = std::move(source);
+    if (!source_.material && pool.PoolLength == 0) {
+        QMessageBox::warning(window_, Title(),
+                             tr("There is no character to send: the first line of Rivek.dat has no character "
+                                "with a Morse code."));
+        return;
+    }
+    if (choices_.audioPath.isEmpty()) {
+        choices_.audioPath = QDir::home().filePath(ExportDialog::DefaultFileName());
+    }
+    if (store_ && !choicesLoaded_) choices_.spoken = store_->LoadSpokenAnswers();
+    choicesLoaded_ = true;
+    ExportDialog dialog(
+        choices_, Summary(pool, settings, source_),
+        [&](const ExportChoices& choices, QWidget* shownOn) { return Check(choices, pool, settings, shownOn); },
+        window_);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const SpokenAnswers before = choices_.spoken;
+    choices_ = dialog.Choices();
+    // Kept for the next export, and the next session when it can be.
+    if (store_ && choices_.spoken != before) store_->SaveSpokenAnswers(choices_.spoken);
+    Start();
+}
+
+// Everything that can be known before writing is checked here, so that the
+// user can mend it in the dialog: the name, the format, what stands at the
+// two paths, the audio's length. Plans the groups when all is well.
+bool PracticeExport::Check(const ExportChoices& choices, const CharPool& pool, PracticeAudioSettings settings,
+                           QWidget* shownOn) {
+    const auto refuse = [&](const QString& text) {
+        QMessageBox::warning(shownOn, Title(), text);
+        return false;
+    };
+    QString path = choices.audioPath;
+    if (path.isEmpty()) return refuse(tr("Choose the file to write the practice audio to."));
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/"))) path.replace(0, 1, QDir::homePath());
+    path = QFileInfo(path).absoluteFilePath();
+
+    const std::optional<SoundFileFormat> format = SoundFileFormatOfPath(LocalPath(path));
+    if (!format) {
+        return refuse(tr("Rivek cannot tell the format from the name %1. End the name in %2.")
+                          .arg(Quoted(QFileInfo(path).fileName()), Extensions()));
+    }
+    if (!SoundFileFormatAvailable(*format)) {
+        return refuse(tr("The sound file library on this system does not write %1 files. End the name in %2.")
+                          .arg(FormatTitle(*format), Extensions()));
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        return refuse(tr("The folder %1 does not exist.").arg(Quoted(folder)));
+    }
+    const QString keyPath = ExportDialog::KeyPathFor(path);
+    QStringList replaced;
+    for (const QString& file : {path, keyPath}) {
+        switch (StandingAt(file)) {
+        case Standing::Nothing: break;
+        case Standing::File: replaced << Quoted(QFileInfo(file).fileName()); break;
+        case Standing::Other:
+            return refuse(tr("%1 is not a file that Rivek can write over. Choose another name.")
+                              .arg(Quoted(file)));
+        }
+    }
+
+    // A key that links to the audio, or the audio to its key: writing one
+    // would replace the other.
+    if (SameOutputFile(LocalPath(path), LocalPath(keyPath))) {
+        return refuse(tr("The answer key %1 and the audio %2 would be the same file (a link leads from one to "
+                         "the other), so one would replace the other. Choose another name.")
+                          .arg(Quoted(QFileInfo(keyPath).fileName()), Quoted(QFileInfo(path).fileName())));
+    }
+
+    settings.groupCount = choices.groupCount;
+    settings.pauseMs = choices.pauseMs;
+    settings.spoken = choices.spoken;
+    PracticePlan plan;
+    try {
+        if (source_.material) {
+            plan = PlanPracticeAudio(*source_.material, random_, settings);
+        } else {
+            RandomGroups groups(PoolEntries(pool));
+            plan = PlanPracticeAudio(groups, random_, settings);
+        }
+    } catch (const std::exception&) {
+        return refuse(tr("These settings make a group too long to sound."));
+    }
+    if (std::any_of(plan.groups.begin(), plan.groups.end(), [](const std::string& g) { return g.empty(); })) {
+        return refuse(tr("The material “%1” has nothing to send with these signs.").arg(source_.name));
+    }
+    // The voices the groups need, tried on the first group of each
+    // language, so that a missing one is told here. The audio's length
+    // with its speech is known only once the job has spoken every group.
+    std::shared_ptr<PracticeSpeech> speech;
+    if (settings.spoken != SpokenAnswers::Off) {
+        try {
+            speech = std::make_shared<EspeakSpeech>();
+            for (const bool kana : {false, true}) {
+                const auto group = std::find_if(plan.groups.begin(), plan.groups.end(), [kana](const std::string& g) {
+                    return std::any_of(g.begin(), g.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xA1; }) == kana;
+                });
+                std::vector<std::int16_t> tried;
+                if (group != plan.groups.end()) speech->Speak(*group, plan.speechForm, tried);
+            }
+        } catch (const SpeechError& error) {
+            return refuse(SpeechFailureText(error));
+        }
+    }
+    const std::int64_t limit = MaxSoundFileSamples(*format);
+    if (plan.totalSamples > limit) {
+        return refuse(tr("The audio would last %1, more than a %2 file holds (%3). Export fewer groups or choose "
+                         "another format.")
+                          .arg(Duration(plan.totalSamples), FormatTitle(*format), Duration(limit)));
+    }
+
+    if (!replaced.isEmpty()) {
+        const QString question =
+            replaced.size() == 1
+                ? tr("%1 exists already. Replace it?").arg(replaced.front())
+                : tr("%1 and %2 exist already. Replace them?").arg(replaced.front(), replaced.back());
+        if (QMessageBox::question(shownOn, Title(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+            QMessageBox::Yes) {
+            return false;
+        }
+    }
+    plan_ = std::move(plan);
+    speech_ = std::move(speech);
+    // Only regular files: a FIFO or a device swapped in since the check
+    // above is refused, not written.
+    request_ = {LocalPath(path), *format, LocalPath(keyPath), true};
+    return true;
+}
+
+void PracticeExport::Start() {
+    samplesTotal_ = plan_->totalSamples;
+
+    if (progress_) progress_->deleteLater();
+    progress_ = new QProgressDialog(window_);
+    progress_->setObjectName(QStringLiteral("ExportProgress"));
+    progress_->setWindowTitle(Title());
+    // The drill goes on while the files are written.
+    progress_->setWindowModality(Qt::NonModal);
+    progress_->setAutoClose(false);
+    progress_->setAutoReset(false);
+    progress_->setMinimumDuration(0);
+    progress_->setRange(0, kProgressSteps);
+    auto* label = new QLabel(progress_);
+    label->setWordWrap(true);
+    label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 50);
+    progress_->setLabel(label);
+    const bool spoken = plan_->settings.spoken != SpokenAnswers::Off;
+    progress_->setLabelText(
+        spoken ? tr("Speaking %1 groups, then writing them with their speech to %2 and the answer key to %3…")
+                     .arg(plan_->groups.size())
+                     .arg(FileName(request_.audioPath), FileName(request_.keyPath))
+               : tr("Writing %1 groups, %2 of audio, to %3 and the answer key to %4…")
+                     .arg(plan_->groups.size())
+                     .arg(Duration(samplesTotal_), FileName(request_.audioPath), FileName(request_.keyPath)));
+    progress_->setValue(0);
+    progress_->show();
+
+    // Cancel (and, once written, Close) hides the window at once; the job
+    // stops within a block and leaves nothing it began.
+    speechError_.reset();
+    tooLongSamples_ = 0;
+    job_.Start(
+        [this, plan = std::move(*plan_), request = request_, speech = speech_](const JobControl& job) mutable {
+            try {
+                if (plan.settings.spoken == SpokenAnswers::Off) {
+                    result_ = WritePracticeFiles(plan, request, job);
+                    return;
+                }
+                HalfOfTheBar speaking(job, 0);
+                if (SpeakPracticePlan(plan, speech, JobControl(&speaking, job.StopToken())) == SpeakOutcome::Cancelled) {
+                    result_ = {PracticeFilesOutcome::Cancelled, false, {}, {}};
+                    return;
+                }
+                if (plan.totalSamples > MaxSoundFileSamples(request.format)) {
+                    tooLongSamples_ = plan.totalSamples;
+                    return;
+                }
+                samplesTotal_ = plan.totalSamples;
+                HalfOfTheBar writing(job, 1);
+                result_ = WritePracticeFiles(plan, request, JobControl(&writing, job.StopToken()));
+            } catch (const SpeechError& error) {
+                // (A file begun is gone with its writer.)
+                speechError_ = error;
+            }
+        },
+        progress_);
+    plan_.reset();
+    speech_.reset();
+}
+
+void PracticeExport::End() {
+    if (speechError_ || tooLongSamples_ > 0) {
+        if (progress_) progress_->deleteLater();
+        const QString text =
+            speechError_ ? SpeechFailureText(*speechError_)
+                         : tr("The audio with its speech would last %1, more than a %2 file holds (%3). Export fewer "
+                              "groups or choose another format.")
+                               .arg(Duration(tooLongSamples_), FormatTitle(request_.format),
+                                    Duration(MaxSoundFileSamples(request_.format)));
+        auto* box = new QMessageBox(QMessageBox::Warning, Title(), text, QMessageBox::Ok, window_);
+        box->setObjectName(QStringLiteral("ExportFailedBox"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        emit Finished(PracticeFilesOutcome::Failed);
+        return;
+    }
+    const PracticeFilesResult& result = result_;
+    const QString audioPath = QFile::decodeName(request_.audioPath.c_str());
+    switch (result.outcome) {
+    case PracticeFilesOutcome::Written:
+        if (progress_) {
+            progress_->setValue(kProgressSteps);
+            progress_->setLabelText(tr("Written: %1, %2 of audio, and its answer key %3, in the folder %4.")
+                                        .arg(FileName(request_.audioPath), Duration(samplesTotal_),
+                                             FileName(request_.keyPath),
+                                             Quoted(QFileInfo(audioPath).absolutePath())));
+            progress_->setCancelButtonText(tr("Close"));
+        }
+        break;
+    case PracticeFilesOutcome::Cancelled:
+        if (progress_) progress_->deleteLater();
+        break;
+    case PracticeFilesOutcome::Failed: {
+        if (progress_) progress_->deleteLater();
+        // Over the main window, without holding up this call: the drill's
+        // own events go on once the box is closed.
+        auto* box = new QMessageBox(QMessageBox::Warning, Title(),
+                                    tr("Rivek could not write %1.\n\n%2")
+                                        .arg(Quoted(QFile::decodeName(result.failedPath.c_str())),
+                                             ReasonSentence(SoundFileErrorReason(result.error))),
+                                    QMessageBox::Ok, window_);
+        box->setObjectName(QStringLiteral("ExportFailedBox"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        break;
+    }
+    }
+    emit Finished(result.outcome);
+}
+
+}  // namespace rivek

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/parts/dialog_parts.h"
+
+#include <QLabel>
+#include <QList>
+#include <QPalette>
+#include <QPointer>
+#include <QVariant>
+
+#include "window/parts/readable_colours.h"
+
+namespace rivek {
+namespace {
+
+// The property a hint keeps the controls it describes in.
+constexpr char kDescribes[] = "rivekDescribes";
+using Described = QList<QPointer<QWidget>>;
+
+}  // namespace
+
+QLabel* Hint(const QString& text, QWidget* parent, std::initializer_list<QWidget*> describes) {
+    auto* label = new QLabel(parent);
+    Described controls;
+    for (QWidget* control : describes) controls.append(control);
+    label->setProperty(kDescribes, QVariant::fromValue(controls));
+    SetHintText(label, text);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    const QColor soft = palette.color(QPalette::PlaceholderText);
+    const QColor background = palette.color(QPalette::Window);
+    palette.setColor(QPalette::WindowText, ContrastRatio(Over(soft, background), background) >= kMinContrast
+                                               ? soft
+                                               : palette.color(QPalette::WindowText));
+    label->setPalette(palette);
+    return label;
+}
+
+void SetHintText(QLabel* hint, const QString& text) {
+    hint->setText(text);
+    for (const QPointer<QWidget>& control : hint->property(kDescribes).value<Described>()) {
+        if (control) control->setAccessibleDescription(text);
+    }
+}
+
+}  // namespace rivek

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/practice/session_summary.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "platform/shift_jis.h"
+
+namespace rivek {
+namespace {
+
+QString Percent(double percent) { return QLocale().toString(percent, 'f', 1); }
+
+QString Characters(const std::string& cp932) {
+    const QString text = QString::fromUtf8(Cp932ToUtf8(cp932));
+    return text == QStringLiteral(" ") ? SessionSummary::tr("space") : text;
+}
+
+QString Duration(std::int64_t ms) {
+    const std::int64_t seconds = std::max<std::int64_t>(0, ms / 1000);
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QLabel* Line(QWidget* parent, const char* name, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+}  // namespace
+
+std::vector<CharacterStats> WorstCharacters(const HistorySummary& summary, std::size_t count) {
+    std::vector<CharacterStats> worst;
+    for (const CharacterStats& character : summary.Characters) {
+        if (worst.size() >= count) break;
+        if (character.Right < character.Times) worst.push_back(character);
+    }
+    return worst;
+}
+
+SessionSummary::SessionSummary(const Session& session, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("SessionSummary"));
+    setWindowTitle(tr("Session Summary"));
+    const Totals& totals = session.summary.ThisDrill;
+    percent_ = totals.PercentRight();
+
+    auto* layout = new QVBoxLayout(this);
+    auto* heading = Line(this, "SessionHeading",
+                         (totals.Groups == 1 ? tr("%1: 1 group in %2").arg(session.material, Duration(session.lengthMs))
+                                             : tr("%1: %2 groups in %3")
+                                                   .arg(session.material)
+                                                   .arg(totals.Groups)
+                                                   .arg(Duration(session.lengthMs))));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    layout->addWidget(heading);
+
+    auto* right = Line(this, "SessionRight", tr("%1 % right").arg(Percent(percent_)));
+    QFont large = right->font();
+    large.setPointSizeF(large.pointSizeF() * 1.8);
+    large.setBold(true);
+    right->setFont(large);
+    layout->addWidget(right);
+    layout->addWidget(
+        Line(this, "SessionCharacters", tr("%1 of %2 characters right.").arg(totals.Right).arg(totals.Sent)));
+
+    for (const KindItems& kind : session.summary.Items) {
+        layout->addWidget(Line(this, "SessionItems",
+                               tr("Whole items copied: %1 % (%2 of %3 items without an error)")
+                                   .arg(Percent(kind.Counts.PercentWhole()))
+                                   .arg(kind.Counts.Whole)
+                                   .arg(kind.Counts.Items)));
+    }
+
+    const std::vector<CharacterStats> worst = WorstCharacters(session.summary, 5);
+    QStringList named;
+    for (const CharacterStats& character : worst) {
+        named << tr("%1 %2 % (%3 of %4)")
+                     .arg(Characters(character.Sent), Percent(character.PercentRight()))
+                     .arg(character.Right)
+                     .arg(character.Times);
+    }
+    layout->addWidget(Line(this, "SessionWorst",
+                           worst.empty() ? tr("Every character was right.")
+                                         : tr("Worst characters: %1").arg(named.join(QStringLiteral(", ")))));
+
+    earlier_ = Line(this, "SessionEarlier", tr("Earlier sessions of this material: asking the history…"));
+    layout->addWidget(earlier_);
+    koch_ = Line(this, "SessionKoch", QString());
+    koch_->hide();
+    layout->addWidget(koch_);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* next = buttons->addButton(tr("&Next Session"), QDialogButtonBox::AcceptRole);
+    next->setObjectName(QStringLiteral("NextSession"));
+    next->setAccessibleDescription(tr("Closes the summary and starts another session of the same material."));
+    lesson_ = buttons->addButton(QString(), QDialogButtonBox::ActionRole);
+    lesson_->setObjectName(QStringLiteral("TakeLesson"));
+    lesson_->setAccessibleDescription(tr("Closes the summary and moves on to the offered Koch lesson, with one "
+                                         "character more."));
+    lesson_->hide();
+    QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
+    close->setObjectName(QStringLiteral("CloseSummary"));
+    close->setAccessibleDescription(tr("Closes the summary; the drill stays where it is."));
+    next->setDefault(true);
+    next->setFocus();
+    layout->addWidget(buttons);
+    connect(next, &QPushButton::clicked, this, [this] {
+        accept();
+        emit NextSessionRequested();
+    });
+    connect(lesson_, &QPushButton::clicked, this, [this] {
+        accept();
+        emit LessonRequested(offeredLesson_);
+    });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(440);
+}
+
+void SessionSummary::ShowEarlierSessions(const std::vector<DrillTotals>& earlier) {
+    std::vector<const DrillTotals*> scored;
+    for (const DrillTotals& drill : earlier) {
+        if (drill.Counts.Sent > 0) scored.push_back(&drill);
+    }
+    if (scored.empty()) {
+        earlier_->setText(tr("This is your first session of this material in the history."));
+        return;
+    }
+    double sum = 0;
+    QStringList each;
+    // Oldest first, as they were practised, this session last.
+    for (auto drill = scored.rbegin(); drill != scored.rend(); ++drill) {
+        sum += (*drill)->Counts.PercentRight();
+        each << Percent((*drill)->Counts.PercentRight());
+    }
+    const double mean = sum / static_cast<double>(scored.size());
+    const QString trend = percent_ > mean + 0.05   ? tr("better than their mean, %1 %.").arg(Percent(mean))
+                          : percent_ < mean - 0.05 ? tr("below their mean, %1 %.").arg(Percent(mean))
+                                                   : tr("the same as their mean.");
+    earlier_->setText(scored.size() == 1
+                          ? tr("The last session of this material: %1 %.").arg(each.join(QString()))
+                          : tr("The last %1 sessions of this material: %2 % (oldest first); this one is %3")
+                                .arg(scored.size())
+                                .arg(each.join(QStringLiteral(" %, ")), trend));
+}
+
+void SessionSummary::ShowKoch(std::int32_t offeredLesson) {
+    offeredLesson_ = offeredLesson;
+    koch_->setVisible(offeredLesson > 0);
+    lesson_->setVisible(offeredLesson > 0);
+    if (offeredLesson <= 0) return;
+    koch_->setText(tr("You copy 90 % of the last 100 characters of this lesson: Koch lesson %1 is offered.")
+                       .arg(offeredLesson));
+    lesson_->setText(tr("Go to Lesson %1").arg(offeredLesson));
+}
+
+QString SessionSummary::Text() const {
+    QStringList texts;
+    for (const QLabel* label : findChildren<QLabel*>()) {
+        if (label->isVisibleTo(this) && !label->text().isEmpty()) texts << label->text();
+    }
+    return texts.join(QLatin1Char('\n'));
+}
+
+}  // namespace rivek

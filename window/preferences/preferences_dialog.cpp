@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/preferences/preferences_dialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "tone/wave_builder.h"
+#include "window/parts/dialog_parts.h"
+#include "window/preferences/band_page.h"
+
+namespace rivek {
+
+PreferencesDialog::PreferencesDialog(const Preferences& current, std::int32_t speedParis, QWidget* parent)
+    : QDialog(parent), current_(current), speedParis_(speedParis) {
+    setObjectName(QStringLiteral("PreferencesDialog"));
+    setWindowTitle(tr("Preferences"));
+
+    auto* layout = new QVBoxLayout(this);
+    pages_ = Named(new QTabWidget(this), "Pages");
+    auto* soundPage = Named(new QWidget(pages_), "SoundPage");
+    auto* soundLayout = new QVBoxLayout(soundPage);
+    CreateSoundGroup(soundLayout);
+    soundLayout->addStretch();
+    pages_->addTab(soundPage, tr("Sound"));
+    auto* windowPage = Named(new QWidget(pages_), "WindowPage");
+    auto* windowLayout = new QVBoxLayout(windowPage);
+    CreateWindowGroup(windowLayout);
+    windowLayout->addStretch();
+    pages_->addTab(windowPage, tr("Window"));
+    band_ = new BandPage(pages_);
+    pages_->addTab(band_, tr("Band"));
+    layout->addWidget(pages_);
+    // TODO(#15): the Practice menu's options (pause after each answer,
+    // record history, weak characters) go in a "Practice" group box here.
+
+    auto* buttons = Named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                                                   QDialogButtonBox::RestoreDefaults,
+                                               this),
+                          "Buttons");
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QPushButton* defaults = buttons->button(QDialogButtonBox::RestoreDefaults);
+    defaults->setAccessibleDescription(
+        tr("Puts every field of every page back to Rivek's defaults; nothing changes until OK."));
+    connect(defaults, &QPushButton::clicked, this, [this] { ShowPreferences(Preferences{}); });
+    layout->addWidget(buttons);
+
+    ShowPreferences(current_);
+}
+
+// Farnsworth spacing, tone shaping and the volume.
+void PreferencesDialog::CreateSoundGroup(QVBoxLayout* layout) {
+    auto* group = Named(new QGroupBox(tr("Sound"), this), "SoundGroup");
+    auto* form = new QFormLayout(group);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+
+    farnsworth_ = Named(new QCheckBox(tr("&Farnsworth spacing"), group), "Farnsworth");
+    effectiveSpeed_ = Named(new QSpinBox(group), "EffectiveSpeed");
+    effectiveSpeed_->setRange(kMinSpeedParis, kMaxSpeedParis);
+    effectiveSpeed_->setSuffix(tr(" PARIS", "after the effective speed"));
+    auto* farnsworthRow = new QHBoxLayout;
+    farnsworthRow->addWidget(farnsworth_);
+    farnsworthRow->addStretch();
+    auto* effectiveLabel = new QLabel(tr("&Effective speed:"), group);
+    effectiveLabel->setBuddy(effectiveSpeed_);
+    farnsworthRow->addWidget(effectiveLabel);
+    farnsworthRow->addWidget(effectiveSpeed_);
+    form->addRow(farnsworthRow);
+    farnsworthHint_ = Named(Hint({}, group, {farnsworth_, effectiveSpeed_}), "FarnsworthHint");
+    form->addRow(farnsworthHint_);
+    connect(farnsworth_, &QCheckBox::toggled, this, [this, effectiveLabel](bool on) {
+        effectiveSpeed_->setEnabled(on);
+        effectiveLabel->setEnabled(on);
+        UpdateFarnsworthHint();
+    });
+    connect(effectiveSpeed_, &QSpinBox::valueChanged, this, [this] { UpdateFarnsworthHint(); });
+
+    riseTime_ = Named(new QSpinBox(group), "RiseTime");
+    riseTime_->setRange(0, kMaxRiseTimeMs);
+    riseTime_->setSuffix(tr(" ms", "milliseconds, after the rise time"));
+    form->addRow(tr("&Rise and fall time:"), riseTime_);
+    form->addRow(Hint(tr("0 ms: each tone starts and stops at once, with a click at every edge. "
+                         "5 ms: each tone swells in and fades out, a clean tone without clicks."),
+                      group, {riseTime_}));
+
+    volumeSlider_ = Named(new QSlider(Qt::Horizontal, group), "VolumeSlider");
+    volumeSlider_->setRange(0, kMaxVolumePercent);
+    volumeSlider_->setPageStep(10);
+    volume_ = Named(new QSpinBox(group), "Volume");
+    volume_->setRange(0, kMaxVolumePercent);
+    volume_->setSuffix(tr(" %", "percent, after the volume"));
+    // The slider and the field beside it are one setting: one name, one
+    // description (the label is the field's buddy, so the slider needs its own).
+    volumeSlider_->setAccessibleName(tr("Volume"));
+    for (QWidget* control : std::initializer_list<QWidget*>{volumeSlider_, volume_}) {
+        control->setAccessibleDescription(tr("How loud Rivek's tones sound, from 0 % (silent) to 100 %."));
+    }
+    connect(volumeSlider_, &QSlider::valueChanged, volume_, &QSpinBox::setValue);
+    connect(volume_, &QSpinBox::valueChanged, volumeSlider_, &QSlider::setValue);
+    auto* volumeRow = new QHBoxLayout;
+    volumeRow->addWidget(volumeSlider_, 1);
+    volumeRow->addWidget(volume_);
+    auto* volumeLabel = new QLabel(tr("&Volume:"), group);
+    volumeLabel->setBuddy(volume_);
+    form->addRow(volumeLabel, volumeRow);
+
+    layout->addWidget(group);
+}
+
+// The main window's own texts in English, for a learner who wants them.
+void PreferencesDialog::CreateWindowGroup(QVBoxLayout* layout) {
+    auto* group = Named(new QGroupBox(tr("Window"), this), "WindowGroup");
+    auto* column = new QVBoxLayout(group);
+    englishLabels_ = Named(new QCheckBox(tr("Show the main window's &labels in English"), group), "EnglishLabels");
+    column->addWidget(englishLabels_);
+    column->addWidget(Hint(tr("“Wrong:”, “Missing:”, “Penalty:”, “Sent”, “Corrected”, “Answer”, “Short digits” and "
+                              "“Press Enter to start” in place of 誤字, 脱字, 減点, 正解, 添削, 入力, 数字略体 and "
+                              "the start prompt."),
+                           group, {englishLabels_}));
+    layout->addWidget(group);
+}
+
+void PreferencesDialog::ShowPreferences(const Preferences& preferences) {
+    const std::int32_t effective = preferences.wave.effectiveSpeedParis;
+    farnsworth_->setChecked(effective > 0);
+    // Off, the field offers half the speed as a start.
+    effectiveSpeed_->setValue(effective > 0 ? effective : std::max(kMinSpeedParis, speedParis_ / 2));
+    effectiveSpeed_->setEnabled(effective > 0);
+    riseTime_->setValue(preferences.wave.riseTimeMs);
+    volume_->setValue(preferences.volumePercent);
+    englishLabels_->setChecked(preferences.englishLabels);
+    band_->Show(preferences.wave.band);
+    UpdateFarnsworthHint();
+}
+
+void PreferencesDialog::UpdateFarnsworthHint() {
+    const QString speed = QString::number(speedParis_);
+    QString text;
+    if (!farnsworth_->isChecked()) {
+        text = tr("Off: the gaps between characters belong to the speed, %1.").arg(speed);
+    } else if (effectiveSpeed_->value() >= speedParis_) {
+        text = tr("At or above the speed, %1, the spacing stays as it is.").arg(speed);
+    } else {
+        text = tr("Characters keep the speed, %1; the gaps between them stretch so that the text comes at "
+                   "%2.")
+                   .arg(speed, QString::number(effectiveSpeed_->value()));
+    }
+    SetHintText(farnsworthHint_, text);
+}
+
+Preferences PreferencesDialog::Result() const {
+    Preferences result = current_;
+    result.wave.effectiveSpeedParis = farnsworth_->isChecked() ? effectiveSpeed_->value() : 0;
+    result.wave.riseTimeMs = riseTime_->value();
+    result.volumePercent = volume_->value();
+    result.englishLabels = englishLabels_->isChecked();
+    result.wave.band = band_->Conditions();
+    return result;
+}
+
+}  // namespace rivek

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// File > Preferences...: one dialog for the preferences kept outside
+// "Rivek.ini", in pages: the sound, and the band (window/preferences/band_page.h). It
+// edits a copy; the caller applies Result() on OK.
+#pragma once
+
+#include <QDialog>
+
+#include <cstdint>
+
+#include "drill/preferences.h"
+
+class QCheckBox;
+class QTabWidget;
+class QLabel;
+class QSlider;
+class QSpinBox;
+class QVBoxLayout;
+
+namespace rivek {
+
+class BandPage;
+
+class PreferencesDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // Shows `current`; `speedParis` is the window's speed now, which the
+    // Farnsworth hint names.
+    PreferencesDialog(const Preferences& current, std::int32_t speedParis, QWidget* parent = nullptr);
+
+    // `current` with the fields as the dialog shows them now; the fields it
+    // does not show pass unchanged.
+    Preferences Result() const;
+
+private:
+    void CreateSoundGroup(QVBoxLayout* layout);
+    void CreateWindowGroup(QVBoxLayout* layout);
+    void ShowPreferences(const Preferences& preferences);
+    void UpdateFarnsworthHint();
+
+    Preferences current_;
+    std::int32_t speedParis_;
+
+    QCheckBox* farnsworth_ = nullptr;
+    QSpinBox* effectiveSpeed_ = nullptr;
+    QLabel* farnsworthHint_ = nullptr;
+    QSpinBox* riseTime_ = nullptr;
+    QSlider* volumeSlider_ = nullptr;
+    QSpinBox* volume_ = nullptr;
+    QCheckBox* englishLabels_ = nullptr;
+    QTabWidget* pages_ = nullptr;
+    BandPage* band_ = nullptr;
+};
+
+}  // namespace rivek

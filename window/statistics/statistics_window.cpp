@@ -1,0 +1,562 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/statistics/statistics_window.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedBarSeries>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+#include "drill/trial_controller.h"
+#include "history/material_id.h"
+#include "window/parts/background_queries.h"
+#include "window/parts/history_feed.h"
+#include "window/parts/history_messages.h"
+#include "window/parts/material_names.h"
+#include "window/parts/readable_colours.h"
+#include "window/parts/window_fonts.h"
+#include "window/statistics/chart_parts.h"
+#include "window/statistics/csv_export.h"
+#include "window/statistics/noise_statistics.h"
+#include "window/statistics/speed_page.h"
+
+namespace rivek {
+namespace {
+
+// How many characters the bar chart shows at most, the worst first; the
+// table lists them all. A narrow chart shows fewer, as many as it can name
+// whole (LabelsThatFit).
+constexpr std::size_t kCharactersCharted = 30;
+
+double Share(std::int64_t part, std::int64_t whole) {
+    return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+}
+
+}  // namespace
+
+struct StatisticsWindow::Answer {
+    RecordingStatus status;
+    FilterChoices choices;
+    HistorySummary summary;
+    SpeedSummary speed;
+    std::string pool;
+    KochStanding koch;
+};
+
+StatisticsWindow::StatisticsWindow(HistoryFeed& history, const TrialController& controller,
+                                   const std::vector<ExampleSet>& sets, QString historyFile, QWidget* parent,
+                                   MaterialKinds kinds)
+    : QWidget(parent, Qt::Window),
+      history_(history),
+      controller_(controller),
+      sets_(sets),
+      historyFile_(std::move(historyFile)),
+      kinds_(std::move(kinds)),
+      queries_(new BackgroundQueries(this)),
+      export_(new CsvExport(history, this)) {
+    setObjectName(QStringLiteral("Statistics"));
+    setWindowTitle(tr("Rivek — Statistics"));
+    // Opened during a drill, it leaves the keyboard to the answer field.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    CreateControls();
+    resize(760, 620);
+    connect(&history_, &HistoryFeed::Changed, this, &StatisticsWindow::Refresh);
+    connect(export_, &CsvExport::Finished, this, &StatisticsWindow::ExportEnded);
+}
+
+StatisticsWindow::~StatisticsWindow() = default;
+
+void StatisticsWindow::CreateControls() {
+    auto* layout = new QVBoxLayout(this);
+
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("RecordingStatus"));
+    status_->setWordWrap(true);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(status_);
+
+    koch_ = new QLabel(this);
+    koch_->setObjectName(QStringLiteral("KochOffer"));
+    koch_->setWordWrap(true);
+    layout->addWidget(koch_);
+
+    auto* filters = new QHBoxLayout();
+    auto* poolLabel = new QLabel(tr("&Material:"), this);
+    poolFilter_ = new QComboBox(this);
+    poolFilter_->setObjectName(QStringLiteral("PoolFilter"));
+    poolFilter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    poolLabel->setBuddy(poolFilter_);
+    auto* speedLabel = new QLabel(tr("&Speed:"), this);
+    speedFilter_ = new QComboBox(this);
+    speedFilter_->setObjectName(QStringLiteral("SpeedFilter"));
+    speedLabel->setBuddy(speedFilter_);
+    exportButton_ = new QPushButton(tr("&Export CSV…"), this);
+    exportButton_->setObjectName(QStringLiteral("ExportCsv"));
+    filters->addWidget(poolLabel);
+    filters->addWidget(poolFilter_);
+    filters->addSpacing(12);
+    filters->addWidget(speedLabel);
+    filters->addWidget(speedFilter_);
+    filters->addStretch(1);
+    filters->addWidget(exportButton_);
+    layout->addLayout(filters);
+    poolFilter_->addItem(tr("All material"));
+    speedFilter_->addItem(tr("All speeds"));
+    for (QComboBox* filter : {poolFilter_, speedFilter_}) {
+        connect(filter, &QComboBox::currentIndexChanged, this, [this] {
+            if (!updatingChoices_) Refresh();
+        });
+    }
+    connect(exportButton_, &QPushButton::clicked, this, &StatisticsWindow::ExportCsvClick);
+
+    totals_ = StatisticsTable(this, "Totals",
+                    {QString(), tr("Groups"), tr("Characters sent"), tr("Right"), tr("Wrong"), tr("Missing"),
+                     tr("Extra typed")});
+    totals_->setRowCount(2);
+    SetCell(totals_, 0, 0, tr("This drill"), false);
+    SetCell(totals_, 1, 0, tr("All time"), false);
+    totals_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    totals_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QHeaderView* header = totals_->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    // Every column shares the width alike. A last section stretched as well
+    // keeps at least the default section's 100 pixels, which in a window
+    // about 600 pixels wide pushed its end past the table's edge.
+    header->setStretchLastSection(false);
+    // A title wider than its column goes on over more lines rather than be
+    // cut: a narrow window, the Japanese titles, a large font.
+    header->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignCenter | Qt::TextWordWrap));
+    header->setTextElideMode(Qt::ElideNone);
+    // Once the columns have their widths: fitting the height in the midst of
+    // their resizing would resize them again, and leave them wider than the
+    // table.
+    connect(header, &QHeaderView::sectionResized, this, &StatisticsWindow::FitTotals, Qt::QueuedConnection);
+    FitTotals();
+    layout->addWidget(totals_);
+    // Material of items (words, calls): the share of them copied whole.
+    items_ = new QLabel(this);
+    items_->setObjectName(QStringLiteral("WholeItems"));
+    items_->setWordWrap(true);
+    items_->hide();
+    layout->addWidget(items_);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("Views"));
+
+    auto* characterPage = new QSplitter(Qt::Horizontal, tabs_);
+    characters_ = StatisticsTable(characterPage, "Characters",
+                        {tr("Character"), tr("Sent"), tr("Right"), tr("Missing"), tr("Taken for")});
+    charactersChart_ = ChartView(characterPage, "CharactersChart", {320, 220});
+    charactersChart_->installEventFilter(this);
+    characterPage->addWidget(characters_);
+    characterPage->addWidget(charactersChart_);
+    characterPage->setSizes({390, 350});
+    tabs_->addTab(characterPage, tr("&Characters"));
+
+    confusions_ = StatisticsTable(tabs_, "Confusions", {tr("Sent"), tr("Taken for"), tr("Times")});
+    tabs_->addTab(confusions_, tr("C&onfusions"));
+
+    // The chart's numbers as a table beside it.
+    auto* progressPage = new QSplitter(Qt::Horizontal, tabs_);
+    progress_ = StatisticsTable(progressPage, "ProgressTable",
+                      {tr("Day"), tr("Groups"), tr("Characters sent"), tr("Right"), tr("Mean speed [PARIS]")});
+    progressChart_ = ChartView(progressPage, "ProgressChart", {320, 220});
+    progressPage->addWidget(progress_);
+    progressPage->addWidget(progressChart_);
+    progressPage->setSizes({390, 350});
+    tabs_->addTab(progressPage, tr("P&rogress"));
+
+    speedPage_ = new SpeedPage(tabs_);
+    tabs_->addTab(speedPage_, tr("Spee&d"));
+
+    noise_ = new NoiseStatistics(tabs_);
+    tabs_->addTab(noise_, tr("On the &air"));
+    NameForScreenReaders();
+    layout->addWidget(tabs_, 1);
+}
+
+StatisticsFilter StatisticsWindow::Filter() const {
+    StatisticsFilter filter;
+    const QVariant pool = poolFilter_->currentData();
+    if (pool.isValid()) filter.Material = pool.toByteArray().toStdString();
+    const QVariant speed = speedFilter_->currentData();
+    if (speed.isValid()) filter.MinSpeedCpm = filter.MaxSpeedCpm = speed.toInt();
+    return filter;
+}
+
+void StatisticsWindow::Refresh() {
+    if (!isVisible()) {
+        refreshWanted_ = true;
+        return;
+    }
+    refreshWanted_ = false;
+    // Whether the history is recorded never waits for it, and tells at once
+    // what the numbers wait for (an upgrade, a clearing, a locked file).
+    ShowStatus(history_.Status());
+    // What the question needs of the drill is read here, on the window's
+    // thread; only the history is asked on the other.
+    HistoryStore& history = history_;
+    const StatisticsFilter filter = Filter();
+    const std::int64_t drill = controller_.DrillId();
+    const std::string pool = controller_.PoolText();
+    queries_->Ask([this, &history, filter, drill, pool]() -> std::function<void()> {
+        auto answer = std::make_shared<Answer>();
+        answer->choices = history.Choices();
+        answer->summary = history.Summary(filter, drill);
+        answer->speed = history.Speed(filter);
+        answer->pool = pool;
+        answer->koch = history.Koch(RandomGroupsId(pool).Text());
+        // After the queries, which wait for the trials recorded before them
+        // to be written: the status is that of the numbers shown.
+        answer->status = history.Status();
+        return [this, answer] { Show(*answer); };
+    });
+}
+
+void StatisticsWindow::FitTotals() {
+    // The header and both rows whole. Measured again once the window is
+    // polished and shown, at every change of font or style (before that
+    // the header measures short, and it stood cut off until a click laid
+    // the table out again), and whenever a column's width changes: the
+    // header is as tall as its tallest title wrapped in its column.
+    QHeaderView* header = totals_->horizontalHeader();
+    const QFontMetrics metrics = header->fontMetrics();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    int tallest = metrics.height();
+    for (int column = 0; column < totals_->columnCount(); ++column) {
+        const QTableWidgetItem* title = totals_->horizontalHeaderItem(column);
+        if (title == nullptr || title->text().isEmpty()) continue;
+        const int width = std::max(1, header->sectionSize(column) - 2 * margin);
+        tallest = std::max(tallest, metrics.boundingRect(QRect(0, 0, width, 100 * metrics.height()),
+                                                         Qt::AlignCenter | Qt::TextWordWrap, title->text())
+                                        .height());
+    }
+    const int headerHeight = header->sizeHint().height() - metrics.height() + tallest;
+    header->setMinimumHeight(headerHeight);
+    totals_->resizeRowsToContents();
+    totals_->setFixedHeight(std::max(headerHeight, header->sizeHint().height()) + totals_->rowHeight(0) +
+                            totals_->rowHeight(1) + 2 * totals_->frameWidth());
+}
+
+void StatisticsWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FitTotals();
+    Refresh();
+}
+
+void StatisticsWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        FitTotals();
+        // Larger labels name fewer characters.
+        if (charactersChart_ != nullptr) ChartCharacters();
+    }
+}
+
+void StatisticsWindow::WaitUntilShown() { queries_->WaitUntilIdle(); }
+
+void StatisticsWindow::Show(const Answer& answer) {
+    ShowStatus(answer.status);
+    ShowChoices(answer.choices);
+    ShowTotals(answer.summary);
+    ShowCharacters(answer.summary);
+    ShowConfusions(answer.summary);
+    ShowProgress(answer.summary);
+    const StatisticsFilter filter = Filter();
+    // The typing baseline (Practice › Measure My Typing), once measured.
+    const std::int32_t baselineMs = controller_.CurrentPreferences().typingBaselineMs;
+    speedPage_->Show(answer.speed, filter.MinSpeedCpm.value_or(answer.speed.CommonSpeedCpm),
+                     baselineMs > 0 ? std::optional<std::int32_t>(baselineMs) : std::nullopt);
+    noise_->Show(answer.summary);
+    ShowKoch(answer.pool, answer.koch);
+    emit Refreshed();
+}
+
+void StatisticsWindow::ShowStatus(const RecordingStatus& status) {
+    QString text;
+    const QString told = HistoryStatusText(status);
+    if (!status.On) {
+        text = told;
+    } else {
+        text = tr("Every scored trial is recorded in %1.").arg(historyFile_);
+        if (!told.isEmpty()) text += QLatin1Char(' ') + told;
+    }
+    if (status.Waiting > 0) {
+        text += QLatin1Char(' ') + tr("%1 trials wait to be written.").arg(status.Waiting);
+    }
+    status_->setText(text);
+}
+
+void StatisticsWindow::ShowChoices(const FilterChoices& choices) {
+    // The lists follow the history; the choice made stays while it is there.
+    updatingChoices_ = true;
+    const QVariant pool = poolFilter_->currentData();
+    const QVariant speed = speedFilter_->currentData();
+    poolFilter_->clear();
+    poolFilter_->addItem(tr("All material"));
+    for (const MaterialChoice& choice : choices.Materials) {
+        poolFilter_->addItem(tr("%1 (%2 groups)").arg(MaterialName(choice.Material, sets_, kinds_)).arg(choice.Groups),
+                             QByteArray::fromStdString(choice.Material));
+    }
+    speedFilter_->clear();
+    speedFilter_->addItem(tr("All speeds"));
+    for (const std::int32_t cpm : choices.Speeds) speedFilter_->addItem(QString::number(cpm), cpm);
+    const int poolAt = pool.isValid() ? poolFilter_->findData(pool) : 0;
+    const int speedAt = speed.isValid() ? speedFilter_->findData(speed) : 0;
+    poolFilter_->setCurrentIndex(std::max(poolAt, 0));
+    speedFilter_->setCurrentIndex(std::max(speedAt, 0));
+    updatingChoices_ = false;
+    // A choice that has gone (the history cleared) falls back to all, and
+    // the numbers are asked for again under it.
+    if (poolAt < 0 || speedAt < 0) Refresh();
+}
+
+void StatisticsWindow::ShowTotals(const HistorySummary& summary) {
+    const Totals* rows[] = {&summary.ThisDrill, &summary.AllTime};
+    for (int row = 0; row < 2; ++row) {
+        const Totals& t = *rows[row];
+        SetCell(totals_, row, 1, QString::number(t.Groups));
+        SetCell(totals_, row, 2, QString::number(t.Sent));
+        SetCell(totals_, row, 3, Percent(t.Right, t.Sent));
+        SetCell(totals_, row, 4, Percent(t.Wrong, t.Sent));
+        SetCell(totals_, row, 5, Percent(t.Missing, t.Sent));
+        SetCell(totals_, row, 6, QString::number(t.Extra));
+    }
+    QStringList kinds;
+    for (const KindItems& kind : summary.Items) {
+        const MaterialKind* known = kinds_.Find(kind.Kind);
+        const QString name = known ? QCoreApplication::translate("Material", known->Title.c_str())
+                                   : QString::fromStdString(kind.Kind);
+        kinds << tr("%1 %2 (%3 of %4)")
+                     .arg(name, Percent(kind.Counts.Whole, kind.Counts.Items))
+                     .arg(kind.Counts.Whole)
+                     .arg(kind.Counts.Items);
+    }
+    items_->setVisible(!kinds.isEmpty());
+    items_->setText(tr("Whole items copied, without a single error: %1").arg(kinds.join(QStringLiteral("; "))));
+}
+
+void StatisticsWindow::ShowCharacters(const HistorySummary& summary) {
+    characters_->setRowCount(static_cast<int>(summary.Characters.size()));
+    for (int row = 0; row < characters_->rowCount(); ++row) {
+        const CharacterStats& c = summary.Characters[static_cast<std::size_t>(row)];
+        SetCell(characters_, row, 0, CharacterText(c.Sent), false);
+        SetCell(characters_, row, 1, QString::number(c.Times));
+        SetCell(characters_, row, 2, Percent(c.Right, c.Times));
+        SetCell(characters_, row, 3, QString::number(c.Missing));
+        QStringList takenFor;
+        for (const TypedTimes& typed : c.TakenFor) {
+            takenFor << tr("%1 ×%2", "a character typed, and how many times").arg(CharacterText(typed.Typed)).arg(typed.Times);
+        }
+        SetCell(characters_, row, 4, takenFor.join(QStringLiteral(", ")), false);
+    }
+    characters_->resizeColumnsToContents();
+
+    charted_ = summary.Characters;
+    ChartCharacters();
+}
+
+std::size_t StatisticsWindow::CharactersThatFit() const {
+    QStringList labels;
+    for (std::size_t k = 0; k < std::min(charted_.size(), kCharactersCharted); ++k) {
+        labels << CharacterText(charted_[k].Sent);
+    }
+    return LabelsThatFit(*charactersChart_, WindowFont(QFontInfo(charactersChart_->font()).pixelSize()), labels);
+}
+
+void StatisticsWindow::ChartCharacters() {
+    // The errors of each character, wrong and missing stacked, as shares of
+    // its sendings, in the correction's colours.
+    QChart* chart = charactersChart_->chart();
+    ClearChart(chart);
+    chartedCount_ = std::min(charted_.size(), CharactersThatFit());
+    chart->setTitle(charted_.empty()        ? tr("No characters sent yet")
+                    : chartedCount_ == 0    ? tr("Too narrow to name a character: the table lists them")
+                                            : tr("Errors of each character, the worst first"));
+    FollowPalette(*chart, palette());
+    if (chartedCount_ == 0) return;
+    auto* wrong = new QBarSet(tr("taken for another"));
+    auto* missing = new QBarSet(tr("missing"));
+    const QColor base = palette().color(QPalette::Base);
+    wrong->setColor(Readable(QColor(255, 0, 0), base));
+    missing->setColor(Readable(QColor(0, 0, 255), base));
+    QStringList categories;
+    double top = 0;
+    for (std::size_t k = 0; k < chartedCount_; ++k) {
+        const CharacterStats& c = charted_[k];
+        categories << CharacterText(c.Sent);
+        *wrong << Share(c.Wrong, c.Times);
+        *missing << Share(c.Missing, c.Times);
+        top = std::max(top, Share(c.Wrong + c.Missing, c.Times));
+    }
+    auto* series = new QStackedBarSeries();
+    series->append(wrong);
+    series->append(missing);
+    chart->addSeries(series);
+    auto* x = new QBarCategoryAxis();
+    x->append(categories);
+    // A face that carries the half-width kana at their own narrow width.
+    x->setLabelsFont(WindowFont(QFontInfo(charactersChart_->font()).pixelSize()));
+    chart->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+    AddValueAxis(*chart, {series}, 0, std::max(5.0, top), QStringLiteral("%d %%"));
+    FollowPalette(*chart, palette());
+    FitValueTicks(*chart);
+}
+
+bool StatisticsWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A chart made wider or narrower names as many characters as fit.
+    if (watched == charactersChart_ && event->type() == QEvent::Resize &&
+        std::min(charted_.size(), CharactersThatFit()) != chartedCount_) {
+        ChartCharacters();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void StatisticsWindow::ShowConfusions(const HistorySummary& summary) {
+    confusions_->setRowCount(static_cast<int>(summary.Confusions.size()));
+    for (int row = 0; row < confusions_->rowCount(); ++row) {
+        const Confusion& c = summary.Confusions[static_cast<std::size_t>(row)];
+        SetCell(confusions_, row, 0, CharacterText(c.Sent), false);
+        SetCell(confusions_, row, 1, CharacterText(c.Typed), false);
+        SetCell(confusions_, row, 2, QString::number(c.Times));
+    }
+}
+
+void StatisticsWindow::NameForScreenReaders() {
+    totals_->setAccessibleName(tr("Totals"));
+    totals_->setAccessibleDescription(tr("This drill and all time: groups, characters sent, and the shares right, "
+                                         "wrong and missing."));
+    characters_->setAccessibleName(tr("Characters"));
+    characters_->setAccessibleDescription(tr("Each character sent, the worst first: how often sent, right and "
+                                             "missing, and what it was taken for."));
+    charactersChart_->setAccessibleName(tr("Errors of each character, chart"));
+    charactersChart_->setAccessibleDescription(
+        tr("Bars of each character's errors, taken for another and missing; the table Characters beside it "
+           "holds its numbers."));
+    confusions_->setAccessibleName(tr("Confusions"));
+    confusions_->setAccessibleDescription(tr("The pairs of a character sent and the one typed for it, the most "
+                                             "frequent first."));
+    progress_->setAccessibleName(tr("Progress by day"));
+    progress_->setAccessibleDescription(tr("Each day practised, or each week or month over a long history: groups, "
+                                           "characters sent, the share right and the mean speed."));
+    progressChart_->setAccessibleName(tr("Progress over the days, chart"));
+    progressChart_->setAccessibleDescription(
+        tr("Lines of the share right and the mean speed of each day (week or month over a long history); the table "
+           "Progress by day beside it holds its numbers."));
+    poolFilter_->setAccessibleDescription(tr("Shows the numbers of one character set only."));
+    speedFilter_->setAccessibleDescription(tr("Shows the numbers of one speed only."));
+}
+
+void StatisticsWindow::ShowProgress(const HistorySummary& summary) {
+    // A long history by week or by month: the chart and the table beside it
+    // show the same points, a few hundred at most.
+    const Period period = ChartPeriod(summary.Days);
+    const std::vector<DayProgress> points = ByPeriod(summary.Days, period);
+    progress_->setHorizontalHeaderItem(0, new QTableWidgetItem(PeriodTitle(period)));
+    progress_->setRowCount(static_cast<int>(points.size()));
+    for (int row = 0; row < progress_->rowCount(); ++row) {
+        const DayProgress& day = points[static_cast<std::size_t>(row)];
+        SetCell(progress_, row, 0, PeriodText(day.Day, period), false);
+        SetCell(progress_, row, 1, QString::number(day.Groups));
+        SetCell(progress_, row, 2, QString::number(day.Sent));
+        SetCell(progress_, row, 3, Percent(day.Right, day.Sent));
+        SetCell(progress_, row, 4, QString::number(day.MeanSpeedCpm(), 'f', 0));
+    }
+    progress_->resizeColumnsToContents();
+
+    QChart* chart = progressChart_->chart();
+    ClearChart(chart);
+    chart->setTitle(points.empty()                ? tr("No days practised yet")
+                    : period == Period::Week  ? tr("Progress by week")
+                    : period == Period::Month ? tr("Progress by month")
+                                              : tr("Progress over the days"));
+    FollowPalette(*chart, palette());
+    if (points.empty()) return;
+    auto* right = new QLineSeries();
+    right->setName(tr("% of characters right"));
+    auto* speed = new QLineSeries();
+    speed->setName(tr("speed [PARIS], mean"));
+    double topSpeed = 0;
+    for (const DayProgress& day : points) {
+        const double x = PeriodMiddle(day.Day, period);
+        right->append(x, day.PercentRight());
+        speed->append(x, day.MeanSpeedCpm());
+        topSpeed = std::max(topSpeed, day.MeanSpeedCpm());
+    }
+    for (QLineSeries* line : {right, speed}) {
+        line->setPointsVisible(true);
+        chart->addSeries(line);
+    }
+    const QColor base = palette().color(QPalette::Base);
+    right->setColor(Readable(QColor(0, 128, 0), base));
+    speed->setColor(Readable(QColor(0, 0, 255), base));
+    AddPeriodAxis(*chart, {right, speed}, points.front().Day, points.back().Day, period, points.size());
+    AddValueAxis(*chart, {right}, 0, 100, QStringLiteral("%d %%"), Qt::AlignLeft, false)->setTitleText(tr("right"));
+    AddValueAxis(*chart, {speed}, 0, std::max(50.0, topSpeed * 1.2), QStringLiteral("%d"), Qt::AlignRight)
+        ->setTitleText(tr("speed [PARIS]"));
+    FollowPalette(*chart, palette());
+    FitValueTicks(*chart);
+}
+
+void StatisticsWindow::ShowKoch(const std::string& pool, const KochStanding& standing) {
+    const KochLessonFound lesson = FindKochLesson(sets_, pool);
+    if (lesson.Lesson == 0) {
+        koch_->setText(tr("The Koch lessons are under Practice › Character Set; in a lesson, Rivek offers the next "
+                          "one once you copy 90 of the last 100 characters right."));
+        return;
+    }
+    const std::int32_t number = lesson.Lesson;
+    const QString standingText =
+        standing.RecentSent == 0
+            ? tr("Koch lesson %1: nothing sent in it yet.").arg(number)
+            : tr("Koch lesson %1: %2 of the last %3 characters right (%4 sent in this lesson).")
+                  .arg(number)
+                  .arg(standing.RecentRight)
+                  .arg(standing.RecentSent)
+                  .arg(standing.SentInLesson);
+    QString next;
+    if (!OfferNextLesson(standing)) {
+        next = tr("The next lesson is offered at 90 right of the last 100.");
+    } else if (!lesson.NextShipped) {
+        next = tr("This is the last lesson: every character is yours.");
+    } else {
+        next = tr("You are ready for lesson %1: Practice › Character Set › Koch Lessons.")
+                   .arg(number + 1);
+    }
+    koch_->setText(standingText + QLatin1Char(' ') + next);
+}
+
+void StatisticsWindow::ExportCsvClick() { export_->Ask(Filter()); }
+
+void StatisticsWindow::ExportCsv(const QString& path) {
+    // One at a time; the button is off meanwhile.
+    if (export_->Start(path, Filter())) exportButton_->setEnabled(false);
+}
+
+void StatisticsWindow::ExportEnded(bool ok, const QString& message) {
+    exportButton_->setEnabled(true);
+    emit ExportFinished(ok, message);
+    if (ok) status_->setText(status_->text() + QLatin1Char(' ') + message);
+}
+
+}  // namespace rivek
