@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window with its Practice menu, wired as the program's entry
-// wires them, on Qt's offscreen platform: the real trial controller, the
+// The main window with its Practice menu, wired by the program's own
+// wiring, on Qt's offscreen platform: the real trial controller, the
 // history behind the window's feed (in memory, or a real SQLite file in a
 // temporary folder), the shipped character sets as the build installs
 // them, and a sound service that records or a real one.
@@ -31,6 +31,7 @@
 #include "drill/trial_controller.h"
 #include "history/memory_history_store.h"
 #include "support/temp_dir.h"
+#include "window/app/program.h"
 #include "window/main_form/form1.h"
 #include "window/parts/history_feed.h"
 #include "window/practice/practice_menu.h"
@@ -67,50 +68,35 @@ inline void AnswerNextBox(QString& text, std::function<QAbstractButton*(QMessage
     });
 }
 
-// One Rivek: the history's feed, the window, the controller, the Practice
-// menu. Made and torn down in the order of the program's entry. With a
+// One Rivek, made by the program's own wiring (Program): the history's
+// feed, the window, the controller, the Practice menu, a fixed seed. With a
 // preferences' store the switches go through the window into the store, as
-// in the program.
+// in the program; without one they last for the test.
 class PracticeRig {
 public:
-    PracticeRig(HistoryStore& store, SoundService& sound, std::function<void(const Preferences&)> change = {},
-                QString historyFile = QStringLiteral("/tmp/history.sqlite3"),
+    PracticeRig(HistoryStore& store, SoundService& sound, QString historyFile = QStringLiteral("/tmp/history.sqlite3"),
                 PreferencesStore* preferences = nullptr, MaterialKinds kinds = RivekMaterialKinds())
-        : feed_(store) {
-        form_ = std::make_unique<TForm1>();
-        controller_ = std::make_unique<TrialController>(*form_, sound, feed_, [] { return 4321u; });
-        // As the program's entry wires it.
-        controller_->AskRecentTrialsWith([this](std::int32_t count) {
-            feed_.AskLatestTrials(count, [this](const std::vector<TrialRecord>& latest) {
-                controller_->TakeRecentTrials(latest);
-            });
-        });
-        if (preferences) form_->UsePreferences(*preferences, {});
-        form_->Attach(*controller_);
-        if (!change && preferences) change = [this](const Preferences& p) { form_->ChangePreferences(p); };
-        if (!change) change = [this](const Preferences& p) { controller_->SetPreferences(p); };
-        practice_ = std::make_unique<PracticeMenu>(*form_, *controller_, feed_, std::move(change),
-                                                   historyFile,
-                                                   ReadExampleSets(ExampleSetsFolder()), std::move(kinds));
-        form_->show();
+        : program_(sound, store,
+                   {.preferences = preferences,
+                    .setVolume = {},
+                    .historyFile = std::move(historyFile),
+                    .sets = ReadExampleSets(ExampleSetsFolder()),
+                    .kinds = std::move(kinds),
+                    .seedClock = [] { return 4321u; }}) {
+        program_.Form().show();
         // On an X server without a window manager nothing else activates it.
-        form_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-    }
-    ~PracticeRig() {
-        practice_.reset();
-        form_.reset();
-        controller_.reset();
+        program_.Form().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&program_.Form()));
     }
 
-    TForm1& Form() { return *form_; }
-    TrialController& Controller() { return *controller_; }
-    PracticeMenu& Practice() { return *practice_; }
-    HistoryFeed& Feed() { return feed_; }
+    TForm1& Form() { return program_.Form(); }
+    TrialController& Controller() { return program_.Controller(); }
+    PracticeMenu& Practice() { return program_.Practice(); }
+    HistoryFeed& Feed() { return program_.Feed(); }
 
     template <typename Widget>
     Widget* Find(const char* name) const {
-        auto* widget = form_->findChild<Widget*>(QString::fromLatin1(name));
+        auto* widget = program_.Form().findChild<Widget*>(QString::fromLatin1(name));
         if (widget == nullptr) ADD_FAILURE() << "no " << name;
         return widget;
     }
@@ -130,11 +116,7 @@ public:
     }
 
 private:
-    HistoryFeed feed_;
-    // The window goes before the controller it reports to.
-    std::unique_ptr<TrialController> controller_;
-    std::unique_ptr<TForm1> form_;
-    std::unique_ptr<PracticeMenu> practice_;
+    Program program_;
 };
 
 }  // namespace rivek::testing

@@ -109,7 +109,7 @@ TEST_F(HistoryWindowTest, HistoryRemovedWhileRivekRunsIsStartedAnew) {
     {
         SqliteHistoryStore store(File());
         {
-            PracticeRig rig(store, sound_, {}, FileName());
+            PracticeRig rig(store, sound_, FileName());
             rig.Practice().Statistics1Click();
             StatisticsWindow& statistics = *rig.Practice().Statistics();
             Drill(rig, 5);
@@ -136,7 +136,7 @@ TEST_F(HistoryWindowTest, FifoAsTheHistoryIsLeftAloneAndNeverHoldsTheWindow) {
     ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
     {
         SqliteHistoryStore store(File());
-        PracticeRig rig(store, sound_, {}, FileName());
+        PracticeRig rig(store, sound_, FileName());
         rig.Find<QAction>("WeakCharacters1")->trigger();
         EXPECT_TRUE(rig.Controller().CurrentPreferences().weakCharacters);
         Drill(rig, 2);
@@ -164,7 +164,7 @@ TEST_F(HistoryWindowTest, ClearingWaitsForTheHistoryOffTheWindowsThread) {
     SqliteHistoryOptions options;
     options.BusyTimeout = 20s;
     SqliteHistoryStore store(File(), options);
-    PracticeRig rig(store, sound_, {}, FileName());
+    PracticeRig rig(store, sound_, FileName());
     rig.Practice().Statistics1Click();
     StatisticsWindow& statistics = *rig.Practice().Statistics();
     Drill(rig, 4);
@@ -222,7 +222,7 @@ TEST_F(HistoryWindowTest, WeakCharactersReadTheHistoryOffTheWindowsThread) {
     SqliteHistoryOptions options;
     options.BusyTimeout = 20s;
     SqliteHistoryStore store(File(), options);
-    PracticeRig rig(store, sound_, {}, FileName());
+    PracticeRig rig(store, sound_, FileName());
     Drill(rig, 1);
     {
         WriteLock lock(File());
@@ -252,7 +252,7 @@ TEST_F(HistoryWindowTest, AnUpgradeAtStartHoldsNothingUp) {
     SqliteHistoryStore store(File(), options);
     Preferences weak;
     weak.weakCharacters = true;
-    PracticeRig rig(store, sound_, {}, FileName());
+    PracticeRig rig(store, sound_, FileName());
     rig.Controller().SetPreferences(weak);
     rig.Practice().Statistics1Click();
     StatisticsWindow& statistics = *rig.Practice().Statistics();

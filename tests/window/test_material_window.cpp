@@ -142,7 +142,7 @@ TEST_F(MaterialWindowTest, AMaterialChosenIsSentNamedAndKeptForTheNextStart) {
     PreferencesStore store(QString::fromStdString(file.string()));
     TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n2\r\n");
     {
-        PracticeRig rig(memory_, sound_, {}, QStringLiteral("/tmp/history.sqlite3"), &store, KindsWithReading());
+        PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), &store, KindsWithReading());
         MaterialMenu& menu = rig.Practice().Material();
         menu.Choose(kReading);
         menu.WaitUntilMade();
@@ -163,7 +163,7 @@ TEST_F(MaterialWindowTest, AMaterialChosenIsSentNamedAndKeptForTheNextStart) {
     EXPECT_EQ(kept.material, kReading);
     EXPECT_EQ(kept.materialPosition, "0");  // four words sent of four: on from the first
     {
-        PracticeRig rig(memory_, sound_, {}, QStringLiteral("/tmp/history.sqlite3"), &store, KindsWithReading());
+        PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), &store, KindsWithReading());
         rig.Practice().Material().WaitUntilMade();
         EXPECT_EQ(rig.Controller().CurrentMaterial().Id().Text(), kReading);
         EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Reading");
@@ -177,7 +177,7 @@ TEST_F(MaterialWindowTest, AMaterialChosenIsSentNamedAndKeptForTheNextStart) {
 
 // A material that cannot be made says so and leaves random groups.
 TEST_F(MaterialWindowTest, AMaterialThatCannotBeMadeLeavesRandomGroups) {
-    PracticeRig rig(memory_, sound_, {}, QStringLiteral("/tmp/history.sqlite3"), nullptr, KindsWithReading());
+    PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), nullptr, KindsWithReading());
     QString told;
     testing::AnswerNextBox(told, [](QMessageBox& box) { return box.button(QMessageBox::Ok); });
     rig.Practice().Material().Choose("reading:");
@@ -239,7 +239,7 @@ TEST_F(MaterialWindowTest, EachKindsOptionsAreChosenNamedAndKept) {
         {"Material_words", "words:500", "Rivek - Words 500"},
     };
     {
-        PracticeRig rig(memory_, sound_, {}, QStringLiteral("/tmp/history.sqlite3"), &store);
+        PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), &store);
         EXPECT_FALSE(rig.Controller().CurrentPreferences().extendedSigns);
         for (const Step& step : steps) {
             SCOPED_TRACE(step.item);
@@ -265,7 +265,7 @@ TEST_F(MaterialWindowTest, EachKindsOptionsAreChosenNamedAndKept) {
                   {"callsigns", "portable"}, {"qso", "contest,cut"}, {"wabun", "phrases"}, {"words", "500"}}));
     EXPECT_TRUE(kept.extendedSigns);
     {
-        PracticeRig rig(memory_, sound_, {}, QStringLiteral("/tmp/history.sqlite3"), &store);
+        PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), &store);
         rig.Practice().Material().WaitUntilMade();
         EXPECT_EQ(rig.Controller().CurrentMaterial().Id().Text(), "words:500");
         EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Words 500");
@@ -298,7 +298,7 @@ TEST_F(MaterialWindowTest, TheSignsSwitchesChangeTheTableAndAreKept) {
     CodeTable both = extended;
     SetInternationalBrackets(both, true);
     {
-        PracticeRig rig(memory_, sound_, {}, QStringLiteral("/tmp/history.sqlite3"), &store);
+        PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), &store);
         EXPECT_EQ(rig.Controller().Codes().Entries(), designed.Entries());
         rig.Find<QAction>("ExtendedSigns1")->trigger();
         EXPECT_EQ(rig.Controller().Codes().Entries(), extended.Entries());
@@ -311,7 +311,7 @@ TEST_F(MaterialWindowTest, TheSignsSwitchesChangeTheTableAndAreKept) {
     EXPECT_TRUE(store.Load().extendedSigns);
     EXPECT_TRUE(store.Load().internationalBrackets);
     {
-        PracticeRig rig(memory_, sound_, {}, QStringLiteral("/tmp/history.sqlite3"), &store);
+        PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), &store);
         EXPECT_EQ(rig.Controller().Codes().Entries(), both.Entries());
         rig.Find<QAction>("ExtendedSigns1")->trigger();
         rig.Find<QAction>("InternationalBrackets1")->trigger();
@@ -479,7 +479,7 @@ TEST_F(MaterialWindowTest, ATenGroupSessionEndsWithItsSummary) {
 // filter by its kind's title.
 TEST_F(MaterialWindowTest, StatisticsShowTheWholeItemsOfTheAnswersTyped) {
     TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n3\r\n");
-    PracticeRig rig(memory_, sound_, {}, QStringLiteral("/tmp/history.sqlite3"), nullptr, KindsWithReading());
+    PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), nullptr, KindsWithReading());
     rig.Practice().Material().Choose("reading:CQ DE JA1ABC K PSE QSL");
     rig.Practice().Material().WaitUntilMade();
     rig.Practice().Statistics1Click();

@@ -142,13 +142,9 @@ TEST_F(PracticeTest, MenuStandsBetweenFileAndHelpWithItsKeys) {
 // it, and the ticks follow the preferences also when they change
 // elsewhere (the Preferences dialog).
 TEST_F(PracticeTest, SwitchesFlipTheirPreferences) {
+    PracticeRig rig(memory_, sound_);
     std::vector<Preferences> changes;
-    TrialController* controller = nullptr;
-    PracticeRig rig(memory_, sound_, [&](const Preferences& p) {
-        changes.push_back(p);
-        controller->SetPreferences(p);
-    });
-    controller = &rig.Controller();
+    QObject::connect(&rig.Form(), &TForm1::PreferencesChanged, [&](const Preferences& p) { changes.push_back(p); });
     struct Case {
         const char* item;
         bool Preferences::*option;
@@ -190,7 +186,7 @@ TEST_F(PracticeTest, SwitchesAreKeptForTheNextStart) {
     tone.volumePercent = 40;
     ASSERT_TRUE(store.Save(tone));
     {
-        PracticeRig rig(memory_, sound_, {}, QStringLiteral("/tmp/history.sqlite3"), &store);
+        PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), &store);
         EXPECT_EQ(rig.Controller().CurrentPreferences(), tone);
         rig.Find<QAction>("PauseAfterAnswer1")->trigger();
         rig.Find<QAction>("RecordHistory1")->trigger();
@@ -200,7 +196,7 @@ TEST_F(PracticeTest, SwitchesAreKeptForTheNextStart) {
     expected.recordHistory = false;
     EXPECT_EQ(store.Load(), expected);
 
-    PracticeRig again(memory_, sound_, {}, QStringLiteral("/tmp/history.sqlite3"), &store);
+    PracticeRig again(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), &store);
     EXPECT_EQ(again.Controller().CurrentPreferences(), expected);
     emit again.Find<QMenu>("Practice1")->aboutToShow();
     EXPECT_TRUE(again.Find<QAction>("PauseAfterAnswer1")->isChecked());
@@ -790,7 +786,7 @@ TEST_F(PracticeTest, StatisticsWindowAfterFiftyGroups) {
         const std::vector<ExampleSet> sets = ReadExampleSets(ExampleSetsFolder());
         TempWorkingDir::WriteFile(kCharSetFileName, ShippedSet(sets, "koch-05").Content);
         TempWorkingDir::WriteFile(kSettingsFileName, "700\r\n120\r\n5\r\n");
-        PracticeRig rig(store, sound_, {}, QString::fromStdString(file.string()));
+        PracticeRig rig(store, sound_, QString::fromStdString(file.string()));
         rig.Practice().Statistics1Click();
         StatisticsWindow& statistics = *rig.Practice().Statistics();
 
@@ -1187,13 +1183,9 @@ TEST_F(PracticeTest, StatisticsChartsCutNoAxisLabel) {
 // answers each; a wrong key is not counted. The median of the letters is
 // kept as a preference once the learner keeps it.
 TEST_F(PracticeTest, MeasureMyTypingKeepsTheMedianAsTheBaseline) {
+    PracticeRig rig(memory_, sound_);
     std::vector<Preferences> changes;
-    TrialController* controller = nullptr;
-    PracticeRig rig(memory_, sound_, [&](const Preferences& p) {
-        changes.push_back(p);
-        controller->SetPreferences(p);
-    });
-    controller = &rig.Controller();
+    QObject::connect(&rig.Form(), &TForm1::PreferencesChanged, [&](const Preferences& p) { changes.push_back(p); });
     bool shot = false;
     QTimer poll;
     const auto act = [&](TypingBaselineDialog& dialog) {

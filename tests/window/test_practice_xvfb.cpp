@@ -4,7 +4,7 @@
 // typed by xdotool through that server, the groups sounding through the
 // program's sound service into a private PulseAudio null sink, the trials
 // recorded in a real SQLite history in the test's own data folder, all
-// wired as the program's entry wires them. The answers carry known slips;
+// wired by the program's own wiring. The answers carry known slips;
 // the statistics window must show the numbers of the drill as typed. So
 // must it for a drill of Words and one of Callsigns, chosen from the
 // Practice menu by its keys, with the whole items copied.
@@ -32,7 +32,6 @@
 #include <vector>
 
 #include "drill/drill_files.h"
-#include "drill/example_sets.h"
 #include "drill/trial_controller.h"
 #include "history/material_id.h"
 #include "sound/pulse_sound_service.h"
@@ -40,8 +39,8 @@
 #include "storage/sqlite_history_store.h"
 #include "support/sound_server.h"
 #include "support/temp_dir.h"
+#include "window/app/program.h"
 #include "window/main_form/form1.h"
-#include "window/parts/history_feed.h"
 #include "window/practice/practice_menu.h"
 #include "window/preferences/preferences_store.h"
 #include "window/statistics/statistics_window.h"
@@ -84,21 +83,20 @@ TEST(PracticeOnXTest, StatisticsWindowShowsTheDrillTyped) {
     testing::TempWorkingDir::WriteFile(kCharSetFileName, "KMURES\r\n");
     testing::TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n160\r\n5\r\n");
 
-    // Wired as the program's entry wires them; the history in the data
-    // folder main() made for this test.
+    // Wired by the program's own wiring; the history in the data folder
+    // main() made for this test.
     PulseSoundService sound;
     const fs::path historyFile = DefaultHistoryPath();
     ASSERT_TRUE(historyFile.string().starts_with(gX->Folder().string())) << historyFile;
     SqliteHistoryStore historyStore(historyFile);
-    HistoryFeed history(historyStore);
     PreferencesStore preferences;
-    TForm1 form1;
-    TrialController controller(form1, sound, history);
-    form1.UsePreferences(preferences, [&sound](int percent) { sound.SetVolumePercent(percent); });
-    form1.Attach(controller);
-    PracticeMenu practice(
-        form1, controller, history, [&form1](const Preferences& p) { form1.ChangePreferences(p); },
-        QString::fromStdString(historyFile.string()), ReadExampleSets(ExampleSetsFolder()));
+    Program program(sound, historyStore,
+                    {.preferences = &preferences,
+                     .setVolume = [&sound](int percent) { sound.SetVolumePercent(percent); },
+                     .historyFile = QString::fromStdString(historyFile.string())});
+    TForm1& form1 = program.Form();
+    TrialController& controller = program.Controller();
+    PracticeMenu& practice = program.Practice();
     form1.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form1));
     ASSERT_EQ(RunTool({"xdotool", "windowfocus", "--sync", std::to_string(form1.winId())}), 0);
@@ -196,15 +194,14 @@ TEST(PracticeOnXTest, WordsAndCallsignsDrillsShowInTheStatistics) {
         testing::TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n200\r\n3\r\n");
         PulseSoundService sound;
         SqliteHistoryStore historyStore(dir.Path() / "history.sqlite3");
-        HistoryFeed history(historyStore);
         PreferencesStore preferences(QString::fromStdString((dir.Path() / "rivek.conf").string()));
-        TForm1 form1;
-        TrialController controller(form1, sound, history);
-        form1.UsePreferences(preferences, [&sound](int percent) { sound.SetVolumePercent(percent); });
-        form1.Attach(controller);
-        PracticeMenu practice(
-            form1, controller, history, [&form1](const Preferences& p) { form1.ChangePreferences(p); },
-            QString::fromStdString((dir.Path() / "history.sqlite3").string()), ReadExampleSets(ExampleSetsFolder()));
+        Program program(sound, historyStore,
+                        {.preferences = &preferences,
+                         .setVolume = [&sound](int percent) { sound.SetVolumePercent(percent); },
+                         .historyFile = QString::fromStdString((dir.Path() / "history.sqlite3").string())});
+        TForm1& form1 = program.Form();
+        TrialController& controller = program.Controller();
+        PracticeMenu& practice = program.Practice();
         form1.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form1));
         ASSERT_EQ(RunTool({"xdotool", "windowfocus", "--sync", std::to_string(form1.winId())}), 0);

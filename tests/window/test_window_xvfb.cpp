@@ -113,7 +113,8 @@ TEST_F(WindowOnXTest, GroupsCopiedByEarAndTypedBackScoreWithoutFault) {
     testing::TempWorkingDir::WriteFile(kCharSetFileName, "BCFHJLPQVXYZ0123456789\r\n");
     testing::TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n5\r\n");
 
-    // Wired as the program's entry wires them.
+    // The window and the controller on the program's sound service; no
+    // history, which this test does not read.
     PulseSoundService sound;
     TForm1 form1;
     TrialController controller(form1, sound);

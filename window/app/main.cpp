@@ -1,25 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Rivek's entry: wires the sound service, the history, the main window,
-// the trial controller, the preferences, the Practice menu and the
-// session's other endings, then runs the event loop until the window has
-// closed.
+// Rivek's entry: the sound service, the history and the preferences' file
+// handed to the program's objects (Program), then the session's other
+// endings; runs the event loop until the window has closed.
 #include <QApplication>
 
 #include <filesystem>
 #include <functional>
 #include <optional>
 
-#include "drill/example_sets.h"
-#include "drill/trial_controller.h"
 #include "storage/history_path.h"
 #include "storage/sqlite_history_store.h"
 #include "window/app/command_line.h"
+#include "window/app/program.h"
 #include "window/app/session_end.h"
 #include "window/app/translations.h"
-#include "window/main_form/form1.h"
-#include "window/parts/history_feed.h"
 #include "window/parts/window_fonts.h"
-#include "window/practice/practice_menu.h"
 #include "window/preferences/preferences_store.h"
 
 // The program plays through libpulse. scripts/measure builds the same entry
@@ -67,27 +62,12 @@ int main(int argc, char* argv[]) {
     // that cannot be kept turns recording off, never the drill.
     const std::filesystem::path historyFile = rivek::DefaultHistoryPath();
     rivek::SqliteHistoryStore historyStore(historyFile);
-    rivek::HistoryFeed history(historyStore);
-    rivek::TForm1 form1;
-    rivek::TrialController controller(form1, sound, history);
-    // Practise Weak Characters reads the recent errors off the window's
-    // thread, from start-up on, so that a slow history never holds it.
-    controller.AskRecentTrialsWith([&history, &controller](std::int32_t count) {
-        history.AskLatestTrials(count, [&controller](const std::vector<rivek::TrialRecord>& latest) {
-            controller.TakeRecentTrials(latest);
-        });
-    });
-    form1.UsePreferences(preferences, VolumeControl(sound));
-    form1.Attach(controller);  // FormCreate runs here, before the window shows
-    // The menu's switches are preferences too: they go through the window,
-    // which applies them and keeps them in the preferences' file.
-    rivek::PracticeMenu practice(
-        form1, controller, history,
-        [&form1](const rivek::Preferences& changed) { form1.ChangePreferences(changed); },
-        QString::fromStdString(historyFile.string()), rivek::ReadExampleSets(rivek::ExampleSetsFolder()));
-    practice.KeepPlacesIn(preferences);  // the statistics window's place
-    rivek::SessionEnd sessionEnd(form1);  // signals, logout, a lost display
-    form1.show();
+    rivek::Program program(sound, historyStore,
+                           {.preferences = &preferences,
+                            .setVolume = VolumeControl(sound),
+                            .historyFile = QString::fromStdString(historyFile.string())});
+    rivek::SessionEnd sessionEnd(program.Form());  // signals, logout, a lost display
+    program.Form().show();
     const int status = application.exec();
     // Before the windows that ask the history go: whatever it was asked
     // ends now, and the trials waiting are written.

@@ -512,6 +512,7 @@ void TForm1::PlaceLineNames() {
 void TForm1::ChangePreferences(const Preferences& preferences) {
     if (!controller_) return;
     ApplyPreferences(preferences);
+    emit PreferencesChanged(preferences);
     if (!preferencesStore_) return;
     const PreferencesSaveResult saved = preferencesStore_->Save(preferences);
     if (saved || toldSaveFailure_) return;

@@ -128,6 +128,9 @@ signals:
     // An Enter in the answer field or Reset has been handled: the drill may
     // have sent, scored or paused.
     void Stepped();
+    // ChangePreferences has applied new preferences (before the store keeps
+    // them).
+    void PreferencesChanged(const rivek::Preferences& preferences);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/app/program.h"
+
+#include <utility>
+
+#include "drill/trial_controller.h"
+
+namespace rivek {
+
+Program::Program(SoundService& sound, HistoryStore& history, Options options) : feed_(history) {
+    controller_ = std::make_unique<TrialController>(form_, sound, feed_, std::move(options.seedClock));
+    // Practise Weak Characters reads the recent errors off the window's
+    // thread, from start-up on, so that a slow history never holds it.
+    controller_->AskRecentTrialsWith([this](std::int32_t count) {
+        feed_.AskLatestTrials(count, [this](const std::vector<TrialRecord>& latest) {
+            controller_->TakeRecentTrials(latest);
+        });
+    });
+    if (options.preferences != nullptr) form_.UsePreferences(*options.preferences, std::move(options.setVolume));
+    form_.Attach(*controller_);  // FormCreate runs here, before the window shows
+    // The menu's switches are preferences too: they go through the window,
+    // which applies them and keeps them in the preferences' file.
+    practice_ = std::make_unique<PracticeMenu>(
+        form_, *controller_, feed_, [this](const Preferences& changed) { form_.ChangePreferences(changed); },
+        std::move(options.historyFile), std::move(options.sets), std::move(options.kinds));
+    // The statistics window's place.
+    if (options.preferences != nullptr) practice_->KeepPlacesIn(*options.preferences);
+}
+
+Program::~Program() {
+    practice_.reset();
+    controller_.reset();
+}
+
+}  // namespace rivek
