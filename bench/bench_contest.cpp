@@ -6,9 +6,10 @@
 //   Enter and the first sample (target: under 5 ms on top of the drill's
 //   own Enter to sound);
 // - the reply's image, made while the message sounds: its time against
-//   the message's length (counter MessageMs) says how far ahead of need
-//   it is; ReplyS is the reply's length in seconds of sound;
+//   the message's length says how far ahead of need it is;
 // - a ladder's call: its answer scored and the next call's image.
+// Each reports the length of its message (MessageMs) and of its reply
+// (ReplyS).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -58,6 +59,13 @@ const FivePile& Pile() {
 
 double Ms(std::int64_t samples) { return 1000.0 * static_cast<double>(samples) / rivek::kSampleRateHz; }
 
+// The counters every benchmark here reports (a CSV report takes the same
+// ones from each): the message's length [ms] and its reply's [s].
+void Lengths(benchmark::State& state, const rivek::Over& over) {
+    state.counters["MessageMs"] = Ms(over.Sent.LengthSamples);
+    state.counters["ReplyS"] = Ms(over.Heard.LengthSamples) / 1000.0;
+}
+
 // Enter on a caller's call: the call and the exchange go out; the image of
 // the message is ready to play.
 void BM_PileupEnterToMessage(benchmark::State& state) {
@@ -66,17 +74,16 @@ void BM_PileupEnterToMessage(benchmark::State& state) {
     const std::int64_t now = pile.cq.Heard.StartSample + rivek::kSampleRateHz;
     const rivek::PileupSound sound(pile.run->Settings());
     rivek::WaveStream message;
-    std::int64_t length = 0;
+    rivek::Over over;
     for (auto _ : state) {
         state.PauseTiming();
         rivek::PileupRun run = *pile.run;
         state.ResumeTiming();
-        const rivek::EnterOutcome entered = run.Enter(call, "", now);
-        sound.BuildSending(message, entered.Sent.Sent);
+        over = run.Enter(call, "", now).Sent;
+        sound.BuildSending(message, over.Sent);
         benchmark::DoNotOptimize(message.data());
-        length = entered.Sent.Sent.LengthSamples;
     }
-    state.counters["MessageMs"] = Ms(length);
+    Lengths(state, over);
 }
 BENCHMARK(BM_PileupEnterToMessage)->Unit(benchmark::kMicrosecond);
 
@@ -89,8 +96,7 @@ void MakeReplies(benchmark::State& state, const rivek::PileupSettings& settings,
         sound.BuildReply(reply, over.Heard);
         benchmark::DoNotOptimize(reply.data());
     }
-    state.counters["ReplyS"] = Ms(over.Heard.LengthSamples) / 1000.0;
-    state.counters["MessageMs"] = Ms(over.Sent.LengthSamples);
+    Lengths(state, over);
 }
 
 // The reply to a CQ: five callers calling, their repeats while nothing
@@ -129,6 +135,10 @@ void BM_LadderEnter(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(image.data());
     }
+    // The call's image as the message, no reply.
+    rivek::Over call;
+    call.Sent.LengthSamples = static_cast<std::int64_t>(image.Samples().size());
+    Lengths(state, call);
 }
 BENCHMARK(BM_LadderEnter)->Unit(benchmark::kMicrosecond);
 
