@@ -45,6 +45,12 @@ void Sidetone::MakeEdge(std::int64_t edge) {
     }
 }
 
+void Sidetone::Restore(const State& state) {
+    phase_ = state.Phase;
+    if (state.Edge != edge_) MakeEdge(state.Edge);
+    level_ = std::clamp<std::int64_t>(state.Level, 0, edge_);
+}
+
 void Sidetone::Render(std::span<std::int16_t> out, bool keyDown) {
     for (std::int16_t& sample : out) {
         double gain = 0;

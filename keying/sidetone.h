@@ -68,6 +68,16 @@ public:
     // stream); never for a tone that sounds.
     void Hush() { level_ = 0; }
 
+    // Where the sine and the edge stand, to render again from there (the
+    // pitch, volume and rise stay as they are now).
+    struct State {
+        double Phase = 0;
+        std::int64_t Level = 0;
+        std::int64_t Edge = 0;
+    };
+    State Save() const { return {phase_, level_, edge_}; }
+    void Restore(const State& state);
+
 private:
     void MakeEdge(std::int64_t edge);
 

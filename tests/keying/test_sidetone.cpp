@@ -265,6 +265,23 @@ TEST(SidetoneTest, PitchAndVolume) {
     }
 }
 
+// The sound thread renders a stretch again from where the tone stood
+// (to take a key change sooner): the same samples come out.
+TEST(SidetoneTest, RestoredItRendersTheSameSamplesAgain) {
+    Sidetone tone(Sound(700, 5));
+    std::vector<std::int16_t> first(1000);
+    std::vector<std::int16_t> again(1000);
+    tone.Render(std::span(first).first(100), true);
+    const Sidetone::State state = tone.Save();
+    tone.Render(std::span(first).subspan(100, 500), true);
+    tone.Render(std::span(first).subspan(600), false);
+    tone.Restore(state);
+    std::copy(first.begin(), first.begin() + 100, again.begin());
+    tone.Render(std::span(again).subspan(100, 500), true);
+    tone.Render(std::span(again).subspan(600), false);
+    EXPECT_EQ(again, first);
+}
+
 TEST(SidetoneTest, APitchChangedWhileSoundingDoesNotJump) {
     const SidetoneSound sound = Sound(800, 5);
     Sidetone tone(sound);

@@ -146,13 +146,26 @@ inline bool WaitForSocket(const std::filesystem::path& socket,
     return true;
 }
 
-// Records the null sink's monitor into `file`, at kRecordingRate. Returns
-// parec's pid at once; WaitForSamples tells when the recording runs. End it
-// with SIGINT.
-inline pid_t SpawnRecorder(const std::filesystem::path& file) {
+// Records the null sink's monitor into `file`, at kRecordingRate unless
+// told another rate. Returns parec's pid at once; WaitForSamples tells when
+// the recording runs. End it with SIGINT.
+inline pid_t SpawnRecorder(const std::filesystem::path& file, int rateHz = kRecordingRate) {
     return Spawn({"parec", "-d", std::string(kNullSink) + ".monitor", "--raw", "--format=s16le",
-                  "--rate=" + std::to_string(kRecordingRate), "--channels=1", "--latency-msec=20"},
+                  "--rate=" + std::to_string(rateHz), "--channels=1", "--latency-msec=20"},
                  file);
+}
+
+// The samples of a raw recording, as parec writes them.
+inline std::vector<std::int16_t> RecordedSamples(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto lo = static_cast<unsigned char>(bytes[2 * i]);
+        const auto hi = static_cast<unsigned char>(bytes[2 * i + 1]);
+        samples[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | hi << 8));
+    }
+    return samples;
 }
 
 // Waits for the first samples in `file`, at most `limit`: a liveness
