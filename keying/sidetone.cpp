@@ -31,7 +31,9 @@ void Sidetone::Set(const SidetoneSound& sound) {
     sound_.RiseTimeMs = std::clamp(sound.RiseTimeMs, 0, kMaxRiseTimeMs);
     const double gain = sound_.VolumePercent / 100.0;
     peak_ = kToneAmplitude * gain * gain * gain;
-    step_ = static_cast<double>(sound_.FrequencyHz) / sound_.SampleRateHz;
+    const double step = 2.0 * std::numbers::pi * sound_.FrequencyHz / sound_.SampleRateHz;
+    stepCos_ = std::cos(step);
+    stepSin_ = std::sin(step);
     wantedEdge_ = SidetoneEdgeSamples(sound_);
     if (level_ == 0) MakeEdge(wantedEdge_);
 }
@@ -46,27 +48,47 @@ void Sidetone::MakeEdge(std::int64_t edge) {
 }
 
 void Sidetone::Restore(const State& state) {
-    phase_ = state.Phase;
+    cos_ = state.Cos;
+    sin_ = state.Sin;
     if (state.Edge != edge_) MakeEdge(state.Edge);
     level_ = std::clamp<std::int64_t>(state.Level, 0, edge_);
 }
 
 void Sidetone::Render(std::span<std::int16_t> out, bool keyDown) {
-    for (std::int16_t& sample : out) {
-        double gain = 0;
+    std::size_t n = 0;
+    // Silence: no sample to make, the phase turned all at once.
+    if (!keyDown && level_ == 0) {
+        std::fill(out.begin(), out.end(), std::int16_t{0});
+        const double turn = 2.0 * std::numbers::pi * sound_.FrequencyHz / sound_.SampleRateHz *
+                            static_cast<double>(out.size());
+        const double turnCos = std::cos(turn);
+        const double turnSin = std::sin(turn);
+        const double turnedCos = cos_ * turnCos - sin_ * turnSin;
+        sin_ = sin_ * turnCos + cos_ * turnSin;
+        cos_ = turnedCos;
+        n = out.size();
+    }
+    for (; n < out.size(); ++n) {
+        double gain = 1.0;
         if (keyDown) {
-            gain = level_ < edge_ ? gains_[static_cast<std::size_t>(level_++)] : 1.0;
+            if (level_ < edge_) gain = gains_[static_cast<std::size_t>(level_++)];
         } else if (level_ > 0) {
             gain = gains_[static_cast<std::size_t>(--level_)];
-            // A new edge length waits for the tone to be silent.
-            if (level_ == 0 && edge_ != wantedEdge_) MakeEdge(wantedEdge_);
+        } else {
+            gain = 0.0;
         }
-        sample = gain == 0 ? std::int16_t{0}
-                           : static_cast<std::int16_t>(
-                                 std::lround(peak_ * gain * std::sin(2.0 * std::numbers::pi * phase_)));
-        phase_ += step_;
-        if (phase_ >= 1.0) phase_ -= 1.0;
+        // Round half away from zero; |x| <= 30000.
+        const double x = peak_ * gain * sin_;
+        out[n] = static_cast<std::int16_t>(x < 0 ? x - 0.5 : x + 0.5);
+        const double turnedCos = cos_ * stepCos_ - sin_ * stepSin_;
+        sin_ = sin_ * stepCos_ + cos_ * stepSin_;
+        cos_ = turnedCos;
     }
+    // Back to unit length: each turn is off by a rounding at most.
+    const double length = std::sqrt(cos_ * cos_ + sin_ * sin_);
+    cos_ /= length;
+    sin_ /= length;
+    // A new edge length waits for the tone to be silent.
     if (level_ == 0 && edge_ != wantedEdge_) MakeEdge(wantedEdge_);
 }
 

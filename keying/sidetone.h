@@ -22,7 +22,11 @@
 // volume's gain, on the scale the desktop's mixers show, as the sound
 // service's volume: gain = (percent / 100)^3.
 //   sample(n) = Round(peak * gain(n) * sin(2 pi F n / r))
-// The sine runs on between tones, so its phase is the clock's.
+// The sine runs on between tones, so its phase is the clock's. It is made
+// by turning a unit vector by 2 pi F / r each sample (a rotation, two
+// multiplications and additions, brought back to unit length at each
+// call), not by a sine a sample: a tenth of the work, the same samples to
+// a fraction of the rounding.
 #pragma once
 
 #include <cstdint>
@@ -71,11 +75,12 @@ public:
     // Where the sine and the edge stand, to render again from there (the
     // pitch, volume and rise stay as they are now).
     struct State {
-        double Phase = 0;
+        double Cos = 1;  // the sine's phase, as its cosine and sine
+        double Sin = 0;
         std::int64_t Level = 0;
         std::int64_t Edge = 0;
     };
-    State Save() const { return {phase_, level_, edge_}; }
+    State Save() const { return {cos_, sin_, level_, edge_}; }
     void Restore(const State& state);
 
 private:
@@ -83,8 +88,10 @@ private:
 
     SidetoneSound sound_;
     double peak_ = 0;
-    double step_ = 0;   // [cycles per sample]
-    double phase_ = 0;  // [cycles] 0 <= phase < 1
+    double stepCos_ = 1;  // cos and sin of 2 pi F / r
+    double stepSin_ = 0;
+    double cos_ = 1;  // the phase
+    double sin_ = 0;
     std::int64_t edge_ = 0;
     std::vector<double> gains_;  // g(0) .. g(R-1)
     std::int64_t level_ = 0;     // 0 .. R: how far up the edge the tone stands

@@ -284,7 +284,7 @@ struct PulseSidetone::Sound {
         snapshots.clear();
         rewroteFrom.reset();
         timingLooks = 0;
-        nextTimingAt = runStart + kSidetoneRateHz / 2;
+        nextTimingAt = runStart + 2 * kSidetoneRateHz;
         // Whatever sounded before was not heard (or ended with its run).
         tone.Hush();
         TakeSnapshot();
@@ -320,7 +320,7 @@ struct PulseSidetone::Sound {
         // Where the run stands, now and then: the sink's clock and the
         // monotonic clock part a little over a long run.
         if (written >= nextTimingAt) {
-            nextTimingAt = written + kSidetoneRateHz / 2;
+            nextTimingAt = written + 2 * kSidetoneRateHz;
             timingLooks = std::min(timingLooks, PulseSoundService::kTimingLooks - 1);
             AskTiming();
         }

@@ -30,7 +30,7 @@
 // is let go and a fresh one waits corked beside it, ready for the next
 // key, which the thread writes and uncorks at once. The first sample of
 // each such run is placed on the monotonic clock by the server's timing
-// (as the sound service places a group), asked again every half second
+// (as the sound service places a group), asked again every two seconds
 // while the run lasts, and with it every element's sounded moment.
 //
 // Without a server the keyer runs on, timed by the monotonic clock, the

@@ -222,7 +222,7 @@ TEST_F(SidetoneSoundTest, KeyerElementsAreHeardAtTheirLengths) {
         const std::int64_t samplesLong = k % 2 == 0 ? timing.DashSamples : timing.DotSamples;
         EXPECT_EQ(elements[k].SoundedLengthUs, MicrosecondsOfSamples(samplesLong, kSidetoneRateHz));
         EXPECT_EQ(elements[k].KeyedLengthUs, elements[k].SoundedLengthUs);
-        // The run is placed anew every half second; each placing may move
+        // The run is placed anew every two seconds; each placing may move
         // it a little (the server's answer comes a block late or early).
         if (k > 0) {
             EXPECT_NEAR(static_cast<double>(elements[k].SoundedStartUs - elements[k - 1].SoundedStartUs),
