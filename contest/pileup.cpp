@@ -483,6 +483,8 @@ Over PileupRun::Send(const RunnerMessage& message, std::int64_t nowSample) {
                     fit.push_back(static_cast<std::int32_t>(i));
                 }
             }
+            // The caller in a contact that the call does not fit logs it.
+            if (std::find(fit.begin(), fit.end(), partner_) == fit.end()) PartnerLogs(start, -1);
             if (fit.empty()) {
                 CountUnanswered({}, start, false);
                 ComeAndCall(reactions, false);
@@ -501,6 +503,7 @@ Over PileupRun::Send(const RunnerMessage& message, std::int64_t nowSample) {
         const std::optional<std::int32_t> target = exact ? exact : CloseCaller(call);
         if (!target) {
             // Nobody takes the call for his: the pile calls again.
+            PartnerLogs(start, -1);
             addressed_ = -1;
             CountUnanswered({}, start, false);
             ComeAndCall(reactions, false);
