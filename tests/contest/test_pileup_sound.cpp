@@ -2,12 +2,16 @@
 // The pile-up's sound: the learner's message as a plain keying that ends
 // with its last tone; the reply silent until its first caller's first
 // tone on a clean band, each caller at its own pitch (measured by the
-// tests' own FFT); the same over, the same samples; a pile of five with
-// every condition of the band.
+// tests' own FFT), the message and a caller's call as morse2ascii hears
+// them; the same over, the same samples; a pile of five with every
+// condition of the band.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "contest/contest_test_support.h"
 #include "contest/pileup_sound.h"
@@ -15,6 +19,7 @@
 #include "morse/signs.h"
 #include "morse/timing.h"
 #include "support/fft_power.h"
+#include "support/temp_dir.h"
 #include "tone/wave_builder.h"
 
 namespace rivek {
@@ -100,6 +105,51 @@ TEST(PileupSoundTest, ACallerSoundsAtItsOwnPitch) {
         const auto peak = std::max_element(power.begin(), power.end()) - power.begin();
         const double peakHz = static_cast<double>(peak) * kSampleRateHz / kBins;
         EXPECT_NEAR(peakHz, 800 + call.Voice.OffsetHz, 6.0) << "seed " << seed << ", offset " << call.Voice.OffsetHz;
+    }
+}
+
+// What morse2ascii, an independent decoder, hears in `samples` with a
+// second of silence either side, as a listener has it: letters and digits,
+// upper case.
+std::string Decoded(std::span<const std::int16_t> samples) {
+    const std::int64_t second = Samples(1);
+    WaveStream padded;
+    BuildWave(padded, static_cast<std::int64_t>(samples.size()) + 2 * second, [&](std::span<std::int16_t> out) {
+        std::copy(samples.begin(), samples.end(), out.begin() + second);
+    });
+    const testing::TempDir dir;
+    testing::TempDir::WriteFile(dir / "heard.wav",
+                                std::string_view(reinterpret_cast<const char*>(padded.data()), padded.size()));
+    const std::string command = "morse2ascii '" + (dir / "heard.wav").string() + "' 2>/dev/null";
+    std::string heard;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) {
+            if (std::isalnum(c)) heard += static_cast<char>(std::toupper(c));
+        }
+        ::pclose(pipe);
+    }
+    return heard;
+}
+
+// Heard by an independent decoder: a CQ, and in its reply on a clean band
+// a lone caller's call, at the caller's own pitch, speed and strength.
+TEST(PileupSoundTest, ADecoderHearsTheCqAndTheCallersCall) {
+    if (std::system("command -v morse2ascii >/dev/null 2>&1") != 0) GTEST_SKIP() << "morse2ascii is missing";
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+        PileupSettings settings = TestPileupSettings(1, seed);
+        settings.Band.bandwidthHz = 2400;
+        PileupRun run(settings, TestCalls(), nullptr);
+        PileupSound sound(run.Settings());
+        const Over over = run.Send({MessageKind::Cq, {}}, 0);
+        WaveStream sending;
+        WaveStream reply;
+        sound.BuildSending(sending, over.Sent);
+        sound.BuildReply(reply, over.Heard);
+        EXPECT_EQ(Decoded(sending.Samples()), "CQTESTJA1ZZZ");
+        // The reply up to the caller's first repeat.
+        const auto firstCall = static_cast<std::size_t>(over.Heard.Transmissions.front().EndSample -
+                                                        over.Heard.StartSample + Samples(0.5));
+        EXPECT_EQ(Decoded(reply.Samples().first(firstCall)), run.Callers()[0].Call) << "seed " << seed;
     }
 }
 

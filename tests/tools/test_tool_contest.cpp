@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -84,6 +87,25 @@ TEST_F(ToolContestTest, ALadderForTheRoadClimbsAndItsKeyNamesSpeedsAndPoints) {
         at += call.size() + (i < 5 ? static_cast<std::size_t>(rivek::kSampleRateHz) : 0);
     }
     EXPECT_EQ(at, samples.size());
+}
+
+// Heard by an independent decoder, a gentle ladder (a step of 1) sends the
+// calls of its key.
+TEST_F(ToolContestTest, ALadderSoundsTheCallsOfItsKey) {
+    if (std::system("command -v morse2ascii >/dev/null 2>&1") != 0) GTEST_SKIP() << "morse2ascii is missing";
+    const ToolResult run =
+        Tool({"drill", "--material", "ladder:1", "--groups", "8", "--seed", "5", "--pause", "1", Path("l.wav")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string calls;
+    for (const std::string& line : Lines(rivek::testing::ReadFile(Path("l.txt")))) {
+        const std::string call = line.substr(line.find(' ') + 1, line.find(" (") - line.find(' ') - 1);
+        for (const char c : call) calls += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    std::string heard;
+    for (const char c : rivek::testing::RunCommand("morse2ascii " + rivek::testing::ShellQuoted(Path("l.wav"))).out) {
+        if (std::isalnum(static_cast<unsigned char>(c))) heard += c;
+    }
+    EXPECT_EQ(heard, calls);
 }
 
 TEST_F(ToolContestTest, ALadderRefusesWhatDoesNotApply) {
