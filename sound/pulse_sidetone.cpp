@@ -112,8 +112,9 @@ struct PulseSidetone::Sound {
     std::int64_t nextTimingAt = 0;
     std::optional<std::int64_t> quietFrom;
     std::int64_t unheardFrom = Keyer::kNever;
-    // The keyer and the tone every kSnapshotSamples of the buffer, and
-    // right after the last key change (which nothing renders again before).
+    // The keyer and the tone every kSnapshotSamples (4 ms) of the buffer,
+    // and right after the last key change (which nothing renders again
+    // before).
     std::deque<Snapshot> snapshots;
     std::int64_t lastTaken = 0;
     // Elements ended in the run that a key change may still render again,
@@ -127,7 +128,7 @@ struct PulseSidetone::Sound {
     std::optional<std::int64_t> rewroteFrom;
     int inTime = 0;
     static constexpr std::int64_t kMostMarginUs = 20'000;
-    static constexpr int kSettledRewrites = 20;
+    static constexpr int kSettledRewrites = 10;
 
     // Between runs the keyer follows the monotonic clock: sample
     // restSample at restUs.
@@ -136,7 +137,7 @@ struct PulseSidetone::Sound {
 
     bool quitting = false;
 
-    static constexpr std::int64_t kSnapshotSamples = kSidetoneRateHz / 1000;
+    static constexpr std::int64_t kSnapshotSamples = kSidetoneRateHz * 4 / 1000;
 
     Sound(PulseSidetone* owner_, const KeySetup& setup, const SidetoneTuning& tuning_)
         : owner(owner_),
@@ -400,15 +401,19 @@ struct PulseSidetone::Sound {
         AskTiming();
     }
 
-    // Too late: twice the margin at once; in time kSettledRewrites times
-    // running: a quarter less, down to the tuning's.
+    // Too late, by more than an eighth of the tone's edge (before that the
+    // level has moved by a hundredth and the join is not heard): the margin
+    // grows by what it lacked and half a millisecond more, at once; in time
+    // kSettledRewrites times running: half a millisecond less, down to the
+    // tuning's.
     void JudgeRewrite(std::int64_t readSample) {
-        if (readSample > *rewroteFrom) {
+        const std::int64_t lateSamples = readSample - *rewroteFrom;
+        if (lateSamples > tone.EdgeSamples() / 8) {
             owner->lateRewrites_.fetch_add(1);
-            marginUs = std::min(2 * marginUs, kMostMarginUs);
+            marginUs = std::min(marginUs + MicrosecondsOfSamples(lateSamples, kSidetoneRateHz) + 500, kMostMarginUs);
             inTime = 0;
         } else if (++inTime >= kSettledRewrites) {
-            marginUs = std::max(marginUs * 3 / 4, tuning.MarginUs);
+            marginUs = std::max(marginUs - 500, tuning.MarginUs);
             inTime = 0;
         }
         rewroteFrom.reset();

@@ -24,7 +24,7 @@
 // next (as the server's timing places it, and a margin later), and the
 // samples from there on, already written, are written again over the old
 // ones. To render them again the thread keeps where the keyer and the tone
-// stood every millisecond of the buffer.
+// stood every few milliseconds of the buffer.
 //
 // Between keys nothing wakes: after kQuietBeforeRest of silence the stream
 // is let go and a fresh one waits corked beside it, ready for the next
@@ -74,8 +74,8 @@ struct SidetoneTuning {
     std::int64_t SinkLatencyUs = 500;
     // [us] how far past the server's next read a key change is taken at
     // least: the time the rewritten samples take to reach the server. It
-    // doubles (up to 20 ms) each time they come too late, and comes back
-    // by a quarter after 20 in a row in time.
+    // grows by what it lacked each time they come too late (up to 20 ms),
+    // and comes back by half a millisecond after 10 in a row in time.
     std::int64_t MarginUs = 1000;
     // Key changes rewrite the buffer; without, they are taken behind it.
     bool Rewrite = true;
