@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/shift_jis.h"
 #include "platform/upper_case.h"
+#include "platform/utf8.h"
 
 namespace rivek {
 namespace {
@@ -147,16 +148,6 @@ private:
     char carried_ = 0;
 };
 
-// The length of the sequence a UTF-8 lead byte opens; 0 for a byte that
-// opens none.
-std::size_t Utf8SequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
 // How many bytes at the start of `text` are whole UTF-8 sequences or bytes
 // that are not UTF-8: a sequence cut at the end of the text is left out.
 std::size_t WholeSequencesLength(std::string_view text) {
@@ -167,26 +158,6 @@ std::size_t WholeSequencesLength(std::string_view text) {
         return Utf8SequenceLength(byte) > k ? text.size() - k : text.size();
     }
     return text.size();
-}
-
-// Whether the text is well-formed UTF-8 (no overlong forms, no surrogates).
-bool IsUtf8(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = Utf8SequenceLength(lead);
-        if (length == 0 || at + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[at + k]) & 0xC0u) != 0x80u) return false;
-        }
-        const auto second = length > 1 ? static_cast<unsigned char>(text[at + 1]) : 0;
-        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-            (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
-            return false;
-        }
-        at += length;
-    }
-    return true;
 }
 
 // How much of the first line decides whether it is read as UTF-8. The rest

@@ -264,16 +264,31 @@ bool BoundedReader::Fill() {
 namespace {
 
 // All of the open file `fd` (which this takes), or nullopt when it holds
-// more than `byteLimit` bytes.
+// more than `byteLimit` bytes (errno EFBIG) or a read fails (errno says
+// why). Reads at most byteLimit + 1 bytes, a large step at a time.
 std::optional<std::string> ReadAll(int fd, std::size_t byteLimit) {
-    // One byte more than the limit tells a file that is too long.
-    BoundedReader reader(fd, byteLimit + 1);
+    constexpr std::size_t kStepBytes = 256 * 1024;
     std::string bytes;
-    while (const auto byte = reader.Peek()) {
-        bytes.push_back(static_cast<char>(*byte));
-        reader.Consume();
+    int failure = 0;
+    for (;;) {
+        // One byte more than the limit tells a file that is too long.
+        const std::size_t want = std::min(kStepBytes, byteLimit + 1 - bytes.size());
+        if (want == 0) break;
+        const std::size_t had = bytes.size();
+        bytes.resize(had + want);
+        ssize_t got;
+        do {
+            got = ::read(fd, bytes.data() + had, want);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) failure = errno;
+        bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+        if (got <= 0) break;
     }
-    if (bytes.size() > byteLimit) return std::nullopt;
+    ::close(fd);
+    if (failure != 0 || bytes.size() > byteLimit) {
+        errno = failure != 0 ? failure : EFBIG;
+        return std::nullopt;
+    }
     return bytes;
 }
 
@@ -285,20 +300,32 @@ std::optional<std::string> ReadWholeFile(const char* path, std::size_t byteLimit
     return ReadAll(fd, byteLimit);
 }
 
-std::optional<SavedFile> ReadSavedFile(const std::string& path, std::size_t byteLimit) {
+std::optional<SavedFile> ReadFileFollowingLinks(const std::string& path, std::size_t byteLimit, FileError& error) {
+    const auto fail = [&error](FileProblem problem, int systemError = 0) {
+        error = {problem, problem == FileProblem::System ? systemError : 0};
+        return std::nullopt;
+    };
+    if (path.find('\0') != std::string::npos) return fail(FileProblem::System, EINVAL);
     const Resolved resolved = ResolveLinks(path);
-    if (resolved.refusal != FileProblem::None) return std::nullopt;
+    if (resolved.refusal != FileProblem::None) return fail(resolved.refusal);
     // O_NOFOLLOW: a link put in the target's place since is not followed.
+    // O_NONBLOCK: a FIFO without a writer is refused below, not waited on.
     const int fd = ::open(resolved.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return errno == ELOOP ? fail(FileProblem::SwappedForLink) : fail(FileProblem::System, errno);
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const bool folder = S_ISDIR(info.st_mode);
         ::close(fd);
-        return std::nullopt;
+        return fail(folder ? FileProblem::IsFolder : FileProblem::NotARegularFile);
     }
     std::optional<std::string> bytes = ReadAll(fd, byteLimit);
-    if (!bytes) return std::nullopt;
+    if (!bytes) return fail(FileProblem::System, errno);
     return SavedFile{std::move(*bytes), static_cast<unsigned>(info.st_mode & 07777)};
+}
+
+std::optional<SavedFile> ReadSavedFile(const std::string& path, std::size_t byteLimit) {
+    FileError ignored;
+    return ReadFileFollowingLinks(path, byteLimit, ignored);
 }
 
 std::vector<std::string> FolderEntryNames(const std::string& folder) {

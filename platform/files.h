@@ -167,6 +167,14 @@ struct FileError {
     bool operator==(const FileError&) const = default;
 };
 
+// ReadSavedFile, saying why it reads nothing: LinkNotFollowed,
+// LinkUnreadable or TooManyLinks for the links, SwappedForLink, IsFolder,
+// NotARegularFile (a FIFO, a device), or System with errno: ENOENT for no
+// such file, EACCES, EFBIG for a file of more than `byteLimit` bytes,
+// EINVAL for a path with a NUL byte in it, which no file has. For a file
+// the user names, such as a text to practise on.
+std::optional<SavedFile> ReadFileFollowingLinks(const std::string& path, std::size_t byteLimit, FileError& error);
+
 struct OutputOptions {
     // Only a regular file, or a new one, is written: a device, a FIFO or
     // standard output is refused (NotARegularFile). For the window,

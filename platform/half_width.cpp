@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/utf8.h"
+
 namespace rivek {
 namespace {
 
@@ -64,49 +66,13 @@ constexpr std::array<const char*, 256> kKanaByOffset = [] {
     return byOffset;
 }();
 
-// The half-width twin of a character, or nullptr when it has none.
-const char* HalfWidthOf(char32_t c) {
+}  // namespace
+
+const char* HalfWidthKanaOf(char32_t c) {
     if (c >= kHiraganaFirst && c <= kHiraganaLast) c += kHiraganaToKatakana;
     if (c >= kKanaBlock && c < kKanaBlock + kKanaByOffset.size()) return kKanaByOffset[c - kKanaBlock];
     return nullptr;
 }
-
-// Decodes the well-formed UTF-8 sequence at `at`; returns its length, or 0
-// when the byte there opens none.
-std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& c) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        c = lead;
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1Fu;
-        minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0Fu;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07u;
-        minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[at + k]);
-        if ((next & 0xC0u) != 0x80u) return 0;
-        c = (c << 6) | (next & 0x3Fu);
-    }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    return length;
-}
-
-}  // namespace
 
 std::string FoldToHalfWidth(std::string_view utf8) {
     std::string out;
@@ -121,7 +87,7 @@ std::string FoldToHalfWidth(std::string_view utf8) {
         }
         if (c >= kFullWidthAsciiFirst && c <= kFullWidthAsciiLast) {
             out.push_back(static_cast<char>(c - kFullWidthToAscii));
-        } else if (const char* half = HalfWidthOf(c)) {
+        } else if (const char* half = HalfWidthKanaOf(c)) {
             out += half;
         } else {
             out.append(utf8.substr(at, length));

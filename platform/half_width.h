@@ -26,4 +26,9 @@ namespace rivek {
 // UTF-8 in, UTF-8 out.
 std::string FoldToHalfWidth(std::string_view utf8);
 
+// The half-width twin (UTF-8, one or two characters) of a kana or a sign
+// of U+3000 to U+30FF, as the fold gives it; nullptr for any other
+// character.
+const char* HalfWidthKanaOf(char32_t c);
+
 }  // namespace rivek

@@ -99,6 +99,18 @@ std::string UserTextToCp932(std::string_view utf8, std::string_view replacement)
     return Utf8ToCp932Replacing(FoldToHalfWidth(utf8), replacement);
 }
 
+std::optional<std::string> Cp932TextToUtf8(std::string_view cp932) {
+    Converter converter("UTF-8", "CP932");
+    if (!converter.Ok()) return std::nullopt;
+    std::string input(cp932);
+    char* in = input.data();
+    std::size_t inLeft = input.size();
+    std::string out;
+    out.reserve(cp932.size() * 2);
+    if (!converter.Convert(in, inLeft, out)) return std::nullopt;
+    return out;
+}
+
 std::string Cp932ToUtf8(std::string_view cp932) {
     static constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
     Converter converter("UTF-8", "CP932");

@@ -25,6 +25,11 @@ std::string Utf8ToCp932Replacing(std::string_view utf8, std::string_view replace
 // converted as Utf8ToCp932Replacing does.
 std::string UserTextToCp932(std::string_view utf8, std::string_view replacement = "?");
 
+// Code page 932 to UTF-8, or nullopt when some byte forms no character of
+// the code page (a lone lead byte, an unassigned code, 0x80, 0xA0, 0xFD to
+// 0xFF): whether a file is code page 932 text at all.
+std::optional<std::string> Cp932TextToUtf8(std::string_view cp932);
+
 // Code page 932 to UTF-8. Never fails: a byte that does not form a valid
 // character (a lone lead byte, an unassigned code) becomes U+FFFD.
 std::string Cp932ToUtf8(std::string_view cp932);

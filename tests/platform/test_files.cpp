@@ -503,6 +503,7 @@ TEST_F(FilesTest, OrdinaryUserFollowsOnlyOwnOrFolderOwnersLinkInStickyWorldWrita
 // Reading a file to copy it follows links by the rule of the save: another
 // user's link planted in a sticky folder everyone may write to is not
 // read, whatever fs.protected_symlinks says; the permissions come along.
+// ReadSavedFile, and ReadFileFollowingLinks saying why it reads nothing.
 TEST_F(FilesTest, ReadingToCopyFollowsLinksOnlyWhereASaveWould) {
     TempWorkingDir::WriteFile("own.dat", "mine");
     fs::permissions("own.dat", fs::perms(0640));
@@ -510,20 +511,38 @@ TEST_F(FilesTest, ReadingToCopyFollowsLinksOnlyWhereASaveWould) {
     ASSERT_EQ(::mkfifo("fifo", 0644), 0);
     fs::create_directory("folder");
     fs::create_symlink("nowhere", "dangling");
+    fs::create_symlink("loop", "loop");
     const struct {
-        const char* path;
+        std::string path;
+        std::size_t limit;
         std::optional<std::string> bytes;
-    } cases[] = {{"own.dat", "mine"}, {"link.dat", "mine"},       {"fifo", std::nullopt},
-                 {"folder", std::nullopt}, {"dangling", std::nullopt}, {"missing", std::nullopt}};
+        FileError why;
+    } cases[] = {
+        {"own.dat", 100, "mine", {}},
+        {"link.dat", 100, "mine", {}},
+        {"own.dat", 4, "mine", {}},
+        {"own.dat", 3, std::nullopt, {FileProblem::System, EFBIG}},
+        {"fifo", 100, std::nullopt, {FileProblem::NotARegularFile, 0}},
+        {"folder", 100, std::nullopt, {FileProblem::IsFolder, 0}},
+        {"dangling", 100, std::nullopt, {FileProblem::System, ENOENT}},
+        {"missing", 100, std::nullopt, {FileProblem::System, ENOENT}},
+        {"loop", 100, std::nullopt, {FileProblem::TooManyLinks, 0}},
+        {std::string("own.dat\0x", 9), 100, std::nullopt, {FileProblem::System, EINVAL}},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        const std::optional<SavedFile> copy = ReadSavedFile(c.path, 100);
+        SCOPED_TRACE(c.path + " within " + std::to_string(c.limit));
+        const std::optional<SavedFile> copy = ReadSavedFile(c.path, c.limit);
         EXPECT_EQ(copy ? std::optional(copy->bytes) : std::nullopt, c.bytes);
         if (copy) {
             EXPECT_EQ(copy->permissions, 0640u);
         }
+        FileError why{FileProblem::Stopped, 1};
+        const std::optional<SavedFile> read = ReadFileFollowingLinks(c.path, c.limit, why);
+        EXPECT_EQ(read ? std::optional(read->bytes) : std::nullopt, c.bytes);
+        if (!read) {
+            EXPECT_EQ(why, c.why);
+        }
     }
-    EXPECT_FALSE(ReadSavedFile("own.dat", 3));  // longer than the limit
 
     if (!IsRoot()) return;  // planting another user's link needs root
     TempWorkingDir::WriteFile("secret", "another user's secret");
@@ -533,6 +552,9 @@ TEST_F(FilesTest, ReadingToCopyFollowsLinksOnlyWhereASaveWould) {
     ASSERT_EQ(::lchown("shared/Rivek.dat", kNobody, kNobody), 0);
     ASSERT_EQ(::chmod("shared", 01777), 0);
     EXPECT_FALSE(ReadSavedFile("shared/Rivek.dat", 100));
+    FileError why;
+    EXPECT_FALSE(ReadFileFollowingLinks("shared/Rivek.dat", 100, why));
+    EXPECT_EQ(why, (FileError{FileProblem::LinkNotFollowed, 0}));
     ASSERT_EQ(::chmod("shared", 0777), 0);  // no sticky bit: followed, as the kernel would
     EXPECT_EQ(ReadSavedFile("shared/Rivek.dat", 100)->bytes, "another user's secret");
 }

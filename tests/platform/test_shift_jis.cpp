@@ -41,6 +41,33 @@ TEST(ShiftJisTest, ConvertsBothWays) {
     }
 }
 
+// Whether bytes are code page 932 text throughout: a file told apart from
+// UTF-8 by it.
+TEST(ShiftJisTest, ReadsCodePage932TextOnlyWhenEveryByteFormsACharacter) {
+    for (const Pair& p : kPairs) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(Cp932TextToUtf8(p.cp932), std::optional<std::string>(p.utf8));
+    }
+    const struct {
+        const char* name;
+        std::string cp932;
+    } refused[] = {
+        {"a lone lead byte at the end", "ab\x83"},
+        {"a lead byte before a byte no trail byte is", "\x83\x20"},
+        {"0x80", "a\x80"},
+        {"0xA0", "a\xA0"},
+        {"0xFD", "a\xFD"},
+        {"a lead byte before a line end", "\x83\n"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(Cp932TextToUtf8(r.cp932), std::nullopt);
+    }
+    // Both ways text: "Café" in UTF-8 is ﾃｩ in code page 932, which is why
+    // a text's reader asks for UTF-8 first.
+    EXPECT_EQ(Cp932TextToUtf8("Caf\xC3\xA9"), std::optional<std::string>("Caf\uff83\uff69"));
+}
+
 TEST(ShiftJisTest, RefusesWhatCodePage932CanNotHold) {
     EXPECT_EQ(Utf8ToCp932("\xF0\x9F\x98\x80"), std::nullopt);  // an emoji
     EXPECT_EQ(Utf8ToCp932("a\xFF" "b"), std::nullopt);         // not UTF-8
