@@ -26,8 +26,7 @@ namespace {
 
 // The data files beside the benchmark, as beside the programs.
 std::unique_ptr<rivek::Material> Made(const rivek::MaterialKind& kind, std::string_view choice) {
-    rivek::MaterialProblem problem = rivek::MaterialProblem::None;
-    return kind.Make(choice, {}, problem);
+    return kind.Make(choice, {}, {}).Made;
 }
 
 // Weak characters as a learner has them: every letter sent, R and K often
@@ -120,6 +119,60 @@ void BM_NextSentence(benchmark::State& state) {
     NextItem(state, rivek::TextFileKind(), path, Draw::Plain);
 }
 BENCHMARK(BM_NextSentence)->Unit(benchmark::kMicrosecond);
+
+// The texts that once held the window for seconds an Enter: 32 MiB of
+// lines no trial sends with one English sentence after them, and 10 MB of
+// Chinese with one English sentence in the middle.
+enum class SparseText { Lines, Chinese };
+
+bool WriteSparseText(SparseText which, const std::string& path) {
+    std::string text;
+    if (which == SparseText::Lines) {
+        const std::string line = "\u4e2d\u6587\u4e2d\u6587\u4e2d\u6587\u3002\n";
+        while (text.size() + line.size() < rivek::kTextFileReadLimit - 64) text += line;
+        text += "The end is here.\n";
+    } else {
+        const std::string sentence = "\u4e2d\u6587\u7684\u53e5\u5b50\u5f88\u957f\uff0c\u6ca1\u6709\u62c9\u4e01\u5b57\u6bcd\u3002";
+        while (text.size() < 5'000'000) text += sentence;
+        text += " Hello world. ";
+        while (text.size() < 10'000'000) text += sentence;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}
+
+// The next sentence of such a text: the sentences were sifted when the
+// material was made, so it costs what a sentence of any text does.
+void BM_NextSentenceOfASparseText(benchmark::State& state) {
+    const rivek::bench::ScratchFolder folder;
+    const std::string path = (folder.Path() / "sparse.txt").string();
+    if (!WriteSparseText(static_cast<SparseText>(state.range(0)), path)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    NextItem(state, rivek::TextFileKind(), path, Draw::Plain);
+}
+BENCHMARK(BM_NextSentenceOfASparseText)->ArgName("lines0_chinese1")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+// Making such a text: reading it and sifting its sentences once, the job
+// the window runs off its thread with a progress bar.
+void BM_MakeSparseText(benchmark::State& state) {
+    const rivek::bench::ScratchFolder folder;
+    const std::string path = (folder.Path() / "sparse.txt").string();
+    if (!WriteSparseText(static_cast<SparseText>(state.range(0)), path)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const rivek::MaterialKind kind = rivek::TextFileKind();
+    for (auto _ : state) {
+        rivek::MaterialMade made = kind.Make(path, {}, {});
+        if (!made.Made) state.SkipWithError("the text was not made");
+        benchmark::DoNotOptimize(made);
+    }
+}
+BENCHMARK(BM_MakeSparseText)->ArgName("lines0_chinese1")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // The first draw after the lesson changed goes through the whole list once.
 void BM_FirstCallsignOfANewLesson(benchmark::State& state) {

@@ -22,6 +22,7 @@ inline void EnterScratchDirectory() {
         std::atexit([] {
             std::remove("Rivek.ini");
             std::remove("Rivek.dat");
+            std::remove("text.txt");
             if (chdir("/") == 0) std::remove(directory);
         });
         return true;

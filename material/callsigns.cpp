@@ -127,12 +127,9 @@ std::string Callsigns::Next(RandomSource& random, const DrawRequest& request) {
 MaterialKind CallsignsKind(std::string scpPath) {
     auto cache = std::make_shared<CallListCache>(std::move(scpPath));
     MaterialKind kind{std::string(kCallsignsKind), "Callsigns",
-            [cache](std::string_view choice, std::string_view, MaterialProblem& problem) -> std::unique_ptr<Material> {
-                if (!choice.empty() && choice != kPortableChoice) {
-                    problem = MaterialProblem::BadChoice;
-                    return nullptr;
-                }
-                return std::make_unique<Callsigns>(choice, cache->Calls());
+            [cache](std::string_view choice, std::string_view, const JobControl&) -> MaterialMade {
+                if (!choice.empty() && choice != kPortableChoice) return {MaterialProblem::BadChoice};
+                return {std::make_unique<Callsigns>(choice, cache->Calls())};
             }};
     kind.Options = {{{std::string(kPortableChoice), "Portable and Special Calls (/P, /QRP, /MM, F/)", "/P", true}}};
     kind.OptionsTitle = "Callsign Forms";

@@ -10,14 +10,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-
 #include <vector>
 
 #include "history/confusion_pairs.h"
 #include "history/material_id.h"
 #include "history/weak_characters.h"
+#include "material/left_out.h"
 #include "morse/code_table.h"
 #include "platform/random_source.h"
 
@@ -90,6 +91,18 @@ public:
     // handed to its kind's Make at the next session. Empty for a kind that
     // keeps no place (random groups).
     virtual std::string Position() const { return {}; }
+
+    // What the texts drawn so far have left out, by character: a text of
+    // the learner's own sends what the table can sound of it and counts
+    // the rest here, for a summary. Empty for a kind whose items are sent
+    // whole.
+    virtual std::vector<LeftOutCount> LeftOut() const { return {}; }
+
+    // A material of the same identity that stands where this one stands
+    // and draws as it would, made without reading its file again: for
+    // practice audio made beside the drill. Null for a kind that has no
+    // copy; its kind's Make, from Position(), then gives one.
+    virtual std::unique_ptr<Material> Copy() const { return nullptr; }
 };
 
 }  // namespace rivek

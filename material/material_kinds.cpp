@@ -90,13 +90,12 @@ const MaterialKind* MaterialKinds::Find(std::string_view key) const {
     return kind == kinds_.end() ? nullptr : &*kind;
 }
 
-MaterialMade MaterialKinds::Make(const MaterialId& id, std::string_view position) const {
+MaterialMade MaterialKinds::Make(const MaterialId& id, std::string_view position, const JobControl& job) const {
     const MaterialKind* kind = Find(id.Kind);
-    if (kind == nullptr) return {nullptr, MaterialProblem::UnknownKind};
-    MaterialMade made;
-    made.Made = kind->Make(id.Choice, position, made.Problem);
+    if (kind == nullptr) return {MaterialProblem::UnknownKind};
+    MaterialMade made = kind->Make(id.Choice, position, job);
     if (made.Made == nullptr && made.Problem == MaterialProblem::None) made.Problem = MaterialProblem::BadChoice;
-    if (made.Made != nullptr) made.Problem = MaterialProblem::None;
+    if (made.Made != nullptr) made = {std::move(made.Made)};
     return made;
 }
 

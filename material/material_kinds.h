@@ -5,6 +5,7 @@
 // one line in RivekMaterialKinds() and its tests (docs/developers.md).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,15 +14,41 @@
 #include <vector>
 
 #include "material/material.h"
+#include "platform/files.h"
+#include "platform/job.h"
 
 namespace rivek {
 
-// Why a material could not be made.
+// Why a material could not be made. MaterialMade carries the facts.
 enum class MaterialProblem {
     None,
-    UnknownKind,  // no kind of that key is registered
-    BadChoice,    // the kind has no material of that choice
-    Unreadable,   // a file the material is read from cannot be read
+    UnknownKind,    // no kind of that key is registered
+    BadChoice,      // the kind has no material of that choice
+    Unreadable,     // a file the material is read from cannot be read: Path, and File says why
+    TooLarge,       // the file (Path) holds more than the kind reads (ByteLimit)
+    NothingToSend,  // the file (Path) holds nothing the code can send: no letter, digit or kana
+    BadPath,        // the choice names no path a file can have (a NUL byte in it): Path
+    Stopped,        // the job making it was asked to stop
+};
+
+// A material made, or why it could not be.
+struct MaterialMade {
+    MaterialMade() = default;
+    // Made.
+    MaterialMade(std::unique_ptr<Material> made) : Made(std::move(made)) {}
+    // Refused, for `problem`, with the file it is about.
+    MaterialMade(MaterialProblem problem, std::string path = {}) : Problem(problem), Path(std::move(path)) {}
+
+    std::unique_ptr<Material> Made;  // null when Problem says why
+    MaterialProblem Problem = MaterialProblem::None;
+    // The file a problem is about (a text's own path, a list in the data
+    // folder), to be named to the user; empty for a problem without one.
+    std::string Path;
+    // Unreadable: why (platform/files.h); a missing file is System with
+    // ENOENT.
+    FileError File;
+    // TooLarge: the most bytes the kind reads.
+    std::size_t ByteLimit = 0;
 };
 
 // One choice a kind offers in a menu: a part of its identity's choice
@@ -46,8 +73,8 @@ struct MaterialOption {
 using MaterialOptionGroup = std::vector<MaterialOption>;
 
 struct MaterialKind {
-    using MakeFunction = std::function<std::unique_ptr<Material>(std::string_view choice, std::string_view position,
-                                                                 MaterialProblem& problem)>;
+    using MakeFunction =
+        std::function<MaterialMade(std::string_view choice, std::string_view position, const JobControl& job)>;
 
     MaterialKind() = default;
     // The kind's key, title and Make; options and the rest as set after.
@@ -63,9 +90,10 @@ struct MaterialKind {
     std::string Title;
     // Makes the material of `choice`, going on from `position` (what
     // Material::Position gave at the end of the last session; empty: from
-    // the start). It may take long (a large file to read): the window calls
-    // it off its own thread. Returns null, with `problem` set, when it
-    // cannot.
+    // the start), or says why it cannot. It may take long (a large file to
+    // read and sift), so it runs as a job (platform/job.h): a kind that
+    // takes long reports its progress through `job` and ends soon after a
+    // stop is asked (Stopped); the window calls it off its own thread.
     MakeFunction Make;
     // The choices the kind offers beside its default, in a menu's order,
     // and the menu's title ("Word List"; translated as Title is). None:
@@ -88,11 +116,6 @@ std::vector<const MaterialOption*> PickedOptions(const MaterialKind& kind, std::
 // switches.
 std::string ChoiceWith(const MaterialKind& kind, std::string_view choice, const MaterialOption& option);
 
-struct MaterialMade {
-    std::unique_ptr<Material> Made;  // null when Problem says why
-    MaterialProblem Problem = MaterialProblem::None;
-};
-
 // A list of kinds, in the order a menu lists them. A value, not a global:
 // a program gets RivekMaterialKinds(), a test may add kinds of its own.
 class MaterialKinds {
@@ -104,8 +127,9 @@ public:
     // The kind of that key; null when there is none.
     const MaterialKind* Find(std::string_view key) const;
     const std::vector<MaterialKind>& All() const { return kinds_; }
-    // The material of `id` from its kind (see MaterialKind::Make).
-    MaterialMade Make(const MaterialId& id, std::string_view position = {}) const;
+    // The material of `id` from its kind (see MaterialKind::Make), as a
+    // job when `job` is given.
+    MaterialMade Make(const MaterialId& id, std::string_view position = {}, const JobControl& job = {}) const;
 
 private:
     std::vector<MaterialKind> kinds_;

@@ -156,22 +156,17 @@ std::string Qso::Next(RandomSource& random, const DrawRequest& request) {
 MaterialKind QsoKind(std::string dataFolder) {
     MaterialKind kind{std::string(kQsoKind), "QSO",
             [folder = std::move(dataFolder)](std::string_view choice, std::string_view,
-                                             MaterialProblem& problem) -> std::unique_ptr<Material> {
+                                             const JobControl&) -> MaterialMade {
                 std::string_view style = choice;
                 const bool cut = style.ends_with(kCutChoice);
                 if (cut) style.remove_suffix(kCutChoice.size());
                 if (style.empty() && !cut) choice = "ragchew";
-                if (style != "ragchew" && style != "contest" && !(style.empty() && !cut)) {
-                    problem = MaterialProblem::BadChoice;
-                    return nullptr;
-                }
-                const std::optional<std::vector<std::string>> entries = ReadDataEntries(folder + "/qso-phrases.txt");
+                if (style != "ragchew" && style != "contest" && !(style.empty() && !cut)) return {MaterialProblem::BadChoice};
+                const std::string path = folder + "/qso-phrases.txt";
+                const std::optional<std::vector<std::string>> entries = ReadDataEntries(path);
                 std::shared_ptr<const QsoPhrases> phrases = entries ? ReadQsoPhrases(*entries) : nullptr;
-                if (!phrases) {
-                    problem = MaterialProblem::Unreadable;
-                    return nullptr;
-                }
-                return std::make_unique<Qso>(choice, std::move(phrases), style == "contest", cut);
+                if (!phrases) return {MaterialProblem::Unreadable, path};
+                return {std::make_unique<Qso>(choice, std::move(phrases), style == "contest", cut)};
             }};
     kind.Options = {{{"ragchew", "Ragchew", "", false}, {"contest", "Contest Exchange", "Contest", false}},
                     {{"cut", "Cut Numbers (5NN, T for 0)", "5NN", false}}};

@@ -30,12 +30,9 @@ std::string RandomGroups::Next(RandomSource& random, const DrawRequest& request)
 
 MaterialKind RandomGroupsKind() {
     return {std::string(kRandomGroupsKind), "Random Groups",
-            [](std::string_view choice, std::string_view, MaterialProblem& problem) -> std::unique_ptr<Material> {
-                if (choice.size() > kMaxPoolEntries) {
-                    problem = MaterialProblem::BadChoice;
-                    return nullptr;
-                }
-                return std::make_unique<RandomGroups>(choice);
+            [](std::string_view choice, std::string_view, const JobControl&) -> MaterialMade {
+                if (choice.size() > kMaxPoolEntries) return {MaterialProblem::BadChoice};
+                return {std::make_unique<RandomGroups>(choice)};
             }};
 }
 

@@ -23,12 +23,9 @@ std::string SingleCharacters::Next(RandomSource& random, const DrawRequest& requ
 
 MaterialKind SingleCharactersKind() {
     return {std::string(kSingleCharactersKind), "Single Characters",
-            [](std::string_view choice, std::string_view, MaterialProblem& problem) -> std::unique_ptr<Material> {
-                if (choice.size() > kMaxPoolEntries) {
-                    problem = MaterialProblem::BadChoice;
-                    return nullptr;
-                }
-                return std::make_unique<SingleCharacters>(choice);
+            [](std::string_view choice, std::string_view, const JobControl&) -> MaterialMade {
+                if (choice.size() > kMaxPoolEntries) return {MaterialProblem::BadChoice};
+                return {std::make_unique<SingleCharacters>(choice)};
             }};
 }
 

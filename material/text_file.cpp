@@ -2,36 +2,40 @@
 #include "material/text_file.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <charconv>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "material/item_draw.h"
-#include "material/text_items.h"
+#include "material/sentence_text.h"
 #include "platform/files.h"
+#include "platform/shift_jis.h"
+#include "platform/utf8.h"
 
 namespace rivek {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Typographic signs as their ASCII forms, which the code has.
-struct Replacement {
-    std::string_view from;
-    std::string_view to;
-};
-constexpr Replacement kTypographic[] = {
-    {"\u2018", "'"}, {"\u2019", "'"}, {"\u201B", "'"}, {"\u2032", "'"},
-    {"\u201C", "\""}, {"\u201D", "\""}, {"\u201E", "\""}, {"\u00AB", "\""}, {"\u00BB", "\""},
-    {"\u2010", "-"}, {"\u2011", "-"}, {"\u2012", "-"}, {"\u2013", "-"}, {"\u2014", "-"}, {"\u2015", "-"},
-    {"\u2026", "..."}, {"\u00A0", " "},
-};
-
 // The sentence ends: . ? ! and the ideographic full stops.
 constexpr std::string_view kEnds[] = {".", "?", "!", "\u3002", "\uFF61"};
 // What may follow a sentence's end and goes with it: closing quotes and
 // brackets.
 constexpr std::string_view kClosers[] = {"\"", "'", ")", "]", "\u2019", "\u201D", "\u300D", "\uFF63", "\u00BB"};
+
+// The first bytes of the ends and of a blank line.
+constexpr std::array<bool, 256> kMayEndAt = [] {
+    std::array<bool, 256> first{};
+    for (const std::string_view end : kEnds) first[static_cast<unsigned char>(end[0])] = true;
+    first['\n'] = first['\r'] = true;
+    return first;
+}();
+
+// How often the sifting reports its progress and looks for a stop [bytes].
+constexpr std::size_t kSiftStepBytes = 256 * 1024;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
@@ -45,43 +49,52 @@ std::size_t StartsWithOneOf(std::string_view text, std::span<const std::string_v
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-}  // namespace
-
-std::vector<TextSentence> SplitSentences(std::string_view utf8) {
-    std::vector<TextSentence> sentences;
-    std::size_t start = 0;
-    const auto add = [&](std::size_t end) {
-        // Without the blanks around it; nothing but blanks is no sentence.
+// Hands on the stretch [start, end) of the text as sentences: without the
+// blanks around it, and cut into pieces of at most kMaxSentenceBytes, each
+// at the last blank before the limit, or at a character's start where the
+// piece has no blank. False when `sentence` asked to stop.
+bool HandOn(std::string_view utf8, std::size_t start, std::size_t end,
+            const std::function<bool(const TextSentence&)>& sentence) {
+    for (;;) {
         while (start < end && IsBlank(utf8[start])) ++start;
         std::size_t last = end;
         while (last > start && IsBlank(utf8[last - 1])) --last;
-        if (last > start) sentences.push_back({start, last - start});
-        start = end;
-    };
+        if (last == start) return true;
+        if (last - start <= kMaxSentenceBytes) return sentence({start, last - start});
+        std::size_t cut = start + kMaxSentenceBytes;
+        std::size_t space = cut;
+        while (space > start && !IsBlank(utf8[space - 1])) --space;
+        if (space > start) {
+            cut = space;  // `start` is no blank: a word stands before it
+        } else {
+            // A character is at most four bytes: three steps back find its
+            // start (or give up on bytes that are no UTF-8).
+            for (int k = 0; k < 3 && cut > start + 1 && IsContinuationByte(utf8[cut]); ++k) --cut;
+        }
+        std::size_t pieceEnd = cut;
+        while (pieceEnd > start && IsBlank(utf8[pieceEnd - 1])) --pieceEnd;
+        if (!sentence({start, pieceEnd - start})) return false;
+        start = cut;
+    }
+}
+
+}  // namespace
+
+void ForEachSentence(std::string_view utf8, const std::function<bool(const TextSentence&)>& sentence) {
     std::size_t i = utf8.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-    start = i;
+    std::size_t start = i;
     while (i < utf8.size()) {
-        // A sentence that has grown too long is cut at its last space, or
-        // where it stands in a text without spaces (on a character's start).
-        while (i - start >= kMaxSentenceBytes) {
-            std::size_t cut = start + kMaxSentenceBytes;
-            std::size_t space = cut;
-            while (space > start && !IsBlank(utf8[space - 1])) --space;
-            // The space before the cut, unless only blanks lead up to it.
-            if (space > start && std::any_of(utf8.begin() + static_cast<std::ptrdiff_t>(start),
-                                             utf8.begin() + static_cast<std::ptrdiff_t>(space),
-                                             [](char c) { return !IsBlank(c); })) {
-                cut = space;
-            } else {
-                while (cut > start + 1 && IsContinuationByte(utf8[cut])) --cut;
-            }
-            add(cut);
+        // Most bytes open neither a sentence's end nor a blank line.
+        if (!kMayEndAt[static_cast<unsigned char>(utf8[i])]) {
+            ++i;
+            continue;
         }
         const std::string_view rest = utf8.substr(i);
         // A blank line ends a paragraph, and its sentence with it.
         if (rest.starts_with("\n\n") || rest.starts_with("\r\n\r\n")) {
-            add(i);
+            if (!HandOn(utf8, start, i, sentence)) return;
             i += rest.starts_with("\n") ? std::size_t{2} : std::size_t{4};
+            start = i;
             continue;
         }
         if (const std::size_t end = StartsWithOneOf(rest, kEnds); end > 0) {
@@ -91,60 +104,62 @@ std::vector<TextSentence> SplitSentences(std::string_view utf8) {
             while (const std::size_t closer = StartsWithOneOf(utf8.substr(after), kClosers)) after += closer;
             const bool ideographic = rest.starts_with("\u3002") || rest.starts_with("\uFF61");
             if (ideographic || after == utf8.size() || IsBlank(utf8[after])) {
-                add(after);
-                i = after;
-                continue;
+                if (!HandOn(utf8, start, after, sentence)) return;
+                start = after;
             }
             i = after;
             continue;
         }
         ++i;
     }
-    add(utf8.size());
+    HandOn(utf8, start, utf8.size(), sentence);
+}
+
+std::vector<TextSentence> SplitSentences(std::string_view utf8) {
+    std::vector<TextSentence> sentences;
+    ForEachSentence(utf8, [&](const TextSentence& s) {
+        sentences.push_back(s);
+        return true;
+    });
     return sentences;
 }
 
-std::string SentenceText(std::string_view utf8) {
-    std::string plain;
-    plain.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        bool replaced = false;
-        for (const Replacement& r : kTypographic) {
-            if (utf8.substr(i).starts_with(r.from)) {
-                plain.append(r.to);
-                i += r.from.size();
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced) plain += utf8[i++];
-    }
-    // DEL has no code: whatever code page 932 lacks drops out with it.
-    return CoreTextOf(plain, "\x7f").value_or(std::string());
+std::string TextOfFile(std::string bytes) {
+    // A UTF-8 text with a stray byte or two (a damaged copy) stays UTF-8:
+    // only a text that reads as code page 932 throughout is taken for it.
+    // A file that is both (every byte above 7F paired as UTF-8 would pair
+    // them) is UTF-8, as texts are: unlike a character set, whose stored
+    // files are half-width katakana, a text's "Café" is such a pair.
+    if (bytes.starts_with(kByteOrderMark) || IsUtf8(bytes)) return bytes;
+    if (std::optional<std::string> utf8 = Cp932TextToUtf8(bytes)) return std::move(*utf8);
+    return bytes;
 }
 
-TextFile::TextFile(std::string_view path, std::string utf8, std::vector<TextSentence> sentences, std::size_t next)
+TextFile::TextFile(std::string_view path, std::shared_ptr<const SiftedText> text, std::size_t next)
     : id_{std::string(kTextKind), std::string(path)},
-      utf8_(std::move(utf8)),
-      sentences_(std::move(sentences)),
-      next_(next < sentences_.size() ? next : 0) {}
+      text_(text ? std::move(text) : std::make_shared<const SiftedText>()),
+      next_(next < text_->Sentences.size() ? next : 0) {}
 
 std::string TextFile::Next(RandomSource&, const DrawRequest& request) {
     const std::array<bool, 256> sounds = SoundingCharacters(request.Codes);
+    const std::vector<TextSentence>& sentences = text_->Sentences;
+    const std::string_view utf8 = text_->Utf8;
     std::string text;
-    // A sentence the table cannot sound at all is passed over; a whole pass
-    // through the file of them ends the text.
+    // Every sentence sends a letter with Rivek's tables; one that sends
+    // nothing with another (a test's) is passed over, and a whole pass of
+    // them ends the text.
     std::size_t passedOver = 0;
-    for (std::int32_t taken = 0; taken < request.Count && !sentences_.empty();) {
-        const TextSentence& sentence = sentences_[next_];
-        next_ = (next_ + 1) % sentences_.size();
-        const std::string sendable =
-            SendableText(SentenceText(std::string_view(utf8_).substr(sentence.offset, sentence.length)), sounds);
+    for (std::int32_t taken = 0; taken < request.Count && !sentences.empty();) {
+        const TextSentence& sentence = sentences[next_];
+        next_ = (next_ + 1) % sentences.size();
+        LeftOutTally leftOut;
+        const std::string sendable = SendableSentence(utf8.substr(sentence.offset, sentence.length), sounds, &leftOut);
         if (sendable.empty()) {
-            if (++passedOver >= sentences_.size()) break;
+            if (++passedOver >= sentences.size()) break;
             continue;
         }
         passedOver = 0;
+        leftOut_.Add(leftOut);
         if (!text.empty()) text += ' ';
         text += sendable;
         ++taken;
@@ -153,36 +168,66 @@ std::string TextFile::Next(RandomSource&, const DrawRequest& request) {
 }
 
 std::string TextFile::Position() const {
-    return sentences_.empty() ? std::string("0") : std::to_string(sentences_[next_].offset);
+    return text_->Sentences.empty() ? std::string("0") : std::to_string(text_->Sentences[next_].offset);
 }
+
+std::unique_ptr<Material> TextFile::Copy() const { return std::make_unique<TextFile>(id_.Choice, text_, next_); }
 
 MaterialKind TextFileKind() {
     return {std::string(kTextKind), "Text",
-            [](std::string_view path, std::string_view position, MaterialProblem& problem) -> std::unique_ptr<Material> {
-                if (path.empty() || path.find('\0') != std::string_view::npos) {
-                    problem = MaterialProblem::BadChoice;
-                    return nullptr;
+            [](std::string_view path, std::string_view position, const JobControl& job) -> MaterialMade {
+                if (path.empty()) return {MaterialProblem::BadChoice};
+                if (path.find('\0') != std::string_view::npos) {
+                    return {MaterialProblem::BadPath, std::string(path)};
                 }
-                std::optional<std::string> utf8 = ReadWholeFile(std::string(path).c_str(), kTextFileReadLimit);
-                if (!utf8) {
-                    problem = MaterialProblem::Unreadable;
-                    return nullptr;
+                FileError error;
+                std::optional<SavedFile> file = ReadFileFollowingLinks(std::string(path), kTextFileReadLimit, error);
+                if (!file) {
+                    const bool tooLarge = error.problem == FileProblem::System && error.systemError == EFBIG;
+                    MaterialMade refused(tooLarge ? MaterialProblem::TooLarge : MaterialProblem::Unreadable,
+                                         std::string(path));
+                    if (tooLarge) {
+                        refused.ByteLimit = kTextFileReadLimit;
+                    } else {
+                        refused.File = error;
+                    }
+                    return refused;
                 }
-                std::vector<TextSentence> sentences = SplitSentences(*utf8);
-                if (sentences.empty()) {
-                    problem = MaterialProblem::BadChoice;
-                    return nullptr;
-                }
+
+                auto text = std::make_shared<SiftedText>();
+                text->Utf8 = TextOfFile(std::move(file->bytes));
+                const std::string_view utf8 = text->Utf8;
+                const auto total = static_cast<std::int64_t>(utf8.size());
+                std::size_t reported = 0;
+                bool stopped = false;
+                job.Report(0, total);
+                ForEachSentence(utf8, [&](const TextSentence& sentence) {
+                    if (SendsALetter(utf8.substr(sentence.offset, sentence.length))) {
+                        text->Sentences.push_back(sentence);
+                    }
+                    if (sentence.offset - reported >= kSiftStepBytes) {
+                        reported = sentence.offset;
+                        job.Report(static_cast<std::int64_t>(reported), total);
+                        stopped = job.StopRequested();
+                    }
+                    return !stopped;
+                });
+                if (stopped) return {MaterialProblem::Stopped};
+                job.Report(total, total);
+                if (text->Sentences.empty()) return {MaterialProblem::NothingToSend, std::string(path)};
+                text->Sentences.shrink_to_fit();
+
                 // The first sentence at or after the offset kept.
                 std::size_t offset = 0;
-                const auto [end, error] = std::from_chars(position.data(), position.data() + position.size(), offset);
+                const auto [end, failure] = std::from_chars(position.data(), position.data() + position.size(), offset);
                 std::size_t next = 0;
-                if (error == std::errc() && end == position.data() + position.size()) {
+                if (failure == std::errc() && end == position.data() + position.size()) {
+                    const std::vector<TextSentence>& sentences = text->Sentences;
                     const auto at = std::lower_bound(sentences.begin(), sentences.end(), offset,
                                                      [](const TextSentence& s, std::size_t o) { return s.offset < o; });
                     next = static_cast<std::size_t>(at - sentences.begin());
                 }
-                return std::make_unique<TextFile>(path, std::move(*utf8), std::move(sentences), next);
+                return {std::make_unique<TextFile>(path, std::move(text), next)};
             }};
 }
 

@@ -8,9 +8,6 @@
 
 namespace rivek {
 
-namespace {
-
-// The full-size kana of a small one, or 0.
 unsigned char FullSizeKana(unsigned char byte) {
     switch (byte) {
     case 0xA7: return 0xB1;  // ｧ ｱ
@@ -23,8 +20,6 @@ unsigned char FullSizeKana(unsigned char byte) {
     default: return 0;
     }
 }
-
-}  // namespace
 
 std::optional<std::string> CoreTextOf(std::string_view utf8, std::string_view replacement) {
     const std::string folded = FoldToHalfWidth(utf8);

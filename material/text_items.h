@@ -32,6 +32,11 @@ std::optional<std::string> ItemOfEntry(std::string_view utf8);
 // passed over.
 std::shared_ptr<const ItemList> ItemsOfEntries(const std::vector<std::string>& utf8Entries);
 
+// The full-size kana of a small half-width one (ｧ ｩ ｫ ｬ ｭ ｮ ｯ), as the
+// kana code sends them; 0 for any other byte. ｨ and ｪ stay: they carry
+// wi and we.
+unsigned char FullSizeKana(unsigned char byte);
+
 // `text` (code page 932) with every character that `sounds` lacks left
 // out (a double-byte character whole), tabs and line ends as spaces, and
 // spaces only between words, one each: what the table can send of it.

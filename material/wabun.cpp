@@ -44,13 +44,11 @@ bool MarksInPlace(std::string_view kana) {
 MaterialKind WabunKind(std::string dataFolder) {
     MaterialKind kind{std::string(kWabunKind), "Wabun",
             [folder = std::move(dataFolder)](std::string_view choice, std::string_view,
-                                             MaterialProblem& problem) -> std::unique_ptr<Material> {
+                                             const JobControl&) -> MaterialMade {
                 const std::string_view section = SectionOf(choice);
-                if (section.empty()) {
-                    problem = MaterialProblem::BadChoice;
-                    return nullptr;
-                }
-                const std::optional<std::vector<std::string>> entries = ReadDataEntries(folder + "/wabun.txt");
+                if (section.empty()) return {MaterialProblem::BadChoice};
+                const std::string path = folder + "/wabun.txt";
+                const std::optional<std::vector<std::string>> entries = ReadDataEntries(path);
                 auto items = std::make_shared<ItemList>();
                 CodeTable table;
                 ResetCodeTable(table);
@@ -67,11 +65,8 @@ MaterialKind WabunKind(std::string dataFolder) {
                     if (!item || !MarksInPlace(*item) || SendableText(*item, sounds) != *item) continue;
                     items->Add(*item);
                 }
-                if (items->Empty()) {
-                    problem = MaterialProblem::Unreadable;
-                    return nullptr;
-                }
-                return std::make_unique<Wabun>(choice.empty() ? "words" : choice, std::move(items));
+                if (items->Empty()) return {MaterialProblem::Unreadable, path};
+                return {std::make_unique<Wabun>(choice.empty() ? "words" : choice, std::move(items))};
             }};
     kind.Options = {{{"words", "Common Words", "", false}, {"phrases", "QSO Phrases", "Phrases", false}}};
     kind.OptionsTitle = "Wabun List";

@@ -30,24 +30,18 @@ constexpr Level kLevels[] = {
 MaterialKind WordsKind(std::string dataFolder) {
     MaterialKind kind{std::string(kWordsKind), "Words",
             [folder = std::move(dataFolder)](std::string_view choice, std::string_view,
-                                             MaterialProblem& problem) -> std::unique_ptr<Material> {
+                                             const JobControl&) -> MaterialMade {
                 if (choice.empty()) choice = kLevels[0].choice;
                 const Level* level = nullptr;
                 for (const Level& l : kLevels) {
                     if (l.choice == choice) level = &l;
                 }
-                if (level == nullptr) {
-                    problem = MaterialProblem::BadChoice;
-                    return nullptr;
-                }
-                std::optional<std::vector<std::string>> entries =
-                    ReadDataEntries(folder + "/" + std::string(level->file));
-                if (!entries || entries->empty()) {
-                    problem = MaterialProblem::Unreadable;
-                    return nullptr;
-                }
+                if (level == nullptr) return {MaterialProblem::BadChoice};
+                const std::string path = folder + "/" + std::string(level->file);
+                std::optional<std::vector<std::string>> entries = ReadDataEntries(path);
+                if (!entries || entries->empty()) return {MaterialProblem::Unreadable, path};
                 if (level->lines != 0 && entries->size() > level->lines) entries->resize(level->lines);
-                return std::make_unique<Words>(choice, ItemsOfEntries(*entries));
+                return {std::make_unique<Words>(choice, ItemsOfEntries(*entries))};
             }};
     kind.Options = {{{"100", "Top 100 Words", "100", false},
                      {"500", "Top 500 Words", "500", false},

@@ -144,7 +144,8 @@ std::string DrillUsage() {
            "                 qso[:STYLE]    overs of made-up contacts, STYLE ragchew\n"
            "                                (default) or contest, ',cut' after it for\n"
            "                                cut numbers (5NN, T for 0)\n"
-           "                 text:FILE      the sentences of a UTF-8 text file, in order\n"
+           "                 text:FILE      the sentences of a text file (UTF-8 or\n"
+           "                                Shift_JIS), in order\n"
            "                 wabun[:words|phrases]\n"
            "                                Japanese words or phrases in the kana code\n"
            "                 single         Single Characters, the drill of instant\n"
@@ -614,21 +615,8 @@ std::variant<std::unique_ptr<Material>, int> MakeMaterial(DrillOptions& options,
         return UsageError("--hex applies to --chars only");
     }
     MaterialMade made = kinds.Make(id);
-    switch (made.Problem) {
-    case MaterialProblem::None: return std::move(made.Made);
-    case MaterialProblem::UnknownKind:
-    case MaterialProblem::BadChoice:
-        if (id.Kind == kTextKind) {
-            return BadInput(id.Choice.empty() ? std::string("text needs a file: --material text:FILE")
-                                              : "'" + id.Choice + "' has no sentence to send");
-        }
-        return BadInput("no material '" + *options.material + "'; see --help for the choices of " + id.Kind);
-    case MaterialProblem::Unreadable:
-        if (id.Kind == kTextKind) return BadInput("cannot read '" + id.Choice + "': not a readable file");
-        return BadInput("cannot read the lists of '" + id.Kind + "' in " + MaterialDataFolder() +
-                        " (is Rivek installed whole?)");
-    }
-    return kExitFailure;
+    if (made.Problem != MaterialProblem::None) return BadInput(MaterialRefusalText(id, made));
+    return std::move(made.Made);
 }
 
 std::string DefaultKeyPath(const std::string& out) {
@@ -947,7 +935,14 @@ int RunDrill(const std::vector<std::string>& args) {
     const std::uint32_t seed = options.seed.value_or(MillisecondsSinceMidnightUtc());
     RandomSource random(seed);
     options.audio.soundSeed = seed;
-    PracticePlan plan = PlanPracticeAudio(material, random, options.audio);
+    PracticePlan plan;
+    try {
+        plan = PlanPracticeAudio(material, random, options.audio);
+    } catch (const std::length_error&) {
+        return BadInput("a group would be too long to sound: more than " + DurationText(kMaxWaveSamples) +
+                        " in one group; send fewer items a group or a faster speed");
+    }
+    if (const std::string leftOut = LeftOutText(material.LeftOut()); !leftOut.empty()) PrintError(kCommand, leftOut);
     if (std::any_of(plan.groups.begin(), plan.groups.end(), [](const std::string& g) { return g.empty(); })) {
         return BadInput("the material '" + options.material.value_or("") + "' has nothing to send" +
                         (options.audio.extendedSigns ? "" : " without --extended-signs"));

@@ -31,17 +31,15 @@ inline CodeTable Table(bool extendedSigns) {
 // A material made by `kind`, failing the test when it cannot be.
 inline std::unique_ptr<Material> MadeBy(const MaterialKind& kind, std::string_view choice,
                                         std::string_view position = {}) {
-    MaterialProblem problem = MaterialProblem::None;
-    std::unique_ptr<Material> made = kind.Make(choice, position, problem);
-    EXPECT_EQ(problem, MaterialProblem::None) << choice;
-    EXPECT_NE(made, nullptr) << choice;
-    return made;
+    MaterialMade made = kind.Make(choice, position, {});
+    EXPECT_EQ(made.Problem, MaterialProblem::None) << choice;
+    EXPECT_NE(made.Made, nullptr) << choice;
+    return std::move(made.Made);
 }
 
 inline MaterialProblem ProblemOf(const MaterialKind& kind, std::string_view choice, std::string_view position = {}) {
-    MaterialProblem problem = MaterialProblem::None;
-    const std::unique_ptr<Material> made = kind.Make(choice, position, problem);
-    return made ? MaterialProblem::None : problem;
+    const MaterialMade made = kind.Make(choice, position, {});
+    return made.Made ? MaterialProblem::None : made.Problem;
 }
 
 // The words of a text, split at its spaces.

@@ -73,25 +73,21 @@ private:
 // the number of a word starts from the first.
 inline MaterialKind ReadingKind() {
     return {std::string(kReadingKey), "Reading",
-            [](std::string_view choice, std::string_view position, MaterialProblem& problem)
-                -> std::unique_ptr<Material> {
+            [](std::string_view choice, std::string_view position, const JobControl&) -> MaterialMade {
                 std::vector<std::string> words;
                 for (std::size_t at = 0; at <= choice.size();) {
                     const std::size_t space = std::min(choice.find(' ', at), choice.size());
                     if (space > at) words.emplace_back(choice.substr(at, space - at));
                     at = space + 1;
                 }
-                if (words.empty()) {
-                    problem = MaterialProblem::BadChoice;
-                    return nullptr;
-                }
+                if (words.empty()) return {MaterialProblem::BadChoice};
                 std::size_t next = 0;
                 if (!position.empty() && position.size() < 10 &&
                     std::all_of(position.begin(), position.end(), [](char c) { return c >= '0' && c <= '9'; })) {
                     next = std::stoul(std::string(position));
                 }
                 if (next >= words.size()) next = 0;
-                return std::make_unique<ReadingMaterial>(choice, std::move(words), next);
+                return {std::make_unique<ReadingMaterial>(choice, std::move(words), next)};
             }};
 }
 

@@ -23,7 +23,7 @@ namespace {
 
 MaterialKind KindNamed(std::string key) {
     return {std::move(key), "Title",
-            [](std::string_view, std::string_view, MaterialProblem&) { return std::unique_ptr<Material>(); }};
+            [](std::string_view, std::string_view, const JobControl&) { return MaterialMade(); }};
 }
 
 TEST(MaterialKindsTest, AddsOnlyKindsWithAGoodNewKeyAndAMake) {

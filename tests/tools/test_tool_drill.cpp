@@ -218,6 +218,57 @@ TEST_F(ToolDrillTest, EachMaterialIsHeardItemByItem) {
     EXPECT_EQ(ReadFile(Path("book.txt")), book);
 }
 
+// Texts that once aborted the tool, wrote gigabytes or sent kana as
+// Latin letters: every item within the sentence limit, a Shift_JIS text
+// read as kana, accents folded, and what cannot be read refused with the
+// file and the reason.
+TEST_F(ToolDrillTest, TextsAreCutReadInTheirEncodingOrRefusedWithTheReason) {
+    std::ofstream(Path("dots.txt"), std::ios::binary) << std::string(260000, '.');
+    std::ofstream(Path("stop.txt"), std::ios::binary) << "Stop" << std::string(230000, '.') << "\n\nGo on.\n";
+    std::ofstream(Path("asks.txt"), std::ios::binary) << "Why" << std::string(260000, '?');
+    // アイウエオ。カキクケコ。 as code page 932 writes it.
+    std::ofstream(Path("kana.txt"), std::ios::binary)
+        << "\x83\x41\x83\x43\x83\x45\x83\x47\x83\x49\x81\x42\x83\x4a\x83\x4c\x83\x4e\x83\x50\x83\x52\x81\x42";
+    std::ofstream(Path("cafe.txt"), std::ios::binary) << "Caf\u00e9 cr\u00e8me br\u00fbl\u00e9e. $5 & more!";
+    std::ofstream(Path("large.txt"), std::ios::binary) << "A.";
+    fs::resize_file(Path("large.txt"), 32 * 1024 * 1024 + 1);
+    struct Case {
+        const char* name;
+        std::string file;
+        int exitCode;
+        std::vector<std::string> key;  // the first groups; empty: refused
+        std::string message;
+    };
+    const Case cases[] = {
+        {"260,000 dots", "dots.txt", 2, {}, "the text '" + Path("dots.txt") + "' has no sentence to send"},
+        {"a word and 230,000 dots", "stop.txt", 0, {"STOP" + std::string(296, '.'), "GO ON.", "STOP" + std::string(296, '.')}, ""},
+        {"a word and 260,000 question marks", "asks.txt", 0, {"WHY" + std::string(297, '?')}, ""},
+        // The kana code has no full stop.
+        {"Shift_JIS", "kana.txt", 0, {"\uff71\uff72\uff73\uff74\uff75", "\uff76\uff77\uff78\uff79\uff7a"},
+         "rivek-tool drill: left out: '\u3002' (3) has no Morse code\n"},
+        {"accents, and signs left out", "cafe.txt", 0, {"CAFE CREME BRULEE.", "5 MORE"},
+         "rivek-tool drill: left out: '$' (1), '&' (1) have no Morse code; '!' (1) needs --extended-signs\n"},
+        {"larger than Rivek reads", "large.txt", 2, {}, "is larger than 32 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolResult run = Drill({"--material", "text:" + Path(c.file), "--groups", "3", "--length", "1",
+                                      "--speed", "300", Path("text.wav")});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.exitCode != 0) {
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.err, c.message);
+        const std::vector<std::string> groups = KeyGroups(ReadFile(Path("text.txt")));
+        ASSERT_EQ(groups.size(), 3u);
+        for (std::size_t i = 0; i < c.key.size(); ++i) EXPECT_EQ(groups[i], c.key[i]);
+        for (const std::string& group : groups) EXPECT_LE(group.size(), 300u);
+        // Three groups of a sentence each, in seconds, not gigabytes.
+        EXPECT_LT(fs::file_size(Path("text.wav")), 16u * 1024 * 1024);
+    }
+}
+
 // Single Characters as a file: one character of the pool a group, the same
 // characters for a seed as groups of one, each followed by the pause in
 // which to type it (the file grows by the pauses alone).
@@ -536,9 +587,11 @@ TEST_F(ToolDrillTest, BadInputExitsTwoAndWritesNothing) {
         {"single with a length", {"--material", "single", "--length", "1", "OUT"}, "--length does not apply to single"},
         {"single without codes", {"--material", "single", "--chars", "/=-", "OUT"}, "no character with a Morse code"},
         {"text without a file", {"--material", "text:", "OUT"}, "text needs a file"},
-        {"text that is not there", {"--material", "text:" + Path("none.txt"), "OUT"}, "cannot read"},
-        {"text of a folder", {"--material", "text:" + Path("folder"), "OUT"}, "cannot read"},
-        {"text of nothing sendable", {"--material", "text:" + Path("signs.dat"), "OUT"}, "has nothing to send"},
+        {"text that is not there", {"--material", "text:" + Path("none.txt"), "OUT"},
+         "cannot read the text '" + Path("none.txt") + "': No such file or directory"},
+        {"text of a folder", {"--material", "text:" + Path("folder"), "OUT"},
+         "cannot read the text '" + Path("folder") + "': is a folder"},
+        {"text of nothing sendable", {"--material", "text:" + Path("signs.dat"), "OUT"}, "has no sentence to send"},
         {"text that is the audio", {"--material", "text:" + Path("drill.wav"), "OUT"}, "is the text"},
         {"lesson that is not there", {"--material", "words", "--pool", "koch-99", "OUT"}, "no character set named"},
         {"SNR too high", {"--snr", "31", "OUT"}, "--snr must be a number from -10 to 30 (dB)"},
