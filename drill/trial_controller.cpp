@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -211,13 +212,25 @@ void TrialController::SendGroup() {
                            preferences_.wave, {}, GroupSoundSeed(drillSeed_, groupsSent_++)};
 
     StartTiming(timing_);
-    // Words are sent with the word gap; a group is one run of characters.
-    BuildTiming(timing_, codeTable_, sentText_, TimingOptions{material_->SendsWords()});
     imageWhole_ = false;
-    // The plan is kept, with the seed, for the record; the image is the
-    // plain one unless the band is on.
-    groupSent_.plan = PlanKeying(timing_, pitchHz, speed, groupSent_.wave, groupSent_.soundSeed);
-    BuildWave(waveStream_, groupSent_.plan, pitchHz, groupSent_.wave, groupSent_.soundSeed);
+    sendProblem_ = SendProblem::None;
+    try {
+        // Words are sent with the word gap; a group is one run of characters.
+        BuildTiming(timing_, codeTable_, sentText_, TimingOptions{material_->SendsWords()});
+        // The plan is kept, with the seed, for the record; the image is the
+        // plain one unless the band is on.
+        groupSent_.plan = PlanKeying(timing_, pitchHz, speed, groupSent_.wave, groupSent_.soundSeed);
+        BuildWave(waveStream_, groupSent_.plan, pitchHz, groupSent_.wave, groupSent_.soundSeed);
+    } catch (const std::length_error&) {
+        // Too long for one image, found before any sample was made: the
+        // text is passed over, as if its answer had been scored and paused,
+        // so that the next Enter scores nothing and draws on.
+        sendProblem_ = SendProblem::TooLongToSound;
+        sentText_.clear();
+        awaiting_ = false;
+        paused_ = true;
+        return;
+    }
     imageWhole_ = true;
 
     sound_.Play(waveStream_);

@@ -31,6 +31,15 @@ namespace rivek {
 
 inline constexpr char kEnterKey = 13;
 
+// Why the last text drawn was not sent.
+enum class SendProblem {
+    None,
+    // Its sound would pass what one image holds (kMaxWaveSamples, some 27
+    // hours): a text none of Rivek's own materials draws (a text's items
+    // are cut at their limit), but one a kind could.
+    TooLongToSound,
+};
+
 class TrialController {
 public:
     // `seedClock` gives the generator's seed at start-up; by default the
@@ -198,6 +207,11 @@ public:
     std::string PoolText() const;
     // Whether the last Enter scored and paused (the next sends a group).
     bool Paused() const { return paused_; }
+    // Why the text the last step drew was not sent; None when it was (or
+    // no step drew one). A text that is not sent leaves the drill paused,
+    // its trial unscored: the next Enter draws the next text. The window
+    // tells the learner after the step.
+    SendProblem LastSendProblem() const { return sendProblem_; }
     // The characters' outcomes of the trial the last Enter scored, in the
     // order of the correction line; nullopt when it scored none (the first
     // Enter of a drill, the one after a pause), after Reset and start-up.
@@ -286,6 +300,7 @@ private:
     // The image in waveStream_ is whole (no build ran out of memory).
     bool imageWhole_ = false;
     bool paused_ = false;
+    SendProblem sendProblem_ = SendProblem::None;
     std::optional<std::vector<CharOutcome>> lastOutcomes_;
     bool awaiting_ = false;  // a text sent and not scored yet
     std::function<void()> step_;

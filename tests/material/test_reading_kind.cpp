@@ -109,6 +109,29 @@ TEST_F(ReadingKindTest, SendsItsWordsWithTheWordGap) {
     EXPECT_TRUE(sound_.LastImage() == image(group, false));
 }
 
+// A text whose sound would pass what an image holds is not sent: no
+// exception leaves the Enter, the controller says why, nothing is
+// scored against it, and the next Enter sends the next text.
+TEST_F(ReadingKindTest, PassesOverATextTooLongToSound) {
+    window_.SpinText(Setting::GroupLength) = "1";
+    window_.SpinText(Setting::Speed) = "30";
+    controller_.SetMaterial(Made("reading:CQ " + std::string(300000, '.') + " DE"));
+    EXPECT_EQ(Enter(), "CQ");
+    EXPECT_EQ(controller_.LastSendProblem(), SendProblem::None);
+    const int plays = sound_.Plays();
+    window_.SetAnswerText("CQ");
+    EXPECT_NO_THROW(Enter());
+    EXPECT_EQ(controller_.LastSendProblem(), SendProblem::TooLongToSound);
+    EXPECT_EQ(controller_.SentText(), "");
+    EXPECT_EQ(sound_.Plays(), plays);
+    EXPECT_TRUE(controller_.Paused());
+    EXPECT_FALSE(controller_.CanHearAgain());
+    EXPECT_EQ(Enter(), "DE");
+    EXPECT_EQ(controller_.LastSendProblem(), SendProblem::None);
+    EXPECT_FALSE(controller_.LastOutcomes().has_value());
+    EXPECT_EQ(history_.Trials().size(), 1u);
+}
+
 TEST_F(ReadingKindTest, StaysUntilTheDefaultIsAskedForAgain) {
     window_.SpinText(Setting::GroupLength) = "1";
     controller_.SetMaterial(Made(kText));
