@@ -140,7 +140,8 @@ std::string DrillUsage() {
            "                 callsigns[:portable]\n"
            "                                calls from " + std::string(kMasterScpPath) + "\n"
            "                                (made up when it is absent); :portable\n"
-           "                                adds /P, /QRP, /MM, /M and prefixes\n"
+           "                                adds /P, /QRP, /MM, /M and prefixes, and\n"
+           "                                turns on --extended-signs for the /\n"
            "                 qso[:STYLE]    overs of made-up contacts, STYLE ragchew\n"
            "                                (default) or contest, ',cut' after it for\n"
            "                                cut numbers (5NN, T for 0)\n"
@@ -914,6 +915,17 @@ int RunDrill(const std::vector<std::string>& args) {
         return WritePlan(std::get<PracticePlan>(planned), options, request);
     }
 
+    // An option of the material that sends the extended signs brings them
+    // along, as the window switches them on with it.
+    if (options.material) {
+        const MaterialId id = MaterialId::FromText(*options.material);
+        const MaterialKinds kinds = RivekMaterialKinds();
+        if (const MaterialKind* kind = kinds.Find(id.Kind)) {
+            for (const MaterialOption* option : PickedOptions(*kind, id.Choice)) {
+                if (option->NeedsExtendedSigns) options.audio.extendedSigns = true;
+            }
+        }
+    }
     // The table the character set is filtered by: the signs asked for too.
     CodeTable table;
     ResetCodeTable(table);

@@ -311,9 +311,18 @@ TEST_F(ToolDrillTest, ExtendedSignsAndBracketsOnRequest) {
     // Without the option the same characters have no code.
     EXPECT_EQ(Drill({"--chars", "/+=", Path("signs.wav")}).exitCode, 2);
 
-    const std::string contest = key({"--extended-signs", "--material", "callsigns:portable", "--groups", "20"});
-    EXPECT_NE(contest.find('/'), std::string::npos) << contest;
-    EXPECT_EQ(key({"--material", "callsigns:portable", "--groups", "20"}).find('/'), std::string::npos);
+    // Portable calls bring the signs along, as the window's option does:
+    // about one call in four is portable, with or without the option.
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "with --extended-signs" : "without");
+        std::vector<std::string> args{"--material", "callsigns:portable", "--groups", "200", "--length", "1"};
+        if (asked) args.push_back("--extended-signs");
+        const std::vector<std::string> calls = KeyGroups(key(args));
+        ASSERT_EQ(calls.size(), 200u);
+        const auto portable = std::count_if(calls.begin(), calls.end(),
+                                            [](const std::string& call) { return call.find('/') != std::string::npos; });
+        EXPECT_GT(portable, 25) << portable << " portable calls in 200";
+    }
     EXPECT_NE(key({"--extended-signs", "--material", "qso", "--groups", "6", "--length", "2"}).find("<BT>"),
               std::string::npos);
 
