@@ -59,7 +59,18 @@ int HistoryConnection::SetUpFile(int version, const UpgradeWatch& watch) {
         if (code == SQLITE_ROW) code = journal.Bytes(0) == "wal" ? SQLITE_OK : SQLITE_READONLY;
     }
     if (code == SQLITE_OK) code = Execute("PRAGMA synchronous = FULL");
-    if (code != SQLITE_OK || version >= kHistorySchemaVersion) return code;
+    if (code != SQLITE_OK) return code;
+    if (version >= kHistorySchemaVersion) {
+        // A kill during the VACUUM after an upgrade leaves the file of this
+        // version with the emptied pages still inside: given back now, once,
+        // and at the next start again should this VACUUM fail too.
+        if (HoldsManyFreePages()) {
+            if (watch) watch(true);
+            GiveBackFreePages();
+            if (watch) watch(false);
+        }
+        return code;
+    }
     // A new file gets its tables at once; only trials take long to count.
     const bool holdsTrials = version >= 1;
     if (holdsTrials && watch) watch(true);
@@ -85,6 +96,17 @@ void HistoryConnection::GiveBackFreePages() {
     if (free.Step() != SQLITE_ROW || free.Int(0) == 0) return;
     free = SqliteStatement();
     Execute("VACUUM");
+}
+
+bool HistoryConnection::HoldsManyFreePages() const {
+    const auto pragma = [this](const char* sql) -> std::int64_t {
+        SqliteStatement statement(db_, sql);
+        return statement.Step() == SQLITE_ROW ? statement.Int(0) : 0;
+    };
+    const std::int64_t free = pragma("PRAGMA freelist_count");
+    const std::int64_t pages = pragma("PRAGMA page_count");
+    const std::int64_t pageBytes = pragma("PRAGMA page_size");
+    return free > 0 && free * 4 >= pages && free * pageBytes >= kCompactionFreeBytes;
 }
 
 int HistoryConnection::PrepareWrites() {

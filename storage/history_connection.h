@@ -23,6 +23,9 @@
 
 namespace rivek {
 
+// The empty pages that make a VACUUM at the start worth its seconds [bytes].
+inline constexpr std::int64_t kCompactionFreeBytes = 4 * 1024 * 1024;
+
 class HistoryConnection {
 public:
     HistoryConnection() = default;
@@ -56,7 +59,10 @@ public:
     // connection writes trials in that version's form (the next upgrade
     // counts them with the rest).
     // After an upgrade, the pages it emptied are given back to the disk
-    // (VACUUM), as part of the same long step.
+    // (VACUUM), as part of the same long step. A file of this version whose
+    // empty pages are a quarter of it or more, and at least
+    // kCompactionFreeBytes (one whose VACUUM was cut short by a kill), is
+    // compacted so, also a long step that `watch` is told of.
     int SetUpFile(int version, const UpgradeWatch& watch = {});
     // The version of the tables this connection reads and writes.
     int Version() const { return version_; }
@@ -83,6 +89,9 @@ private:
     // VACUUM when the file holds empty pages; its failure leaves the file
     // as it was.
     void GiveBackFreePages();
+    // Whether the empty pages are many enough to be worth a VACUUM at the
+    // start (see SetUpFile).
+    bool HoldsManyFreePages() const;
 
     int IdOf(const std::string& text, std::map<std::string, std::int64_t>& cache, SqliteStatement& insert,
              SqliteStatement& find, std::int64_t& id);

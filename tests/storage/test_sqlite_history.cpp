@@ -660,6 +660,66 @@ TEST_F(SqliteHistoryTest, AnUpgradeLeavesTheFileWholeWhenRivekIsKilled) {
     EXPECT_EQ(again.Status(), RecordingStatus{});
 }
 
+// A file of this version with many empty pages inside, as a kill during
+// the VACUUM after an upgrade leaves it, gives them back at the next start,
+// on the store's thread, the trials waiting meanwhile; a few empty pages
+// are left for SQLite to fill again.
+TEST_F(SqliteHistoryTest, GivesBackTheEmptyPagesThatAVacuumCutShortLeft) {
+    HistoryMaker maker(31);
+    MemoryHistoryStore reference;
+    {
+        SqliteHistoryStore store(File());
+        for (int k = 0; k < 2000; ++k) {
+            TrialRecord trial = maker.Next();
+            reference.Record(trial);
+            store.Record(std::move(trial));
+        }
+        store.Flush();
+    }
+    // Empty pages without a change to what the file holds: a table of
+    // another's, filled and dropped.
+    const auto emptyPages = [this](int megabytes) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               ("CREATE TABLE scratch (b BLOB); WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 "
+                                "FROM n WHERE k < " + std::to_string(megabytes * 16) +
+                                ") INSERT INTO scratch SELECT zeroblob(65536) FROM n; DROP TABLE scratch; "
+                                "PRAGMA wal_checkpoint(TRUNCATE);")
+                                   .c_str(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    };
+    struct Row {
+        const char* name;
+        int megabytes;
+        bool givenBack;
+    };
+    const Row rows[] = {{"a few pages, left", 1, false}, {"many pages, given back", 24, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        emptyPages(row.megabytes);
+        const FileState before = ReadFileState(File());
+        const auto bytesBefore = fs::file_size(File());
+        ASSERT_GT(before.freePages, 0);
+        {
+            SqliteHistoryStore store(File());
+            ExpectSameAnswers(store, reference, maker.Drill());
+            EXPECT_EQ(store.Status(), RecordingStatus{});
+        }
+        const FileState after = ReadFileState(File());
+        EXPECT_TRUE(after.whole);
+        EXPECT_EQ(after.trials, 2000);
+        if (row.givenBack) {
+            EXPECT_EQ(after.freePages, 0);
+            EXPECT_LT(fs::file_size(File()), bytesBefore - 20u * 1024 * 1024);
+        } else {
+            EXPECT_EQ(after.freePages, before.freePages);
+        }
+    }
+}
+
 TEST_F(SqliteHistoryTest, LeavesAFileOfANewerVersionAlone) {
     fs::create_directories(File().parent_path());
     sqlite3* db = nullptr;
