@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "speech/espeak_data.h"
 #include "speech/resample.h"
 #include "speech/spoken_text.h"
 #include "tone/wave_options.h"
@@ -28,6 +29,7 @@ struct Synthesizer {
     bool tried = false;
     bool started = false;
     std::string dataFolder;  // the data it was started with
+    std::string dataPath;    // where espeak-ng found that data
     int rateHz = 0;
     std::string voice;       // the voice set last
 };
@@ -37,12 +39,20 @@ Synthesizer& TheSynthesizer() {
     return synthesizer;
 }
 
-// Starts espeak-ng on `folder`'s data, once; a start that failed is not
-// tried again.
+// Starts espeak-ng on `folder`'s data, once, if its phoneme data keeps its
+// layout (speech/espeak_data.h); a start that failed is not tried again.
 void Start(Synthesizer& s, const std::string& folder) {
     if (!s.tried) {
         s.tried = true;
         espeak_ng_InitializePath(folder.empty() ? nullptr : folder.c_str());
+        // The folder espeak-ng settled on: `folder`'s espeak-ng-data, or
+        // $ESPEAK_DATA_PATH's, or the system's.
+        const char* path = nullptr;
+        espeak_Info(&path);
+        s.dataPath = path != nullptr ? path : "";
+        if (s.dataPath.empty() || !PhonemeDataLooksWhole(s.dataPath)) {
+            throw SpeechError(SpeechProblem::NoSynthesizer, {});
+        }
         espeak_ng_ERROR_CONTEXT context = nullptr;
         const bool initialized = espeak_ng_Initialize(&context) == ENS_OK;
         espeak_ng_ClearErrorContext(&context);
@@ -93,7 +103,11 @@ void EspeakSpeech::Speak(std::string_view text, SpeechForm form, std::vector<std
     Start(s, dataFolder_);
     if (s.voice != spoken.voice) {
         s.voice.clear();
-        if (espeak_SetVoiceByName(spoken.voice.c_str()) != EE_OK) throw SpeechError(SpeechProblem::NoVoice, spoken.voice);
+        // Without its dictionary a voice would spell every word out, and
+        // espeak-ng would say so on standard error alone.
+        if (!DictionaryLooksWhole(s.dataPath, spoken.voice) || espeak_SetVoiceByName(spoken.voice.c_str()) != EE_OK) {
+            throw SpeechError(SpeechProblem::NoVoice, spoken.voice);
+        }
         s.voice = spoken.voice;
     }
     // Signs come named in the text (SpokenTextOf); other punctuation only

@@ -23,16 +23,17 @@ class EspeakSpeech final : public PracticeSpeech {
 public:
     // espeak-ng with the data in `dataFolder`/espeak-ng-data (empty: where
     // the system keeps it, or $ESPEAK_DATA_PATH). Throws SpeechError
-    // (NoSynthesizer) when it does not start, or has started already on
-    // other data.
+    // (NoSynthesizer) when it does not start, its phoneme data is missing
+    // or out of its layout (speech/espeak_data.h), or it has started
+    // already on other data.
     explicit EspeakSpeech(std::string dataFolder = {});
     ~EspeakSpeech() override;
     EspeakSpeech(const EspeakSpeech&) = delete;
     EspeakSpeech& operator=(const EspeakSpeech&) = delete;
 
     // SpeechError NoVoice with "en" or "ja" when that voice or its
-    // dictionary is missing from the data; Failed when espeak-ng fails on
-    // the text.
+    // dictionary is missing from the data, or the dictionary is out of its
+    // layout; Failed when espeak-ng fails on the text.
     void Speak(std::string_view text, SpeechForm form, std::vector<std::int16_t>& samples) override;
 
 private:

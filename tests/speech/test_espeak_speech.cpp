@@ -5,6 +5,8 @@
 // such, not a crash.
 #include "speech/espeak_speech.h"
 
+#include "speech/espeak_data.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,6 +81,70 @@ TEST(EspeakSpeechTest, AMissingVoiceOrMissingDataIsToldNotACrash) {
         }
     });
     EXPECT_EQ(noData, 0);
+}
+
+// The English voice's data copied with one file damaged: the layout
+// checks refuse it before espeak-ng reads it. Unchecked, an empty phontab
+// took the process down, and without its dictionary the voice spelled
+// every word out with espeak-ng's own message on standard error. Each
+// speaks in a child of its own, where a crash would show.
+TEST(EspeakSpeechTest, DamagedDataIsRefusedBeforeEspeakReadsIt) {
+    namespace fs = std::filesystem;
+    const fs::path system = RIVEK_ESPEAK_DATA;
+    enum class Damage { None, Empty, Halved, ByteAdded, Removed, HeaderOnly, OtherLayout };
+    const struct {
+        const char* name;
+        const char* file;
+        Damage damage;
+        bool phonemesWhole;
+        bool dictionaryWhole;
+    } rows[] = {
+        {"whole", "phontab", Damage::None, true, true},
+        {"an empty phontab", "phontab", Damage::Empty, false, true},
+        {"a phontab cut short", "phontab", Damage::Halved, false, true},
+        {"a phontab with a byte more", "phontab", Damage::ByteAdded, false, true},
+        {"no phonindex", "phonindex", Damage::Removed, false, true},
+        {"an empty phondata", "phondata", Damage::Empty, false, true},
+        {"no intonations", "intonations", Damage::Removed, false, true},
+        {"no English dictionary", "en_dict", Damage::Removed, true, false},
+        {"an English dictionary cut to its header", "en_dict", Damage::HeaderOnly, true, false},
+        {"a dictionary of another layout", "en_dict", Damage::OtherLayout, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir copy("rivek-espeak");
+        const fs::path data = copy / "espeak-ng-data";
+        fs::create_directories(data / "lang" / "gmw");
+        for (const char* file : {"phondata", "phonindex", "phontab", "intonations", "en_dict"}) {
+            fs::copy_file(system / file, data / file);
+        }
+        fs::copy_file(system / "lang" / "gmw" / "en", data / "lang" / "gmw" / "en");
+        const fs::path damaged = data / row.file;
+        const std::string bytes = TempDir::ReadFile(damaged);
+        switch (row.damage) {
+        case Damage::None: break;
+        case Damage::Empty: TempDir::WriteFile(damaged, ""); break;
+        case Damage::Halved: TempDir::WriteFile(damaged, bytes.substr(0, bytes.size() / 2)); break;
+        case Damage::ByteAdded: TempDir::WriteFile(damaged, bytes + "x"); break;
+        case Damage::Removed: fs::remove(damaged); break;
+        case Damage::HeaderOnly: TempDir::WriteFile(damaged, bytes.substr(0, 8)); break;
+        case Damage::OtherLayout: TempDir::WriteFile(damaged, "\x01" + bytes.substr(1)); break;
+        }
+        EXPECT_EQ(PhonemeDataLooksWhole(data.string()), row.phonemesWhole);
+        EXPECT_EQ(DictionaryLooksWhole(data.string(), "en"), row.dictionaryWhole);
+        // 0: spoken; 1: no synthesizer; 2: no English voice; 3: anything else.
+        const int spoken = RunWithin(std::chrono::seconds(30), [&] {
+            try {
+                EspeakSpeech speech(copy.Path().string());
+                return Spoken(speech, "K").empty() ? 3 : 0;
+            } catch (const SpeechError& error) {
+                if (error.problem() == SpeechProblem::NoSynthesizer) return 1;
+                if (error.problem() == SpeechProblem::NoVoice && error.voice() == "en") return 2;
+            }
+            return 3;
+        });
+        EXPECT_EQ(spoken, !row.phonemesWhole ? 1 : !row.dictionaryWhole ? 2 : 0);
+    }
 }
 
 TEST(EspeakSpeechTest, SpeaksLatinAndKanaFromSoundToSound) {

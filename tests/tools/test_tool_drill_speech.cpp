@@ -162,7 +162,9 @@ TEST_F(ToolSpeechTest, EachGroupThenItsSpeechThenTheGroupAgain) {
 }
 
 // Data for espeak-ng (ESPEAK_DATA_PATH) with the English voice only, or
-// none: kana cannot be spoken, and nothing is written.
+// none, or damaged (an empty phoneme table once ended the tool with a
+// segmentation fault; without a dictionary espeak-ng spelled the words
+// out, saying so only in its own words): told, and nothing is written.
 TEST_F(ToolSpeechTest, AMissingVoiceOrMissingDataIsToldAndNothingWritten) {
     const fs::path system = RIVEK_ESPEAK_DATA;
     const fs::path english = dir_ / "english" / "espeak-ng-data";
@@ -172,6 +174,11 @@ TEST_F(ToolSpeechTest, AMissingVoiceOrMissingDataIsToldAndNothingWritten) {
     }
     fs::copy_file(system / "lang" / "gmw" / "en", english / "lang" / "gmw" / "en");
     fs::create_directories(dir_ / "nothing" / "espeak-ng-data");
+    // The same with an empty phoneme table, and without the dictionary.
+    fs::copy(dir_ / "english", dir_ / "empty-phontab", fs::copy_options::recursive);
+    TempDir::WriteFile(dir_ / "empty-phontab" / "espeak-ng-data" / "phontab", "");
+    fs::copy(dir_ / "english", dir_ / "no-dictionary", fs::copy_options::recursive);
+    fs::remove(dir_ / "no-dictionary" / "espeak-ng-data" / "en_dict");
     const struct {
         const char* name;
         std::string data;
@@ -184,6 +191,12 @@ TEST_F(ToolSpeechTest, AMissingVoiceOrMissingDataIsToldAndNothingWritten) {
         {"no data", (dir_ / "nothing").string(), "KM",
          "rivek-tool drill: cannot speak the groups: espeak-ng does not start: its data (Debian's "
          "espeak-ng-data) is missing or damaged\n"},
+        {"an empty phoneme table", (dir_ / "empty-phontab").string(), "KM",
+         "rivek-tool drill: cannot speak the groups: espeak-ng does not start: its data (Debian's "
+         "espeak-ng-data) is missing or damaged\n"},
+        {"no English dictionary", (dir_ / "no-dictionary").string(), "KM",
+         "rivek-tool drill: cannot speak the groups: espeak-ng has no English voice; Debian's espeak-ng-data "
+         "holds it\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
