@@ -60,5 +60,29 @@ TEST_F(ScriptsTest, RunStartsRivekInTheFolderItWasCalledFrom) {
     }
 }
 
+// The packages each command installs, asked of a machine that has none:
+// apt-get and dpkg-query are stand-ins that note what they were asked.
+// Both commands bring hamradio-files, whose MASTER.SCP holds the real calls
+// that Callsigns draws and the call list's tests read.
+TEST_F(ScriptsTest, DepsInstallsTheRealCallListForRunAndTest) {
+    fs::copy_file(fs::path(RIVEK_SOURCE_DIR) / "scripts" / "deps", repo_ / "scripts" / "deps",
+                  fs::copy_options::overwrite_existing);
+    const fs::path bin = notes_ / "bin";
+    fs::create_directories(bin);
+    TempDir::WriteFile(bin / "dpkg-query", "#!/bin/sh\nexit 1\n");
+    TempDir::WriteFile(bin / "apt-get", "#!/bin/sh\necho \"$*\" >> '" + (notes_ / "apt-get").string() + "'\n");
+    TempDir::WriteFile(bin / "sudo", "#!/bin/sh\n\"$@\"\n");
+    for (const char* tool : {"dpkg-query", "apt-get", "sudo"}) fs::permissions(bin / tool, fs::perms::owner_all);
+    for (const char* command : {"run", "test"}) {
+        SCOPED_TRACE(command);
+        fs::remove(notes_ / "apt-get");
+        ASSERT_EQ(RunFrom(repo_.Path(), "PATH='" + bin.string() + ":'\"$PATH\" scripts/deps " + command), 0);
+        const std::string asked = Note("apt-get");
+        const std::size_t install = asked.find("install ");
+        ASSERT_NE(install, std::string::npos) << asked;
+        EXPECT_NE(asked.find(" hamradio-files", install), std::string::npos) << asked;
+    }
+}
+
 }  // namespace
 }  // namespace rivek
