@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <utility>
@@ -268,11 +269,19 @@ namespace {
 // why). Reads at most byteLimit + 1 bytes, a large step at a time.
 std::optional<std::string> ReadAll(int fd, std::size_t byteLimit) {
     constexpr std::size_t kStepBytes = 256 * 1024;
+    // The file's size as it stands, and one byte more to see its end, in
+    // the first step: a small file takes a small buffer.
+    struct stat info {};
+    std::size_t step = kStepBytes;
+    if (::fstat(fd, &info) == 0 && info.st_size >= 0 && static_cast<std::uint64_t>(info.st_size) < kStepBytes) {
+        step = static_cast<std::size_t>(info.st_size) + 1;
+    }
     std::string bytes;
     int failure = 0;
     for (;;) {
         // One byte more than the limit tells a file that is too long.
-        const std::size_t want = std::min(kStepBytes, byteLimit + 1 - bytes.size());
+        const std::size_t want = std::min(step, byteLimit + 1 - bytes.size());
+        step = kStepBytes;
         if (want == 0) break;
         const std::size_t had = bytes.size();
         bytes.resize(had + want);
