@@ -143,16 +143,21 @@ bool WriteSparseText(SparseText which, const std::string& path) {
     return std::fclose(file) == 0 && written;
 }
 
+// The text of the benchmark's argument in `folder`; empty, and the
+// benchmark skipped, when it cannot be written.
+std::string SparseTextFile(benchmark::State& state, const rivek::bench::ScratchFolder& folder) {
+    const std::string path = (folder.Path() / "sparse.txt").string();
+    if (WriteSparseText(static_cast<SparseText>(state.range(0)), path)) return path;
+    state.SkipWithError("no temporary folder");
+    return {};
+}
+
 // The next sentence of such a text: the sentences were sifted when the
 // material was made, so it costs what a sentence of any text does.
 void BM_NextSentenceOfASparseText(benchmark::State& state) {
     const rivek::bench::ScratchFolder folder;
-    const std::string path = (folder.Path() / "sparse.txt").string();
-    if (!WriteSparseText(static_cast<SparseText>(state.range(0)), path)) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    NextItem(state, rivek::TextFileKind(), path, Draw::Plain);
+    const std::string path = SparseTextFile(state, folder);
+    if (!path.empty()) NextItem(state, rivek::TextFileKind(), path, Draw::Plain);
 }
 BENCHMARK(BM_NextSentenceOfASparseText)->ArgName("lines0_chinese1")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
@@ -160,11 +165,8 @@ BENCHMARK(BM_NextSentenceOfASparseText)->ArgName("lines0_chinese1")->DenseRange(
 // the window runs off its thread with a progress bar.
 void BM_MakeSparseText(benchmark::State& state) {
     const rivek::bench::ScratchFolder folder;
-    const std::string path = (folder.Path() / "sparse.txt").string();
-    if (!WriteSparseText(static_cast<SparseText>(state.range(0)), path)) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
+    const std::string path = SparseTextFile(state, folder);
+    if (path.empty()) return;
     const rivek::MaterialKind kind = rivek::TextFileKind();
     for (auto _ : state) {
         rivek::MaterialMade made = kind.Make(path, {}, {});

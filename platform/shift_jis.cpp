@@ -43,18 +43,25 @@ private:
     iconv_t cd_;
 };
 
-}  // namespace
-
-std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
-    Converter converter("CP932", "UTF-8");
+// All of `text` converted, or nullopt at the first sequence that does not
+// convert.
+std::optional<std::string> ConvertedWhole(const char* to, const char* from, std::string_view text,
+                                          std::size_t expectedBytes) {
+    Converter converter(to, from);
     if (!converter.Ok()) return std::nullopt;
-    std::string input(utf8);
+    std::string input(text);
     char* in = input.data();
     std::size_t inLeft = input.size();
     std::string out;
-    out.reserve(utf8.size());
+    out.reserve(expectedBytes);
     if (!converter.Convert(in, inLeft, out)) return std::nullopt;
     return out;
+}
+
+}  // namespace
+
+std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
+    return ConvertedWhole("CP932", "UTF-8", utf8, utf8.size());
 }
 
 std::string Utf8ToCp932Replacing(std::string_view utf8, std::string_view replacement) {
@@ -100,15 +107,7 @@ std::string UserTextToCp932(std::string_view utf8, std::string_view replacement)
 }
 
 std::optional<std::string> Cp932TextToUtf8(std::string_view cp932) {
-    Converter converter("UTF-8", "CP932");
-    if (!converter.Ok()) return std::nullopt;
-    std::string input(cp932);
-    char* in = input.data();
-    std::size_t inLeft = input.size();
-    std::string out;
-    out.reserve(cp932.size() * 2);
-    if (!converter.Convert(in, inLeft, out)) return std::nullopt;
-    return out;
+    return ConvertedWhole("UTF-8", "CP932", cp932, cp932.size() * 2);
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {

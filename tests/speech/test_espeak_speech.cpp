@@ -34,6 +34,19 @@ Samples Spoken(PracticeSpeech& speech, std::string_view text, SpeechForm form = 
     return samples;
 }
 
+// The system's espeak-ng data with the English voice alone, copied into
+// `folder`/espeak-ng-data.
+void CopyEnglishVoice(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    const fs::path system = RIVEK_ESPEAK_DATA;
+    const fs::path data = folder / "espeak-ng-data";
+    fs::create_directories(data / "lang" / "gmw");
+    for (const char* file : {"phondata", "phonindex", "phontab", "intonations", "en_dict"}) {
+        fs::copy_file(system / file, data / file);
+    }
+    fs::copy_file(system / "lang" / "gmw" / "en", data / "lang" / "gmw" / "en");
+}
+
 // espeak-ng starts once a process, on the first data asked for: each case
 // runs in a child of its own, before this process has started it.
 // Data copied to a temporary folder with the English voice only: kana
@@ -41,14 +54,8 @@ Samples Spoken(PracticeSpeech& speech, std::string_view text, SpeechForm form = 
 // folder: espeak-ng does not start, and the process goes on.
 TEST(EspeakSpeechTest, AMissingVoiceOrMissingDataIsToldNotACrash) {
     namespace fs = std::filesystem;
-    const fs::path system = RIVEK_ESPEAK_DATA;
     TempDir english("rivek-espeak");
-    const fs::path data = english / "espeak-ng-data";
-    fs::create_directories(data / "lang" / "gmw");
-    for (const char* file : {"phondata", "phonindex", "phontab", "intonations", "en_dict"}) {
-        fs::copy_file(system / file, data / file);
-    }
-    fs::copy_file(system / "lang" / "gmw" / "en", data / "lang" / "gmw" / "en");
+    CopyEnglishVoice(english.Path());
     // 0: as expected; 1 to 4: where it went wrong.
     const int noJapanese = RunWithin(std::chrono::seconds(30), [&] {
         EspeakSpeech speech(english.Path().string());
@@ -90,7 +97,6 @@ TEST(EspeakSpeechTest, AMissingVoiceOrMissingDataIsToldNotACrash) {
 // speaks in a child of its own, where a crash would show.
 TEST(EspeakSpeechTest, DamagedDataIsRefusedBeforeEspeakReadsIt) {
     namespace fs = std::filesystem;
-    const fs::path system = RIVEK_ESPEAK_DATA;
     enum class Damage { None, Empty, Halved, ByteAdded, Removed, HeaderOnly, OtherLayout };
     const struct {
         const char* name;
@@ -113,12 +119,8 @@ TEST(EspeakSpeechTest, DamagedDataIsRefusedBeforeEspeakReadsIt) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         TempDir copy("rivek-espeak");
+        CopyEnglishVoice(copy.Path());
         const fs::path data = copy / "espeak-ng-data";
-        fs::create_directories(data / "lang" / "gmw");
-        for (const char* file : {"phondata", "phonindex", "phontab", "intonations", "en_dict"}) {
-            fs::copy_file(system / file, data / file);
-        }
-        fs::copy_file(system / "lang" / "gmw" / "en", data / "lang" / "gmw" / "en");
         const fs::path damaged = data / row.file;
         const std::string bytes = TempDir::ReadFile(damaged);
         switch (row.damage) {
