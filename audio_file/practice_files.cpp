@@ -14,7 +14,7 @@ namespace rivek {
 namespace {
 
 PracticeFilesResult Failed(const std::string& path, SoundFileError error, bool beforeWriting = false) {
-    if (error.problem == SoundFileProblem::None) error.problem = SoundFileProblem::Failed;
+    if (error.Problem == SoundFileProblem::None) error.Problem = SoundFileProblem::Failed;
     return {PracticeFilesOutcome::Failed, beforeWriting, path, std::move(error)};
 }
 
@@ -31,40 +31,40 @@ constexpr PracticeFilesResult kCancelled{PracticeFilesOutcome::Cancelled, false,
 // early removes what was begun.
 PracticeFilesResult WritePracticeFiles(const PracticePlan& plan, const PracticeFilesRequest& request,
                                        const JobControl& job) {
-    const bool withKey = !request.keyPath.empty();
+    const bool withKey = !request.KeyPath.empty();
     // Written one after the other, the second would replace the first.
-    if (withKey && SameOutputFile(request.audioPath, request.keyPath)) {
-        return Failed(request.keyPath, SoundFileError{SoundFileProblem::SameFile, {}, {}}, true);
+    if (withKey && SameOutputFile(request.AudioPath, request.KeyPath)) {
+        return Failed(request.KeyPath, SoundFileError{SoundFileProblem::SameFile, {}, {}}, true);
     }
-    const OutputOptions options{.filesOnly = request.filesOnly, .stop = job.StopToken()};
+    const OutputOptions options{.FilesOnly = request.FilesOnly, .Stop = job.StopToken()};
     FileError error;
-    std::optional<OutputFile> audioFile = OutputFile::Open(request.audioPath, error, options);
+    std::optional<OutputFile> audioFile = OutputFile::Open(request.AudioPath, error, options);
     if (job.StopRequested()) return kCancelled;
-    if (!audioFile) return Failed(request.audioPath, error, true);
-    std::optional<OutputFile> keyFile = withKey ? OutputFile::Open(request.keyPath, error, options) : std::nullopt;
+    if (!audioFile) return Failed(request.AudioPath, error, true);
+    std::optional<OutputFile> keyFile = withKey ? OutputFile::Open(request.KeyPath, error, options) : std::nullopt;
     if (job.StopRequested()) return kCancelled;
     if (withKey) {
-        if (!keyFile) return Failed(request.keyPath, error, true);
-        if (!keyFile->Write(Cp932ToUtf8(PracticeAnswerKey(plan.groups, plan.KeyNotes)))) {
+        if (!keyFile) return Failed(request.KeyPath, error, true);
+        if (!keyFile->Write(Cp932ToUtf8(PracticeAnswerKey(plan.Groups, plan.KeyNotes)))) {
             if (job.StopRequested()) return kCancelled;
-            return Failed(request.keyPath, SoundFileError::OfSystem(errno));
+            return Failed(request.KeyPath, SoundFileError::OfSystem(errno));
         }
     }
 
     SoundFileError soundError;
     const std::unique_ptr<SoundFileWriter> writer =
-        SoundFileWriter::Open(audioFile->Descriptor(), request.format, plan.totalSamples, soundError);
+        SoundFileWriter::Open(audioFile->Descriptor(), request.Format, plan.TotalSamples, soundError);
     if (job.StopRequested()) return kCancelled;
-    if (!writer) return Failed(request.audioPath, soundError);
+    if (!writer) return Failed(request.AudioPath, soundError);
     const PracticeAudioOutcome outcome = StreamPracticeAudio(plan, *writer, job);
     if (outcome == PracticeAudioOutcome::Cancelled) return kCancelled;
     const bool finished = writer->Finish(soundError);
     // A stop asked for while the last block went out still leaves nothing.
     if (job.StopRequested()) return kCancelled;
-    if (outcome != PracticeAudioOutcome::Done || !finished) return Failed(request.audioPath, soundError);
+    if (outcome != PracticeAudioOutcome::Done || !finished) return Failed(request.AudioPath, soundError);
 
-    if (!audioFile->Commit(error)) return Failed(request.audioPath, error);
-    if (keyFile && !keyFile->Commit(error)) return Failed(request.keyPath, error);
+    if (!audioFile->Commit(error)) return Failed(request.AudioPath, error);
+    if (keyFile && !keyFile->Commit(error)) return Failed(request.KeyPath, error);
     return {};
 }
 

@@ -14,12 +14,12 @@
 namespace rivek {
 
 struct PracticeFilesRequest {
-    std::string audioPath;  // "-" is standard output
-    SoundFileFormat format = SoundFileFormat::Wav;
-    std::string keyPath;  // the answer key, UTF-8 text; empty: none
+    std::string AudioPath;  // "-" is standard output
+    SoundFileFormat Format = SoundFileFormat::Wav;
+    std::string KeyPath;  // the answer key, UTF-8 text; empty: none
     // Only regular files (or new ones) are written: a device, a FIFO or
-    // standard output is refused (OutputOptions::filesOnly).
-    bool filesOnly = false;
+    // standard output is refused (OutputOptions::FilesOnly).
+    bool FilesOnly = false;
 };
 
 enum class PracticeFilesOutcome {
@@ -29,12 +29,12 @@ enum class PracticeFilesOutcome {
 };
 
 struct PracticeFilesResult {
-    PracticeFilesOutcome outcome = PracticeFilesOutcome::Written;
+    PracticeFilesOutcome Outcome = PracticeFilesOutcome::Written;
     // Failed: whether it failed before anything was written (a path that
     // cannot be opened, or the key and the audio the same file).
-    bool beforeWriting = false;
-    std::string failedPath;  // Failed: the file that could not be written
-    SoundFileError error;    // Failed: why
+    bool BeforeWriting = false;
+    std::string FailedPath;  // Failed: the file that could not be written
+    SoundFileError Error;    // Failed: why
 };
 
 // Refuses a key that is the audio itself (SameOutputFile: by path or

@@ -67,17 +67,17 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 struct SoundFileWriterState {
-    int fd = -1;
-    SNDFILE* file = nullptr;
+    int Fd = -1;
+    SNDFILE* File = nullptr;
     // Written by the library itself, on a descriptor that cannot seek.
-    bool stream = false;
-    SoundFileError error;  // the first failure, for Finish()
+    bool Stream = false;
+    SoundFileError Error;  // the first failure, for Finish()
     ~SoundFileWriterState() {
-        if (file != nullptr) sf_close(file);
+        if (File != nullptr) sf_close(File);
     }
-    bool Failed() const { return error.problem != SoundFileProblem::None; }
+    bool Failed() const { return Error.Problem != SoundFileProblem::None; }
     void Fail(SoundFileError failure) {
-        if (!Failed()) error = std::move(failure);
+        if (!Failed()) Error = std::move(failure);
     }
 };
 
@@ -91,17 +91,17 @@ SoundFileWriterState& HandleOf(void* user) { return *static_cast<SoundFileWriter
 
 sf_count_t VirtualLength(void* user) {
     struct stat info {};
-    return ::fstat(HandleOf(user).fd, &info) == 0 ? info.st_size : -1;
+    return ::fstat(HandleOf(user).Fd, &info) == 0 ? info.st_size : -1;
 }
 
 sf_count_t VirtualSeek(sf_count_t offset, int whence, void* user) {
-    return ::lseek(HandleOf(user).fd, static_cast<off_t>(offset), whence);
+    return ::lseek(HandleOf(user).Fd, static_cast<off_t>(offset), whence);
 }
 
 sf_count_t VirtualRead(void* data, sf_count_t count, void* user) {
     ssize_t got;
     do {
-        got = ::read(HandleOf(user).fd, data, static_cast<std::size_t>(count));
+        got = ::read(HandleOf(user).Fd, data, static_cast<std::size_t>(count));
     } while (got < 0 && errno == EINTR);
     return got < 0 ? 0 : got;
 }
@@ -109,14 +109,14 @@ sf_count_t VirtualRead(void* data, sf_count_t count, void* user) {
 sf_count_t VirtualWrite(const void* data, sf_count_t count, void* user) {
     SoundFileWriterState& handle = HandleOf(user);
     const std::span bytes(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(count));
-    if (!WriteAll(handle.fd, bytes)) {
+    if (!WriteAll(handle.Fd, bytes)) {
         handle.Fail(SoundFileError::OfSystem(errno));
         return 0;
     }
     return count;
 }
 
-sf_count_t VirtualTell(void* user) { return ::lseek(HandleOf(user).fd, 0, SEEK_CUR); }
+sf_count_t VirtualTell(void* user) { return ::lseek(HandleOf(user).Fd, 0, SEEK_CUR); }
 
 SF_VIRTUAL_IO gDescriptorIo = {VirtualLength, VirtualSeek, VirtualRead, VirtualWrite, VirtualTell};
 
@@ -173,10 +173,10 @@ SoundFileWriter::~SoundFileWriter() = default;
 std::unique_ptr<SoundFileWriter> SoundFileWriter::Open(int fd, SoundFileFormat format, std::int64_t totalSamples,
                                                        SoundFileError& error) {
     auto handle = std::make_unique<SoundFileWriterState>();
-    handle->fd = fd;
+    handle->Fd = fd;
     if (::lseek(fd, 0, SEEK_CUR) >= 0) {
         SF_INFO info = MonoInfo(LibraryFormat(format));
-        handle->file = sf_open_virtual(&gDescriptorIo, SFM_WRITE, &info, handle.get());
+        handle->File = sf_open_virtual(&gDescriptorIo, SFM_WRITE, &info, handle.get());
     } else {
         // A pipe or the like: the library writes a stream and leaves out
         // whatever it would go back to. Only WAV has nothing to leave out:
@@ -195,11 +195,11 @@ std::unique_ptr<SoundFileWriter> SoundFileWriter::Open(int fd, SoundFileFormat f
             libraryFormat = SF_FORMAT_RAW | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE;
         }
         SF_INFO info = MonoInfo(libraryFormat);
-        handle->file = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
-        handle->stream = true;
+        handle->File = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+        handle->Stream = true;
     }
-    if (handle->file == nullptr) {
-        error = handle->Failed() ? handle->error : LibraryError(sf_error(nullptr));
+    if (handle->File == nullptr) {
+        error = handle->Failed() ? handle->Error : LibraryError(sf_error(nullptr));
         return nullptr;
     }
     return std::unique_ptr<SoundFileWriter>(new SoundFileWriter(std::move(handle)));
@@ -216,8 +216,8 @@ bool ReaderGone(int fd) {
 // Why a stream that the library writes itself failed: a reader that has
 // gone, as the system says it, or the library's own record.
 SoundFileError StreamError(SoundFileWriterState& handle) {
-    if (ReaderGone(handle.fd)) return SoundFileError::OfSystem(EPIPE);
-    return {SoundFileProblem::Encoder, {}, sf_strerror(handle.file)};
+    if (ReaderGone(handle.Fd)) return SoundFileError::OfSystem(EPIPE);
+    return {SoundFileProblem::Encoder, {}, sf_strerror(handle.File)};
 }
 
 }  // namespace
@@ -225,9 +225,9 @@ SoundFileError StreamError(SoundFileWriterState& handle) {
 bool SoundFileWriter::Write(std::span<const std::int16_t> samples) {
     if (handle_->Failed()) return false;
     const auto count = static_cast<sf_count_t>(samples.size());
-    if (sf_write_short(handle_->file, samples.data(), count) != count) {
-        handle_->Fail(handle_->stream ? StreamError(*handle_) : LibraryError(sf_error(handle_->file)));
-    } else if (handle_->stream && sf_error(handle_->file) != 0) {
+    if (sf_write_short(handle_->File, samples.data(), count) != count) {
+        handle_->Fail(handle_->Stream ? StreamError(*handle_) : LibraryError(sf_error(handle_->File)));
+    } else if (handle_->Stream && sf_error(handle_->File) != 0) {
         // A write of the library's own that failed, which an encoder that
         // buffers does not pass on.
         handle_->Fail(StreamError(*handle_));
@@ -236,20 +236,20 @@ bool SoundFileWriter::Write(std::span<const std::int16_t> samples) {
 }
 
 bool SoundFileWriter::Finish(SoundFileError& error) {
-    if (handle_->file != nullptr) {
-        if (handle_->stream && sf_error(handle_->file) != 0) handle_->Fail(StreamError(*handle_));
+    if (handle_->File != nullptr) {
+        if (handle_->Stream && sf_error(handle_->File) != 0) handle_->Fail(StreamError(*handle_));
         // Closing writes what the encoder still holds and, on a file that
         // can seek, the header's final sizes.
-        const int closed = sf_close(handle_->file);
-        handle_->file = nullptr;
+        const int closed = sf_close(handle_->File);
+        handle_->File = nullptr;
         if (closed != 0) handle_->Fail(LibraryError(closed));
         // Closing forgets a failure of the library's own last writes; a
         // pipe whose reader has gone shows it on the descriptor itself (our
         // end is still open, so no reader can have seen the audio's end).
-        if (handle_->stream && ReaderGone(handle_->fd)) handle_->Fail(SoundFileError::OfSystem(EPIPE));
+        if (handle_->Stream && ReaderGone(handle_->Fd)) handle_->Fail(SoundFileError::OfSystem(EPIPE));
     }
     if (!handle_->Failed()) return true;
-    error = handle_->error;
+    error = handle_->Error;
     return false;
 }
 

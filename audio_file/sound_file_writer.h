@@ -31,9 +31,9 @@ enum class SoundFileProblem {
 };
 
 struct SoundFileError {
-    SoundFileProblem problem = SoundFileProblem::None;
-    FileError file;           // for File
-    std::string libraryText;  // for Encoder: libsndfile's own words (in English), or empty
+    SoundFileProblem Problem = SoundFileProblem::None;
+    FileError File;           // for File
+    std::string LibraryText;  // for Encoder: libsndfile's own words (in English), or empty
 
     static SoundFileError OfFile(const FileError& error) { return {SoundFileProblem::File, error, {}}; }
     static SoundFileError OfSystem(int systemError) {

@@ -27,8 +27,8 @@ namespace {
 // Every condition at a hard setting, as the band's hardest preset has
 // them.
 rivek::BandConditions EveryCondition() {
-    return {.noise = true, .snrDb = 6, .bandwidthHz = 500, .qsbRateHz = 0.5, .fadingDepthDb = 20, .flutterHz = 10,
-            .staticLevel = 5, .otherStations = 3, .jitterPercent = 15, .dashWeight = 3.3, .bug = true};
+    return {.Noise = true, .SnrDb = 6, .BandwidthHz = 500, .QsbRateHz = 0.5, .FadingDepthDb = 20, .FlutterHz = 10,
+            .StaticLevel = 5, .OtherStations = 3, .JitterPercent = 15, .DashWeight = 3.3, .Bug = true};
 }
 
 // A run whose pile holds five callers, all calling, after its first CQ.
@@ -120,7 +120,7 @@ void BM_LadderEnter(benchmark::State& state) {
     settings.Calls = rivek::kMaxLadderCalls;
     rivek::LadderRun run(settings, calls);
     rivek::WaveOptions options;
-    options.band = EveryCondition();
+    options.Band = EveryCondition();
     rivek::WaveStream image;
     for (auto _ : state) {
         if (run.Finished()) {

@@ -40,13 +40,13 @@ void BM_DrillFile(benchmark::State& state, rivek::SoundFileFormat format, const 
         rivek::SoundFileError soundError;
         std::optional<rivek::OutputFile> file = rivek::OutputFile::Open(path, fileError);
         auto writer =
-            file ? rivek::SoundFileWriter::Open(file->Descriptor(), format, plan.totalSamples, soundError) : nullptr;
+            file ? rivek::SoundFileWriter::Open(file->Descriptor(), format, plan.TotalSamples, soundError) : nullptr;
         if (!writer || rivek::StreamPracticeAudio(plan, *writer) != rivek::PracticeAudioOutcome::Done ||
             !writer->Finish(soundError) || !file->Commit(fileError)) {
             state.SkipWithError("cannot write the audio");
             break;
         }
-        samples = plan.totalSamples;
+        samples = plan.TotalSamples;
     }
     state.counters["audio_s"] = static_cast<double>(samples) / rivek::kSampleRateHz;
     std::error_code none;

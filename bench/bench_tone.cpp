@@ -117,18 +117,18 @@ BENCHMARK(BM_BuildWaveParisFarnsworthShaped);
 // Everything of the band on, each condition at its hardest.
 rivek::WaveOptions EveryCondition() {
     rivek::WaveOptions options;
-    options.riseTimeMs = 5;
-    options.band = {.noise = true,
-                    .snrDb = 0,
-                    .bandwidthHz = 500,
-                    .qsbRateHz = 2,
-                    .fadingDepthDb = 30,
-                    .flutterHz = 30,
-                    .staticLevel = rivek::kMaxStaticLevel,
-                    .otherStations = rivek::kMaxOtherStations,
-                    .jitterPercent = rivek::kMaxJitterPercent,
-                    .dashWeight = rivek::kMaxDashWeight,
-                    .bug = true};
+    options.RiseTimeMs = 5;
+    options.Band = {.Noise = true,
+                    .SnrDb = 0,
+                    .BandwidthHz = 500,
+                    .QsbRateHz = 2,
+                    .FadingDepthDb = 30,
+                    .FlutterHz = 30,
+                    .StaticLevel = rivek::kMaxStaticLevel,
+                    .OtherStations = rivek::kMaxOtherStations,
+                    .JitterPercent = rivek::kMaxJitterPercent,
+                    .DashWeight = rivek::kMaxDashWeight,
+                    .Bug = true};
     return options;
 }
 

@@ -42,13 +42,13 @@ constexpr std::int64_t kMissingCost = 1;  // a sent byte that was not typed
 // node outwards in reverse, so "added last" is the shortest run, the one the
 // procedure tries first.
 struct RunningBest {
-    std::int64_t key = 0;
-    std::int32_t at = -1;  // -1: no candidate yet
+    std::int64_t Key = 0;
+    std::int32_t At = -1;  // -1: no candidate yet
 
     void Offer(std::int64_t candidateKey, std::int32_t candidateAt) {
-        if (at < 0 || candidateKey <= key) {
-            key = candidateKey;
-            at = candidateAt;
+        if (At < 0 || candidateKey <= Key) {
+            Key = candidateKey;
+            At = candidateAt;
         }
     }
 };
@@ -72,15 +72,15 @@ AnswerAlignment PrepareTexts(std::string_view sent, std::string_view typed) {
 // What the fill leaves for the backtrace: for each cell (i, j) the run
 // before its pair, and the value of the end cell.
 struct PredecessorGrid {
-    std::int32_t rows = 0;     // sent positions 0 .. nS + 1
-    std::int32_t columns = 0;  // typed positions 0 .. nT + 1
+    std::int32_t Rows = 0;     // sent positions 0 .. nS + 1
+    std::int32_t Columns = 0;  // typed positions 0 .. nT + 1
     // d >= 0: an extra run of d typed bytes, predecessor (i-1, j-1-d);
     // d < 0: a missing run of -d sent bytes, predecessor (i-1+d, j-1).
-    std::vector<std::int32_t> runBefore;
-    std::int64_t endCost = 0;
+    std::vector<std::int32_t> RunsBefore;
+    std::int64_t EndCost = 0;
 
     std::int32_t RunBefore(std::int32_t i, std::int32_t j) const {
-        return runBefore[static_cast<std::size_t>(i) * static_cast<std::size_t>(columns) +
+        return RunsBefore[static_cast<std::size_t>(i) * static_cast<std::size_t>(Columns) +
                          static_cast<std::size_t>(j)];
     }
 };
@@ -115,10 +115,10 @@ PredecessorGrid FillGrid(std::string_view s, std::string_view t) {
     const auto nS = static_cast<std::int32_t>(s.size());
     const auto nT = static_cast<std::int32_t>(t.size());
     PredecessorGrid grid;
-    grid.rows = nS + 2;
-    grid.columns = nT + 2;
-    const auto columns = static_cast<std::size_t>(grid.columns);
-    grid.runBefore.resize(static_cast<std::size_t>(grid.rows) * columns);
+    grid.Rows = nS + 2;
+    grid.Columns = nT + 2;
+    const auto columns = static_cast<std::size_t>(grid.Columns);
+    grid.RunsBefore.resize(static_cast<std::size_t>(grid.Rows) * columns);
 
     // Costs of the row above and of the row being filled; -1 marks a cell
     // that is no node. Row 0 holds only the start.
@@ -138,17 +138,17 @@ PredecessorGrid FillGrid(std::string_view s, std::string_view t) {
             std::int64_t best = 0;
             std::int32_t run = 0;
             bool found = false;
-            if (extraBest.at >= 0) {
-                best = extraBest.key + kExtraCost * (j - 1);
-                run = j - 1 - extraBest.at;
+            if (extraBest.At >= 0) {
+                best = extraBest.Key + kExtraCost * (j - 1);
+                run = j - 1 - extraBest.At;
                 found = true;
             }
             const RunningBest& missing = missingBest[uj - 1];
-            if (missing.at >= 0) {
-                const std::int64_t value = missing.key + kMissingCost * (i - 1);
+            if (missing.At >= 0) {
+                const std::int64_t value = missing.Key + kMissingCost * (i - 1);
                 if (!found || value < best) {
                     best = value;
-                    run = -(i - 1 - missing.at);
+                    run = -(i - 1 - missing.At);
                     found = true;
                 }
             }
@@ -158,13 +158,13 @@ PredecessorGrid FillGrid(std::string_view s, std::string_view t) {
 
             const bool differs = i <= nS && j <= nT && s[static_cast<std::size_t>(i - 1)] != t[uj - 1];
             current[uj] = best + (differs ? kPairCost : 0);
-            grid.runBefore[static_cast<std::size_t>(i) * columns + uj] = run;
+            grid.RunsBefore[static_cast<std::size_t>(i) * columns + uj] = run;
         }
         // Row i-1 becomes a missing-run origin for the rows from i+1 on.
         for (std::size_t c = 0; c < columns; ++c) {
             if (above[c] >= 0) missingBest[c].Offer(above[c] - kMissingCost * (i - 1), i - 1);
         }
-        if (i == nS + 1) grid.endCost = current[static_cast<std::size_t>(nT + 1)];
+        if (i == nS + 1) grid.EndCost = current[static_cast<std::size_t>(nT + 1)];
         above.swap(current);
     }
     return grid;
@@ -173,8 +173,8 @@ PredecessorGrid FillGrid(std::string_view s, std::string_view t) {
 // Walks from the end node (nS + 1, nT + 1) back to the start, storing each
 // node, then (0, 0) after the last.
 void Backtrace(const PredecessorGrid& grid, AnswerAlignment& result) {
-    std::int32_t i = grid.rows - 1;
-    std::int32_t j = grid.columns - 1;
+    std::int32_t i = grid.Rows - 1;
+    std::int32_t j = grid.Columns - 1;
     while (i != 0 && j != 0) {
         result.PathSent.push_back(i);
         result.PathTyped.push_back(j);
@@ -214,7 +214,7 @@ AnswerAlignment AlignAnswer(std::string_view sent, std::string_view typed) {
     }
     AnswerAlignment result = PrepareTexts(sent, typed);
     const PredecessorGrid grid = FillGrid(result.SentFolded, result.TypedFolded);
-    result.EndCost = static_cast<std::int32_t>(grid.endCost);
+    result.EndCost = static_cast<std::int32_t>(grid.EndCost);
     Backtrace(grid, result);
     return result;
 }

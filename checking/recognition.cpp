@@ -64,12 +64,12 @@ std::vector<std::int64_t> ReadPlacedTimes(std::span<const std::int64_t> placedUs
 
 std::vector<CharacterRecognition> RecognitionTimes(const RecognitionInput& input) {
     std::vector<CharacterRecognition> times;
-    if (input.score == nullptr || input.sampleRateHz <= 0) return times;
-    const TrialScore& score = *input.score;
-    const std::string_view sent = input.sent;
+    if (input.Score == nullptr || input.SampleRateHz <= 0) return times;
+    const TrialScore& score = *input.Score;
+    const std::string_view sent = input.Sent;
     if (score.Alignment.SentDisplay.size() != sent.size() + 1 ||
-        score.Alignment.TypedDisplay.size() != input.answerPlacedUs.size() + 1 ||
-        input.characterEndSamples.size() != sent.size() || score.TypedBytes.size() != score.Outcomes.size()) {
+        score.Alignment.TypedDisplay.size() != input.AnswerPlacedUs.size() + 1 ||
+        input.CharacterEndSamples.size() != sent.size() || score.TypedBytes.size() != score.Outcomes.size()) {
         return times;
     }
 
@@ -81,13 +81,13 @@ std::vector<CharacterRecognition> RecognitionTimes(const RecognitionInput& input
         const std::size_t length = places[p] == BytePlace::Lead ? 2 : 1;
         std::optional<std::int64_t> endSample;
         for (std::size_t b = p; b < p + length; ++b) {
-            const std::int64_t end = input.characterEndSamples[b];
+            const std::int64_t end = input.CharacterEndSamples[b];
             if (end >= 0) endSample = std::max(endSample.value_or(end), end);
         }
         // End [us] = start + sample × 10^6 / rate; a whole image is at
         // most a few hours, so the product stays far inside 64 bits.
         if (endSample) {
-            endsUs.emplace_back(input.playStartUs + *endSample * 1'000'000 / input.sampleRateHz);
+            endsUs.emplace_back(input.PlayStartUs + *endSample * 1'000'000 / input.SampleRateHz);
         } else {
             endsUs.emplace_back();
         }
@@ -115,7 +115,7 @@ std::vector<CharacterRecognition> RecognitionTimes(const RecognitionInput& input
         std::int64_t keyUs = AnswerKeyTimes::kNotPressed;
         bool pressed = true;
         for (const std::int32_t b : bytes) {
-            const std::int64_t when = input.answerPlacedUs[static_cast<std::size_t>(b)];
+            const std::int64_t when = input.AnswerPlacedUs[static_cast<std::size_t>(b)];
             pressed = pressed && when != AnswerKeyTimes::kNotPressed;
             keyUs = std::max(keyUs, when);
         }

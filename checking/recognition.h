@@ -75,16 +75,16 @@ std::vector<std::int64_t> ReadPlacedTimes(std::span<const std::int64_t> placedUs
 struct RecognitionInput {
     // The trial's score, of `sent` against the answer whose bytes
     // `answerPlacedUs` times (AnswerKeyTimes::PlacedUs of the scored text).
-    const TrialScore* score = nullptr;
-    std::string_view sent;
-    std::span<const std::int64_t> answerPlacedUs;
+    const TrialScore* Score = nullptr;
+    std::string_view Sent;
+    std::span<const std::int64_t> AnswerPlacedUs;
     // For each byte of `sent`, the sample at which its last tone ended
-    // (KeyingPlan::characterEnds), or a negative value for a byte that
+    // (KeyingPlan::CharacterEnds), or a negative value for a byte that
     // sounds nothing.
-    std::span<const std::int64_t> characterEndSamples;
-    std::int32_t sampleRateHz = 0;
+    std::span<const std::int64_t> CharacterEndSamples;
+    std::int32_t SampleRateHz = 0;
     // When the image's first sample was heard.
-    std::int64_t playStartUs = 0;
+    std::int64_t PlayStartUs = 0;
 };
 
 // The recognition of every sent character typed right whose answering

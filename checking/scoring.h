@@ -13,7 +13,7 @@
 namespace rivek {
 
 struct Rgb {
-    std::uint8_t red, green, blue;
+    std::uint8_t Red, Green, Blue;
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 

@@ -77,8 +77,8 @@ public:
         missingCount_ += static_cast<std::int64_t>(to - from + 1);
         for (std::size_t s = from; s <= to; ++s) {
             Entry& entry = ForSent(sent_.Start(s));
-            entry.outcome.MissingCount += 1;
-            entry.missingBytes += 1;
+            entry.Outcome.MissingCount += 1;
+            entry.MissingBytes += 1;
         }
     }
 
@@ -97,9 +97,9 @@ public:
                 // Half of a character whose other half answers a sent one.
                 Entry& entry = ForSent(*owner);
                 NameTyped(entry, typedStart);
-                entry.outcome.WrongCount += 1;
+                entry.Outcome.WrongCount += 1;
             } else {
-                ForExtra(typedStart).outcome.WrongCount += 1;
+                ForExtra(typedStart).Outcome.WrongCount += 1;
             }
         }
     }
@@ -119,7 +119,7 @@ public:
         if (!owner) owner = sentStart;
         Entry& entry = ForSent(sentStart);
         NameTyped(entry, typedStart);
-        if (!equal) entry.outcome.WrongCount += 1;
+        if (!equal) entry.Outcome.WrongCount += 1;
     }
 
     // Settles each outcome's result and hands everything to `score`.
@@ -133,9 +133,9 @@ public:
         score.TypedBytes.reserve(entries_.size());
         for (std::size_t at = 0; at < entries_.size(); ++at) {
             Entry& entry = entries_[at];
-            CharOutcome& outcome = entry.outcome;
+            CharOutcome& outcome = entry.Outcome;
             if (outcome.Result != CharResult::Extra) {
-                if (entry.missingBytes == outcome.Sent.size()) {
+                if (entry.MissingBytes == outcome.Sent.size()) {
                     outcome.Result = CharResult::Missing;
                 } else if (outcome.WrongCount == 0 && outcome.MissingCount == 0) {
                     outcome.Result = CharResult::Right;
@@ -148,15 +148,15 @@ public:
             const bool groupStart = outcomeOfSent_[0] && *outcomeOfSent_[0] == at;
             if (groupStart && outcome.Result == CharResult::Right) continue;
             score.Outcomes.push_back(std::move(outcome));
-            score.TypedBytes.push_back(AnswerBytes(entry.typedNamed));
+            score.TypedBytes.push_back(AnswerBytes(entry.TypedNamed));
         }
     }
 
 private:
     struct Entry {
-        CharOutcome outcome;
-        std::size_t missingBytes = 0;
-        std::vector<std::size_t> typedNamed;  // starts of the typed characters named
+        CharOutcome Outcome;
+        std::size_t MissingBytes = 0;
+        std::vector<std::size_t> TypedNamed;  // starts of the typed characters named
     };
 
     // The outcome of the sent character that starts at `start`, made at its
@@ -165,7 +165,7 @@ private:
         std::optional<std::size_t>& at = outcomeOfSent_[start];
         if (!at) {
             at = entries_.size();
-            entries_.emplace_back().outcome.Sent = sent_.Character(start);
+            entries_.emplace_back().Outcome.Sent = sent_.Character(start);
         }
         return entries_[*at];
     }
@@ -176,20 +176,20 @@ private:
         if (!at) {
             at = entries_.size();
             Entry& entry = entries_.emplace_back();
-            entry.outcome.Result = CharResult::Extra;
-            entry.outcome.Typed = typed_.Character(typedStart);
-            entry.typedNamed.push_back(typedStart);
+            entry.Outcome.Result = CharResult::Extra;
+            entry.Outcome.Typed = typed_.Character(typedStart);
+            entry.TypedNamed.push_back(typedStart);
         }
         return entries_[*at];
     }
 
     // Names a typed character as typed for an outcome, once.
     void NameTyped(Entry& entry, std::size_t typedStart) const {
-        for (const std::size_t done : entry.typedNamed) {
+        for (const std::size_t done : entry.TypedNamed) {
             if (done == typedStart) return;
         }
-        entry.typedNamed.push_back(typedStart);
-        entry.outcome.Typed += typed_.Character(typedStart);
+        entry.TypedNamed.push_back(typedStart);
+        entry.Outcome.Typed += typed_.Character(typedStart);
     }
 
     // The answer's byte positions of the typed characters named: display

@@ -324,7 +324,7 @@ std::optional<PileupKey> KeyOfCabrillo(const CabrilloFile& file) {
 FileError WriteCabrilloFile(const std::string& path, std::string_view text) {
     FileError error;
     OutputOptions options;
-    options.filesOnly = true;
+    options.FilesOnly = true;
     std::optional<OutputFile> out = OutputFile::Open(path, error, options);
     if (!out) return error;
     if (!out->Write(text)) return {FileProblem::System, errno};

@@ -112,7 +112,7 @@ void BuildLadderWave(WaveStream& stream, std::string_view call, std::int32_t spe
     CodeTable table;
     ResetCodeTable(table);
     TimingList timing;
-    BuildTiming(timing, table, call, TimingOptions{.wordGaps = true});
+    BuildTiming(timing, table, call, TimingOptions{.WordGaps = true});
     BuildWave(stream, timing.Durations(), frequencyHz, speedCpm, options, seed);
 }
 

@@ -93,11 +93,11 @@ KeyingPlan PlanCallerKeying(const Transmission& transmission, std::int32_t pitch
     CodeTable table;
     ResetCodeTable(table);
     TimingList list;
-    BuildTiming(list, table, transmission.Text, TimingOptions{.wordGaps = true});
+    BuildTiming(list, table, transmission.Text, TimingOptions{.WordGaps = true});
     WaveOptions options;
-    options.band.jitterPercent = transmission.Voice.JitterPercent;
-    options.band.dashWeight = transmission.Voice.DashWeight;
-    options.band.bug = transmission.Voice.Bug;
+    options.Band.JitterPercent = transmission.Voice.JitterPercent;
+    options.Band.DashWeight = transmission.Voice.DashWeight;
+    options.Band.Bug = transmission.Voice.Bug;
     return PlanKeying(list, pitchHz, transmission.Voice.SpeedCpm, options, transmission.Seed);
 }
 
@@ -233,27 +233,27 @@ bool PileupRun::AddCaller() {
         }
         CallerVoice& voice = caller.Voice;
         const double widest =
-            std::min(kWidestCallerOffsetHz, kOffsetShareOfBandwidth * static_cast<double>(band.bandwidthHz));
+            std::min(kWidestCallerOffsetHz, kOffsetShareOfBandwidth * static_cast<double>(band.BandwidthHz));
         voice.OffsetHz = UniformIn(random_, -widest, widest);
         voice.LevelDb = UniformIn(random_, kLeastLevelDb, kMostLevelDb);
         voice.SpeedCpm = LimitSpeed(static_cast<std::int32_t>(
             std::lround(settings_.SpeedCpm * UniformIn(random_, 1 - kSpeedSpread, 1 + kSpeedSpread))));
-        if (band.qsbRateHz > 0) {
-            voice.QsbRateHz = std::clamp(band.qsbRateHz * UniformIn(random_, kLeastRateShare, kMostRateShare),
+        if (band.QsbRateHz > 0) {
+            voice.QsbRateHz = std::clamp(band.QsbRateHz * UniformIn(random_, kLeastRateShare, kMostRateShare),
                                          kMinQsbRateHz, kMaxQsbRateHz);
         }
-        if (band.flutterHz > 0) {
-            voice.FlutterHz = std::clamp(band.flutterHz * UniformIn(random_, kLeastRateShare, kMostRateShare),
+        if (band.FlutterHz > 0) {
+            voice.FlutterHz = std::clamp(band.FlutterHz * UniformIn(random_, kLeastRateShare, kMostRateShare),
                                          kMinFlutterHz, kMaxFlutterHz);
         }
-        voice.FadingDepthDb = band.fadingDepthDb;
+        voice.FadingDepthDb = band.FadingDepthDb;
         if (FistOn(band)) {
             voice.JitterPercent =
-                std::clamp(band.jitterPercent * UniformIn(random_, kLeastRateShare, kMostRateShare), 0.0,
+                std::clamp(band.JitterPercent * UniformIn(random_, kLeastRateShare, kMostRateShare), 0.0,
                            kMaxJitterPercent);
-            voice.DashWeight = std::clamp(band.dashWeight + UniformIn(random_, -kWeightSpread, kWeightSpread),
+            voice.DashWeight = std::clamp(band.DashWeight + UniformIn(random_, -kWeightSpread, kWeightSpread),
                                           kMinDashWeight, kMaxDashWeight);
-            voice.Bug = band.bug && Uniform01(random_) < 0.5;
+            voice.Bug = band.Bug && Uniform01(random_) < 0.5;
         }
         caller.Patience =
             kLeastPatience + static_cast<std::int32_t>(random_() % (kMostPatience - kLeastPatience + 1));
@@ -368,8 +368,8 @@ Transmission PileupRun::Plan(std::int32_t callerIndex, const std::string& text, 
     transmission.Seed = StepSeed(caller.Seed ^ static_cast<std::uint64_t>(caller.Transmissions++), "transmission");
     transmission.Voice = caller.Voice;
     const KeyingPlan plan = PlanCallerKeying(transmission, settings_.PitchHz);
-    const std::int64_t leadIn = plan.tones.empty() ? 0 : plan.tones.front().start;
-    const std::int64_t lastEnd = plan.tones.empty() ? plan.totalSamples : plan.tones.back().start + plan.tones.back().length;
+    const std::int64_t leadIn = plan.Tones.empty() ? 0 : plan.Tones.front().Start;
+    const std::int64_t lastEnd = plan.Tones.empty() ? plan.TotalSamples : plan.Tones.back().Start + plan.Tones.back().Length;
     transmission.StartSample = firstToneSample - leadIn;
     transmission.FirstToneSample = firstToneSample;
     transmission.EndSample = transmission.StartSample + lastEnd;
@@ -429,12 +429,12 @@ Over PileupRun::Send(const RunnerMessage& message, std::int64_t nowSample) {
     ResetCodeTable(table);
     SetExtendedSigns(table, true);  // a call may hold '/'
     TimingList list;
-    BuildTiming(list, table, over.Sent.Text, TimingOptions{.wordGaps = true});
+    BuildTiming(list, table, over.Sent.Text, TimingOptions{.WordGaps = true});
     WaveOptions options;
-    options.riseTimeMs = settings_.RiseTimeMs;
+    options.RiseTimeMs = settings_.RiseTimeMs;
     const KeyingPlan plan = PlanKeying(list, settings_.PitchHz, settings_.SpeedCpm, options);
     over.Sent.LengthSamples =
-        plan.tones.empty() ? plan.totalSamples : plan.tones.back().start + plan.tones.back().length;
+        plan.Tones.empty() ? plan.TotalSamples : plan.Tones.back().Start + plan.Tones.back().Length;
     sendingEnd_ = start + over.Sent.LengthSamples;
 
     std::vector<Reaction> reactions;

@@ -31,11 +31,11 @@ void PileupSound::BuildSending(WaveStream& stream, const Sending& sending) const
     ResetCodeTable(table);
     SetExtendedSigns(table, true);
     TimingList list;
-    BuildTiming(list, table, sending.Text, TimingOptions{.wordGaps = true});
+    BuildTiming(list, table, sending.Text, TimingOptions{.WordGaps = true});
     WaveOptions options;
-    options.riseTimeMs = riseTimeMs_;
+    options.RiseTimeMs = riseTimeMs_;
     KeyingPlan plan = PlanKeying(list, pitchHz_, speedCpm_, options);
-    plan.totalSamples = std::min(plan.totalSamples, sending.LengthSamples);
+    plan.TotalSamples = std::min(plan.TotalSamples, sending.LengthSamples);
     BuildWave(stream, plan, pitchHz_, options, 0);
 }
 
@@ -46,15 +46,15 @@ void PileupSound::BuildReply(WaveStream& stream, const Reply& reply) {
     std::vector<KeyDown> tones;
     for (const Transmission& transmission : reply.Transmissions) {
         const KeyingPlan plan = PlanCallerKeying(transmission, pitchHz_);
-        if (plan.tones.empty()) continue;
+        if (plan.Tones.empty()) continue;
         const std::int64_t at = transmission.StartSample - reply.StartSample;
         // The stretch of the air its tones lie in.
-        const std::int64_t from = std::clamp<std::int64_t>(at + plan.tones.front().start, 0, count);
+        const std::int64_t from = std::clamp<std::int64_t>(at + plan.Tones.front().Start, 0, count);
         const std::int64_t to =
-            std::clamp<std::int64_t>(at + plan.tones.back().start + plan.tones.back().length, 0, count);
+            std::clamp<std::int64_t>(at + plan.Tones.back().Start + plan.Tones.back().Length, 0, count);
         if (from >= to) continue;
         tones.clear();
-        for (const KeyDown& tone : plan.tones) tones.push_back({at - from + tone.start, tone.length});
+        for (const KeyDown& tone : plan.Tones) tones.push_back({at - from + tone.Start, tone.Length});
         const CallerVoice& voice = transmission.Voice;
         SoundRandom carrierRandom = StepRandom(transmission.Seed, "carrier");
         const double phaseAtStart = UniformIn(carrierRandom, 0, 2.0 * std::numbers::pi);
@@ -82,9 +82,9 @@ void PileupSound::BuildReply(WaveStream& stream, const Reply& reply) {
         }
         for (std::size_t i = 0; i < path_.size(); ++i) stretch[i] += path_[i];
     }
-    const SignalLayout layout{{}, {}, pitchHz_, ComputeUnitLength(pitchHz_, speedCpm_).samplesPerUnit};
+    const SignalLayout layout{{}, {}, pitchHz_, ComputeUnitLength(pitchHz_, speedCpm_).SamplesPerUnit};
     WaveOptions options;
-    options.band = band_;
+    options.Band = band_;
     BuildWave(stream, count, [&](std::span<std::int16_t> samples) { HearTheBand(samples, air_, layout, options, reply.Seed); });
 }
 

@@ -100,9 +100,9 @@ CharSetWrite WriteCharSetFile(const ExampleSet& set, const std::vector<ExampleSe
         const std::optional<SavedFile> old = ReadSavedFile(kCharSetFileName, kCharSetBackupLimit);
         if (!old) return NothingWritten(CharSetWriteProblem::OldNotReadable);
         const bool isShipped = std::any_of(shipped.begin(), shipped.end(),
-                                           [&](const ExampleSet& s) { return s.Content == old->bytes; });
+                                           [&](const ExampleSet& s) { return s.Content == old->Bytes; });
         if (!isShipped) {
-            if (!SaveFileReplacing(kCharSetBackupName, old->bytes, {.permissionsAtMost = old->permissions})) {
+            if (!SaveFileReplacing(kCharSetBackupName, old->Bytes, {.PermissionsAtMost = old->Permissions})) {
                 return NothingWritten(CharSetWriteProblem::BackupNotWritten);
             }
             result.BackedUp = true;

@@ -20,9 +20,9 @@ namespace {
 CodeTable TableFor(const PracticeAudioSettings& settings) {
     CodeTable table;
     ResetCodeTable(table);
-    SetNumeralMode(table, settings.abbreviatedNumerals);
-    SetExtendedSigns(table, settings.extendedSigns);
-    SetInternationalBrackets(table, settings.internationalBrackets);
+    SetNumeralMode(table, settings.AbbreviatedNumerals);
+    SetExtendedSigns(table, settings.ExtendedSigns);
+    SetInternationalBrackets(table, settings.InternationalBrackets);
     return table;
 }
 
@@ -99,52 +99,52 @@ namespace {
 // Measures each group of the plan, its texts drawn: N_i at the group's
 // speed, and the total.
 void MeasureGroups(PracticePlan& plan) {
-    const PracticeAudioSettings& settings = plan.settings;
+    const PracticeAudioSettings& settings = plan.Settings;
     const CodeTable table = TableFor(settings);
-    plan.groupSamples.clear();
-    plan.groupSamples.reserve(plan.groups.size());
-    plan.totalSamples = 0;
+    plan.GroupSamples.clear();
+    plan.GroupSamples.reserve(plan.Groups.size());
+    plan.TotalSamples = 0;
     TimingList timing;
-    for (std::size_t i = 0; i < plan.groups.size(); ++i) {
+    for (std::size_t i = 0; i < plan.Groups.size(); ++i) {
         StartTiming(timing);
-        BuildTiming(timing, table, plan.groups[i], plan.timing);
+        BuildTiming(timing, table, plan.Groups[i], plan.Timing);
         const std::size_t imageBytes =
-            WaveImageSize(timing.Durations(), settings.frequencyHz, GroupSpeed(plan, i), settings.tone,
-                          GroupSoundSeed(settings.soundSeed, static_cast<std::uint32_t>(i)));
+            WaveImageSize(timing.Durations(), settings.FrequencyHz, GroupSpeed(plan, i), settings.Tone,
+                          GroupSoundSeed(settings.SoundSeed, static_cast<std::uint32_t>(i)));
         const auto samples = static_cast<std::int64_t>((imageBytes - kWaveHeaderBytes) / 2);
-        plan.groupSamples.push_back(samples);
+        plan.GroupSamples.push_back(samples);
         // A group has at most kMaxWaveSamples (2^30) and a pause 661,500,
         // so the total of fewer than 2^31 groups stays below 2^62.
-        plan.totalSamples += samples + (i > 0 ? plan.pauseSamples : 0);
+        plan.TotalSamples += samples + (i > 0 ? plan.PauseSamples : 0);
     }
 }
 
 PracticePlan EmptyPlan(const PracticeAudioSettings& settings, bool words) {
     PracticePlan plan;
-    plan.settings = settings;
-    plan.settings.pauseMs = std::clamp(settings.pauseMs, 0, kMaxPracticePauseMs);
-    plan.pauseSamples = SamplesOfMilliseconds(plan.settings.pauseMs);
-    plan.timing.wordGaps = words;
-    plan.speechForm = words ? SpeechForm::Written : SpeechForm::Spelled;
+    plan.Settings = settings;
+    plan.Settings.PauseMs = std::clamp(settings.PauseMs, 0, kMaxPracticePauseMs);
+    plan.PauseSamples = SamplesOfMilliseconds(plan.Settings.PauseMs);
+    plan.Timing.WordGaps = words;
+    plan.SpokenForm = words ? SpeechForm::Written : SpeechForm::Spelled;
     return plan;
 }
 
 }  // namespace
 
 std::int32_t GroupSpeed(const PracticePlan& plan, std::size_t group) {
-    return group < plan.GroupSpeedsParis.size() ? plan.GroupSpeedsParis[group] : plan.settings.speedParis;
+    return group < plan.GroupSpeedsParis.size() ? plan.GroupSpeedsParis[group] : plan.Settings.SpeedParis;
 }
 
 PracticePlan PlanPracticeAudio(Material& material, RandomSource& random, const PracticeAudioSettings& settings) {
     PracticePlan plan = EmptyPlan(settings, material.SendsWords());
     const CodeTable table = TableFor(settings);
-    const std::int32_t count = std::max(settings.groupCount, 0);
-    plan.groups.reserve(static_cast<std::size_t>(count));
+    const std::int32_t count = std::max(settings.GroupCount, 0);
+    plan.Groups.reserve(static_cast<std::size_t>(count));
     DrawRequest request;
-    request.Count = settings.groupLength;
-    request.Lesson = settings.lesson;
+    request.Count = settings.GroupLength;
+    request.Lesson = settings.Lesson;
     request.Codes = &table;
-    for (std::int32_t i = 0; i < count; ++i) plan.groups.push_back(material.Next(random, request));
+    for (std::int32_t i = 0; i < count; ++i) plan.Groups.push_back(material.Next(random, request));
     MeasureGroups(plan);
     return plan;
 }
@@ -152,8 +152,8 @@ PracticePlan PlanPracticeAudio(Material& material, RandomSource& random, const P
 PracticePlan PlanPracticeTexts(std::vector<std::string> texts, std::vector<std::int32_t> speedsParis, bool words,
                                const PracticeAudioSettings& settings, std::vector<std::string> keyNotes) {
     PracticePlan plan = EmptyPlan(settings, words);
-    plan.settings.groupCount = static_cast<std::int32_t>(texts.size());
-    plan.groups = std::move(texts);
+    plan.Settings.GroupCount = static_cast<std::int32_t>(texts.size());
+    plan.Groups = std::move(texts);
     plan.GroupSpeedsParis = std::move(speedsParis);
     plan.KeyNotes = std::move(keyNotes);
     MeasureGroups(plan);
@@ -161,54 +161,54 @@ PracticePlan PlanPracticeTexts(std::vector<std::string> texts, std::vector<std::
 }
 
 SpeakOutcome SpeakPracticePlan(PracticePlan& plan, std::shared_ptr<PracticeSpeech> speech, const JobControl& job) {
-    const SpokenAnswers spoken = plan.settings.spoken;
-    if (spoken == SpokenAnswers::Off || plan.speechSamples.size() == plan.groups.size()) return SpeakOutcome::Done;
+    const SpokenAnswers spoken = plan.Settings.Spoken;
+    if (spoken == SpokenAnswers::Off || plan.SpeechSamples.size() == plan.Groups.size()) return SpeakOutcome::Done;
     if (!speech) throw SpeechError(SpeechProblem::NoSynthesizer, {});
-    plan.speech = std::move(speech);
-    plan.speechSamples.clear();
-    plan.speechSamples.reserve(plan.groups.size());
-    plan.repeatGapSamples = spoken == SpokenAnswers::SpokenThenRepeated ? SamplesOfMilliseconds(kSpeechRepeatGapMs) : 0;
+    plan.Speech = std::move(speech);
+    plan.SpeechSamples.clear();
+    plan.SpeechSamples.reserve(plan.Groups.size());
+    plan.RepeatGapSamples = spoken == SpokenAnswers::SpokenThenRepeated ? SamplesOfMilliseconds(kSpeechRepeatGapMs) : 0;
     std::int64_t added = 0;
-    const auto count = static_cast<std::int64_t>(plan.groups.size());
-    for (std::size_t i = 0; i < plan.groups.size(); ++i) {
+    const auto count = static_cast<std::int64_t>(plan.Groups.size());
+    for (std::size_t i = 0; i < plan.Groups.size(); ++i) {
         if (job.StopRequested()) {
-            plan.speechSamples.clear();
+            plan.SpeechSamples.clear();
             return SpeakOutcome::Cancelled;
         }
-        const auto samples = static_cast<std::int64_t>(SpokenGroup(*plan.speech, plan.groups[i], plan.speechForm).size());
-        plan.speechSamples.push_back(samples);
+        const auto samples = static_cast<std::int64_t>(SpokenGroup(*plan.Speech, plan.Groups[i], plan.SpokenForm).size());
+        plan.SpeechSamples.push_back(samples);
         // A speech lasts seconds; a group spoken and repeated is at most
         // twice its image, a pause, a gap and its speech, and the total
         // stays far below 2^63.
-        added += plan.pauseSamples + samples;
-        if (spoken == SpokenAnswers::SpokenThenRepeated) added += plan.repeatGapSamples + plan.groupSamples[i];
+        added += plan.PauseSamples + samples;
+        if (spoken == SpokenAnswers::SpokenThenRepeated) added += plan.RepeatGapSamples + plan.GroupSamples[i];
         job.Report(static_cast<std::int64_t>(i) + 1, count);
     }
-    plan.totalSamples += added;
+    plan.TotalSamples += added;
     return SpeakOutcome::Done;
 }
 
 PracticeAudioOutcome StreamPracticeAudio(const PracticePlan& plan, SampleSink& sink, const JobControl& job) {
-    const PracticeAudioSettings& settings = plan.settings;
+    const PracticeAudioSettings& settings = plan.Settings;
     const CodeTable table = TableFor(settings);
-    BlockWriter writer(sink, plan.totalSamples, job);
+    BlockWriter writer(sink, plan.TotalSamples, job);
     TimingList timing;
     WaveStream image;
-    const bool onTheAir = OnTheAir(settings.tone.band);
+    const bool onTheAir = OnTheAir(settings.Tone.Band);
     // Other stations in a pause send at their speeds relative to the user's.
     const std::int32_t unit =
-        ComputeWaveTiming(settings.frequencyHz, settings.speedParis, settings.tone).unit.samplesPerUnit;
+        ComputeWaveTiming(settings.FrequencyHz, settings.SpeedParis, settings.Tone).Unit.SamplesPerUnit;
     WaveStream between;
     std::vector<std::int16_t> speech;
-    for (std::size_t i = 0; i < plan.groups.size(); ++i) {
-        const std::uint64_t seed = GroupSoundSeed(settings.soundSeed, static_cast<std::uint32_t>(i));
+    for (std::size_t i = 0; i < plan.Groups.size(); ++i) {
+        const std::uint64_t seed = GroupSoundSeed(settings.SoundSeed, static_cast<std::uint32_t>(i));
         StartTiming(timing);
-        BuildTiming(timing, table, plan.groups[i], plan.timing);
-        BuildWave(image, timing.Durations(), settings.frequencyHz, GroupSpeed(plan, i), settings.tone, seed);
-        const bool spoken = i < plan.speechSamples.size();
+        BuildTiming(timing, table, plan.Groups[i], plan.Timing);
+        BuildWave(image, timing.Durations(), settings.FrequencyHz, GroupSpeed(plan, i), settings.Tone, seed);
+        const bool spoken = i < plan.SpeechSamples.size();
         if (spoken) {
-            speech = SpokenGroup(*plan.speech, plan.groups[i], plan.speechForm);
-            speech.resize(static_cast<std::size_t>(plan.speechSamples[i]), 0);
+            speech = SpokenGroup(*plan.Speech, plan.Groups[i], plan.SpokenForm);
+            speech.resize(static_cast<std::size_t>(plan.SpeechSamples[i]), 0);
         }
         // Each part in turn while the sink takes them.
         PracticeAudioOutcome outcome = PracticeAudioOutcome::Done;
@@ -222,20 +222,20 @@ PracticeAudioOutcome StreamPracticeAudio(const PracticePlan& plan, SampleSink& s
             // The band goes on between the groups: an image where the key
             // stays up, drawn apart from the group's.
             KeyingPlan pause;
-            pause.totalSamples = plan.pauseSamples;
-            pause.samplesPerUnit = unit;
-            BuildWave(between, pause, settings.frequencyHz, settings.tone, StepSeed(seed, "pause"));
+            pause.TotalSamples = plan.PauseSamples;
+            pause.SamplesPerUnit = unit;
+            BuildWave(between, pause, settings.FrequencyHz, settings.Tone, StepSeed(seed, "pause"));
             sound(between.Samples());
         } else if (i > 0) {
-            silence(plan.pauseSamples);
+            silence(plan.PauseSamples);
         }
         sound(image.Samples());
         // The speech stands in silence, apart from the band.
         if (spoken) {
-            silence(plan.pauseSamples);
+            silence(plan.PauseSamples);
             sound(speech);
-            if (settings.spoken == SpokenAnswers::SpokenThenRepeated) {
-                silence(plan.repeatGapSamples);
+            if (settings.Spoken == SpokenAnswers::SpokenThenRepeated) {
+                silence(plan.RepeatGapSamples);
                 sound(image.Samples());
             }
         }

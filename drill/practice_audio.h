@@ -47,46 +47,46 @@ inline constexpr std::int32_t kSpeechRepeatGapMs = 500;
 enum class SpokenAnswers { Off, Spoken, SpokenThenRepeated };
 
 struct PracticeAudioSettings {
-    std::int32_t groupCount = 100;       // [groups]
-    std::int32_t groupLength = 5;        // [characters] a group; items a trial of other material
-    std::int32_t frequencyHz = RangeOf(Setting::Frequency).initial;  // [Hz], 800
-    std::int32_t speedParis = RangeOf(Setting::Speed).initial;       // [PARIS chars/min], 100
-    WaveOptions tone;                    // effective speed, rise time
-    std::int32_t pauseMs = 2000;         // [ms] silence between groups, 0..60000
-    bool abbreviatedNumerals = false;    // the seven digits in their short form
-    bool extendedSigns = false;          // the signs beyond the table (morse/signs.h)
-    bool internationalBrackets = false;  // ( and ) in their international forms
+    std::int32_t GroupCount = 100;       // [groups]
+    std::int32_t GroupLength = 5;        // [characters] a group; items a trial of other material
+    std::int32_t FrequencyHz = RangeOf(Setting::Frequency).Initial;  // [Hz], 800
+    std::int32_t SpeedParis = RangeOf(Setting::Speed).Initial;       // [PARIS chars/min], 100
+    WaveOptions Tone;                    // effective speed, rise time
+    std::int32_t PauseMs = 2000;         // [ms] silence between groups, 0..60000
+    bool AbbreviatedNumerals = false;    // the seven digits in their short form
+    bool ExtendedSigns = false;          // the signs beyond the table (morse/signs.h)
+    bool InternationalBrackets = false;  // ( and ) in their international forms
     // The Koch lesson's characters (code page 932) that a material of items
     // keeps to (DrawRequest::Lesson); empty: none.
-    std::string lesson;
+    std::string Lesson;
     // The seed the groups' sound is drawn from with something of the band
-    // on (tone.band): group i sounds with GroupSoundSeed(soundSeed, i), as
+    // on (Tone.Band): group i sounds with GroupSoundSeed(soundSeed, i), as
     // trial i of a drill seeded alike; the pauses carry the band's noise,
     // static and other stations on. Nothing changes with the band off.
-    std::uint32_t soundSeed = 0;
-    SpokenAnswers spoken = SpokenAnswers::Off;
+    std::uint32_t SoundSeed = 0;
+    SpokenAnswers Spoken = SpokenAnswers::Off;
 };
 
 // The groups of one piece of audio and its length, known before any sample
 // is made, so that a writer can refuse a size its format cannot hold and
 // show progress.
 struct PracticePlan {
-    PracticeAudioSettings settings;      // as planned, the pause limited to its range
-    std::vector<std::string> groups;     // the texts, code page 932, upper case
-    TimingOptions timing;                // word gaps when the material sends words
-    std::vector<std::int64_t> groupSamples;  // N_i of each group
-    std::int64_t pauseSamples = 0;       // P
-    std::int64_t totalSamples = 0;       // sum of each group's samples + (G - 1) * P
+    PracticeAudioSettings Settings;      // as planned, the pause limited to its range
+    std::vector<std::string> Groups;     // the texts, code page 932, upper case
+    TimingOptions Timing;                // word gaps when the material sends words
+    std::vector<std::int64_t> GroupSamples;  // N_i of each group
+    std::int64_t PauseSamples = 0;       // P
+    std::int64_t TotalSamples = 0;       // sum of each group's samples + (G - 1) * P
     // Spoken answers: the form (spelled for random groups, written for
     // material that sends words); once SpeakPracticePlan has run, the voice,
     // S_i of each group and R.
-    std::shared_ptr<PracticeSpeech> speech;
-    SpeechForm speechForm = SpeechForm::Spelled;
-    std::vector<std::int64_t> speechSamples;
-    std::int64_t repeatGapSamples = 0;
+    std::shared_ptr<PracticeSpeech> Speech;
+    SpeechForm SpokenForm = SpeechForm::Spelled;
+    std::vector<std::int64_t> SpeechSamples;
+    std::int64_t RepeatGapSamples = 0;
     // [PARIS chars/min] each group's speed where they differ (a ladder for
     // the road, PlanPracticeTexts); empty: every group at
-    // settings.speedParis.
+    // settings.SpeedParis.
     std::vector<std::int32_t> GroupSpeedsParis;
     // What the answer key adds after each group's text (a ladder's speed
     // and points); empty: nothing.
@@ -96,8 +96,8 @@ struct PracticePlan {
 // The speed group `group` of the plan is sent at [PARIS chars/min].
 std::int32_t GroupSpeed(const PracticePlan& plan, std::size_t group);
 
-// Draws settings.groupCount texts (none for a count below 1) from
-// `material`, each with the count settings.groupLength, the lesson, the
+// Draws settings.GroupCount texts (none for a count below 1) from
+// `material`, each with the count settings.GroupLength, the lesson, the
 // table of the settings' signs and the plain draw (no weights), one after
 // the other from `random`: seeded alike, the
 // drill's trials send the same texts in the same order. Random groups from
@@ -162,9 +162,9 @@ PracticeAudioOutcome StreamPracticeAudio(const PracticePlan& plan, SampleSink& s
 // (0 to 59) and seconds (0 to 59), for the programs to phrase ("12 min
 // 30 s"). Seconds are cut, not rounded.
 struct AudioDuration {
-    std::int64_t hours = 0;
-    std::int32_t minutes = 0;
-    std::int32_t seconds = 0;
+    std::int64_t Hours = 0;
+    std::int32_t Minutes = 0;
+    std::int32_t Seconds = 0;
 
     bool operator==(const AudioDuration&) const = default;
 };

@@ -6,17 +6,17 @@
 namespace rivek {
 
 Preferences LimitedToRanges(Preferences preferences) {
-    std::int32_t& effective = preferences.wave.effectiveSpeedParis;
+    std::int32_t& effective = preferences.Wave.EffectiveSpeedParis;
     effective = effective <= 0 ? 0 : std::clamp(effective, kMinSpeedParis, kMaxSpeedParis);
-    preferences.wave.riseTimeMs = std::clamp(preferences.wave.riseTimeMs, 0, kMaxRiseTimeMs);
-    preferences.volumePercent = std::clamp(preferences.volumePercent, 0, kMaxVolumePercent);
-    preferences.session = LimitedToRange(preferences.session);
-    preferences.typingBaselineMs = std::clamp(preferences.typingBaselineMs, 0, kMaxTypingBaselineMs);
-    preferences.wave.band = LimitedToRanges(preferences.wave.band);
-    preferences.singleCharacterPauseMs = std::clamp(preferences.singleCharacterPauseMs, 0, kMaxSingleCharacterPauseMs);
-    std::int32_t& limit = preferences.singleCharacterLimitMs;
+    preferences.Wave.RiseTimeMs = std::clamp(preferences.Wave.RiseTimeMs, 0, kMaxRiseTimeMs);
+    preferences.VolumePercent = std::clamp(preferences.VolumePercent, 0, kMaxVolumePercent);
+    preferences.Session = LimitedToRange(preferences.Session);
+    preferences.TypingBaselineMs = std::clamp(preferences.TypingBaselineMs, 0, kMaxTypingBaselineMs);
+    preferences.Wave.Band = LimitedToRanges(preferences.Wave.Band);
+    preferences.SingleCharacterPauseMs = std::clamp(preferences.SingleCharacterPauseMs, 0, kMaxSingleCharacterPauseMs);
+    std::int32_t& limit = preferences.SingleCharacterLimitMs;
     limit = limit <= 0 ? 0 : std::clamp(limit, kMinSingleCharacterLimitMs, kMaxSingleCharacterLimitMs);
-    preferences.adaptiveStepCpm = std::clamp(preferences.adaptiveStepCpm, 1, kMaxAdaptiveStepCpm);
+    preferences.AdaptiveStepCpm = std::clamp(preferences.AdaptiveStepCpm, 1, kMaxAdaptiveStepCpm);
     return preferences;
 }
 

@@ -29,72 +29,72 @@ inline constexpr std::int32_t kFastestAdaptiveSpeed = 300;
 
 struct Preferences {
     // The tone image's options, applied from the next group on:
-    // - wave.effectiveSpeedParis [PARIS chars/min]: Farnsworth spacing,
+    // - Wave.EffectiveSpeedParis [PARIS chars/min]: Farnsworth spacing,
     //   0 (off, the default) or 30..300; at or above the speed it changes
     //   nothing;
-    // - wave.riseTimeMs [ms]: the rise and fall of every tone, 0..10;
+    // - Wave.RiseTimeMs [ms]: the rise and fall of every tone, 0..10;
     //   0 (the default) is hard keying;
-    // - wave.band: the conditions on the air (tone/band_conditions.h), all
+    // - Wave.Band: the conditions on the air (tone/band_conditions.h), all
     //   off by default.
-    WaveOptions wave;
+    WaveOptions Wave;
     // [%] the sound service's volume, 0..100; 100 (the default) plays the
     // images at their own level. The sound layer applies it, never the image.
-    std::int32_t volumePercent = kMaxVolumePercent;
+    std::int32_t VolumePercent = kMaxVolumePercent;
     // Practice > Pause After Each Answer: Enter scores and shows the
     // correction but sends no group until the next Enter. Default off.
-    bool pauseAfterAnswer = false;
+    bool PauseAfterAnswer = false;
     // Practice > Record History: every scored trial goes to the history.
     // Default on.
-    bool recordHistory = true;
+    bool RecordHistory = true;
     // Practice > Practise Weak Characters: characters often missed are drawn
     // more often. Default off, the uniform draw.
-    bool weakCharacters = false;
+    bool WeakCharacters = false;
     // Practice > Material: the identity (MaterialId::Text) of the material
     // the trials send, and where one that reads on through a text stood
     // when Rivek closed (Material::Position). Empty, the default: random
     // groups from the pool, the design's draw. The window makes the
     // material (TrialController::SetMaterial); the controller keeps these
     // only for it.
-    std::string material;
-    std::string materialPosition;
+    std::string Material;
+    std::string MaterialPosition;
     // Practice > Material's choices of each kind (MaterialId::Choice by
     // the kind's key: "words" -> "500"), kept while another kind is in use
     // so that choosing the kind again takes them up. A kind not in it has
     // its default choice.
-    std::map<std::string, std::string, std::less<>> materialChoices;
+    std::map<std::string, std::string, std::less<>> MaterialChoices;
     // Practice > Session Length: endless by default, the design's drill.
-    SessionLength session;
+    SessionLength Session;
     // Preferences > Window: the main window's labels, the numeral box and
     // the start prompt in English ("Wrong:", "Sent", "Short digits"...).
     // Default off, the designed Japanese texts.
-    bool englishLabels = false;
+    bool EnglishLabels = false;
     // Practice > Measure My Typing: the median time [ms] from seeing a
     // letter to its key, which the statistics may take off the recognition
     // times; 0 (the default) while it has not been measured, else 1..10000.
-    std::int32_t typingBaselineMs = 0;
+    std::int32_t TypingBaselineMs = 0;
     // Single Characters (material/single_characters.h): the pause before
     // the next character [ms], 0..2000, and the time after a character's
     // sound within which its key must come or it counts as missed [ms],
     // 0 (the default: no limit) or 200..10000.
-    std::int32_t singleCharacterPauseMs = 1'000;
-    std::int32_t singleCharacterLimitMs = 0;
+    std::int32_t SingleCharacterPauseMs = 1'000;
+    std::int32_t SingleCharacterLimitMs = 0;
     // Practice > Adaptive Speed: after a trial answered without error the
     // speed field rises by adaptiveStepCpm, after one with an error it falls
     // by it, within kSlowestAdaptiveSpeed..kFastestAdaptiveSpeed. Default
     // off; the step [PARIS chars/min] 1..100, 10 by default.
-    bool adaptiveSpeed = false;
-    std::int32_t adaptiveStepCpm = 10;
+    bool AdaptiveSpeed = false;
+    std::int32_t AdaptiveStepCpm = 10;
     // Practice > Practise My Confusions: random groups mix in the pairs of
     // characters the learner confuses most (history/confusion_pairs.h).
     // Default off.
-    bool confusions = false;
+    bool Confusions = false;
     // Signs beyond the design's table (morse/signs.h), from the next group
     // on, and in the character-set file's filter from its next reading:
     // / = + - " : ; @ ! and the prosigns AR SK BT KN BK SN. Default off.
-    bool extendedSigns = false;
+    bool ExtendedSigns = false;
     // ( and ) in their international forms -.--. and -.--.- instead of the
     // kana code's. Default off.
-    bool internationalBrackets = false;
+    bool InternationalBrackets = false;
 
     friend bool operator==(const Preferences&, const Preferences&) = default;
 };

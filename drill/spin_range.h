@@ -16,11 +16,11 @@ enum class Setting {
 };
 
 struct SpinRange {
-    std::int32_t minimum;
-    std::int32_t maximum;
-    std::int32_t initial;  // the layout's value, before any file is read
+    std::int32_t Minimum;
+    std::int32_t Maximum;
+    std::int32_t Initial;  // the layout's value, before any file is read
 
-    std::int32_t Clamp(std::int32_t value) const { return std::clamp(value, minimum, maximum); }
+    std::int32_t Clamp(std::int32_t value) const { return std::clamp(value, Minimum, Maximum); }
 };
 
 // The pitch and speed ranges are the image builder's own, so the fields and

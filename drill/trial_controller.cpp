@@ -43,7 +43,7 @@ double Tenths(double db) { return std::nearbyint(db * 10) / 10; }
 // group's plan and seed as its image drew it: the conditions are one to a
 // byte of the text; a character's are those of its last byte.
 std::vector<SentSignal> TrialController::SignalsOf(const TrialRecord& trial, const GroupSent& group) {
-    const std::vector<CharacterConditions> bytes = ConditionsOfCharacters(group.plan, group.wave, group.soundSeed);
+    const std::vector<CharacterConditions> bytes = ConditionsOfCharacters(group.Plan, group.Wave, group.SoundSeed);
     std::vector<SentSignal> sentSignals(trial.Outcomes.size());
     std::size_t at = 0;
     for (std::size_t i = 0; i < trial.Outcomes.size(); ++i) {
@@ -54,10 +54,10 @@ std::vector<SentSignal> TrialController::SignalsOf(const TrialRecord& trial, con
         const std::size_t found = trial.Sent.find(outcome.Sent, at);
         if (found == std::string::npos) continue;
         at = found + outcome.Sent.size();
-        if (at > bytes.size() || !bytes[at - 1].sounded) continue;
+        if (at > bytes.size() || !bytes[at - 1].Sounded) continue;
         const CharacterConditions& c = bytes[at - 1];
-        sentSignals[i].FadingDb = Tenths(c.fadingDb);
-        if (c.snrDb) sentSignals[i].SnrDb = Tenths(*c.snrDb);
+        sentSignals[i].FadingDb = Tenths(c.FadingDb);
+        if (c.SnrDb) sentSignals[i].SnrDb = Tenths(*c.SnrDb);
     }
     return sentSignals;
 }
@@ -134,13 +134,13 @@ void TrialController::Enter() {
     // character it is sent as; `readFrom` says which typed bytes each
     // scored byte came from, for the times.
     std::optional<std::vector<SourceBytes>> readFrom;
-    if (preferences_.extendedSigns) answer = ReadProsigns(typed, readFrom.emplace());
+    if (preferences_.ExtendedSigns) answer = ReadProsigns(typed, readFrom.emplace());
     // The Enter after a paused answer scores nothing, like a drill's first.
     const bool wasPaused = std::exchange(paused_, false);
     const std::optional<TrialScore> score =
         wasPaused ? std::nullopt : prn(counters_, window_, window_, sentText_, answer);
     if (score) awaiting_ = false;
-    if (score && preferences_.adaptiveSpeed) AdaptSpeed(*score);
+    if (score && preferences_.AdaptiveSpeed) AdaptSpeed(*score);
     lastRecognition_.clear();
     if (score) lastRecognition_ = Recognize(*score, sentText_, typed, readFrom, groupSent_, heardFromUs);
     if (score) {
@@ -158,7 +158,7 @@ void TrialController::Enter() {
         if (sessionOver_) sessionOver_();
         return;
     }
-    if (score && (preferences_.pauseAfterAnswer || material_->AnsweredByKey())) {
+    if (score && (preferences_.PauseAfterAnswer || material_->AnsweredByKey())) {
         // The correction stays in view; the next Enter sends the group.
         paused_ = true;
         KeepTrial(*score, sentText_, std::move(answer), groupSent_);
@@ -184,8 +184,8 @@ void TrialController::Enter() {
 void TrialController::AdaptSpeed(const TrialScore& score) {
     // From the speed the field shows: a speed the learner typed meanwhile
     // is the one to move on from.
-    const std::int32_t step = score.WrongCount == 0 && score.MissingCount == 0 ? preferences_.adaptiveStepCpm
-                                                                                : -preferences_.adaptiveStepCpm;
+    const std::int32_t step = score.WrongCount == 0 && score.MissingCount == 0 ? preferences_.AdaptiveStepCpm
+                                                                                : -preferences_.AdaptiveStepCpm;
     const std::int32_t speed = FieldValue(window_, Setting::Speed);
     window_.SetSpinValue(Setting::Speed, std::clamp(speed + step, kSlowestAdaptiveSpeed, kFastestAdaptiveSpeed));
 }
@@ -196,11 +196,11 @@ void TrialController::SendGroup() {
     const std::int32_t length = FieldValue(window_, Setting::GroupLength);
     DrawRequest request;
     request.Count = length;
-    if (preferences_.weakCharacters) request.Weak = &recent_;
+    if (preferences_.WeakCharacters) request.Weak = &recent_;
     request.Lesson = lesson_;
     request.Codes = &codeTable_;
     request.Pool = PoolEntries(pool_);
-    if (preferences_.confusions) request.Confusions = &confusionPairs_;
+    if (preferences_.Confusions) request.Confusions = &confusionPairs_;
     sentText_ = material_->Next(random_, request);
     if (!session_.Started()) session_.Start(sessionClock_());
     const std::int32_t pitchHz = FieldValue(window_, Setting::Frequency);
@@ -209,7 +209,7 @@ void TrialController::SendGroup() {
     const std::int32_t count = material_->AnsweredByKey() ? 1 : length;
     groupSent_ = GroupSent{{}, pitchHz, speed, count,
                            abbreviated_ ? NumeralForm::Abbreviated : NumeralForm::Standard, 0, {},
-                           preferences_.wave, {}, GroupSoundSeed(drillSeed_, groupsSent_++)};
+                           preferences_.Wave, {}, GroupSoundSeed(drillSeed_, groupsSent_++)};
 
     StartTiming(timing_);
     imageWhole_ = false;
@@ -219,8 +219,8 @@ void TrialController::SendGroup() {
         BuildTiming(timing_, codeTable_, sentText_, TimingOptions{material_->SendsWords()});
         // The plan is kept, with the seed, for the record; the image is the
         // plain one unless the band is on.
-        groupSent_.plan = PlanKeying(timing_, pitchHz, speed, groupSent_.wave, groupSent_.soundSeed);
-        BuildWave(waveStream_, groupSent_.plan, pitchHz, groupSent_.wave, groupSent_.soundSeed);
+        groupSent_.Plan = PlanKeying(timing_, pitchHz, speed, groupSent_.Wave, groupSent_.SoundSeed);
+        BuildWave(waveStream_, groupSent_.Plan, pitchHz, groupSent_.Wave, groupSent_.SoundSeed);
     } catch (const std::length_error&) {
         // Too long for one image, found before any sample was made: the
         // text is passed over, as if its answer had been scored and paused,
@@ -235,10 +235,10 @@ void TrialController::SendGroup() {
 
     sound_.Play(waveStream_);
     awaiting_ = true;
-    if (history_) groupSent_.material = material_->Id().Text();
+    if (history_) groupSent_.Material = material_->Id().Text();
     // After the play request, so that it never delays the sound: where the
     // plan, a hand's fist and all, ended each character.
-    groupSent_.characterEnds = groupSent_.plan.characterEnds;
+    groupSent_.CharacterEnds = groupSent_.Plan.CharacterEnds;
 }
 
 void TrialController::AnswerChanged(std::int64_t whenUs) {
@@ -247,7 +247,7 @@ void TrialController::AnswerChanged(std::int64_t whenUs) {
     // shows waits for the next text, which empties the field. A prosign is
     // typed by its name: "<" waits for the ">" that closes it.
     const std::string& text = keyTimes_.Text();
-    const bool nameOpen = preferences_.extendedSigns && text.starts_with('<') && text.find('>') == std::string::npos;
+    const bool nameOpen = preferences_.ExtendedSigns && text.starts_with('<') && text.find('>') == std::string::npos;
     if (material_->AnsweredByKey() && awaiting_ && !paused_ && !sessionEnded_ && !text.empty() && !nameOpen) {
         char enter = kEnterKey;
         Edit1Keypress(enter);
@@ -266,30 +266,30 @@ std::vector<CharacterRecognition> TrialController::Recognize(const TrialScore& s
                                                              std::optional<std::int64_t> heardFromUs) {
     // Heard again, the group's start is the replay's, not the one the
     // answer was copied from.
-    if (!heardFromUs || group.replays > 0) return {};
+    if (!heardFromUs || group.Replays > 0) return {};
     // What changed without a key since the last press has no time.
     keyTimes_.Change(typed, AnswerKeyTimes::kNotPressed);
     // A prosign's character is placed by the key that closed its name.
     std::vector<std::int64_t> read;
     if (readFrom) read = ReadPlacedTimes(keyTimes_.PlacedUs(), *readFrom);
     RecognitionInput input;
-    input.score = &score;
-    input.sent = sent;
-    input.answerPlacedUs = readFrom ? std::span<const std::int64_t>(read) : keyTimes_.PlacedUs();
-    input.characterEndSamples = group.characterEnds;
-    input.sampleRateHz = kSampleRateHz;
-    input.playStartUs = *heardFromUs;
+    input.Score = &score;
+    input.Sent = sent;
+    input.AnswerPlacedUs = readFrom ? std::span<const std::int64_t>(read) : keyTimes_.PlacedUs();
+    input.CharacterEndSamples = group.CharacterEnds;
+    input.SampleRateHz = kSampleRateHz;
+    input.PlayStartUs = *heardFromUs;
     return RecognitionTimes(input);
 }
 
 void TrialController::KeepTrial(const TrialScore& score, std::string sent, std::string answer,
                                 const GroupSent& group) {
-    const bool record = history_ != nullptr && preferences_.recordHistory;
-    if (!record && !preferences_.weakCharacters && !awaitingRecent_) return;
+    const bool record = history_ != nullptr && preferences_.RecordHistory;
+    if (!record && !preferences_.WeakCharacters && !awaitingRecent_) return;
     TrialRecord trial;
     SetScoring(trial, score);
     trial.WhenMs = UnixMillisecondsNow();
-    if (preferences_.weakCharacters) recent_.Add(trial.Outcomes);
+    if (preferences_.WeakCharacters) recent_.Add(trial.Outcomes);
     if (awaitingRecent_) {
         // Bounded: only the newest of them can count.
         if (scoredSince_.size() >= static_cast<std::size_t>(kRecentTrialsRead)) {
@@ -301,18 +301,18 @@ void TrialController::KeepTrial(const TrialScore& score, std::string sent, std::
     trial.Day = LocalDay(trial.WhenMs);
     trial.DrillId = drillId_;
     trial.WorkingFolder = workingFolder_;
-    trial.Material = group.material;
-    trial.PitchHz = group.pitchHz;
-    trial.SpeedCpm = group.speedCpm;
-    trial.GroupLength = group.groupLength;
-    trial.Numerals = group.numerals;
+    trial.Material = group.Material;
+    trial.PitchHz = group.PitchHz;
+    trial.SpeedCpm = group.SpeedCpm;
+    trial.GroupLength = group.GroupLength;
+    trial.Numerals = group.Numerals;
     trial.Sent = std::move(sent);
     trial.Answer = std::move(answer);
-    trial.Replays = group.replays;
+    trial.Replays = group.Replays;
     // Kept, like the rest, only with Record History on.
     trial.Recognition = lastRecognition_;
-    trial.Band = BandText(group.wave.band);
-    if (OnTheAir(group.wave.band)) trial.Signals = SignalsOf(trial, group);
+    trial.Band = BandText(group.Wave.Band);
+    if (OnTheAir(group.Wave.Band)) trial.Signals = SignalsOf(trial, group);
     history_->Record(std::move(trial));
 }
 
@@ -322,7 +322,7 @@ void TrialController::HearAgain() {
     if (!CanHearAgain()) return;
     sound_.Stop();
     sound_.Play(waveStream_);
-    if (!paused_) ++groupSent_.replays;
+    if (!paused_) ++groupSent_.Replays;
 }
 
 bool TrialController::CanHearAgain() const {
@@ -363,15 +363,15 @@ void TrialController::StartNextSession() {
 }
 
 bool TrialController::SessionEndsWith(const TrialScore& score, const std::string& sent, const GroupSent& group) {
-    if (preferences_.session.Kind == SessionKind::Endless) return false;
+    if (preferences_.Session.Kind == SessionKind::Endless) return false;
     TrialRecord trial;
     SetScoring(trial, score);
     trial.Sent = sent;
     trial.Material = material_->Id().Text();
-    trial.SpeedCpm = group.speedCpm;
+    trial.SpeedCpm = group.SpeedCpm;
     const std::int64_t now = sessionClock_();
     session_.Add(trial, now);
-    return session_.Over(preferences_.session, now);
+    return session_.Over(preferences_.Session, now);
 }
 
 void TrialController::BeginNewDrill() {
@@ -400,11 +400,11 @@ void TrialController::CheckBox1Click() {
 
 void TrialController::SetPreferences(const Preferences& preferences) {
     // Only the next build reads them, after its stop request.
-    const bool weakSwitchedOn = preferences.weakCharacters && !preferences_.weakCharacters;
-    const bool signsChanged = preferences.extendedSigns != preferences_.extendedSigns ||
-                              preferences.internationalBrackets != preferences_.internationalBrackets;
+    const bool weakSwitchedOn = preferences.WeakCharacters && !preferences_.WeakCharacters;
+    const bool signsChanged = preferences.ExtendedSigns != preferences_.ExtendedSigns ||
+                              preferences.InternationalBrackets != preferences_.InternationalBrackets;
     preferences_ = preferences;
-    if (history_) history_->SetRecording(preferences_.recordHistory);
+    if (history_) history_->SetRecording(preferences_.RecordHistory);
     if (weakSwitchedOn) ReadRecentErrors();
     if (signsChanged) {
         ApplySigns();
@@ -413,8 +413,8 @@ void TrialController::SetPreferences(const Preferences& preferences) {
 }
 
 void TrialController::ApplySigns() {
-    SetExtendedSigns(codeTable_, preferences_.extendedSigns);
-    SetInternationalBrackets(codeTable_, preferences_.internationalBrackets);
+    SetExtendedSigns(codeTable_, preferences_.ExtendedSigns);
+    SetInternationalBrackets(codeTable_, preferences_.InternationalBrackets);
 }
 
 void TrialController::ReadRecentErrors() {
@@ -462,11 +462,11 @@ void TrialController::TakeRecentTrials(const std::vector<TrialRecord>& latest) {
         bool answered = false;
         for (std::size_t k = 0; k < latest.size() && !answered; ++k) {
             const TrialRecord& trial = latest[k];
-            answered = !matched[k] && trial.DrillId == since.drillId && trial.WhenMs == since.whenMs &&
-                       trial.Sent == since.sent;
+            answered = !matched[k] && trial.DrillId == since.DrillId && trial.WhenMs == since.WhenMs &&
+                       trial.Sent == since.Sent;
             if (answered) matched[k] = true;
         }
-        if (!answered) recent.Add(since.outcomes);
+        if (!answered) recent.Add(since.Outcomes);
     }
     scoredSince_.clear();
     recent_ = recent;

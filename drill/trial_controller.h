@@ -77,7 +77,7 @@ public:
     // only after the play request, so that it never delays the sound.
     //
     // With Adaptive Speed on, a scoring Enter first moves the speed field a
-    // step (Preferences::adaptiveSpeed), so that the field shows the speed
+    // step (Preferences::AdaptiveSpeed), so that the field shows the speed
     // the next group is sent at; the history records each trial's.
     void Edit1Keypress(char& key);
     // A key press at `whenUs` (the monotonic clock, platform/monotonic_clock.h)
@@ -171,13 +171,13 @@ public:
     const Preferences& CurrentPreferences() const { return preferences_; }
     // Practise My Confusions: the pairs the window read from the history,
     // which random groups mix in from the next group on while
-    // Preferences::confusions is on. A character the code table cannot
+    // Preferences::Confusions is on. A character the code table cannot
     // sound (a kanji typed, a sign switched off) is left out of its pair; a
     // pair left with neither goes.
     void SetConfusionPairs(std::vector<ConfusionPair> pairs);
     const std::vector<ConfusionPair>& ConfusionPairs() const { return confusionPairs_; }
 
-    // Sessions with an end (Preferences::session). The session starts with
+    // Sessions with an end (Preferences::Session). The session starts with
     // its first group; the answer that ends it (its last group's, or the
     // first scored once its minutes have passed) is scored and kept, no
     // group follows, and `hook` runs. An Enter then starts the next
@@ -200,8 +200,8 @@ public:
     // goes on counting, as the draw goes on) has
     // GroupSoundSeed(drill seed, i), so that a seed sounds alike again and
     // Hear Again plays the very same noise.
-    const KeyingPlan& Plan() const { return groupSent_.plan; }
-    std::uint64_t SoundSeed() const { return groupSent_.soundSeed; }
+    const KeyingPlan& Plan() const { return groupSent_.Plan; }
+    std::uint64_t SoundSeed() const { return groupSent_.SoundSeed; }
     // The pool's entries in order, repeats included: the choice of random
     // groups from the pool.
     std::string PoolText() const;
@@ -229,19 +229,19 @@ private:
 
     // What a trial's record takes from the moment its group was built.
     struct GroupSent {
-        std::string material;  // MaterialId::Text
-        std::int32_t pitchHz = 0;
-        std::int32_t speedCpm = 0;
-        std::int32_t groupLength = 0;
-        NumeralForm numerals = NumeralForm::Standard;
-        std::int32_t replays = 0;
+        std::string Material;  // MaterialId::Text
+        std::int32_t PitchHz = 0;
+        std::int32_t SpeedCpm = 0;
+        std::int32_t GroupLength = 0;
+        NumeralForm Numerals = NumeralForm::Standard;
+        std::int32_t Replays = 0;
         // Where each byte of the text ends in the image [samples].
-        std::vector<std::int64_t> characterEnds;
+        std::vector<std::int64_t> CharacterEnds;
         // What the image was built from: the band's conditions are drawn
         // again from these for the record (tone/character_conditions.h).
-        WaveOptions wave;
-        KeyingPlan plan;
-        std::uint64_t soundSeed = 0;
+        WaveOptions Wave;
+        KeyingPlan Plan;
+        std::uint64_t SoundSeed = 0;
     };
 
     // Edit1Keypress's Enter.
@@ -319,10 +319,10 @@ private:
     RecentTrialsRequest askRecent_;
     bool awaitingRecent_ = false;
     struct ScoredSince {
-        std::int64_t drillId;
-        std::int64_t whenMs;
-        std::string sent;
-        std::vector<CharOutcome> outcomes;
+        std::int64_t DrillId;
+        std::int64_t WhenMs;
+        std::string Sent;
+        std::vector<CharOutcome> Outcomes;
     };
     std::vector<ScoredSince> scoredSince_;
 };

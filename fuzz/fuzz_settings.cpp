@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto setting : {rivek::Setting::Frequency, rivek::Setting::Speed, rivek::Setting::GroupLength}) {
         const auto range = rivek::RangeOf(setting);
         const auto value = fields.SpinValue(setting);
-        if (value < range.minimum || value > range.maximum) std::abort();
+        if (value < range.Minimum || value > range.Maximum) std::abort();
     }
     return 0;
 }

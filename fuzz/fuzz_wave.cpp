@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto frequencyHz = provider.ConsumeIntegralInRange<std::int32_t>(rivek::kMinFrequencyHz, rivek::kMaxFrequencyHz);
     const auto speedParis = provider.ConsumeIntegralInRange<std::int32_t>(rivek::kMinSpeedParis, rivek::kMaxSpeedParis);
     rivek::WaveOptions options;
-    options.effectiveSpeedParis = provider.ConsumeIntegralInRange<std::int32_t>(0, rivek::kMaxSpeedParis + 1);
-    options.riseTimeMs = provider.ConsumeIntegralInRange<std::int32_t>(-1, rivek::kMaxRiseTimeMs + 1);
+    options.EffectiveSpeedParis = provider.ConsumeIntegralInRange<std::int32_t>(0, rivek::kMaxSpeedParis + 1);
+    options.RiseTimeMs = provider.ConsumeIntegralInRange<std::int32_t>(-1, rivek::kMaxRiseTimeMs + 1);
     const std::string text = provider.ConsumeRemainingBytesAsString();
 
     rivek::CodeTable table;
@@ -86,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rivek::WaveStream image;
     rivek::BuildWave(image, durations, frequencyHz, speedParis);
     const rivek::UnitLength unit = rivek::ComputeUnitLength(frequencyHz, speedParis);
-    REQUIRE(unit.samplesPerUnit >= 176 && unit.samplesPerUnit <= 2248);
-    const std::uint64_t samples = static_cast<std::uint64_t>(unit.samplesPerUnit) * static_cast<std::uint64_t>(units);
+    REQUIRE(unit.SamplesPerUnit >= 176 && unit.SamplesPerUnit <= 2248);
+    const std::uint64_t samples = static_cast<std::uint64_t>(unit.SamplesPerUnit) * static_cast<std::uint64_t>(units);
     REQUIRE(image.size() == rivek::kWaveHeaderBytes + 2 * samples);
     REQUIRE(std::memcmp(image.data(), "RIFF", 4) == 0);
     REQUIRE(std::memcmp(image.data() + 8, "WAVEfmt ", 8) == 0);
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // their length and stay within the amplitude.
     rivek::WaveStream shaped;
     rivek::BuildWave(shaped, durations, frequencyHz, speedParis, options);
-    const std::int64_t extra = rivek::ComputeSpacingExtra(speedParis, options.effectiveSpeedParis);
+    const std::int64_t extra = rivek::ComputeSpacingExtra(speedParis, options.EffectiveSpeedParis);
     std::int64_t spacingUnits = 0;
     for (std::size_t i = 0; i < durations.size(); i += 2) spacingUnits += durations[i] > 1 ? durations[i] : 0;
     const std::uint64_t shapedSamples = samples + static_cast<std::uint64_t>(spacingUnits * extra);
@@ -110,8 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto sample = static_cast<std::int16_t>(shaped[at] | shaped[at + 1] << 8);
         REQUIRE(sample >= -30000 && sample <= 30000);
     }
-    const bool asksNothing = (options.effectiveSpeedParis == 0 || options.effectiveSpeedParis >= speedParis) &&
-                             options.riseTimeMs <= 0;
+    const bool asksNothing = (options.EffectiveSpeedParis == 0 || options.EffectiveSpeedParis >= speedParis) &&
+                             options.RiseTimeMs <= 0;
     if (asksNothing) REQUIRE(shaped == image);
     return 0;
 }

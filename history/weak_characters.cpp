@@ -13,13 +13,13 @@ void RecentErrors::Add(const std::vector<CharOutcome>& outcomes) {
         if (outcome.Result == CharResult::Extra || outcome.Sent.size() != 1) continue;
         Ring& ring = history_[static_cast<unsigned char>(outcome.Sent[0])];
         const bool error = outcome.Result != CharResult::Right;
-        ring.errorBits = ((ring.errorBits << 1) | (error ? 1u : 0u)) & kKept;
-        ring.count = std::min(ring.count + 1, kWeakWindow);
+        ring.ErrorBits = ((ring.ErrorBits << 1) | (error ? 1u : 0u)) & kKept;
+        ring.Count = std::min(ring.Count + 1, kWeakWindow);
     }
 }
 
 std::int32_t RecentErrors::Errors(unsigned char character) const {
-    return std::popcount(history_[character].errorBits);
+    return std::popcount(history_[character].ErrorBits);
 }
 
 std::vector<std::int32_t> WeakCharacterWeights(std::span<const unsigned char> pool, const RecentErrors& recent) {

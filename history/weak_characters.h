@@ -33,13 +33,13 @@ class RecentErrors {
 public:
     // Adds one trial's outcomes; feed trials oldest first.
     void Add(const std::vector<CharOutcome>& outcomes);
-    std::int32_t Sent(unsigned char character) const { return history_[character].count; }
+    std::int32_t Sent(unsigned char character) const { return history_[character].Count; }
     std::int32_t Errors(unsigned char character) const;
 
 private:
     struct Ring {
-        std::uint64_t errorBits = 0;  // bit k: the k-th newest sending was an error
-        std::int32_t count = 0;       // sendings kept, at most kWeakWindow
+        std::uint64_t ErrorBits = 0;  // bit k: the k-th newest sending was an error
+        std::int32_t Count = 0;       // sendings kept, at most kWeakWindow
     };
     std::array<Ring, 256> history_{};
 };

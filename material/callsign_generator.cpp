@@ -14,10 +14,10 @@ namespace {
 // to FZ). `weight` is how often the series is drawn, roughly as often as
 // its country is heard on the bands.
 struct Series {
-    std::string_view first;
-    std::string_view last;
-    int weight;
-    std::string_view country;
+    std::string_view First;
+    std::string_view Last;
+    int Weight;
+    std::string_view Country;
 };
 
 // A selection of the ITU's allocations: the series most heard on the
@@ -55,15 +55,15 @@ constexpr Series kSeries[] = {
 
 constexpr int kTotalWeight = [] {
     int total = 0;
-    for (const Series& series : kSeries) total += series.weight;
+    for (const Series& series : kSeries) total += series.Weight;
     return total;
 }();
 
 const Series& DrawSeries(RandomSource& random) {
     std::int32_t at = random.Draw(kTotalWeight);
     for (const Series& series : kSeries) {
-        if (at < series.weight) return series;
-        at -= series.weight;
+        if (at < series.Weight) return series;
+        at -= series.Weight;
     }
     return kSeries[0];
 }
@@ -72,14 +72,14 @@ char Letter(RandomSource& random) { return static_cast<char>('A' + random.Draw(2
 
 std::string DrawPrefix(RandomSource& random) {
     const Series& series = DrawSeries(random);
-    if (series.first.size() == 1) {
+    if (series.First.size() == 1) {
         // The letter alone in 6 of 10, with a second letter in 4.
-        std::string prefix(series.first);
+        std::string prefix(series.First);
         if (random.Draw(10) >= 6) prefix += Letter(random);
         return prefix;
     }
-    const int span = series.last[1] - series.first[1] + 1;
-    return {series.first[0], static_cast<char>(series.first[1] + random.Draw(span))};
+    const int span = series.Last[1] - series.First[1] + 1;
+    return {series.First[0], static_cast<char>(series.First[1] + random.Draw(span))};
 }
 
 }  // namespace

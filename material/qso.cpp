@@ -68,16 +68,16 @@ std::shared_ptr<const QsoPhrases> ReadQsoPhrases(const std::vector<std::string>&
         if (section == "RAGCHEW" || section == "CONTEST") {
             std::vector<std::string> alternatives = Alternatives(*text);
             if (!alternatives.empty()) {
-                (section == "RAGCHEW" ? phrases->ragchew : phrases->contest).push_back(std::move(alternatives));
+                (section == "RAGCHEW" ? phrases->Ragchew : phrases->Contest).push_back(std::move(alternatives));
             }
         } else if (!section.empty()) {
-            if (const std::optional<std::string> item = ItemOfEntry(entry)) phrases->words[section].push_back(*item);
+            if (const std::optional<std::string> item = ItemOfEntry(entry)) phrases->Words[section].push_back(*item);
         }
     }
-    if (phrases->ragchew.empty() || phrases->contest.empty()) return nullptr;
+    if (phrases->Ragchew.empty() || phrases->Contest.empty()) return nullptr;
     for (const std::string_view field : kFieldSections) {
-        const auto words = phrases->words.find(field);
-        if (words == phrases->words.end() || words->second.empty()) return nullptr;
+        const auto words = phrases->Words.find(field);
+        if (words == phrases->Words.end() || words->second.empty()) return nullptr;
     }
     return phrases;
 }
@@ -112,10 +112,10 @@ void Qso::StartContact(RandomSource& random) {
     std::map<std::string, std::string, std::less<>> values;
     values["CALL1"] = GenerateCall(random);
     values["CALL2"] = GenerateCall(random);
-    values["GREETING"] = Pick(phrases_->words.at("GREETING"), random);
+    values["GREETING"] = Pick(phrases_->Words.at("GREETING"), random);
     for (const char* station : {"1", "2"}) {
         for (const std::string_view field : kFieldSections) {
-            if (field != "GREETING") values[std::string(field) + station] = Pick(phrases_->words.find(field)->second, random);
+            if (field != "GREETING") values[std::string(field) + station] = Pick(phrases_->Words.find(field)->second, random);
         }
         values[std::string("TEMP") + station] = std::to_string(random.Draw(36)) + "C";
         values[std::string("RST") + station] = Report(random);
@@ -128,7 +128,7 @@ void Qso::StartContact(RandomSource& random) {
 
     contact_.clear();
     next_ = 0;
-    for (const std::vector<std::string>& line : contest_ ? phrases_->contest : phrases_->ragchew) {
+    for (const std::vector<std::string>& line : contest_ ? phrases_->Contest : phrases_->Ragchew) {
         contact_.push_back(Filled(line.size() > 1 ? Pick(line, random) : line.front(), values));
     }
 }

@@ -34,9 +34,9 @@ inline constexpr std::string_view kQsoKind = "qso";
 // The phrases of qso-phrases.txt, in the core's text: each section's
 // entries, and for [RAGCHEW] and [CONTEST] each line's alternatives.
 struct QsoPhrases {
-    std::vector<std::vector<std::string>> ragchew;
-    std::vector<std::vector<std::string>> contest;
-    std::map<std::string, std::vector<std::string>, std::less<>> words;  // "NAME" -> JOHN, ...
+    std::vector<std::vector<std::string>> Ragchew;
+    std::vector<std::vector<std::string>> Contest;
+    std::map<std::string, std::vector<std::string>, std::less<>> Words;  // "NAME" -> JOHN, ...
 };
 
 // The phrases of the data file's entries; null when a section the

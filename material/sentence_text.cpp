@@ -121,7 +121,7 @@ const Prosign* ProsignNamedAt(std::string_view text, std::size_t at) {
     const char name[2] = {static_cast<char>(UpperAscii(static_cast<unsigned char>(text[at + 1]))),
                           static_cast<char>(UpperAscii(static_cast<unsigned char>(text[at + 2])))};
     for (const Prosign& prosign : kProsigns) {
-        if (prosign.name == std::string_view(name, 2)) return &prosign;
+        if (prosign.Name == std::string_view(name, 2)) return &prosign;
     }
     return nullptr;
 }
@@ -192,7 +192,7 @@ void ForEachUnit(std::string_view utf8, Visit&& visit) {
         } else if (const Prosign* prosign = c == '<' ? ProsignNamedAt(utf8, at) : nullptr) {
             unit.kind = Unit::Kind::Sent;
             unit.character = c;
-            unit.Add(prosign->byte);
+            unit.Add(prosign->Byte);
             length = 4;
         } else {
             unit.character = c;

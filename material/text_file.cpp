@@ -153,7 +153,7 @@ std::string TextFile::Next(RandomSource&, const DrawRequest& request) {
         const TextSentence& sentence = sentences[next_];
         next_ = (next_ + 1) % sentences.size();
         LeftOutTally leftOut;
-        const std::string sendable = SendableSentence(utf8.substr(sentence.offset, sentence.length), sounds, &leftOut);
+        const std::string sendable = SendableSentence(utf8.substr(sentence.Offset, sentence.Length), sounds, &leftOut);
         if (sendable.empty()) {
             if (++passedOver >= sentences.size()) break;
             continue;
@@ -168,7 +168,7 @@ std::string TextFile::Next(RandomSource&, const DrawRequest& request) {
 }
 
 std::string TextFile::Position() const {
-    return text_->Sentences.empty() ? std::string("0") : std::to_string(text_->Sentences[next_].offset);
+    return text_->Sentences.empty() ? std::string("0") : std::to_string(text_->Sentences[next_].Offset);
 }
 
 std::unique_ptr<Material> TextFile::Copy() const { return std::make_unique<TextFile>(id_.Choice, text_, next_); }
@@ -183,7 +183,7 @@ MaterialKind TextFileKind() {
                 FileError error;
                 std::optional<SavedFile> file = ReadFileFollowingLinks(std::string(path), kTextFileReadLimit, error);
                 if (!file) {
-                    const bool tooLarge = error.problem == FileProblem::System && error.systemError == EFBIG;
+                    const bool tooLarge = error.Problem == FileProblem::System && error.SystemError == EFBIG;
                     MaterialMade refused(tooLarge ? MaterialProblem::TooLarge : MaterialProblem::Unreadable,
                                          std::string(path));
                     if (tooLarge) {
@@ -195,18 +195,18 @@ MaterialKind TextFileKind() {
                 }
 
                 auto text = std::make_shared<SiftedText>();
-                text->Utf8 = TextOfFile(std::move(file->bytes));
+                text->Utf8 = TextOfFile(std::move(file->Bytes));
                 const std::string_view utf8 = text->Utf8;
                 const auto total = static_cast<std::int64_t>(utf8.size());
                 std::size_t reported = 0;
                 bool stopped = false;
                 job.Report(0, total);
                 ForEachSentence(utf8, [&](const TextSentence& sentence) {
-                    if (SendsALetter(utf8.substr(sentence.offset, sentence.length))) {
+                    if (SendsALetter(utf8.substr(sentence.Offset, sentence.Length))) {
                         text->Sentences.push_back(sentence);
                     }
-                    if (sentence.offset - reported >= kSiftStepBytes) {
-                        reported = sentence.offset;
+                    if (sentence.Offset - reported >= kSiftStepBytes) {
+                        reported = sentence.Offset;
                         job.Report(static_cast<std::int64_t>(reported), total);
                         stopped = job.StopRequested();
                     }
@@ -224,7 +224,7 @@ MaterialKind TextFileKind() {
                 if (failure == std::errc() && end == position.data() + position.size()) {
                     const std::vector<TextSentence>& sentences = text->Sentences;
                     const auto at = std::lower_bound(sentences.begin(), sentences.end(), offset,
-                                                     [](const TextSentence& s, std::size_t o) { return s.offset < o; });
+                                                     [](const TextSentence& s, std::size_t o) { return s.Offset < o; });
                     next = static_cast<std::size_t>(at - sentences.begin());
                 }
                 return {std::make_unique<TextFile>(path, std::move(text), next)};

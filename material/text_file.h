@@ -56,8 +56,8 @@ inline constexpr std::size_t kMaxSentenceBytes = 300;
 
 // A sentence of the file: where its bytes lie.
 struct TextSentence {
-    std::size_t offset = 0;
-    std::size_t length = 0;
+    std::size_t Offset = 0;
+    std::size_t Length = 0;
     friend bool operator==(const TextSentence&, const TextSentence&) = default;
 };
 

@@ -12,8 +12,8 @@ namespace {
 // The charts are written in dots and dashes, as they are printed
 // (morse/pattern.h).
 struct ChartEntry {
-    unsigned char byte;
-    std::int32_t pattern;
+    unsigned char Byte;
+    std::int32_t Pattern;
 };
 
 // International code: letters, digits (standard form) and six signs.
@@ -60,9 +60,9 @@ constexpr ChartEntry kKanaChart[] = {
 // and we, which the half-width set has no letters for.
 
 struct NumeralEntry {
-    unsigned char byte;
-    std::int32_t standard;
-    std::int32_t abbreviated;
+    unsigned char Byte;
+    std::int32_t Standard;
+    std::int32_t Abbreviated;
 };
 
 // The seven digits with a short form; 4, 5 and 6 have none.
@@ -80,13 +80,13 @@ static_assert(Pattern(".-") == 7 && Pattern("-----") == 242 && Pattern("..--..")
 
 void ResetCodeTable(CodeTable& table) {
     table = CodeTable{};
-    for (const ChartEntry& entry : kLatinChart) table[entry.byte] = entry.pattern;
-    for (const ChartEntry& entry : kKanaChart) table[entry.byte] = entry.pattern;
+    for (const ChartEntry& entry : kLatinChart) table[entry.Byte] = entry.Pattern;
+    for (const ChartEntry& entry : kKanaChart) table[entry.Byte] = entry.Pattern;
 }
 
 void SetNumeralMode(CodeTable& table, bool abbreviated) {
     for (const NumeralEntry& entry : kNumeralChart) {
-        table[entry.byte] = abbreviated ? entry.abbreviated : entry.standard;
+        table[entry.Byte] = abbreviated ? entry.Abbreviated : entry.Standard;
     }
 }
 

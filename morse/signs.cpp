@@ -9,8 +9,8 @@ namespace rivek {
 namespace {
 
 struct SignEntry {
-    unsigned char byte;
-    std::int32_t pattern;
+    unsigned char Byte;
+    std::int32_t Pattern;
 };
 
 // The extended signs, as ITU-R M.1677 gives them where it has them
@@ -37,10 +37,10 @@ constexpr char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c
 // The prosign whose name stands in angle brackets at the start of `text`.
 const Prosign* ProsignAt(std::string_view text) {
     for (const Prosign& prosign : kProsigns) {
-        const std::size_t length = prosign.name.size() + 2;
+        const std::size_t length = prosign.Name.size() + 2;
         if (text.size() < length || text[0] != '<' || text[length - 1] != '>') continue;
         bool same = true;
-        for (std::size_t i = 0; i < prosign.name.size(); ++i) same = same && Upper(text[i + 1]) == prosign.name[i];
+        for (std::size_t i = 0; i < prosign.Name.size(); ++i) same = same && Upper(text[i + 1]) == prosign.Name[i];
         if (same) return &prosign;
     }
     return nullptr;
@@ -49,11 +49,11 @@ const Prosign* ProsignAt(std::string_view text) {
 }  // namespace
 
 void SetExtendedSigns(CodeTable& table, bool on) {
-    for (const SignEntry& entry : kExtendedChart) table[entry.byte] = on ? entry.pattern : 0;
+    for (const SignEntry& entry : kExtendedChart) table[entry.Byte] = on ? entry.Pattern : 0;
 }
 
 void SetInternationalBrackets(CodeTable& table, bool on) {
-    for (const SignEntry& entry : on ? kInternationalBrackets : kKanaBrackets) table[entry.byte] = entry.pattern;
+    for (const SignEntry& entry : on ? kInternationalBrackets : kKanaBrackets) table[entry.Byte] = entry.Pattern;
 }
 
 std::string ShowProsigns(std::string_view text) {
@@ -66,7 +66,7 @@ std::string ShowProsigns(std::string_view text) {
             ++i;
         } else if (IsProsign(byte)) {
             shown += '<';
-            shown += kProsigns[byte - kProsignAR].name;
+            shown += kProsigns[byte - kProsignAR].Name;
             shown += '>';
         } else {
             shown += text[i];
@@ -93,9 +93,9 @@ std::string ReadProsigns(std::string_view text, std::vector<SourceBytes>& from) 
             from.push_back({i + 1, i + 1});
             ++i;
         } else if (const Prosign* prosign = ProsignAt(text.substr(i))) {
-            read += static_cast<char>(prosign->byte);
-            from.push_back({i, i + prosign->name.size() + 1});
-            i += prosign->name.size() + 1;
+            read += static_cast<char>(prosign->Byte);
+            from.push_back({i, i + prosign->Name.size() + 1});
+            i += prosign->Name.size() + 1;
         } else if (!IsProsign(byte)) {
             read += text[i];
             from.push_back({i, i});

@@ -31,8 +31,8 @@
 namespace rivek {
 
 struct Prosign {
-    unsigned char byte;     // its character in the core's text
-    std::string_view name;  // "AR"; shown as "<AR>"
+    unsigned char Byte;     // its character in the core's text
+    std::string_view Name;  // "AR"; shown as "<AR>"
 };
 
 inline constexpr unsigned char kProsignAR = 0x01;  // .-.-.   end of message

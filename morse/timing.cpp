@@ -72,7 +72,7 @@ void BuildTiming(TimingList& list, const CodeTable& table, std::string_view text
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (elements[byte] == 0) {
-            if (options.wordGaps && IsWordSeparator(byte) && durations.size() > 1) durations.back() = kWordGap;
+            if (options.WordGaps && IsWordSeparator(byte) && durations.size() > 1) durations.back() = kWordGap;
             ends.push_back(TimingList::kSoundsNothing);
             continue;
         }

@@ -26,7 +26,7 @@ struct TimingOptions {
     // before the list's first character, and further ones after the first,
     // add nothing; a separator at the end of a text leaves the list ending
     // with a word gap, so that a text encoded next starts a new word.
-    bool wordGaps = false;
+    bool WordGaps = false;
 
     friend bool operator==(const TimingOptions&, const TimingOptions&) = default;
 };

@@ -383,11 +383,11 @@ SaveResult SaveFileReplacing(const std::string& path, std::string_view content, 
     } else if (errno != ENOENT) {
         return {SaveOutcome::Failed};
     }
-    switch (ReplaceByRename(target, exists ? &existing : nullptr, content, options.permissionsAtMost)) {
+    switch (ReplaceByRename(target, exists ? &existing : nullptr, content, options.PermissionsAtMost)) {
     case ReplaceResult::Saved: return {SaveOutcome::Saved};
     case ReplaceResult::Failed: break;
     case ReplaceResult::NoTempFile:
-        if (exists && RewriteInPlace(target, content, options.permissionsAtMost)) return {SaveOutcome::Saved};
+        if (exists && RewriteInPlace(target, content, options.PermissionsAtMost)) return {SaveOutcome::Saved};
         break;
     }
     return {SaveOutcome::Failed};
@@ -438,10 +438,10 @@ std::optional<OutputFile> OutputFile::Open(const std::string& path, FileError& e
         return std::nullopt;
     };
     if (path == "-") {
-        if (options.filesOnly) return fail(FileProblem::NotARegularFile);
+        if (options.FilesOnly) return fail(FileProblem::NotARegularFile);
         const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
         if (fd < 0) return fail(FileProblem::StandardOutputClosed);
-        return OutputFile(fd, path, "", false, options.stop);
+        return OutputFile(fd, path, "", false, options.Stop);
     }
     const Resolved resolved = ResolveLinks(path);
     if (resolved.refusal != FileProblem::None) return fail(resolved.refusal);
@@ -454,7 +454,7 @@ std::optional<OutputFile> OutputFile::Open(const std::string& path, FileError& e
     if (exists && S_ISLNK(existing.st_mode)) return fail(FileProblem::SwappedForLink);
     if (exists && S_ISDIR(existing.st_mode)) return fail(FileProblem::IsFolder);
     if (exists && !S_ISREG(existing.st_mode)) {
-        if (options.filesOnly) return fail(FileProblem::NotARegularFile);
+        if (options.FilesOnly) return fail(FileProblem::NotARegularFile);
         // A device or a FIFO takes the bytes as they come and is never
         // replaced or removed. O_NOFOLLOW, and the same file after the
         // open as before it: a link or another file swapped in between
@@ -464,7 +464,7 @@ std::optional<OutputFile> OutputFile::Open(const std::string& path, FileError& e
         int fd = -1;
         while ((fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW)) < 0 &&
                (errno == EINTR || (errno == ENXIO && S_ISFIFO(existing.st_mode)))) {
-            if (options.stop.stop_requested()) return fail(FileProblem::Stopped);
+            if (options.Stop.stop_requested()) return fail(FileProblem::Stopped);
             if (errno == ENXIO) ::poll(nullptr, 0, kWaitStepMs);
         }
         if (fd < 0) return errno == ELOOP ? fail(FileProblem::SwappedForLink) : fail(FileProblem::System, errno);
@@ -480,7 +480,7 @@ std::optional<OutputFile> OutputFile::Open(const std::string& path, FileError& e
             ::close(fd);
             return fail(FileProblem::System, failure);
         }
-        return OutputFile(fd, target, "", false, options.stop);
+        return OutputFile(fd, target, "", false, options.Stop);
     }
     if (exists && ::access(target.c_str(), W_OK) != 0) return fail(FileProblem::System, errno);
     // The bytes go to an unnamed file in the target's folder, which leaves
@@ -493,7 +493,7 @@ std::optional<OutputFile> OutputFile::Open(const std::string& path, FileError& e
         fd = CreateTempFileBeside(target, tempPath);
     }
     if (fd < 0) return errno == ENOENT ? fail(FileProblem::NoFolder) : fail(FileProblem::System, errno);
-    OutputFile out(fd, target, tempPath, true, options.stop);
+    OutputFile out(fd, target, tempPath, true, options.Stop);
     if (exists && !CopyModeAndOwner(fd, existing)) return fail(FileProblem::System, errno);  // `out` removes what it created
     return out;
 }

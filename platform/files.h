@@ -69,8 +69,8 @@ std::optional<std::string> ReadWholeFile(const char* path, std::size_t byteLimit
 
 // A file that Rivek saves, as read back: its bytes and permission bits.
 struct SavedFile {
-    std::string bytes;
-    unsigned permissions = 0;  // the file's mode & 07777
+    std::string Bytes;
+    unsigned Permissions = 0;  // the file's mode & 07777
 };
 
 // The whole of the regular file at `path`, as ReadWholeFile gives it, with
@@ -110,15 +110,15 @@ enum class SaveOutcome {
 
 // What a save did; true only when the content was saved.
 struct SaveResult {
-    SaveOutcome outcome = SaveOutcome::Failed;
-    explicit operator bool() const { return outcome == SaveOutcome::Saved; }
+    SaveOutcome Outcome = SaveOutcome::Failed;
+    explicit operator bool() const { return Outcome == SaveOutcome::Saved; }
 };
 
 struct SaveOptions {
     // The permission bits the saved file may have at most: its mode (the
     // old file's, or a new file's under the umask) is cut to these. For a
     // copy, so that it is never readable by more users than its original.
-    unsigned permissionsAtMost = 07777;
+    unsigned PermissionsAtMost = 07777;
 };
 
 // Gives the file at `path` the new content, whole or not at all:
@@ -161,8 +161,8 @@ enum class FileProblem {
 };
 
 struct FileError {
-    FileProblem problem = FileProblem::None;
-    int systemError = 0;  // errno, for System
+    FileProblem Problem = FileProblem::None;
+    int SystemError = 0;  // errno, for System
 
     bool operator==(const FileError&) const = default;
 };
@@ -179,10 +179,10 @@ struct OutputOptions {
     // Only a regular file, or a new one, is written: a device, a FIFO or
     // standard output is refused (NotARegularFile). For the window,
     // whose user sees no other end of a pipe to mind.
-    bool filesOnly = false;
+    bool FilesOnly = false;
     // Ends a wait: for a FIFO's reader, or for room in a FIFO or a device.
     // Once it is asked, Open fails (Stopped) and Write returns false.
-    std::stop_token stop;
+    std::stop_token Stop;
 };
 
 // A file being written from the start, for output that may be large or

@@ -11,8 +11,8 @@ namespace rivek {
 namespace {
 
 struct Fold {
-    char32_t fullWidth;
-    const char* halfWidth;  // UTF-8
+    char32_t FullWidth;
+    const char* HalfWidth;  // UTF-8
 };
 
 // The full-width kana and signs of U+3000 to U+30FF that have a half-width
@@ -62,7 +62,7 @@ constexpr char32_t kFullWidthToAscii = 0xFF01 - 0x21;
 
 constexpr std::array<const char*, 256> kKanaByOffset = [] {
     std::array<const char*, 256> byOffset{};
-    for (const Fold& fold : kKanaFolds) byOffset[fold.fullWidth - kKanaBlock] = fold.halfWidth;
+    for (const Fold& fold : kKanaFolds) byOffset[fold.FullWidth - kKanaBlock] = fold.HalfWidth;
     return byOffset;
 }();
 

@@ -47,11 +47,11 @@ private:
 
 // The latest report of a job.
 struct JobProgress {
-    std::int64_t done = 0;
-    std::int64_t total = 0;
+    std::int64_t Done = 0;
+    std::int64_t Total = 0;
 
     // The share done, 0..steps; 0 while the total is not known.
-    std::int64_t Share(std::int64_t steps) const { return total > 0 ? done * steps / total : 0; }
+    std::int64_t Share(std::int64_t steps) const { return Total > 0 ? Done * steps / Total : 0; }
 };
 
 // Runs one job at a time on a thread of its own. Its owner's thread calls

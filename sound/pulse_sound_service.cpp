@@ -73,48 +73,48 @@ std::optional<pa_sample_spec> FormatOf(std::int32_t rateHz, std::int32_t channel
 struct PulseSoundService::Sound {
     // One playback stream, and what this thread knows of it.
     struct Stream {
-        pa_stream* handle = nullptr;
-        pa_sample_spec format = kImageFormat;
-        bool ready = false;
-        bool corked = true;  // streams start corked
-        bool used = false;   // written to since it was made
-        int volumePercent = 100;  // as last set on the server
+        pa_stream* Handle = nullptr;
+        pa_sample_spec Format = kImageFormat;
+        bool Ready = false;
+        bool Corked = true;  // streams start corked
+        bool Used = false;   // written to since it was made
+        int VolumePercent = 100;  // as last set on the server
     };
 
-    PulseSoundService* owner = nullptr;
-    pa_mainloop_api* api = nullptr;
-    std::string name;
+    PulseSoundService* Owner = nullptr;
+    pa_mainloop_api* Api = nullptr;
+    std::string Name;
 
-    pa_io_event* wakeEvent = nullptr;
-    int retryFd = -1;  // a one-shot monotonic timer
-    pa_io_event* retryEvent = nullptr;
-    unsigned quickMisses = 0;
+    pa_io_event* WakeEvent = nullptr;
+    int RetryFd = -1;  // a one-shot monotonic timer
+    pa_io_event* RetryEvent = nullptr;
+    unsigned QuickMisses = 0;
 
-    pa_context* context = nullptr;
+    pa_context* Context = nullptr;
     // The stream that plays, and a spare kept ready beside it. A stream
     // that has played is let go at the next request and the spare takes
     // its place: the server then forgets at once whatever of the old
     // image it still held (a flush leaves what the server has already
     // mixed, which would sound before the next image), and the next image
     // starts on a stream that has never played.
-    Stream current;
-    Stream spare;
-    pa_operation* drain = nullptr;
+    Stream Current;
+    Stream Spare;
+    pa_operation* Drain = nullptr;
 
     // The request being played: its generation, whether it has samples,
     // their format and size, and the next byte to write.
-    std::uint64_t generation = 0;
-    std::uint64_t volumeGeneration = 0;
-    int volumePercent = 100;
-    bool playing = false;
-    pa_sample_spec format = kImageFormat;
-    std::size_t imageBytes = 0;
-    std::size_t offset = 0;
+    std::uint64_t Generation = 0;
+    std::uint64_t VolumeGeneration = 0;
+    int VolumePercent = 100;
+    bool Playing = false;
+    pa_sample_spec Format = kImageFormat;
+    std::size_t ImageBytes = 0;
+    std::size_t Offset = 0;
     // The byte of the image the stream began with (after a late start, not
     // the first), and the timing asked for while it starts.
-    std::size_t startOffset = 0;
-    int timingLooks = 0;
-    pa_operation* timing = nullptr;
+    std::size_t StartOffset = 0;
+    int TimingLooks = 0;
+    pa_operation* Timing = nullptr;
 
     // --- connection ---------------------------------------------------
 
@@ -122,45 +122,45 @@ struct PulseSoundService::Sound {
         itimerspec when{};
         when.it_value.tv_nsec =
             std::chrono::duration_cast<std::chrono::nanoseconds>(kRetryInterval).count();
-        ::timerfd_settime(retryFd, 0, &when, nullptr);
+        ::timerfd_settime(RetryFd, 0, &when, nullptr);
     }
 
     void Connect() {
         // The quick look misses servers that the client library finds in
         // other places (its configuration file, the X display's root
         // window): every eighth attempt connects whatever it shows.
-        if (!SoundServerMayBeThere() && ++quickMisses % 8 != 0) {
+        if (!SoundServerMayBeThere() && ++QuickMisses % 8 != 0) {
             ScheduleRetry();
             return;
         }
         pa_proplist* properties = pa_proplist_new();
-        pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, name.c_str());
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, Name.c_str());
         pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, "rivek");
-        context = pa_context_new_with_proplist(api, name.c_str(), properties);
+        Context = pa_context_new_with_proplist(Api, Name.c_str(), properties);
         pa_proplist_free(properties);
-        if (context == nullptr) {
+        if (Context == nullptr) {
             ScheduleRetry();
             return;
         }
-        pa_context_set_state_callback(context, &Sound::OnContextState, this);
+        pa_context_set_state_callback(Context, &Sound::OnContextState, this);
         // No autospawn: a desktop starts its own server; Rivek never does.
-        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 && context) {
+        if (pa_context_connect(Context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 && Context) {
             DropContext();
             ScheduleRetry();
         }
     }
 
     void DropContext() {
-        Drop(current);
-        Drop(spare);
-        if (context == nullptr) return;
-        pa_context_set_state_callback(context, nullptr, nullptr);
-        pa_context_disconnect(context);  // closes the socket; waits for nothing
-        pa_context_unref(context);
-        context = nullptr;
+        Drop(Current);
+        Drop(Spare);
+        if (Context == nullptr) return;
+        pa_context_set_state_callback(Context, nullptr, nullptr);
+        pa_context_disconnect(Context);  // closes the socket; waits for nothing
+        pa_context_unref(Context);
+        Context = nullptr;
     }
 
-    bool ContextReady() const { return context && pa_context_get_state(context) == PA_CONTEXT_READY; }
+    bool ContextReady() const { return Context && pa_context_get_state(Context) == PA_CONTEXT_READY; }
 
     static void OnContextState(pa_context* c, void* userdata) {
         auto* self = static_cast<Sound*>(userdata);
@@ -182,7 +182,7 @@ struct PulseSoundService::Sound {
         auto* self = static_cast<Sound*>(userdata);
         std::uint64_t expirations = 0;
         if (::read(fd, &expirations, sizeof expirations) < 0) return;
-        if (self->context == nullptr) {
+        if (self->Context == nullptr) {
             self->Connect();
         } else {
             self->MakeMissingStreams();
@@ -193,45 +193,45 @@ struct PulseSoundService::Sound {
 
     void MakeMissingStreams() {
         if (!ContextReady()) return;
-        const pa_sample_spec wanted = playing ? format : kImageFormat;
-        if (current.handle == nullptr) {
-            if (spare.handle && pa_sample_spec_equal(&spare.format, &wanted)) {
-                current = spare;
-                spare = {};
+        const pa_sample_spec wanted = Playing ? Format : kImageFormat;
+        if (Current.Handle == nullptr) {
+            if (Spare.Handle && pa_sample_spec_equal(&Spare.Format, &wanted)) {
+                Current = Spare;
+                Spare = {};
             } else {
-                Make(current, wanted);
+                Make(Current, wanted);
             }
         }
-        if (spare.handle == nullptr) Make(spare, wanted);
-        if (current.ready) Resume();
+        if (Spare.Handle == nullptr) Make(Spare, wanted);
+        if (Current.Ready) Resume();
     }
 
     void Make(Stream& stream, const pa_sample_spec& streamFormat) {
         Drop(stream);
-        stream.format = streamFormat;
-        stream.handle = pa_stream_new(context, "Morse", &stream.format, nullptr);
-        if (stream.handle == nullptr) {
+        stream.Format = streamFormat;
+        stream.Handle = pa_stream_new(Context, "Morse", &stream.Format, nullptr);
+        if (stream.Handle == nullptr) {
             ScheduleRetry();
             return;
         }
-        pa_stream_set_state_callback(stream.handle, &Sound::OnStreamState, this);
-        pa_stream_set_write_callback(stream.handle, &Sound::OnWrite, this);
+        pa_stream_set_state_callback(stream.Handle, &Sound::OnStreamState, this);
+        pa_stream_set_write_callback(stream.Handle, &Sound::OnWrite, this);
 
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(-1);
-        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetBuffer, &stream.format));
-        buffer.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestSize, &stream.format));
+        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetBuffer, &stream.Format));
+        buffer.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestSize, &stream.Format));
         // Starts with the first frame: Play writes a whole target's worth
         // before it uncorks, and a group must not wait for more.
-        buffer.prebuf = static_cast<std::uint32_t>(pa_frame_size(&stream.format));
+        buffer.prebuf = static_cast<std::uint32_t>(pa_frame_size(&stream.Format));
         buffer.fragsize = static_cast<std::uint32_t>(-1);
         pa_cvolume volume;
-        pa_cvolume_set(&volume, stream.format.channels, VolumeOf(volumePercent));
-        stream.volumePercent = volumePercent;
+        pa_cvolume_set(&volume, stream.Format.channels, VolumeOf(VolumePercent));
+        stream.VolumePercent = VolumePercent;
         // Corked until there is something to play. No automatic timing
         // updates: nothing on these streams polls the server between groups.
         const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS);
-        if (pa_stream_connect_playback(stream.handle, nullptr, &buffer, flags, &volume, nullptr) < 0) {
+        if (pa_stream_connect_playback(stream.Handle, nullptr, &buffer, flags, &volume, nullptr) < 0) {
             Drop(stream);
             ScheduleRetry();
         }
@@ -240,33 +240,33 @@ struct PulseSoundService::Sound {
     // Lets a stream go. The server removes it, and its sound with it, when
     // the request reaches it; nothing here waits for that.
     void Drop(Stream& stream) {
-        if (&stream == &current) {
+        if (&stream == &Current) {
             CancelDrain();
             CancelTiming();
         }
-        if (stream.handle) {
-            pa_stream_set_state_callback(stream.handle, nullptr, nullptr);
-            pa_stream_set_write_callback(stream.handle, nullptr, nullptr);
-            if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream.handle))) pa_stream_disconnect(stream.handle);
-            pa_stream_unref(stream.handle);
+        if (stream.Handle) {
+            pa_stream_set_state_callback(stream.Handle, nullptr, nullptr);
+            pa_stream_set_write_callback(stream.Handle, nullptr, nullptr);
+            if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream.Handle))) pa_stream_disconnect(stream.Handle);
+            pa_stream_unref(stream.Handle);
         }
         stream = {};
-        if (&stream == &current) SetReady(false);
+        if (&stream == &Current) SetReady(false);
     }
 
     void SetReady(bool ready) {
-        std::lock_guard lock(owner->mutex_);
-        owner->ready_ = ready;
+        std::lock_guard lock(Owner->mutex_);
+        Owner->ready_ = ready;
     }
 
     static void OnStreamState(pa_stream* s, void* userdata) {
         auto* self = static_cast<Sound*>(userdata);
-        Stream& stream = s == self->current.handle ? self->current : self->spare;
+        Stream& stream = s == self->Current.Handle ? self->Current : self->Spare;
         switch (pa_stream_get_state(s)) {
             case PA_STREAM_READY:
-                stream.ready = true;
+                stream.Ready = true;
                 self->SetVolume(stream);
-                if (&stream == &self->current) {
+                if (&stream == &self->Current) {
                     self->SetReady(true);
                     self->Resume();
                 }
@@ -287,13 +287,13 @@ struct PulseSoundService::Sound {
     // connecting keeps the volume it was made with until it is ready, when
     // this runs for it again.
     void SetVolume(Stream& stream) {
-        if (!stream.ready || stream.volumePercent == volumePercent) return;
+        if (!stream.Ready || stream.VolumePercent == VolumePercent) return;
         pa_cvolume volume;
-        pa_cvolume_set(&volume, stream.format.channels, VolumeOf(volumePercent));
-        if (pa_operation* op = pa_context_set_sink_input_volume(context, pa_stream_get_index(stream.handle),
+        pa_cvolume_set(&volume, stream.Format.channels, VolumeOf(VolumePercent));
+        if (pa_operation* op = pa_context_set_sink_input_volume(Context, pa_stream_get_index(stream.Handle),
                                                                 &volume, nullptr, nullptr)) {
             pa_operation_unref(op);
-            stream.volumePercent = volumePercent;
+            stream.VolumePercent = VolumePercent;
         }
     }
 
@@ -305,93 +305,93 @@ struct PulseSoundService::Sound {
     // one this thread is playing, so once Stop() or Play() has returned the
     // old image is not read again.
     void Feed(std::size_t bytes) {
-        if (!current.ready || !playing) return;
-        const std::size_t frame = pa_frame_size(&format);
-        while (bytes > 0 && offset < imageBytes) {
-            std::size_t size = std::min(bytes, imageBytes - offset);
+        if (!Current.Ready || !Playing) return;
+        const std::size_t frame = pa_frame_size(&Format);
+        while (bytes > 0 && Offset < ImageBytes) {
+            std::size_t size = std::min(bytes, ImageBytes - Offset);
             void* buffer = nullptr;
-            if (pa_stream_begin_write(current.handle, &buffer, &size) < 0 || buffer == nullptr) return;
-            size = std::min({size, bytes, imageBytes - offset});
+            if (pa_stream_begin_write(Current.Handle, &buffer, &size) < 0 || buffer == nullptr) return;
+            size = std::min({size, bytes, ImageBytes - Offset});
             size -= size % frame;
             {
-                std::lock_guard lock(owner->mutex_);
-                if (owner->request_.generation != generation) size = 0;
-                if (size > 0) std::memcpy(buffer, owner->request_.samples.data() + offset, size);
+                std::lock_guard lock(Owner->mutex_);
+                if (Owner->request_.Generation != Generation) size = 0;
+                if (size > 0) std::memcpy(buffer, Owner->request_.Samples.data() + Offset, size);
             }
             if (size == 0) {
-                pa_stream_cancel_write(current.handle);
+                pa_stream_cancel_write(Current.Handle);
                 return;
             }
-            if (pa_stream_write(current.handle, buffer, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
-            offset += size;
+            if (pa_stream_write(Current.Handle, buffer, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+            Offset += size;
             bytes -= size;
-            current.used = true;
+            Current.Used = true;
         }
-        if (!current.corked) AskTiming();
-        if (offset >= imageBytes && drain == nullptr) {
+        if (!Current.Corked) AskTiming();
+        if (Offset >= ImageBytes && Drain == nullptr) {
             // All written: cork once it has sounded, so that neither the
             // server nor this thread does anything until the next group.
-            drain = pa_stream_drain(current.handle, &Sound::OnDrained, this);
+            Drain = pa_stream_drain(Current.Handle, &Sound::OnDrained, this);
         }
     }
 
     static void OnWrite(pa_stream* s, std::size_t bytes, void* userdata) {
         auto* self = static_cast<Sound*>(userdata);
-        if (s == self->current.handle) self->Feed(bytes);
+        if (s == self->Current.Handle) self->Feed(bytes);
     }
 
     static void OnDrained(pa_stream* s, int success, void* userdata) {
         auto* self = static_cast<Sound*>(userdata);
-        if (self->drain != nullptr) {
-            pa_operation_unref(self->drain);
-            self->drain = nullptr;
+        if (self->Drain != nullptr) {
+            pa_operation_unref(self->Drain);
+            self->Drain = nullptr;
         }
-        if (success && s == self->current.handle) self->Cork(self->current, true);
+        if (success && s == self->Current.Handle) self->Cork(self->Current, true);
     }
 
     void CancelDrain() {
-        if (drain == nullptr) return;
-        pa_operation_cancel(drain);
-        pa_operation_unref(drain);
-        drain = nullptr;
+        if (Drain == nullptr) return;
+        pa_operation_cancel(Drain);
+        pa_operation_unref(Drain);
+        Drain = nullptr;
     }
 
     void Cork(Stream& stream, bool cork) {
-        if (stream.corked == cork || !stream.ready) return;
-        if (pa_operation* op = pa_stream_cork(stream.handle, cork ? 1 : 0, nullptr, nullptr)) {
+        if (stream.Corked == cork || !stream.Ready) return;
+        if (pa_operation* op = pa_stream_cork(stream.Handle, cork ? 1 : 0, nullptr, nullptr)) {
             pa_operation_unref(op);
         }
-        stream.corked = cork;
+        stream.Corked = cork;
     }
 
     // Starts the image from the sample due now: the first one right after
     // Play, a later one when the stream has only now become ready.
     void Resume() {
-        if (!playing || !current.ready || current.used) return;
-        if (!pa_sample_spec_equal(&format, &current.format)) return;
+        if (!Playing || !Current.Ready || Current.Used) return;
+        if (!pa_sample_spec_equal(&Format, &Current.Format)) return;
         std::chrono::steady_clock::time_point startedAt;
         {
-            std::lock_guard lock(owner->mutex_);
-            if (owner->request_.generation != generation) return;
-            startedAt = owner->request_.startedAt;
+            std::lock_guard lock(Owner->mutex_);
+            if (Owner->request_.Generation != Generation) return;
+            startedAt = Owner->request_.StartedAt;
         }
         const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
             std::chrono::steady_clock::now() - startedAt);
-        offset = 0;
+        Offset = 0;
         if (elapsed >= kLateStart) {
-            const std::size_t due = pa_usec_to_bytes(static_cast<pa_usec_t>(elapsed.count()), &format);
-            if (due >= imageBytes) {
-                playing = false;
+            const std::size_t due = pa_usec_to_bytes(static_cast<pa_usec_t>(elapsed.count()), &Format);
+            if (due >= ImageBytes) {
+                Playing = false;
                 return;
             }
-            offset = due;
+            Offset = due;
         }
-        std::size_t writable = pa_stream_writable_size(current.handle);
+        std::size_t writable = pa_stream_writable_size(Current.Handle);
         if (writable == static_cast<std::size_t>(-1)) writable = 0;
-        startOffset = offset;
-        timingLooks = 0;
-        Feed(std::max(writable, pa_usec_to_bytes(kTargetBuffer, &format)));
-        Cork(current, false);
+        StartOffset = Offset;
+        TimingLooks = 0;
+        Feed(std::max(writable, pa_usec_to_bytes(kTargetBuffer, &Format)));
+        Cork(Current, false);
         AskTiming();
     }
 
@@ -400,24 +400,24 @@ struct PulseSoundService::Sound {
     // Asks the server for the stream's timing, one request at a time, until
     // kTimingLooks answers have come for this image.
     void AskTiming() {
-        if (timing != nullptr || timingLooks >= kTimingLooks || !playing || !current.ready) return;
-        timing = pa_stream_update_timing_info(current.handle, &Sound::OnTiming, this);
+        if (Timing != nullptr || TimingLooks >= kTimingLooks || !Playing || !Current.Ready) return;
+        Timing = pa_stream_update_timing_info(Current.Handle, &Sound::OnTiming, this);
     }
 
     void CancelTiming() {
-        if (timing == nullptr) return;
-        pa_operation_cancel(timing);
-        pa_operation_unref(timing);
-        timing = nullptr;
+        if (Timing == nullptr) return;
+        pa_operation_cancel(Timing);
+        pa_operation_unref(Timing);
+        Timing = nullptr;
     }
 
     static void OnTiming(pa_stream* s, int success, void* userdata) {
         auto* self = static_cast<Sound*>(userdata);
-        if (self->timing != nullptr) {
-            pa_operation_unref(self->timing);
-            self->timing = nullptr;
+        if (self->Timing != nullptr) {
+            pa_operation_unref(self->Timing);
+            self->Timing = nullptr;
         }
-        if (success && s == self->current.handle && self->playing) self->TakeTiming(s);
+        if (success && s == self->Current.Handle && self->Playing) self->TakeTiming(s);
     }
 
     // At the moment the server answered (info->timestamp, on the wall
@@ -430,51 +430,51 @@ struct PulseSoundService::Sound {
     void TakeTiming(pa_stream* s) {
         const pa_timing_info* info = pa_stream_get_timing_info(s);
         if (info == nullptr || info->read_index_corrupt || info->read_index <= 0 || !info->playing) return;
-        ++timingLooks;
+        ++TimingLooks;
         timeval wallNow{};
         pa_gettimeofday(&wallNow);
         const std::int64_t monotonicNowUs = MonotonicMicroseconds();
         const auto sinceAnswerUs =
             static_cast<std::int64_t>(pa_timeval_load(&wallNow)) - static_cast<std::int64_t>(pa_timeval_load(&info->timestamp));
-        const auto readUs = static_cast<std::int64_t>(pa_bytes_to_usec(static_cast<std::uint64_t>(info->read_index), &format));
-        const auto offsetUs = static_cast<std::int64_t>(pa_bytes_to_usec(startOffset, &format));
+        const auto readUs = static_cast<std::int64_t>(pa_bytes_to_usec(static_cast<std::uint64_t>(info->read_index), &Format));
+        const auto offsetUs = static_cast<std::int64_t>(pa_bytes_to_usec(StartOffset, &Format));
         const std::int64_t heardFromUs =
             monotonicNowUs - sinceAnswerUs - (readUs - static_cast<std::int64_t>(info->sink_usec)) - offsetUs;
-        std::lock_guard lock(owner->mutex_);
-        owner->heardFromUs_ = heardFromUs;
-        owner->heardGeneration_ = generation;
+        std::lock_guard lock(Owner->mutex_);
+        Owner->heardFromUs_ = heardFromUs;
+        Owner->heardGeneration_ = Generation;
     }
 
     // The caller's thread has asked for something: take it over.
     void Update() {
         Request request;
         {
-            std::lock_guard lock(owner->mutex_);
-            request = owner->request_;
+            std::lock_guard lock(Owner->mutex_);
+            request = Owner->request_;
         }
-        if (request.volumeGeneration != volumeGeneration) {
-            volumeGeneration = request.volumeGeneration;
-            volumePercent = request.volumePercent;
-            SetVolume(current);
-            SetVolume(spare);
+        if (request.VolumeGeneration != VolumeGeneration) {
+            VolumeGeneration = request.VolumeGeneration;
+            VolumePercent = request.VolumePercent;
+            SetVolume(Current);
+            SetVolume(Spare);
         }
-        if (request.generation == generation) return;
-        generation = request.generation;
+        if (request.Generation == Generation) return;
+        Generation = request.Generation;
         CancelDrain();
         CancelTiming();
         // Whatever the stream that played still holds goes with it.
-        if (current.used) Drop(current);
+        if (Current.Used) Drop(Current);
         const std::optional<pa_sample_spec> wanted =
-            request.samples.empty()
+            request.Samples.empty()
                 ? std::nullopt
-                : FormatOf(request.sampleRateHz, request.channelCount, request.bitsPerSample);
-        playing = wanted.has_value();
-        if (playing) {
-            format = *wanted;
-            imageBytes = request.samples.size();
-            offset = 0;
-            if (current.handle && !pa_sample_spec_equal(&current.format, &format)) Drop(current);
-            if (spare.handle && !pa_sample_spec_equal(&spare.format, &format)) Drop(spare);
+                : FormatOf(request.SampleRateHz, request.ChannelCount, request.BitsPerSample);
+        Playing = wanted.has_value();
+        if (Playing) {
+            Format = *wanted;
+            ImageBytes = request.Samples.size();
+            Offset = 0;
+            if (Current.Handle && !pa_sample_spec_equal(&Current.Format, &Format)) Drop(Current);
+            if (Spare.Handle && !pa_sample_spec_equal(&Spare.Format, &Format)) Drop(Spare);
         }
         MakeMissingStreams();
     }
@@ -486,13 +486,13 @@ struct PulseSoundService::Sound {
     }
 
     void Shutdown() {
-        playing = false;
+        Playing = false;
         DropContext();
-        if (wakeEvent) api->io_free(wakeEvent);
-        if (retryEvent) api->io_free(retryEvent);
-        wakeEvent = retryEvent = nullptr;
-        if (retryFd >= 0) ::close(retryFd);
-        retryFd = -1;
+        if (WakeEvent) Api->io_free(WakeEvent);
+        if (RetryEvent) Api->io_free(RetryEvent);
+        WakeEvent = RetryEvent = nullptr;
+        if (RetryFd >= 0) ::close(RetryFd);
+        RetryFd = -1;
     }
 };
 
@@ -508,13 +508,13 @@ PulseSoundService::PulseSoundService(const char* applicationName) {
         return;
     }
     sound_ = new Sound;
-    sound_->owner = this;
-    sound_->name = applicationName;
-    sound_->api = pa_threaded_mainloop_get_api(mainloop_);
-    sound_->retryFd = retryFd;
+    sound_->Owner = this;
+    sound_->Name = applicationName;
+    sound_->Api = pa_threaded_mainloop_get_api(mainloop_);
+    sound_->RetryFd = retryFd;
     // Set up before the thread runs, so no lock is needed yet.
-    sound_->wakeEvent = sound_->api->io_new(sound_->api, wakeFd_, PA_IO_EVENT_INPUT, &Sound::OnWake, sound_);
-    sound_->retryEvent = sound_->api->io_new(sound_->api, retryFd, PA_IO_EVENT_INPUT, &Sound::OnRetry, sound_);
+    sound_->WakeEvent = sound_->Api->io_new(sound_->Api, wakeFd_, PA_IO_EVENT_INPUT, &Sound::OnWake, sound_);
+    sound_->RetryEvent = sound_->Api->io_new(sound_->Api, retryFd, PA_IO_EVENT_INPUT, &Sound::OnRetry, sound_);
     // The first attempt to connect, at once on the sound thread.
     itimerspec now{};
     now.it_value.tv_nsec = 1;
@@ -565,16 +565,16 @@ void PulseSoundService::PlayWaveImage(std::span<const std::uint8_t> waveImage) {
 void PulseSoundService::PlaySamples(const WaveSamples& wave) {
     {
         std::lock_guard lock(mutex_);
-        ++request_.generation;
-        request_.samples = {};
-        if (!wave.samples.empty()) {
-            request_.samples = wave.samples;
-            request_.sampleRateHz = wave.sampleRateHz;
-            request_.channelCount = wave.channelCount;
-            request_.bitsPerSample = wave.bitsPerSample;
-            request_.startedAt = std::chrono::steady_clock::now();
+        ++request_.Generation;
+        request_.Samples = {};
+        if (!wave.Samples.empty()) {
+            request_.Samples = wave.Samples;
+            request_.SampleRateHz = wave.SampleRateHz;
+            request_.ChannelCount = wave.ChannelCount;
+            request_.BitsPerSample = wave.BitsPerSample;
+            request_.StartedAt = std::chrono::steady_clock::now();
         }
-        request_.lastPlayGeneration = request_.generation;
+        request_.LastPlayGeneration = request_.Generation;
     }
     Wake();
 }
@@ -582,9 +582,9 @@ void PulseSoundService::PlaySamples(const WaveSamples& wave) {
 void PulseSoundService::Stop() {
     {
         std::lock_guard lock(mutex_);
-        if (request_.samples.empty()) return;
-        ++request_.generation;
-        request_.samples = {};
+        if (request_.Samples.empty()) return;
+        ++request_.Generation;
+        request_.Samples = {};
     }
     Wake();
 }
@@ -592,8 +592,8 @@ void PulseSoundService::Stop() {
 void PulseSoundService::SetVolumePercent(int percent) {
     {
         std::lock_guard lock(mutex_);
-        request_.volumePercent = std::clamp(percent, 0, 100);
-        ++request_.volumeGeneration;
+        request_.VolumePercent = std::clamp(percent, 0, 100);
+        ++request_.VolumeGeneration;
     }
     Wake();
 }
@@ -602,7 +602,7 @@ std::optional<std::int64_t> PulseSoundService::HeardFromUs() const {
     std::lock_guard lock(mutex_);
     // A Stop after the Play keeps what was heard of it; a newer Play has
     // nothing heard yet.
-    if (heardGeneration_ != request_.lastPlayGeneration) return std::nullopt;
+    if (heardGeneration_ != request_.LastPlayGeneration) return std::nullopt;
     return heardFromUs_;
 }
 

@@ -102,15 +102,15 @@ private:
     // The requests, written by the caller's thread, read by the sound
     // thread; both under mutex_.
     struct Request {
-        std::span<const std::uint8_t> samples;  // empty: nothing to play
-        std::int32_t sampleRateHz = 0;
-        std::int32_t channelCount = 0;
-        std::int32_t bitsPerSample = 0;
-        std::chrono::steady_clock::time_point startedAt;
-        std::uint64_t generation = 0;  // counts Play and Stop
-        std::uint64_t lastPlayGeneration = 0;  // the generation of the last Play with samples
-        int volumePercent = 100;
-        std::uint64_t volumeGeneration = 0;
+        std::span<const std::uint8_t> Samples;  // empty: nothing to play
+        std::int32_t SampleRateHz = 0;
+        std::int32_t ChannelCount = 0;
+        std::int32_t BitsPerSample = 0;
+        std::chrono::steady_clock::time_point StartedAt;
+        std::uint64_t Generation = 0;  // counts Play and Stop
+        std::uint64_t LastPlayGeneration = 0;  // the generation of the last Play with samples
+        int VolumePercent = 100;
+        std::uint64_t VolumeGeneration = 0;
     };
     mutable std::mutex mutex_;
     Request request_;

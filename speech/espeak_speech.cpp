@@ -97,18 +97,18 @@ EspeakSpeech::~EspeakSpeech() = default;
 
 void EspeakSpeech::Speak(std::string_view text, SpeechForm form, std::vector<std::int16_t>& samples) {
     const SpokenText spoken = SpokenTextOf(text, form);
-    if (spoken.utf8.empty()) return;
+    if (spoken.Utf8.empty()) return;
     Synthesizer& s = TheSynthesizer();
     const std::lock_guard guard(s.lock);
     Start(s, dataFolder_);
-    if (s.voice != spoken.voice) {
+    if (s.voice != spoken.Voice) {
         s.voice.clear();
         // Without its dictionary a voice would spell every word out, and
         // espeak-ng would say so on standard error alone.
-        if (!DictionaryLooksWhole(s.dataPath, spoken.voice) || espeak_SetVoiceByName(spoken.voice.c_str()) != EE_OK) {
-            throw SpeechError(SpeechProblem::NoVoice, spoken.voice);
+        if (!DictionaryLooksWhole(s.dataPath, spoken.Voice) || espeak_SetVoiceByName(spoken.Voice.c_str()) != EE_OK) {
+            throw SpeechError(SpeechProblem::NoVoice, spoken.Voice);
         }
-        s.voice = spoken.voice;
+        s.voice = spoken.Voice;
     }
     // Signs come named in the text (SpokenTextOf); other punctuation only
     // shapes the speech.
@@ -118,9 +118,9 @@ void EspeakSpeech::Speak(std::string_view text, SpeechForm form, std::vector<std
     // a text gives the same samples every time.
     std::srand(1);
     std::vector<std::int16_t> voice;
-    const espeak_ERROR error = espeak_Synth(spoken.utf8.c_str(), spoken.utf8.size() + 1, 0, POS_CHARACTER, 0,
+    const espeak_ERROR error = espeak_Synth(spoken.Utf8.c_str(), spoken.Utf8.size() + 1, 0, POS_CHARACTER, 0,
                                             espeakCHARS_UTF8, nullptr, &voice);
-    if (error != EE_OK) throw SpeechError(SpeechProblem::Failed, spoken.voice);
+    if (error != EE_OK) throw SpeechError(SpeechProblem::Failed, spoken.Voice);
     const std::vector<std::int16_t> resampled = Resample(Sounding(voice), s.rateHz, kSampleRateHz);
     const std::span<const std::int16_t> sounding = Sounding(resampled);
     samples.insert(samples.end(), sounding.begin(), sounding.end());

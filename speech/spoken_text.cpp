@@ -95,15 +95,15 @@ SpokenText SpokenTextOf(std::string_view cp932, SpeechForm form) {
     SpokenText spoken;
     bool kana = false;
     for (const char c : cp932) kana = kana || IsKana(static_cast<unsigned char>(c));
-    spoken.voice = kana ? "ja" : "en";
+    spoken.Voice = kana ? "ja" : "en";
 
     // The units to be read: a character, a kana with its mark, a
     // prosign's letters, a mark's name; a word of their own (`apart`)
     // stands between spaces in written text too.
     struct Unit {
-        std::string utf8;
-        bool apart = false;
-        bool space = false;
+        std::string Utf8;
+        bool Apart = false;
+        bool Space = false;
     };
     std::vector<Unit> units;
     for (std::size_t i = 0; i < cp932.size(); ++i) {
@@ -149,14 +149,14 @@ SpokenText SpokenTextOf(std::string_view cp932, SpeechForm form) {
         }
     }
 
-    std::string& out = spoken.utf8;
+    std::string& out = spoken.Utf8;
     const auto space = [&out] {
         if (!out.empty() && out.back() != ' ') out += ' ';
     };
     for (const Unit& unit : units) {
-        if (form == SpeechForm::Spelled || unit.apart || unit.space) space();
-        out += unit.utf8;
-        if (form == SpeechForm::Written && unit.apart) space();
+        if (form == SpeechForm::Spelled || unit.Apart || unit.Space) space();
+        out += unit.Utf8;
+        if (form == SpeechForm::Written && unit.Apart) space();
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return spoken;

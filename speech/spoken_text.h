@@ -11,8 +11,8 @@
 namespace rivek {
 
 struct SpokenText {
-    std::string voice;  // "en" for Latin text, "ja" for text with kana
-    std::string utf8;   // what the voice is to read
+    std::string Voice;  // "en" for Latin text, "ja" for text with kana
+    std::string Utf8;   // what the voice is to read
 
     bool operator==(const SpokenText&) const = default;
 };

@@ -87,13 +87,13 @@ OpenedHistory OpenHistoryToWrite(const fs::path& file, std::chrono::milliseconds
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
     if (error) {
-        opened.problem = {HistoryProblem::FolderNotMade, file.parent_path().string(), error.value()};
+        opened.Problem = {HistoryProblem::FolderNotMade, file.parent_path().string(), error.value()};
         return opened;
     }
     const std::string name = file.string();
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (StoreProblem problem = CheckFiles(file); problem.code != HistoryProblem::None) {
-            opened.problem = std::move(problem);
+        if (StoreProblem problem = CheckFiles(file); problem.Code != HistoryProblem::None) {
+            opened.Problem = std::move(problem);
             return opened;
         }
         auto connection = std::make_unique<HistoryConnection>();
@@ -102,19 +102,19 @@ OpenedHistory OpenHistoryToWrite(const fs::path& file, std::chrono::milliseconds
         // place meanwhile: a FIFO opened for reading and writing does not
         // wait for a writer, but its first read would.
         if (code == SQLITE_OK && (KindAt(name) != PathKind::Regular || connection->HasMoved())) {
-            opened.problem = {HistoryProblem::NotRegularFile};
+            opened.Problem = {HistoryProblem::NotRegularFile};
             return opened;
         }
         int version = -1;
         if (code == SQLITE_OK) version = HistorySchemaVersion(connection->Db(), code);
         if (code == SQLITE_OK && version > kHistorySchemaVersion) {
-            opened.problem = {HistoryProblem::NewerVersion};
+            opened.Problem = {HistoryProblem::NewerVersion};
             return opened;
         }
         // Another program's database is left exactly as it is: not even
         // its journal mode is changed.
         if (code == SQLITE_OK && !HoldsHistory(*connection, version, code) && code == SQLITE_OK) {
-            opened.problem = {HistoryProblem::OtherDatabase};
+            opened.Problem = {HistoryProblem::OtherDatabase};
             return opened;
         }
         if (code == SQLITE_OK) code = connection->SetUpFile(version, watch);
@@ -124,23 +124,23 @@ OpenedHistory OpenHistoryToWrite(const fs::path& file, std::chrono::milliseconds
             // counts as recorded into only once a write succeeds.
             if (sqlite3_db_readonly(connection->Db(), "main") == 1) {
                 connection->ForbidWrites();
-                opened.problem = WriteProblem(SQLITE_READONLY, 0, file, false);
+                opened.Problem = WriteProblem(SQLITE_READONLY, 0, file, false);
             }
-            opened.connection = std::move(connection);
+            opened.Connection = std::move(connection);
             return opened;
         }
         const int system = connection->SystemError();
         connection.reset();
         if (IsDamage(code)) {
             if (std::optional<std::string> aside = SetAsideDamagedHistory(file)) {
-                opened.aside = std::move(*aside);
+                opened.Aside = std::move(*aside);
                 continue;  // then start a new file
             }
         }
-        opened.problem = WriteProblem(code, system, file, true);
+        opened.Problem = WriteProblem(code, system, file, true);
         // The statistics can still be read from a file that cannot be
         // written (a read-only file or folder).
-        if (!IsDamage(code)) opened.connection = ReaderOf(file, busyTimeout, giveUp);
+        if (!IsDamage(code)) opened.Connection = ReaderOf(file, busyTimeout, giveUp);
         return opened;
     }
     return opened;
@@ -150,11 +150,11 @@ OpenedHistory OpenHistoryToRead(const fs::path& file, std::chrono::milliseconds 
                                 const HistoryConnection::GiveUp& giveUp) {
     OpenedHistory opened;
     if (KindAt(file.string()) == PathKind::Absent) {
-        opened.problem = {HistoryProblem::NoHistoryYet};
+        opened.Problem = {HistoryProblem::NoHistoryYet};
         return opened;
     }
-    if (StoreProblem problem = CheckFiles(file); problem.code != HistoryProblem::None) {
-        opened.problem = std::move(problem);
+    if (StoreProblem problem = CheckFiles(file); problem.Code != HistoryProblem::None) {
+        opened.Problem = std::move(problem);
         return opened;
     }
     // SQLITE_OPEN_READONLY: SQLite itself then never writes the file. A
@@ -164,7 +164,7 @@ OpenedHistory OpenHistoryToRead(const fs::path& file, std::chrono::milliseconds 
     auto connection = std::make_unique<HistoryConnection>();
     int code = connection->Open(file.string(), SQLITE_OPEN_READONLY, busyTimeout, giveUp);
     if (code == SQLITE_OK && (KindAt(file.string()) != PathKind::Regular || connection->HasMoved())) {
-        opened.problem = {HistoryProblem::NotRegularFile};
+        opened.Problem = {HistoryProblem::NotRegularFile};
         return opened;
     }
     int version = -1;
@@ -172,23 +172,23 @@ OpenedHistory OpenHistoryToRead(const fs::path& file, std::chrono::milliseconds 
     bool history = true;
     if (code == SQLITE_OK && version <= kHistorySchemaVersion) history = HoldsHistory(*connection, version, code);
     if (code != SQLITE_OK) {
-        opened.problem = ReadProblem(code, connection->SystemError(), file);
+        opened.Problem = ReadProblem(code, connection->SystemError(), file);
         return opened;
     }
     if (!history) {
         // One with tables of its own is some other database.
-        opened.problem = {HistoryProblem::OtherDatabase};
+        opened.Problem = {HistoryProblem::OtherDatabase};
     } else if (version == 0) {
         // A file SQLite reads as empty (an empty file, say) holds no
         // history yet.
-        opened.problem = {HistoryProblem::NoHistoryYet};
+        opened.Problem = {HistoryProblem::NoHistoryYet};
     } else if (version < kHistorySchemaVersion) {
         // Bringing it up to date means writing it, which is Rivek's to do.
-        opened.problem = {HistoryProblem::OlderVersion};
+        opened.Problem = {HistoryProblem::OlderVersion};
     } else if (version > kHistorySchemaVersion) {
-        opened.problem = {HistoryProblem::NewerVersion};
+        opened.Problem = {HistoryProblem::NewerVersion};
     } else {
-        opened.connection = std::move(connection);
+        opened.Connection = std::move(connection);
     }
     return opened;
 }

@@ -22,11 +22,11 @@ namespace rivek {
 
 struct OpenedHistory {
     // The connection to use; nullptr when the file cannot be used at all.
-    std::unique_ptr<HistoryConnection> connection;
+    std::unique_ptr<HistoryConnection> Connection;
     // Why not, or why only for reading; None when all is well.
-    StoreProblem problem;
+    StoreProblem Problem;
     // The name (no folder) a damaged file was set aside under on the way.
-    std::string aside;
+    std::string Aside;
 };
 
 // The connection opened asks `giveUp` while it works (HistoryConnection::

@@ -16,11 +16,11 @@ namespace rivek {
 struct StoreProblem {
     StoreProblem() = default;
     StoreProblem(HistoryProblem code_, std::string folder_ = {}, int systemError_ = 0)
-        : code(code_), folder(std::move(folder_)), systemError(systemError_) {}
+        : Code(code_), Folder(std::move(folder_)), SystemError(systemError_) {}
 
-    HistoryProblem code = HistoryProblem::None;
-    std::string folder;   // the folder concerned, when the code names one
-    int systemError = 0;  // errno, 0 when none is known
+    HistoryProblem Code = HistoryProblem::None;
+    std::string Folder;   // the folder concerned, when the code names one
+    int SystemError = 0;  // errno, 0 when none is known
     friend bool operator==(const StoreProblem&, const StoreProblem&) = default;
 };
 

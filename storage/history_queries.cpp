@@ -67,20 +67,20 @@ int Ended(int code) { return code == SQLITE_DONE ? SQLITE_OK : code; }
 // columns (qualified by `table`, or "+" to keep their indexes out of the
 // plan), with the values to bind from 1 on.
 struct FilterSql {
-    std::string where;
-    std::vector<std::int64_t> values;
+    std::string Where;
+    std::vector<std::int64_t> Values;
 
     FilterSql(const StatisticsFilter& filter, std::optional<std::int64_t> materialId, const std::string& table) {
         const auto add = [&](const char* condition, std::int64_t value) {
-            where += " AND " + table + condition + std::to_string(values.size() + 1);
-            values.push_back(value);
+            Where += " AND " + table + condition + std::to_string(Values.size() + 1);
+            Values.push_back(value);
         };
         if (filter.Material && materialId) add("material_id = ?", *materialId);
         if (filter.MinSpeedCpm) add("speed_cpm >= ?", *filter.MinSpeedCpm);
         if (filter.MaxSpeedCpm) add("speed_cpm <= ?", *filter.MaxSpeedCpm);
     }
     void Bind(SqliteStatement& statement) const {
-        for (std::size_t k = 0; k < values.size(); ++k) statement.Bind(static_cast<int>(k + 1), values[k]);
+        for (std::size_t k = 0; k < Values.size(); ++k) statement.Bind(static_cast<int>(k + 1), Values[k]);
     }
 };
 
@@ -109,7 +109,7 @@ HistorySummary QuerySummary(const HistoryConnection& c, const StatisticsFilter& 
         SqliteStatement s(c.Db(),
                           "SELECT day, trial_count, sent_count, right_count, wrong_chars, missing_chars, "
                           "extra_chars, wrong_count, missing_count, speed_cpm FROM day_counts WHERE 1" +
-                              rows.where + " ORDER BY day");
+                              rows.Where + " ORDER BY day");
         rows.Bind(s);
         Totals& all = builder.AllTime();
         while ((code = s.Step()) == SQLITE_ROW) {
@@ -128,7 +128,7 @@ HistorySummary QuerySummary(const HistoryConnection& c, const StatisticsFilter& 
         }
     }
     if (code == SQLITE_DONE) {
-        SqliteStatement s(c.Db(), "SELECT sent, result, typed, times FROM character_counts WHERE 1" + rows.where +
+        SqliteStatement s(c.Db(), "SELECT sent, result, typed, times FROM character_counts WHERE 1" + rows.Where +
                                       " ORDER BY sent, result, typed");
         rows.Bind(s);
         // A file left before the band sent everything without noise, as
@@ -144,7 +144,7 @@ HistorySummary QuerySummary(const HistoryConnection& c, const StatisticsFilter& 
         }
     }
     if (code == SQLITE_DONE && c.Version() >= kBandVersion) {
-        SqliteStatement s(c.Db(), "SELECT sent, snr_band, times, right_count FROM noise_counts WHERE 1" + rows.where);
+        SqliteStatement s(c.Db(), "SELECT sent, snr_band, times, right_count FROM noise_counts WHERE 1" + rows.Where);
         rows.Bind(s);
         while ((code = s.Step()) == SQLITE_ROW) {
             // Another program's band that is none of ours counts in the nearest.
@@ -158,9 +158,9 @@ HistorySummary QuerySummary(const HistoryConnection& c, const StatisticsFilter& 
         // through its index: the drill's index finds a few dozen rows.
         const FilterSql trials(filter, materialId, "+");
         SqliteStatement s(c.Db(), "SELECT outcomes, wrong, missing FROM trials WHERE drill_id = ?" +
-                                      std::to_string(trials.values.size() + 1) + trials.where);
+                                      std::to_string(trials.Values.size() + 1) + trials.Where);
         trials.Bind(s);
-        s.Bind(static_cast<int>(trials.values.size() + 1), drillId);
+        s.Bind(static_cast<int>(trials.Values.size() + 1), drillId);
         TrialRecord trial;
         while ((code = s.Step()) == SQLITE_ROW) {
             trial.Outcomes = DecodeOutcomes(s.Bytes(0)).value_or(std::vector<CharOutcome>{});
@@ -178,7 +178,7 @@ HistorySummary QuerySummary(const HistoryConnection& c, const StatisticsFilter& 
         const FilterSql items(filter, materialId, "t.");
         SqliteStatement s(c.Db(),
                           "SELECT m.identity, t.outcomes FROM materials m CROSS JOIN trials t ON t.material_id = m.id "
-                          "WHERE CAST(m.identity AS TEXT) NOT GLOB 'groups:*'" + items.where);
+                          "WHERE CAST(m.identity AS TEXT) NOT GLOB 'groups:*'" + items.Where);
         items.Bind(s);
         while ((code = s.Step()) == SQLITE_ROW) {
             builder.AddItems(s.Bytes(0), DecodeOutcomes(s.Bytes(1)).value_or(std::vector<CharOutcome>{}));
@@ -253,7 +253,7 @@ int QuerySessionSpeeds(const HistoryConnection& c, const StatisticsFilter& filte
     std::vector<std::int64_t> drills;
     int code = SQLITE_OK;
     {
-        SqliteStatement s(c.Db(), "SELECT DISTINCT drill_id FROM trials WHERE 1" + rows.where +
+        SqliteStatement s(c.Db(), "SELECT DISTINCT drill_id FROM trials WHERE 1" + rows.Where +
                                       " ORDER BY drill_id DESC LIMIT " + std::to_string(kSessionSpeedsShown));
         rows.Bind(s);
         while ((code = s.Step()) == SQLITE_ROW) drills.push_back(s.Int(0));
@@ -264,10 +264,10 @@ int QuerySessionSpeeds(const HistoryConnection& c, const StatisticsFilter& filte
     // the whole material through its index: the drill's finds a few dozen.
     const FilterSql trials(filter, materialId, "+");
     SqliteStatement s(c.Db(), "SELECT speed_cpm, day, wrong, missing FROM trials WHERE drill_id = ?" +
-                                  std::to_string(trials.values.size() + 1) + trials.where + " ORDER BY id");
+                                  std::to_string(trials.Values.size() + 1) + trials.Where + " ORDER BY id");
     for (const std::int64_t drill : drills) {
         trials.Bind(s);
-        s.Bind(static_cast<int>(trials.values.size() + 1), drill);
+        s.Bind(static_cast<int>(trials.Values.size() + 1), drill);
         SessionSpeed session;
         session.DrillId = drill;
         while ((code = s.Step()) == SQLITE_ROW) {
@@ -292,7 +292,7 @@ int QuerySessionSpeeds(const HistoryConnection& c, const StatisticsFilter& filte
 int QueryTimeCounts(const HistoryConnection& c, const FilterSql& rows, SpeedSummaryBuilder& builder) {
     int code = SQLITE_OK;
     {
-        SqliteStatement s(c.Db(), "SELECT sent, speed_cpm, counts FROM character_times WHERE 1" + rows.where);
+        SqliteStatement s(c.Db(), "SELECT sent, speed_cpm, counts FROM character_times WHERE 1" + rows.Where);
         rows.Bind(s);
         while ((code = s.Step()) == SQLITE_ROW) {
             if (const auto counts = DecodeTimeCounts(s.Bytes(2))) {
@@ -303,7 +303,7 @@ int QueryTimeCounts(const HistoryConnection& c, const FilterSql& rows, SpeedSumm
     }
     // In the key's order, so that the rows of a day come together and are
     // merged before the day's counts take them.
-    SqliteStatement s(c.Db(), "SELECT day, counts FROM day_times WHERE 1" + rows.where + " ORDER BY day");
+    SqliteStatement s(c.Db(), "SELECT day, counts FROM day_times WHERE 1" + rows.Where + " ORDER BY day");
     rows.Bind(s);
     ValueCounts day;
     std::int32_t current = 0;
@@ -336,13 +336,13 @@ SpeedSummary QuerySpeed(const HistoryConnection& c, const StatisticsFilter& filt
         if (code == SQLITE_OK) code = SQLITE_DONE;
     } else {
         // A file left before the fields of counts: a row per millisecond.
-        SqliteStatement s(c.Db(), "SELECT sent, speed_cpm, ms, times FROM recognition_counts WHERE 1" + rows.where);
+        SqliteStatement s(c.Db(), "SELECT sent, speed_cpm, ms, times FROM recognition_counts WHERE 1" + rows.Where);
         rows.Bind(s);
         while ((code = s.Step()) == SQLITE_ROW) {
             builder.AddCharacterTime(s.Bytes(0), Int32(s.Int(1)), Int32(s.Int(2)), CountRead(s.Int(3)));
         }
         if (code == SQLITE_DONE) {
-            SqliteStatement d(c.Db(), "SELECT day, ms, times FROM recognition_days WHERE 1" + rows.where);
+            SqliteStatement d(c.Db(), "SELECT day, ms, times FROM recognition_days WHERE 1" + rows.Where);
             rows.Bind(d);
             while ((code = d.Step()) == SQLITE_ROW) {
                 builder.AddDayTime(Int32(d.Int(0)), Int32(d.Int(1)), CountRead(d.Int(2)));
@@ -350,7 +350,7 @@ SpeedSummary QuerySpeed(const HistoryConnection& c, const StatisticsFilter& filt
         }
     }
     if (code == SQLITE_DONE) {
-        SqliteStatement s(c.Db(), "SELECT depth, times FROM copy_behind_counts WHERE 1" + rows.where);
+        SqliteStatement s(c.Db(), "SELECT depth, times FROM copy_behind_counts WHERE 1" + rows.Where);
         rows.Bind(s);
         while ((code = s.Step()) == SQLITE_ROW) builder.AddCopyBehind(Int32(s.Int(0)), CountRead(s.Int(1)));
     }
@@ -423,7 +423,7 @@ std::int64_t QueryCountTrials(const HistoryConnection& c, const StatisticsFilter
     std::optional<std::int64_t> materialId;
     if (!FilterMaterial(c, filter, materialId, code)) return 0;
     const FilterSql where(filter, materialId, "");
-    SqliteStatement s(c.Db(), "SELECT trial_count FROM day_counts WHERE 1" + where.where);
+    SqliteStatement s(c.Db(), "SELECT trial_count FROM day_counts WHERE 1" + where.Where);
     where.Bind(s);
     std::int64_t count = 0;
     while ((code = s.Step()) == SQLITE_ROW) count = AddCounts(count, CountRead(s.Int(0)));
@@ -437,8 +437,8 @@ std::vector<TrialRecord> QueryTrialPage(const HistoryConnection& c, const Statis
     std::optional<std::int64_t> materialId;
     if (!FilterMaterial(c, filter, materialId, code)) return page;
     const FilterSql where(filter, materialId, "t.");
-    const int next = static_cast<int>(where.values.size() + 1);
-    SqliteStatement s(c.Db(), TrialColumns(c) + " WHERE t.id > ?" + std::to_string(next) + where.where +
+    const int next = static_cast<int>(where.Values.size() + 1);
+    SqliteStatement s(c.Db(), TrialColumns(c) + " WHERE t.id > ?" + std::to_string(next) + where.Where +
                                   " ORDER BY t.id LIMIT ?" + std::to_string(next + 1));
     where.Bind(s);
     s.Bind(next, after);

@@ -42,8 +42,8 @@ void SqliteHistoryStore::Stop() {
         stopRequested_ = true;
         // Queries still queued are answered with nothing.
         std::erase_if(tasks_, [](Task& task) {
-            if (!task.query) return false;
-            if (task.finished != nullptr) *task.finished = true;
+            if (!task.Query) return false;
+            if (task.Finished != nullptr) *task.Finished = true;
             return true;
         });
     }
@@ -87,12 +87,12 @@ RecordingStatus SqliteHistoryStore::Status() const {
     if (!recording_) {
         status.On = false;
         status.Problem = HistoryProblem::SwitchedOff;
-    } else if (problem_.code != HistoryProblem::None) {
+    } else if (problem_.Code != HistoryProblem::None) {
         status.On = false;
-        status.Problem = problem_.code;
+        status.Problem = problem_.Code;
         status.File = file_.string();
-        status.Folder = problem_.folder;
-        status.SystemError = problem_.systemError;
+        status.Folder = problem_.Folder;
+        status.SystemError = problem_.SystemError;
         status.Dropped = dropped_;
     } else if (notice_ != HistoryNotice::None) {
         status.Notice = notice_;
@@ -111,18 +111,18 @@ void SqliteHistoryStore::Work() {
             tasks_.pop_front();
             lock.unlock();
             // A query sees the trials recorded before it.
-            if (task.query) WriteWaiting(false);
+            if (task.Query) WriteWaiting(false);
             FollowFile();
             Open();
             // A file left at an older version (its upgrade interrupted)
             // holds none of the counts the queries read.
             HistoryConnection* c =
                 connection_ && connection_->Version() == kHistorySchemaVersion ? connection_.get() : nullptr;
-            interruptible_ = task.query;
-            task.run(c);
+            interruptible_ = task.Query;
+            task.Run(c);
             interruptible_ = false;
             lock.lock();
-            if (task.finished != nullptr) *task.finished = true;
+            if (task.Finished != nullptr) *task.Finished = true;
             done_.notify_all();
         } else if (!waiting_.empty() && Clock::now() >= nextTry_ && !stopping_) {
             lock.unlock();
@@ -170,10 +170,10 @@ bool SqliteHistoryStore::Open() {
     };
     OpenedHistory opened = options_.ReadOnly ? OpenHistoryToRead(file_, options_.BusyTimeout, giveUp)
                                              : OpenHistoryToWrite(file_, options_.BusyTimeout, giveUp, watch);
-    if (!opened.aside.empty()) SetNotice(HistoryNotice::DamagedSetAside, std::move(opened.aside));
+    if (!opened.Aside.empty()) SetNotice(HistoryNotice::DamagedSetAside, std::move(opened.Aside));
     // Recording counts as working again only once a write succeeds.
-    if (opened.problem.code != HistoryProblem::None) SetProblem(std::move(opened.problem));
-    connection_ = std::move(opened.connection);
+    if (opened.Problem.Code != HistoryProblem::None) SetProblem(std::move(opened.Problem));
+    connection_ = std::move(opened.Connection);
     return connection_ != nullptr;
 }
 

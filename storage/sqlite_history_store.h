@@ -112,12 +112,12 @@ public:
 
 private:
     struct Task {
-        std::function<void(HistoryConnection*)> run;
+        std::function<void(HistoryConnection*)> Run;
         // A question: it sees the trials recorded before it, and is dropped
         // once the store stops.
-        bool query = true;
+        bool Query = true;
         // Set when it has run or been dropped; the caller waits for it.
-        bool* finished = nullptr;
+        bool* Finished = nullptr;
     };
 
     void Work();

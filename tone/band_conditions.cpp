@@ -22,26 +22,26 @@ double LimitedOrOff(double x, double low, double high) { return x > 0 ? std::min
 
 BandConditions LimitedToRanges(BandConditions c) {
     const BandConditions defaults;
-    c.snrDb = Limited(c.snrDb, kMinSnrDb, kMaxSnrDb, defaults.snrDb);
+    c.SnrDb = Limited(c.SnrDb, kMinSnrDb, kMaxSnrDb, defaults.SnrDb);
     std::int32_t nearest = kReceiverBandwidthsHz[0];
     for (const std::int32_t bandwidth : kReceiverBandwidthsHz) {
-        if (std::llabs(std::int64_t{c.bandwidthHz} - bandwidth) < std::llabs(std::int64_t{c.bandwidthHz} - nearest)) {
+        if (std::llabs(std::int64_t{c.BandwidthHz} - bandwidth) < std::llabs(std::int64_t{c.BandwidthHz} - nearest)) {
             nearest = bandwidth;
         }
     }
-    c.bandwidthHz = nearest;
-    c.qsbRateHz = LimitedOrOff(c.qsbRateHz, kMinQsbRateHz, kMaxQsbRateHz);
-    c.fadingDepthDb = Limited(c.fadingDepthDb, kMinFadingDepthDb, kMaxFadingDepthDb, defaults.fadingDepthDb);
-    c.flutterHz = LimitedOrOff(c.flutterHz, kMinFlutterHz, kMaxFlutterHz);
-    c.staticLevel = std::clamp(c.staticLevel, 0, kMaxStaticLevel);
-    c.otherStations = std::clamp(c.otherStations, 0, kMaxOtherStations);
-    c.jitterPercent = Limited(c.jitterPercent, 0, kMaxJitterPercent, 0);
-    c.dashWeight = Limited(c.dashWeight, kMinDashWeight, kMaxDashWeight, kPlainDashWeight);
+    c.BandwidthHz = nearest;
+    c.QsbRateHz = LimitedOrOff(c.QsbRateHz, kMinQsbRateHz, kMaxQsbRateHz);
+    c.FadingDepthDb = Limited(c.FadingDepthDb, kMinFadingDepthDb, kMaxFadingDepthDb, defaults.FadingDepthDb);
+    c.FlutterHz = LimitedOrOff(c.FlutterHz, kMinFlutterHz, kMaxFlutterHz);
+    c.StaticLevel = std::clamp(c.StaticLevel, 0, kMaxStaticLevel);
+    c.OtherStations = std::clamp(c.OtherStations, 0, kMaxOtherStations);
+    c.JitterPercent = Limited(c.JitterPercent, 0, kMaxJitterPercent, 0);
+    c.DashWeight = Limited(c.DashWeight, kMinDashWeight, kMaxDashWeight, kPlainDashWeight);
     return c;
 }
 
 bool OnTheAir(const BandConditions& c) {
-    return c.noise || c.qsbRateHz > 0 || c.flutterHz > 0 || c.staticLevel > 0 || c.otherStations > 0;
+    return c.Noise || c.QsbRateHz > 0 || c.FlutterHz > 0 || c.StaticLevel > 0 || c.OtherStations > 0;
 }
 
 std::string BandText(const BandConditions& given) {
@@ -52,12 +52,12 @@ std::string BandText(const BandConditions& given) {
         const auto [end, error] = std::to_chars(std::begin(buffer), std::end(buffer), value);
         return error == std::errc{} ? std::string(buffer, end) : std::string("0");
     };
-    return "snr=" + (c.noise ? number(c.snrDb) : std::string("off")) + " bandwidth=" + std::to_string(c.bandwidthHz) +
-           " qsb=" + number(c.qsbRateHz) + " depth=" + number(c.fadingDepthDb) + " flutter=" + number(c.flutterHz) +
-           " qrn=" + std::to_string(c.staticLevel) + " qrm=" + std::to_string(c.otherStations) +
-           " jitter=" + number(c.jitterPercent) + " weight=" + number(c.dashWeight) + " bug=" + (c.bug ? "1" : "0");
+    return "snr=" + (c.Noise ? number(c.SnrDb) : std::string("off")) + " bandwidth=" + std::to_string(c.BandwidthHz) +
+           " qsb=" + number(c.QsbRateHz) + " depth=" + number(c.FadingDepthDb) + " flutter=" + number(c.FlutterHz) +
+           " qrn=" + std::to_string(c.StaticLevel) + " qrm=" + std::to_string(c.OtherStations) +
+           " jitter=" + number(c.JitterPercent) + " weight=" + number(c.DashWeight) + " bug=" + (c.Bug ? "1" : "0");
 }
 
-bool FistOn(const BandConditions& c) { return c.jitterPercent > 0 || c.dashWeight != kPlainDashWeight; }
+bool FistOn(const BandConditions& c) { return c.JitterPercent > 0 || c.DashWeight != kPlainDashWeight; }
 
 }  // namespace rivek

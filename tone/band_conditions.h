@@ -44,36 +44,36 @@ inline constexpr double kPlainDashWeight = 3;
 struct BandConditions {
     // Noise (tone/noise.h): white noise through the receiver, at `snrDb`
     // [dB], -10..30, when `noise` is set.
-    bool noise = false;
-    double snrDb = 10;
+    bool Noise = false;
+    double SnrDb = 10;
     // [Hz] the receiver's bandwidth B: 250, 500 or 2400 (another value
     // counts as the nearest of them).
-    std::int32_t bandwidthHz = 500;
+    std::int32_t BandwidthHz = 500;
 
     // Fading, QSB (tone/fading.h): [fades/s] 0 (off) or 0.05..2, how often
     // the signal falls below its median level, on average; `depthDb` [dB],
     // 3..30, how far below its mean level a fade may take it. Flutter
     // [fades/s], 0 (off) or 5..30, the fast fading of auroral and polar
     // paths, to the same depth.
-    double qsbRateHz = 0;
-    double fadingDepthDb = 20;
-    double flutterHz = 0;
+    double QsbRateHz = 0;
+    double FadingDepthDb = 20;
+    double FlutterHz = 0;
 
     // Static crashes, QRN (tone/static_crashes.h): 0 (off) or 1..10, how
     // stormy the band is.
-    std::int32_t staticLevel = 0;
+    std::int32_t StaticLevel = 0;
 
     // Other stations, QRM (tone/interference.h): 0..3.
-    std::int32_t otherStations = 0;
+    std::int32_t OtherStations = 0;
 
     // The fist (tone/fist.h), in the keying plan: [% of a unit] the spread
     // of each element's and gap's length, 0..30; the dash's length over the
     // dot's, 2.5..4.5 (3 is machine keying); `bug`: dots and the gaps after
     // them machine-exact, as a semi-automatic key makes them, the jitter
     // and the weight on the dashes and the spacing alone.
-    double jitterPercent = 0;
-    double dashWeight = kPlainDashWeight;
-    bool bug = false;
+    double JitterPercent = 0;
+    double DashWeight = kPlainDashWeight;
+    bool Bug = false;
 
     friend bool operator==(const BandConditions&, const BandConditions&) = default;
 };

@@ -10,16 +10,16 @@ namespace {
 constexpr std::array kPresets = {
     BandPreset{"clean", "Clean", {}},
     BandPreset{"quiet", "Quiet band",
-               {.noise = true, .snrDb = 15, .bandwidthHz = 500, .qsbRateHz = 0.1, .fadingDepthDb = 10}},
+               {.Noise = true, .SnrDb = 15, .BandwidthHz = 500, .QsbRateHz = 0.1, .FadingDepthDb = 10}},
     BandPreset{"weak-dx", "Weak DX",
-               {.noise = true, .snrDb = 3, .bandwidthHz = 250, .qsbRateHz = 0.2, .fadingDepthDb = 20}},
+               {.Noise = true, .SnrDb = 3, .BandwidthHz = 250, .QsbRateHz = 0.2, .FadingDepthDb = 20}},
     BandPreset{"summer-static", "Summer static",
-               {.noise = true, .snrDb = 10, .bandwidthHz = 500, .qsbRateHz = 0.1, .fadingDepthDb = 6,
-                .staticLevel = 6}},
+               {.Noise = true, .SnrDb = 10, .BandwidthHz = 500, .QsbRateHz = 0.1, .FadingDepthDb = 6,
+                .StaticLevel = 6}},
     BandPreset{"busy-contest", "Busy contest",
-               {.noise = true, .snrDb = 12, .bandwidthHz = 500, .otherStations = 3}},
+               {.Noise = true, .SnrDb = 12, .BandwidthHz = 500, .OtherStations = 3}},
     BandPreset{"hand-key", "Hand key",
-               {.noise = true, .snrDb = 20, .bandwidthHz = 500, .jitterPercent = 10, .dashWeight = 3.4}},
+               {.Noise = true, .SnrDb = 20, .BandwidthHz = 500, .JitterPercent = 10, .DashWeight = 3.4}},
 };
 
 }  // namespace
@@ -27,7 +27,7 @@ constexpr std::array kPresets = {
 std::span<const BandPreset> BandPresets() { return kPresets; }
 
 const BandPreset* FindBandPreset(std::string_view key) {
-    const auto found = std::find_if(kPresets.begin(), kPresets.end(), [key](const BandPreset& p) { return p.key == key; });
+    const auto found = std::find_if(kPresets.begin(), kPresets.end(), [key](const BandPreset& p) { return p.Key == key; });
     return found == kPresets.end() ? nullptr : &*found;
 }
 

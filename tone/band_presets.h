@@ -21,9 +21,9 @@
 namespace rivek {
 
 struct BandPreset {
-    std::string_view key;    // for the command line and the preferences
-    std::string_view title;  // English; the window translates it in the context "BandPreset"
-    BandConditions conditions;
+    std::string_view Key;    // for the command line and the preferences
+    std::string_view Title;  // English; the window translates it in the context "BandPreset"
+    BandConditions Conditions;
 };
 
 // The presets in the order a menu lists them, Clean first.

@@ -14,20 +14,20 @@
 namespace rivek {
 
 std::vector<std::unique_ptr<const BandStep>> PathSteps(const WaveOptions& options) {
-    const BandConditions band = LimitedToRanges(options.band);
+    const BandConditions band = LimitedToRanges(options.Band);
     std::vector<std::unique_ptr<const BandStep>> steps;
-    if (band.qsbRateHz > 0) steps.push_back(std::make_unique<Fading>(FadingKind::Qsb, band.qsbRateHz, band.fadingDepthDb));
-    if (band.flutterHz > 0) {
-        steps.push_back(std::make_unique<Fading>(FadingKind::Flutter, band.flutterHz, band.fadingDepthDb));
+    if (band.QsbRateHz > 0) steps.push_back(std::make_unique<Fading>(FadingKind::Qsb, band.QsbRateHz, band.FadingDepthDb));
+    if (band.FlutterHz > 0) {
+        steps.push_back(std::make_unique<Fading>(FadingKind::Flutter, band.FlutterHz, band.FadingDepthDb));
     }
     return steps;
 }
 
 std::vector<std::unique_ptr<const BandStep>> JoiningSteps(const WaveOptions& options) {
-    const BandConditions band = LimitedToRanges(options.band);
+    const BandConditions band = LimitedToRanges(options.Band);
     std::vector<std::unique_ptr<const BandStep>> steps;
-    if (band.otherStations > 0) steps.push_back(std::make_unique<Interference>(band.otherStations));
-    if (band.staticLevel > 0) steps.push_back(std::make_unique<StaticCrashes>(band.staticLevel, band.bandwidthHz));
+    if (band.OtherStations > 0) steps.push_back(std::make_unique<Interference>(band.OtherStations));
+    if (band.StaticLevel > 0) steps.push_back(std::make_unique<StaticCrashes>(band.StaticLevel, band.BandwidthHz));
     return steps;
 }
 
@@ -39,21 +39,21 @@ std::vector<std::unique_ptr<const BandStep>> BandSteps(const WaveOptions& option
 
 void AddWantedSignal(std::span<AirSample> air, const SignalLayout& layout, std::int32_t edgeSamples) {
     ToneEdges edges(edgeSamples);
-    const std::int64_t f = layout.frequencyHz;
-    for (const KeyDown& tone : layout.tones) {
+    const std::int64_t f = layout.FrequencyHz;
+    for (const KeyDown& tone : layout.Tones) {
         // Tone sample k (from 1) is sin(2 pi F k / 11025): at air sample
         // n = start + k - 1 that is Re{p e^(i 2 pi F n / 11025)} with
         // p = -i e^(i 2 pi F (1 - start) / 11025), whose angle is taken
         // from the whole residue F (1 - start) mod 11025.
-        const std::int64_t residue = ((f * (1 - tone.start)) % kSampleRateHz + kSampleRateHz) % kSampleRateHz;
+        const std::int64_t residue = ((f * (1 - tone.Start)) % kSampleRateHz + kSampleRateHz) % kSampleRateHz;
         const double angle = 2.0 * std::numbers::pi * static_cast<double>(residue) / kSampleRateHz;
         const std::complex<double> phase(std::sin(angle), -std::cos(angle));
         const AirSample whole(phase);
-        const std::span<const double> gains = edges.For(tone.length);
+        const std::span<const double> gains = edges.For(tone.Length);
         const auto edge = static_cast<std::int64_t>(gains.size());
-        AirSample* const first = air.data() + tone.start;
-        AirSample* const last = first + tone.length - 1;
-        for (std::int64_t k = edge; k < tone.length - edge; ++k) first[k] += whole;
+        AirSample* const first = air.data() + tone.Start;
+        AirSample* const last = first + tone.Length - 1;
+        for (std::int64_t k = edge; k < tone.Length - edge; ++k) first[k] += whole;
         for (std::size_t j = 0; j < gains.size(); ++j) {
             const AirSample shaped(phase * gains[j]);
             first[j] += shaped;
@@ -68,7 +68,7 @@ void SoundTheBand(std::span<std::int16_t> samples, const SignalLayout& layout, c
     // after trial allocates nothing, as the image's stream does.
     thread_local std::vector<AirSample> air;
     air.assign(samples.size(), AirSample());
-    AddWantedSignal(air, layout, ComputeEdgeSamples(options.riseTimeMs));
+    AddWantedSignal(air, layout, ComputeEdgeSamples(options.RiseTimeMs));
     for (const std::unique_ptr<const BandStep>& step : PathSteps(options)) {
         SoundRandom random = StepRandom(seed, step->Identity());
         step->Apply(air, layout, random);
@@ -82,11 +82,11 @@ void HearTheBand(std::span<std::int16_t> samples, std::span<AirSample> air, cons
         SoundRandom random = StepRandom(seed, step->Identity());
         step->Apply(air, layout, random);
     }
-    const Receiver receiver(layout.frequencyHz, options.band);
-    const BandConditions band = LimitedToRanges(options.band);
-    if (band.noise) {
+    const Receiver receiver(layout.FrequencyHz, options.Band);
+    const BandConditions band = LimitedToRanges(options.Band);
+    if (band.Noise) {
         SoundRandom random = StepRandom(seed, Noise::kIdentity);
-        Noise::Draws noise = Noise(band.snrDb, band.bandwidthHz).Start(random);
+        Noise::Draws noise = Noise(band.SnrDb, band.BandwidthHz).Start(random);
         receiver.Listen(air, noise, samples);
     } else {
         receiver.Listen(air, samples);

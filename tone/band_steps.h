@@ -77,7 +77,7 @@ void SoundTheBand(std::span<std::int16_t> samples, const SignalLayout& layout, c
 // faded on its own way as its sender put it there (the callers of a
 // pile-up, say): the joining steps in order, each with StepRandom(seed,
 // its Identity()), then the receiver with the noise, tuned to
-// layout.frequencyHz. SoundTheBand is the wanted signal and the path steps
+// layout.FrequencyHz. SoundTheBand is the wanted signal and the path steps
 // on a fresh air, then this. `air` is changed; `samples` is as long.
 void HearTheBand(std::span<std::int16_t> samples, std::span<AirSample> air, const SignalLayout& layout,
                  const WaveOptions& options, std::uint64_t seed);

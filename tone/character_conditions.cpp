@@ -11,40 +11,40 @@ namespace rivek {
 
 std::vector<CharacterConditions> ConditionsOfCharacters(const KeyingPlan& plan, const WaveOptions& options,
                                                         std::uint64_t seed) {
-    const BandConditions band = LimitedToRanges(options.band);
+    const BandConditions band = LimitedToRanges(options.Band);
     // The paths as the fading steps draw them: the same generators, the
     // same length.
     std::vector<FadingPath> paths;
     if (OnTheAir(band)) {
-        for (const auto& [kind, rate] : {std::pair{FadingKind::Qsb, band.qsbRateHz},
-                                         std::pair{FadingKind::Flutter, band.flutterHz}}) {
+        for (const auto& [kind, rate] : {std::pair{FadingKind::Qsb, band.QsbRateHz},
+                                         std::pair{FadingKind::Flutter, band.FlutterHz}}) {
             if (rate <= 0) continue;
             SoundRandom random = StepRandom(seed, Fading::IdentityOf(kind));
-            paths.emplace_back(rate, band.fadingDepthDb, plan.totalSamples, random);
+            paths.emplace_back(rate, band.FadingDepthDb, plan.TotalSamples, random);
         }
     }
     std::vector<CharacterConditions> conditions;
-    conditions.reserve(plan.characterEnds.size());
+    conditions.reserve(plan.CharacterEnds.size());
     std::size_t tone = 0;
-    for (const std::int64_t end : plan.characterEnds) {
+    for (const std::int64_t end : plan.CharacterEnds) {
         CharacterConditions character;
         if (end != TimingList::kSoundsNothing) {
-            character.sounded = true;
+            character.Sounded = true;
             // The character's tones: those after the last character's, up
             // to its end.
             double power = 0;
             std::int64_t count = 0;
-            for (; tone < plan.tones.size() && plan.tones[tone].start < end; ++tone) {
-                const KeyDown& down = plan.tones[tone];
-                for (std::int64_t k = down.start; k < down.start + down.length; ++k) {
+            for (; tone < plan.Tones.size() && plan.Tones[tone].Start < end; ++tone) {
+                const KeyDown& down = plan.Tones[tone];
+                for (std::int64_t k = down.Start; k < down.Start + down.Length; ++k) {
                     std::complex<float> gain = 1;
                     for (const FadingPath& path : paths) gain *= path.At(k);
                     power += std::norm(gain);
                     ++count;
                 }
             }
-            if (!paths.empty() && count > 0 && power > 0) character.fadingDb = 10.0 * std::log10(power / static_cast<double>(count));
-            if (band.noise && OnTheAir(band)) character.snrDb = band.snrDb + character.fadingDb;
+            if (!paths.empty() && count > 0 && power > 0) character.FadingDb = 10.0 * std::log10(power / static_cast<double>(count));
+            if (band.Noise && OnTheAir(band)) character.SnrDb = band.SnrDb + character.FadingDb;
         }
         conditions.push_back(character);
     }

@@ -27,14 +27,14 @@
 namespace rivek {
 
 struct CharacterConditions {
-    bool sounded = false;         // false for a byte that sounds nothing (a space): then no more to say
-    double fadingDb = 0;          // [dB] its fading level, as above
-    std::optional<double> snrDb;  // [dB] its signal-to-noise ratio; none without noise
+    bool Sounded = false;         // false for a byte that sounds nothing (a space): then no more to say
+    double FadingDb = 0;          // [dB] its fading level, as above
+    std::optional<double> SnrDb;  // [dB] its signal-to-noise ratio; none without noise
 
     friend bool operator==(const CharacterConditions&, const CharacterConditions&) = default;
 };
 
-// One entry for each byte of the plan's text (KeyingPlan::characterEnds),
+// One entry for each byte of the plan's text (KeyingPlan::CharacterEnds),
 // in order, for the image BuildWave(stream, plan, frequency, options, seed)
 // makes. Empty for a plan without character ends.
 std::vector<CharacterConditions> ConditionsOfCharacters(const KeyingPlan& plan, const WaveOptions& options,

@@ -51,11 +51,11 @@ EdgeShaping::EdgeShaping(std::int32_t edgeSamples)
 
 void EdgeShaping::Apply(std::span<std::int16_t> samples, const SignalLayout& layout, SoundRandom&) const {
     ToneEdges edges(edgeSamples_);
-    for (const KeyDown& tone : layout.tones) {
-        const std::span<const double> gains = edges.For(tone.length);
+    for (const KeyDown& tone : layout.Tones) {
+        const std::span<const double> gains = edges.For(tone.Length);
         if (gains.empty()) continue;
-        std::int16_t* const first = samples.data() + tone.start;
-        std::int16_t* const last = first + tone.length - 1;
+        std::int16_t* const first = samples.data() + tone.Start;
+        std::int16_t* const last = first + tone.Length - 1;
         for (std::size_t j = 0; j < gains.size(); ++j) {
             first[j] = Scaled(first[j], gains[j]);
             *(last - j) = Scaled(*(last - j), gains[j]);

@@ -39,14 +39,14 @@ OtherStation::Over DrawOver(const CodeTable& table, const WaveTiming& timing, So
     OtherStation::Over over;
     const std::int32_t groups = 1 + Below(random, kMostGroups);
     for (std::int32_t g = 0; g < groups; ++g) {
-        if (g > 0) over.text += ' ';
+        if (g > 0) over.Text += ' ';
         for (std::int32_t c = 0; c < kGroupLength; ++c) {
-            over.text += kCharacters[static_cast<std::size_t>(Below(random, static_cast<std::int32_t>(kCharacters.size())))];
+            over.Text += kCharacters[static_cast<std::size_t>(Below(random, static_cast<std::int32_t>(kCharacters.size())))];
         }
     }
     TimingList list;
-    BuildTiming(list, table, over.text, TimingOptions{.wordGaps = true});
-    over.plan = PlanKeying(list, timing);
+    BuildTiming(list, table, over.Text, TimingOptions{.WordGaps = true});
+    over.Plan = PlanKeying(list, timing);
     return over;
 }
 
@@ -57,27 +57,27 @@ std::vector<OtherStation> DrawOtherStations(std::int32_t count, const SignalLayo
     CodeTable table;
     ResetCodeTable(table);
     std::vector<OtherStation> stations;
-    const double pitch = layout.frequencyHz;
+    const double pitch = layout.FrequencyHz;
     for (std::int32_t s = 0; s < std::clamp(count, 0, kMaxOtherStations); ++s) {
         OtherStation station;
         const double offset = UniformIn(random, kLeastOffsetHz, kMostOffsetHz);
         bool above = Uniform01(random) < 0.5;
         if (pitch - offset < kLowestPitchHz) above = true;
         if (pitch + offset > kHighestPitchHz) above = false;
-        station.offsetHz = above ? offset : -offset;
-        station.levelDb = UniformIn(random, kLeastLevelDb, kMostLevelDb);
-        station.speedFactor = UniformIn(random, kSlowest, kFastest);
-        station.samplesPerUnit = std::max<std::int32_t>(
-            1, static_cast<std::int32_t>(std::lround(layout.samplesPerUnit / station.speedFactor)));
-        station.phase = UniformIn(random, 0, 2.0 * std::numbers::pi);
-        const WaveTiming timing{{0, station.samplesPerUnit}, 0, 0};
+        station.OffsetHz = above ? offset : -offset;
+        station.LevelDb = UniformIn(random, kLeastLevelDb, kMostLevelDb);
+        station.SpeedFactor = UniformIn(random, kSlowest, kFastest);
+        station.SamplesPerUnit = std::max<std::int32_t>(
+            1, static_cast<std::int32_t>(std::lround(layout.SamplesPerUnit / station.SpeedFactor)));
+        station.Phase = UniformIn(random, 0, 2.0 * std::numbers::pi);
+        const WaveTiming timing{{0, station.SamplesPerUnit}, 0, 0};
         OtherStation::Over first = DrawOver(table, timing, random);
-        double at = UniformIn(random, -static_cast<double>(first.plan.totalSamples), kLatestFirstOverS * kSampleRateHz);
+        double at = UniformIn(random, -static_cast<double>(first.Plan.TotalSamples), kLatestFirstOverS * kSampleRateHz);
         for (OtherStation::Over over = std::move(first);; over = DrawOver(table, timing, random)) {
-            over.start = std::llround(at);
-            at += static_cast<double>(over.plan.totalSamples) +
+            over.Start = std::llround(at);
+            at += static_cast<double>(over.Plan.TotalSamples) +
                   UniformIn(random, kShortestPauseS, kLongestPauseS) * kSampleRateHz;
-            station.overs.push_back(std::move(over));
+            station.Overs.push_back(std::move(over));
             if (at >= static_cast<double>(samples)) break;
         }
         stations.push_back(std::move(station));
@@ -91,10 +91,10 @@ void Interference::Apply(std::span<AirSample> air, const SignalLayout& layout, S
     std::vector<KeyDown> tones;
     for (const OtherStation& station : DrawOtherStations(stations_, layout, samples, random)) {
         tones.clear();
-        for (const OtherStation::Over& over : station.overs) {
-            for (const KeyDown& tone : over.plan.tones) tones.push_back({over.start + tone.start, tone.length});
+        for (const OtherStation::Over& over : station.Overs) {
+            for (const KeyDown& tone : over.Plan.Tones) tones.push_back({over.Start + tone.Start, tone.Length});
         }
-        keyer.Add(air, tones, {station.offsetHz, std::pow(10.0, station.levelDb / 20.0), station.phase});
+        keyer.Add(air, tones, {station.OffsetHz, std::pow(10.0, station.LevelDb / 20.0), station.Phase});
     }
 }
 

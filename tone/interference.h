@@ -30,18 +30,18 @@
 namespace rivek {
 
 struct OtherStation {
-    double offsetHz = 0;   // [Hz] from the wanted pitch
-    double levelDb = 0;    // [dB] relative to the wanted signal
-    double speedFactor = 1;
-    std::int32_t samplesPerUnit = 0;
-    double phase = 0;      // [rad] of the carrier at sample 0
+    double OffsetHz = 0;   // [Hz] from the wanted pitch
+    double LevelDb = 0;    // [dB] relative to the wanted signal
+    double SpeedFactor = 1;
+    std::int32_t SamplesPerUnit = 0;
+    double Phase = 0;      // [rad] of the carrier at sample 0
 
     struct Over {
-        std::int64_t start = 0;  // [samples] where its plan's sample 0 lies; may be below 0
-        std::string text;        // groups of A-Z and 0-9, one space between them
-        KeyingPlan plan;
+        std::int64_t Start = 0;  // [samples] where its plan's sample 0 lies; may be below 0
+        std::string Text;        // groups of A-Z and 0-9, one space between them
+        KeyingPlan Plan;
     };
-    std::vector<Over> overs;  // in order, apart from one another
+    std::vector<Over> Overs;  // in order, apart from one another
 };
 
 // The stations of an image of `samples` samples, as the step draws them.

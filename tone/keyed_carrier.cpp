@@ -103,8 +103,8 @@ void CarrierKeyer::Add(std::span<AirSample> air, std::span<const KeyDown> tones,
     std::vector<Sounding> soundings;
     soundings.reserve(tones.size());
     for (const KeyDown& tone : tones) {
-        const std::int64_t from = std::max<std::int64_t>(tone.start, 0);
-        const std::int64_t to = std::min(tone.start + tone.length, samples);
+        const std::int64_t from = std::max<std::int64_t>(tone.Start, 0);
+        const std::int64_t to = std::min(tone.Start + tone.Length, samples);
         if (from >= to) continue;
         // The carrier from `from` on: a turning phasor, begun afresh for
         // each tone from the exact angle, so that rounding does not build
@@ -112,7 +112,7 @@ void CarrierKeyer::Add(std::span<AirSample> air, std::span<const KeyDown> tones,
         const std::complex<double> begin =
             std::polar(carrier.Amplitude, carrier.Phase + turn * static_cast<double>(from));
         soundings.push_back(
-            {from, to - from, ShapeOf(tone.length).data() + (from - tone.start), begin.real(), begin.imag()});
+            {from, to - from, ShapeOf(tone.Length).data() + (from - tone.Start), begin.real(), begin.imag()});
     }
     // Two tones at a time, each turning its own phasor: the turns of one
     // tone wait on each other, those of two tones need not.

@@ -15,24 +15,24 @@ constexpr bool IsSpacing(std::size_t i, std::int64_t length) { return i % 2 == 0
 
 KeyingPlan Plan(std::span<const std::int16_t> durations, const WaveTiming& timing, std::optional<Fist> fist) {
     KeyingPlan plan;
-    plan.totalSamples = PlannedSamples(durations, timing);
-    plan.samplesPerUnit = timing.unit.samplesPerUnit;
-    plan.tones.reserve(durations.size() / 2);
-    const std::int64_t plainPerUnit = timing.unit.samplesPerUnit;
-    const std::int64_t spacingPerUnit = plainPerUnit + timing.spacingExtraSamples;
+    plan.TotalSamples = PlannedSamples(durations, timing);
+    plan.SamplesPerUnit = timing.Unit.SamplesPerUnit;
+    plan.Tones.reserve(durations.size() / 2);
+    const std::int64_t plainPerUnit = timing.Unit.SamplesPerUnit;
+    const std::int64_t spacingPerUnit = plainPerUnit + timing.SpacingExtraSamples;
     std::int64_t at = 0;
     for (std::size_t i = 0; i < durations.size(); ++i) {
         const std::int16_t length = durations[i];
         std::int64_t samples = length * (IsSpacing(i, length) ? spacingPerUnit : plainPerUnit);
         if (fist) samples = fist->Lay(i, length, samples);
-        if (i % 2 == 1) plan.tones.push_back({at, samples});
+        if (i % 2 == 1) plan.Tones.push_back({at, samples});
         // Machine keying was checked whole above; a fist may lengthen each
         // entry by less than its own length plus a unit, so `at` stays far
         // from overflowing and is checked as it goes.
         at += samples;
         if (at > kMaxWaveSamples) throw std::length_error("BuildWave: the timing list is too long for one WAV image");
     }
-    plan.totalSamples = at;
+    plan.TotalSamples = at;
     return plan;
 }
 
@@ -41,13 +41,13 @@ void RecordCharacterEnds(const TimingList& list, KeyingPlan& plan) {
     // A character's end is the gap after its last tone, entry g of the
     // list: the end of tone (g - 1) / 2 of the plan.
     const std::span<const std::int32_t> ends = list.CharacterEnds();
-    plan.characterEnds.reserve(ends.size());
+    plan.CharacterEnds.reserve(ends.size());
     for (const std::int32_t gap : ends) {
         if (gap == TimingList::kSoundsNothing) {
-            plan.characterEnds.push_back(TimingList::kSoundsNothing);
+            plan.CharacterEnds.push_back(TimingList::kSoundsNothing);
         } else {
-            const KeyDown& tone = plan.tones[static_cast<std::size_t>((gap - 1) / 2)];
-            plan.characterEnds.push_back(tone.start + tone.length);
+            const KeyDown& tone = plan.Tones[static_cast<std::size_t>((gap - 1) / 2)];
+            plan.CharacterEnds.push_back(tone.Start + tone.Length);
         }
     }
 }
@@ -67,8 +67,8 @@ std::int64_t PlannedSamples(std::span<const std::int16_t> durations, const WaveT
     // A span in memory has fewer than 2^47 entries of at most 2^15 units, so
     // the sums cannot overflow; the products are checked before they are
     // formed, and each is at most kMaxWaveSamples, so their sum fits too.
-    const std::int64_t plainPerUnit = timing.unit.samplesPerUnit;
-    const std::int64_t spacingPerUnit = plainPerUnit + timing.spacingExtraSamples;
+    const std::int64_t plainPerUnit = timing.Unit.SamplesPerUnit;
+    const std::int64_t spacingPerUnit = plainPerUnit + timing.SpacingExtraSamples;
     if (plainUnits > kMaxWaveSamples / plainPerUnit || spacingUnits > kMaxWaveSamples / spacingPerUnit ||
         plainUnits * plainPerUnit > kMaxWaveSamples - spacingUnits * spacingPerUnit) {
         throw std::length_error("BuildWave: the timing list is too long for one WAV image");
@@ -80,7 +80,7 @@ KeyingPlan PlanKeying(std::span<const std::int16_t> durations, std::int32_t freq
                       const WaveOptions& options, std::uint64_t seed) {
     const WaveTiming timing = ComputeWaveTiming(frequencyHz, speedParis, options);
     std::optional<Fist> fist;
-    if (FistOn(options.band)) fist.emplace(options.band, timing.unit.samplesPerUnit, StepRandom(seed, "fist"));
+    if (FistOn(options.Band)) fist.emplace(options.Band, timing.Unit.SamplesPerUnit, StepRandom(seed, "fist"));
     return Plan(durations, timing, fist);
 }
 

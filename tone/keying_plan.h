@@ -18,8 +18,8 @@ namespace rivek {
 // One tone: the key is down from sample `start` for `length` samples.
 // Samples are counted from the first sample of the image's data.
 struct KeyDown {
-    std::int64_t start = 0;
-    std::int64_t length = 0;
+    std::int64_t Start = 0;
+    std::int64_t Length = 0;
 
     friend bool operator==(const KeyDown&, const KeyDown&) = default;
 };
@@ -27,23 +27,23 @@ struct KeyDown {
 struct KeyingPlan {
     // The tones in order, apart from one another; everything between them,
     // before the first and after the last is silence.
-    std::vector<KeyDown> tones;
+    std::vector<KeyDown> Tones;
     // N, the samples of the whole image: the lead-in, every entry of the
     // list, the gap after the last character.
-    std::int64_t totalSamples = 0;
+    std::int64_t TotalSamples = 0;
     // For each byte of the encoded text (TimingList::CharacterEnds), the
     // sample at which its last tone has ended (one past the tone), or
     // TimingList::kSoundsNothing for a byte that sounds nothing. Empty for
     // a plan made from a bare list of lengths.
-    std::vector<std::int64_t> characterEnds;
+    std::vector<std::int64_t> CharacterEnds;
     // The unit the plan was laid out with, for whatever goes by units.
-    std::int32_t samplesPerUnit = 0;
+    std::int32_t SamplesPerUnit = 0;
 };
 
 // The plan of a timing list at a frequency and speed, with the options'
 // spacing. Entry i of the list (a gap at an even index, a tone at an odd
 // one) lasts entry × U samples, or entry × (U + A) for a gap of more than
-// one unit; with the fist of options.band on, as tone/fist.h lays it out,
+// one unit; with the fist of options.Band on, as tone/fist.h lays it out,
 // drawing from the generator named "fist" of the trial's `seed`
 // (tone/sound_random.h). Without the fist the seed changes nothing.
 // Throws std::invalid_argument for a negative length in the list, and

@@ -46,11 +46,11 @@ void Noise::Draws::AddNext(std::span<const AirSample> air, std::span<AirSample> 
 
 Noise::Noise(double snrDb, std::int32_t bandwidthHz) {
     BandConditions limits;
-    limits.snrDb = snrDb;
-    limits.bandwidthHz = bandwidthHz;
+    limits.SnrDb = snrDb;
+    limits.BandwidthHz = bandwidthHz;
     limits = LimitedToRanges(limits);
     const double partDeviation =
-        std::sqrt(VarianceFor(std::pow(10.0, -limits.snrDb / 10.0), limits.bandwidthHz) / 2.0);
+        std::sqrt(VarianceFor(std::pow(10.0, -limits.SnrDb / 10.0), limits.BandwidthHz) / 2.0);
     scale_ = static_cast<float>(partDeviation / kSumDeviation);
 }
 

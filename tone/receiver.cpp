@@ -39,23 +39,23 @@ Receiver::Biquad LowPass(double cutoffHz, double q) {
 // A section's group delay at 0 Hz [samples]:
 //   sum(k b_k) / sum(b_k) - sum(k a_k) / sum(a_k),  a_0 = 1
 // which for b = (b0, 2 b0, b0) is 1 - (a1 + 2 a2) / (1 + a1 + a2).
-double DelayAtCentre(const Receiver::Biquad& s) { return 1.0 - (s.a1 + 2.0 * s.a2) / (1.0 + s.a1 + s.a2); }
+double DelayAtCentre(const Receiver::Biquad& s) { return 1.0 - (s.A1 + 2.0 * s.A2) / (1.0 + s.A1 + s.A2); }
 
 // cos and sin of 2 pi r / 11025 for every residue r: the detector's
 // oscillator at F is exact and in step with the tone synthesis for any
 // whole F.
 struct Oscillator {
-    std::array<double, kSampleRateHz> cosine;
-    std::array<double, kSampleRateHz> sine;
+    std::array<double, kSampleRateHz> Cosine;
+    std::array<double, kSampleRateHz> Sine;
 };
 
 const Oscillator& Oscillators() {
     static const Oscillator table = [] {
         Oscillator o{};
-        for (std::size_t r = 0; r < o.cosine.size(); ++r) {
+        for (std::size_t r = 0; r < o.Cosine.size(); ++r) {
             const double angle = 2.0 * std::numbers::pi * static_cast<double>(r) / kSampleRateHz;
-            o.cosine[r] = std::cos(angle);
-            o.sine[r] = std::sin(angle);
+            o.Cosine[r] = std::cos(angle);
+            o.Sine[r] = std::sin(angle);
         }
         return o;
     }();
@@ -85,11 +85,11 @@ double Limit(double v) {
 Receiver::Receiver(std::int32_t frequencyHz, const BandConditions& conditions)
     : frequencyHz_(LimitFrequency(frequencyHz)) {
     const BandConditions limited = LimitedToRanges(conditions);
-    cutoffHz_ = limited.bandwidthHz / kNoiseBandwidthOverCutoff;
+    cutoffHz_ = limited.BandwidthHz / kNoiseBandwidthOverCutoff;
     sections_[0] = LowPass(cutoffHz_, kSectionQ[0]);
     sections_[1] = LowPass(cutoffHz_, kSectionQ[1]);
     delaySamples_ = static_cast<std::int32_t>(std::lround(DelayAtCentre(sections_[0]) + DelayAtCentre(sections_[1])));
-    const double inverseSnr = limited.noise ? std::pow(10.0, -limited.snrDb / 10.0) : 0.0;
+    const double inverseSnr = limited.Noise ? std::pow(10.0, -limited.SnrDb / 10.0) : 0.0;
     level_ = kBandLevel / std::sqrt(1.0 + inverseSnr);
 }
 
@@ -102,14 +102,14 @@ typedef double Pair __attribute__((vector_size(16)));
 // One section in direct form I over both parts: its numerator is
 // b0 (1, 2, 1), so the inputs are summed first and scaled once.
 struct Section {
-    Pair x1{}, x2{}, y1{}, y2{};
+    Pair X1{}, X2{}, Y1{}, Y2{};
 
     Pair Step(Pair x, const Receiver::Biquad& s) {
-        const Pair y = s.b0 * (x + 2.0 * x1 + x2) - s.a1 * y1 - s.a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
+        const Pair y = s.B0 * (x + 2.0 * X1 + X2) - s.A1 * Y1 - s.A2 * Y2;
+        X2 = X1;
+        X1 = x;
+        Y2 = Y1;
+        Y1 = y;
         return y;
     }
 };
@@ -142,7 +142,7 @@ void Receiver::Hear(std::span<const AirSample> air, Noise::Draws* noise, std::sp
     std::int32_t residue = 0;
     const auto output = [&](std::int64_t k, Pair w) {
         const auto r = static_cast<std::size_t>(residue);
-        const double y = w[0] * oscillator.cosine[r] - w[1] * oscillator.sine[r];
+        const double y = w[0] * oscillator.Cosine[r] - w[1] * oscillator.Sine[r];
         samples[static_cast<std::size_t>(k)] = RoundedSample(Limit(level_ * y));
         residue += step;
         if (residue >= kSampleRateHz) residue -= kSampleRateHz;

@@ -63,7 +63,7 @@ public:
 
     // One section of the filter, normalised so that a0 = 1.
     struct Biquad {
-        double b0, b1, b2, a1, a2;
+        double B0, B1, B2, A1, A2;
     };
 
 private:

@@ -7,7 +7,7 @@ namespace rivek {
 
 std::vector<std::unique_ptr<const SampleStep>> SampleSteps(const WaveOptions& options) {
     std::vector<std::unique_ptr<const SampleStep>> steps;
-    if (const std::int32_t edge = ComputeEdgeSamples(options.riseTimeMs); edge > 0) {
+    if (const std::int32_t edge = ComputeEdgeSamples(options.RiseTimeMs); edge > 0) {
         steps.push_back(std::make_unique<EdgeShaping>(edge));
     }
     return steps;

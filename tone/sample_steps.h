@@ -27,10 +27,10 @@ namespace rivek {
 
 // What a step may know of the signal beneath it.
 struct SignalLayout {
-    std::span<const KeyDown> tones;               // where the key is down
-    std::span<const std::int64_t> characterEnds;  // KeyingPlan::characterEnds
-    std::int32_t frequencyHz = 0;                 // F, limited to its range
-    std::int32_t samplesPerUnit = 0;              // U at the speed
+    std::span<const KeyDown> Tones;               // where the key is down
+    std::span<const std::int64_t> CharacterEnds;  // KeyingPlan::CharacterEnds
+    std::int32_t FrequencyHz = 0;                 // F, limited to its range
+    std::int32_t SamplesPerUnit = 0;              // U at the speed
 };
 
 class SampleStep {

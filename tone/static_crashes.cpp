@@ -75,11 +75,11 @@ void AddStroke(std::span<AirSample> air, double start, double levelDb, double de
 
 StaticCrashes::StaticCrashes(std::int32_t level, std::int32_t bandwidthHz) {
     BandConditions limits;
-    limits.staticLevel = level;
-    limits.bandwidthHz = bandwidthHz;
+    limits.StaticLevel = level;
+    limits.BandwidthHz = bandwidthHz;
     limits = LimitedToRanges(limits);
-    level_ = std::max(limits.staticLevel, 1);
-    bandwidthHz_ = limits.bandwidthHz;
+    level_ = std::max(limits.StaticLevel, 1);
+    bandwidthHz_ = limits.BandwidthHz;
 }
 
 void StaticCrashes::Apply(std::span<AirSample> air, const SignalLayout&, SoundRandom& random) const {

@@ -51,7 +51,7 @@ void WriteTone(std::span<std::int16_t> out, std::int32_t frequencyHz, std::int64
 }
 
 void SynthesizeKeying(std::span<std::int16_t> out, const KeyingPlan& plan, std::int32_t frequencyHz) {
-    SynthesizeKeying(out, plan, frequencyHz, plan.totalSamples);
+    SynthesizeKeying(out, plan, frequencyHz, plan.TotalSamples);
 }
 
 void SynthesizeKeying(std::span<std::int16_t> out, const KeyingPlan& plan, std::int32_t frequencyHz,
@@ -59,22 +59,22 @@ void SynthesizeKeying(std::span<std::int16_t> out, const KeyingPlan& plan, std::
     // Every tone starts at v(1), so every tone is the start of the longest
     // one: that is computed once, where it stands, and the others are
     // copied from it. Each sample is written once.
-    const auto longest = std::max_element(plan.tones.begin(), plan.tones.end(),
-                                          [](const KeyDown& a, const KeyDown& b) { return a.length < b.length; });
-    if (longest != plan.tones.end()) {
-        WriteTone(out.subspan(static_cast<std::size_t>(longest->start), static_cast<std::size_t>(longest->length)),
+    const auto longest = std::max_element(plan.Tones.begin(), plan.Tones.end(),
+                                          [](const KeyDown& a, const KeyDown& b) { return a.Length < b.Length; });
+    if (longest != plan.Tones.end()) {
+        WriteTone(out.subspan(static_cast<std::size_t>(longest->Start), static_cast<std::size_t>(longest->Length)),
                   frequencyHz, 1);
     }
     std::int64_t silenceFrom = 0;
-    for (auto tone = plan.tones.begin(); tone != plan.tones.end(); ++tone) {
-        Silence(out, silenceFrom, tone->start, silentFrom);
+    for (auto tone = plan.Tones.begin(); tone != plan.Tones.end(); ++tone) {
+        Silence(out, silenceFrom, tone->Start, silentFrom);
         if (tone != longest) {
-            std::memcpy(out.data() + tone->start, out.data() + longest->start,
-                        static_cast<std::size_t>(tone->length) * sizeof(std::int16_t));
+            std::memcpy(out.data() + tone->Start, out.data() + longest->Start,
+                        static_cast<std::size_t>(tone->Length) * sizeof(std::int16_t));
         }
-        silenceFrom = tone->start + tone->length;
+        silenceFrom = tone->Start + tone->Length;
     }
-    Silence(out, silenceFrom, plan.totalSamples, silentFrom);
+    Silence(out, silenceFrom, plan.TotalSamples, silentFrom);
 }
 
 }  // namespace rivek

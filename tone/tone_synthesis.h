@@ -25,7 +25,7 @@ inline constexpr std::int32_t kToneAmplitude = 30000;
 void WriteTone(std::span<std::int16_t> out, std::int32_t frequencyHz, std::int64_t first);
 
 // Every sample of a plan: each tone v(1) .. v(length) where the plan puts
-// it, silence everywhere else. `out` holds plan.totalSamples samples.
+// it, silence everywhere else. `out` holds plan.TotalSamples samples.
 void SynthesizeKeying(std::span<std::int16_t> out, const KeyingPlan& plan, std::int32_t frequencyHz);
 
 // The same, for a buffer whose samples from `silentFrom` on are 0 already

@@ -53,10 +53,10 @@ std::size_t WaveImageSize(std::span<const std::int16_t> durations, std::int32_t 
 
 std::size_t WaveImageSize(std::span<const std::int16_t> durations, std::int32_t frequencyHz,
                           std::int32_t speedParis, const WaveOptions& options, std::uint64_t seed) {
-    if (FistOn(options.band)) {
+    if (FistOn(options.Band)) {
         // The hand lays the tones out: the plan BuildWave makes.
         return kWaveHeaderBytes +
-               2 * static_cast<std::size_t>(PlanKeying(durations, frequencyHz, speedParis, options, seed).totalSamples);
+               2 * static_cast<std::size_t>(PlanKeying(durations, frequencyHz, speedParis, options, seed).TotalSamples);
     }
     const WaveTiming timing = ComputeWaveTiming(frequencyHz, speedParis, options);
     return kWaveHeaderBytes + 2 * static_cast<std::size_t>(PlannedSamples(durations, timing));
@@ -89,10 +89,10 @@ void BuildWave(WaveStream& stream, const KeyingPlan& plan, std::int32_t frequenc
     // before the steps.
     std::vector<std::int16_t>& words = stream.words_;
     const std::size_t oldSamples = words.size() > WaveStream::kHeaderWords ? words.size() - WaveStream::kHeaderWords : 0;
-    words.resize(WaveStream::kHeaderWords + static_cast<std::size_t>(plan.totalSamples));
+    words.resize(WaveStream::kHeaderWords + static_cast<std::size_t>(plan.TotalSamples));
     const std::span<std::int16_t> samples = std::span(words).subspan(WaveStream::kHeaderWords);
-    const SignalLayout layout{plan.tones, plan.characterEnds, f, plan.samplesPerUnit};
-    if (OnTheAir(options.band)) {
+    const SignalLayout layout{plan.Tones, plan.CharacterEnds, f, plan.SamplesPerUnit};
+    if (OnTheAir(options.Band)) {
         // The receiver writes every sample, from the plan alone.
         SoundTheBand(samples, layout, options, seed);
     } else {
@@ -101,7 +101,7 @@ void BuildWave(WaveStream& stream, const KeyingPlan& plan, std::int32_t frequenc
     }
 
     // The header last, with the count of what stands behind it.
-    WriteHeader(reinterpret_cast<std::uint8_t*>(words.data()), static_cast<std::uint32_t>(2 * plan.totalSamples));
+    WriteHeader(reinterpret_cast<std::uint8_t*>(words.data()), static_cast<std::uint32_t>(2 * plan.TotalSamples));
 }
 
 void BuildWave(WaveStream& stream, std::int64_t sampleCount,

@@ -46,15 +46,15 @@ std::optional<WaveSamples> ReadWaveImage(std::span<const std::uint8_t> image) {
                 rate < 1000 || rate > 384000 || blockAlign != channels * bits / 8) {
                 return std::nullopt;
             }
-            wave.sampleRateHz = static_cast<std::int32_t>(rate);
-            wave.channelCount = channels;
-            wave.bitsPerSample = bits;
+            wave.SampleRateHz = static_cast<std::int32_t>(rate);
+            wave.ChannelCount = channels;
+            wave.BitsPerSample = bits;
             haveFormat = true;
         } else if (Tag(image, at, "data")) {
             if (!haveFormat) return std::nullopt;
             const std::size_t frameBytes =
-                static_cast<std::size_t>(wave.channelCount * wave.bitsPerSample / 8);
-            wave.samples = image.subspan(body, size - size % frameBytes);
+                static_cast<std::size_t>(wave.ChannelCount * wave.BitsPerSample / 8);
+            wave.Samples = image.subspan(body, size - size % frameBytes);
             return wave;
         }
         // Chunks are padded to an even length.

@@ -12,10 +12,10 @@
 namespace rivek {
 
 struct WaveSamples {
-    std::int32_t sampleRateHz = 0;
-    std::int32_t channelCount = 0;    // 1 or 2
-    std::int32_t bitsPerSample = 0;   // 8 (unsigned) or 16 (signed)
-    std::span<const std::uint8_t> samples;  // whole frames, inside the image
+    std::int32_t SampleRateHz = 0;
+    std::int32_t ChannelCount = 0;    // 1 or 2
+    std::int32_t BitsPerSample = 0;   // 8 (unsigned) or 16 (signed)
+    std::span<const std::uint8_t> Samples;  // whole frames, inside the image
 };
 
 // The PCM format and the samples of the image's "data" chunk. nullopt for

@@ -37,7 +37,7 @@ constexpr std::int64_t LongestUnit() {
     static_assert(66150 / 31 + 5512 / kMinFrequencyHz + 2 < 2248);
     std::int64_t longest = 0;
     for (std::int64_t f = kMinFrequencyHz; f <= kMaxFrequencyHz; ++f) {
-        longest = std::max<std::int64_t>(longest, UnitLengthOf(f, kMinSpeedParis).samplesPerUnit);
+        longest = std::max<std::int64_t>(longest, UnitLengthOf(f, kMinSpeedParis).SamplesPerUnit);
     }
     return longest;
 }
@@ -76,8 +76,8 @@ std::int32_t ComputeEdgeSamples(std::int32_t riseTimeMs) {
 }
 
 WaveTiming ComputeWaveTiming(std::int32_t frequencyHz, std::int32_t speedParis, const WaveOptions& options) {
-    return {ComputeUnitLength(frequencyHz, speedParis), ComputeSpacingExtra(speedParis, options.effectiveSpeedParis),
-            ComputeEdgeSamples(options.riseTimeMs)};
+    return {ComputeUnitLength(frequencyHz, speedParis), ComputeSpacingExtra(speedParis, options.EffectiveSpeedParis),
+            ComputeEdgeSamples(options.RiseTimeMs)};
 }
 
 }  // namespace rivek

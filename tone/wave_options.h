@@ -56,8 +56,8 @@ inline constexpr std::int32_t kMaxRiseTimeMs = 10;
 inline constexpr std::int64_t kMaxWaveSamples = (INT32_MAX - 36) / 2;
 
 struct UnitLength {
-    std::int32_t periodsPerUnit;  // P
-    std::int32_t samplesPerUnit;  // U
+    std::int32_t PeriodsPerUnit;  // P
+    std::int32_t SamplesPerUnit;  // U
 };
 
 // P and U for a frequency in 100..5000 Hz and a speed in 30..300 (values
@@ -67,21 +67,21 @@ UnitLength ComputeUnitLength(std::int32_t frequencyHz, std::int32_t speedParis);
 // The options beyond pitch and speed; the defaults give the plain image.
 struct WaveOptions {
     // [PARIS chars/min] Farnsworth spacing below the speed; 0 is off.
-    std::int32_t effectiveSpeedParis = 0;
+    std::int32_t EffectiveSpeedParis = 0;
     // [ms] the raised-cosine rise and fall of every tone, 0..10 (values
     // outside are limited to the range); 0 is hard keying.
-    std::int32_t riseTimeMs = 0;
+    std::int32_t RiseTimeMs = 0;
     // Noise, fading, static, other stations and the fist; all off.
-    BandConditions band{};
+    BandConditions Band{};
 
     friend bool operator==(const WaveOptions&, const WaveOptions&) = default;
 };
 
 // Everything a build needs, in samples.
 struct WaveTiming {
-    UnitLength unit;                     // U: tones and the gaps inside a character
-    std::int32_t spacingExtraSamples;    // A: added to each unit of spacing
-    std::int32_t edgeSamples;            // R: the longest rise or fall of a tone
+    UnitLength Unit;                     // U: tones and the gaps inside a character
+    std::int32_t SpacingExtraSamples;    // A: added to each unit of spacing
+    std::int32_t EdgeSamples;            // R: the longest rise or fall of a tone
 };
 
 // A for a speed and an effective speed (both limited to 30..300; E = 0 or

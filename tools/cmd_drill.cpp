@@ -101,7 +101,7 @@ std::string WrappedOption(std::string_view head, std::string_view words) {
 // The presets' keys, for the usage.
 std::string BandPresetNamesText() {
     std::string names;
-    for (const BandPreset& preset : BandPresets()) names += (names.empty() ? "" : ", ") + std::string(preset.key);
+    for (const BandPreset& preset : BandPresets()) names += (names.empty() ? "" : ", ") + std::string(preset.Key);
     return names;
 }
 
@@ -165,9 +165,9 @@ std::string DrillUsage() {
            "\n"
            "Groups:\n"
            "  --groups N     how many groups, " + range(1, kMaxGroups) + " (default " +
-           std::to_string(defaults.groupCount) + ")\n"
-           "  --length L     characters a group, " + range(length.minimum, length.maximum) + " (default " +
-           std::to_string(defaults.groupLength) + "); for\n"
+           std::to_string(defaults.GroupCount) + ")\n"
+           "  --length L     characters a group, " + range(length.Minimum, length.Maximum) + " (default " +
+           std::to_string(defaults.GroupLength) + "); for\n"
            "                 any material but groups, the words, calls, phrases or\n"
            "                 sentences a group\n"
            "  --seed N       " + range(0, UINT32_MAX) + ": the same seed gives the same groups, the\n"
@@ -176,20 +176,20 @@ std::string DrillUsage() {
            "                 time of day, as Rivek seeds a drill)\n"
            "\n"
            "Sound:\n"
-           "  --freq F       tone frequency in Hz, " + range(frequency.minimum, frequency.maximum) + " (default " +
-           std::to_string(defaults.frequencyHz) + ")\n"
+           "  --freq F       tone frequency in Hz, " + range(frequency.Minimum, frequency.Maximum) + " (default " +
+           std::to_string(defaults.FrequencyHz) + ")\n"
            "  --speed S      character speed in characters per minute on the PARIS\n"
-           "                 scale, " + range(speed.minimum, speed.maximum) + " (default " +
-           std::to_string(defaults.speedParis) + ")\n"
+           "                 scale, " + range(speed.Minimum, speed.Maximum) + " (default " +
+           std::to_string(defaults.SpeedParis) + ")\n"
            "  --effective E  Farnsworth: overall speed, " + std::to_string(kMinSpeedParis) +
            " to S; the characters keep\n"
            "                 speed S and the gaps between them grow (default S)\n"
            "  --rise MS      rise and fall time of each tone in ms, " + range(0, kMaxRiseTimeMs) + "; 5 keys\n"
-           "                 without clicks (default " + std::to_string(defaults.tone.riseTimeMs) +
+           "                 without clicks (default " + std::to_string(defaults.Tone.RiseTimeMs) +
            ", Rivek's sound)\n"
            "  --pause SEC    silence between groups in seconds, " + range(0, kMaxPracticePauseMs / 1000) +
            ", at most\n"
-           "                 three decimals (default " + SecondsText(defaults.pauseMs) + ")\n"
+           "                 three decimals (default " + SecondsText(defaults.PauseMs) + ")\n"
            "  --abbreviated  the digits 0 1 2 3 7 8 9 in their abbreviated form\n"
            "  --speak        after each group and the pause, the group spoken by\n"
            "                 espeak-ng: Latin in English, kana in Japanese\n"
@@ -289,27 +289,27 @@ struct NumberOption {
 constexpr NumberOption kNumberOptions[] = {
     {"--groups", 1, kMaxGroups, "",
      [](DrillOptions& o, std::int64_t v) {
-         o.audio.groupCount = static_cast<std::int32_t>(v);
+         o.audio.GroupCount = static_cast<std::int32_t>(v);
          o.groupsGiven = true;
      }},
-    {"--length", RangeOf(Setting::GroupLength).minimum, RangeOf(Setting::GroupLength).maximum, "",
+    {"--length", RangeOf(Setting::GroupLength).Minimum, RangeOf(Setting::GroupLength).Maximum, "",
      [](DrillOptions& o, std::int64_t v) {
-         o.audio.groupLength = static_cast<std::int32_t>(v);
+         o.audio.GroupLength = static_cast<std::int32_t>(v);
          o.lengthGiven = true;
      }},
     {"--seed", 0, UINT32_MAX, "", [](DrillOptions& o, std::int64_t v) { o.seed = static_cast<std::uint32_t>(v); }},
     {"--freq", kMinFrequencyHz, kMaxFrequencyHz, " (Hz)",
-     [](DrillOptions& o, std::int64_t v) { o.audio.frequencyHz = static_cast<std::int32_t>(v); }},
+     [](DrillOptions& o, std::int64_t v) { o.audio.FrequencyHz = static_cast<std::int32_t>(v); }},
     {"--speed", kMinSpeedParis, kMaxSpeedParis, "",
-     [](DrillOptions& o, std::int64_t v) { o.audio.speedParis = static_cast<std::int32_t>(v); }},
+     [](DrillOptions& o, std::int64_t v) { o.audio.SpeedParis = static_cast<std::int32_t>(v); }},
     {"--effective", kMinSpeedParis, kMaxSpeedParis, "",
      [](DrillOptions& o, std::int64_t v) { o.effectiveSpeed = static_cast<std::int32_t>(v); }},
     {"--rise", 0, kMaxRiseTimeMs, " (ms)",
-     [](DrillOptions& o, std::int64_t v) { o.audio.tone.riseTimeMs = static_cast<std::int32_t>(v); }},
+     [](DrillOptions& o, std::int64_t v) { o.audio.Tone.RiseTimeMs = static_cast<std::int32_t>(v); }},
     {"--qrn", 0, kMaxStaticLevel, "",
-     [](DrillOptions& o, std::int64_t v) { o.audio.tone.band.staticLevel = static_cast<std::int32_t>(v); }},
+     [](DrillOptions& o, std::int64_t v) { o.audio.Tone.Band.StaticLevel = static_cast<std::int32_t>(v); }},
     {"--qrm", 0, kMaxOtherStations, "",
-     [](DrillOptions& o, std::int64_t v) { o.audio.tone.band.otherStations = static_cast<std::int32_t>(v); }},
+     [](DrillOptions& o, std::int64_t v) { o.audio.Tone.Band.OtherStations = static_cast<std::int32_t>(v); }},
 };
 
 // A decimal number, "-3", "0.25", "+12.5": an optional sign, digits, and
@@ -347,16 +347,16 @@ struct DecimalOption {
 
 const DecimalOption kDecimalOptions[] = {
     {"--snr", kMinSnrDb, kMaxSnrDb, " (dB)", [](BandConditions& b, double v) {
-         b.noise = true;
-         b.snrDb = v;
+         b.Noise = true;
+         b.SnrDb = v;
      }},
-    {"--qsb", kMinQsbRateHz, kMaxQsbRateHz, " (fades a second)", [](BandConditions& b, double v) { b.qsbRateHz = v; }},
+    {"--qsb", kMinQsbRateHz, kMaxQsbRateHz, " (fades a second)", [](BandConditions& b, double v) { b.QsbRateHz = v; }},
     {"--qsb-depth", kMinFadingDepthDb, kMaxFadingDepthDb, " (dB)",
-     [](BandConditions& b, double v) { b.fadingDepthDb = v; }},
+     [](BandConditions& b, double v) { b.FadingDepthDb = v; }},
     {"--flutter", kMinFlutterHz, kMaxFlutterHz, " (fades a second)",
-     [](BandConditions& b, double v) { b.flutterHz = v; }},
-    {"--jitter", 0, kMaxJitterPercent, " (% of a dot)", [](BandConditions& b, double v) { b.jitterPercent = v; }},
-    {"--weight", kMinDashWeight, kMaxDashWeight, "", [](BandConditions& b, double v) { b.dashWeight = v; }},
+     [](BandConditions& b, double v) { b.FlutterHz = v; }},
+    {"--jitter", 0, kMaxJitterPercent, " (% of a dot)", [](BandConditions& b, double v) { b.JitterPercent = v; }},
+    {"--weight", kMinDashWeight, kMaxDashWeight, "", [](BandConditions& b, double v) { b.DashWeight = v; }},
 };
 
 std::string DecimalText(double value) {
@@ -381,21 +381,21 @@ std::optional<int> SetOption(const std::string& name, const std::string& value, 
     } else if (name == "--band") {
         const BandPreset* preset = FindBandPreset(value);
         if (!preset) return BadInput("no band conditions named '" + value + "'; they are " + BandPresetNamesText());
-        options.audio.tone.band = preset->conditions;
+        options.audio.Tone.Band = preset->Conditions;
     } else if (name == "--bandwidth") {
         const auto number = NumberInRange(value, 0, 100000);
         if (!number || std::find(kReceiverBandwidthsHz.begin(), kReceiverBandwidthsHz.end(), *number) ==
                            kReceiverBandwidthsHz.end()) {
             return BadInput("--bandwidth must be 250, 500 or 2400 (Hz), not '" + value + "'");
         }
-        options.audio.tone.band.bandwidthHz = static_cast<std::int32_t>(*number);
+        options.audio.Tone.Band.BandwidthHz = static_cast<std::int32_t>(*number);
     } else if (name == "--pause") {
         const auto ms = MillisecondsOf(value, kMaxPracticePauseMs);
         if (!ms) {
             return BadInput("--pause must be seconds from 0 to " + SecondsText(kMaxPracticePauseMs) +
                             " with at most three decimals, not '" + value + "'");
         }
-        options.audio.pauseMs = *ms;
+        options.audio.PauseMs = *ms;
     } else {
         for (const DecimalOption& option : kDecimalOptions) {
             if (option.name != name) continue;
@@ -404,7 +404,7 @@ std::optional<int> SetOption(const std::string& name, const std::string& value, 
                 return BadInput(name + " must be a number from " + DecimalText(option.low) + " to " +
                                 DecimalText(option.high) + std::string(option.unit) + ", not '" + value + "'");
             }
-            option.store(options.audio.tone.band, *number);
+            option.store(options.audio.Tone.Band, *number);
             return std::nullopt;
         }
         for (const NumberOption& option : kNumberOptions) {
@@ -445,21 +445,21 @@ std::optional<int> ParseDrillOptions(const std::vector<std::string>& args, Drill
             std::cout << DrillUsage();
             return kExitOk;
         } else if (arg == "--abbreviated") {
-            options.audio.abbreviatedNumerals = true;
+            options.audio.AbbreviatedNumerals = true;
         } else if (arg == "--extended-signs") {
-            options.audio.extendedSigns = true;
+            options.audio.ExtendedSigns = true;
         } else if (arg == "--international-brackets") {
-            options.audio.internationalBrackets = true;
+            options.audio.InternationalBrackets = true;
         } else if (arg == "--speak") {
-            if (options.audio.spoken == SpokenAnswers::Off) options.audio.spoken = SpokenAnswers::Spoken;
+            if (options.audio.Spoken == SpokenAnswers::Off) options.audio.Spoken = SpokenAnswers::Spoken;
         } else if (arg == "--speak-repeat") {
-            options.audio.spoken = SpokenAnswers::SpokenThenRepeated;
+            options.audio.Spoken = SpokenAnswers::SpokenThenRepeated;
         } else if (arg == "--hex") {
             options.hex = true;
         } else if (arg == "--bug") {
-            options.audio.tone.band.bug = true;
+            options.audio.Tone.Band.Bug = true;
         } else if (arg == "--clean") {
-            options.audio.tone.band = BandConditions{};
+            options.audio.Tone.Band = BandConditions{};
         } else {
             // --name VALUE or --name=VALUE.
             const std::size_t equals = arg.find('=');
@@ -542,7 +542,7 @@ std::optional<int> LoadPool(const DrillOptions& options, const CodeTable& table,
     if (options.chars) {
         const auto text = TextArgument(*options.chars, options.hex, "--chars");
         if (!text) return kExitUsage;
-        FillPoolFromText(pool, table, *text, options.audio.extendedSigns);
+        FillPoolFromText(pool, table, *text, options.audio.ExtendedSigns);
         if (pool.PoolLength == 0) return BadInput("--chars has no character with a Morse code");
         return std::nullopt;
     }
@@ -600,7 +600,7 @@ std::variant<std::unique_ptr<Material>, int> MakeMaterial(DrillOptions& options,
         if (options.lengthGiven) return UsageError("--length does not apply to single: it sends one character a group");
         CharPool pool;
         if (const auto status = LoadPool(options, table, pool)) return *status;
-        options.audio.groupLength = 1;
+        options.audio.GroupLength = 1;
         return std::unique_ptr<Material>(std::make_unique<SingleCharacters>(PoolEntries(pool)));
     }
     const MaterialKinds kinds = RivekMaterialKinds();
@@ -611,7 +611,7 @@ std::variant<std::unique_ptr<Material>, int> MakeMaterial(DrillOptions& options,
     if (options.poolSource || options.chars) {
         CharPool pool;
         if (const auto status = LoadPool(options, table, pool)) return *status;
-        options.audio.lesson = std::string(PoolEntries(pool));
+        options.audio.Lesson = std::string(PoolEntries(pool));
     } else if (options.hex) {
         return UsageError("--hex applies to --chars only");
     }
@@ -689,7 +689,7 @@ class ProgressLine {
 public:
     explicit ProgressLine(std::string label) : label_(std::move(label)), shown_(::isatty(STDERR_FILENO) == 1) {}
     void Show(const JobProgress& progress) {
-        if (!shown_ || progress.total <= 0) return;
+        if (!shown_ || progress.Total <= 0) return;
         const auto percent = static_cast<int>(progress.Share(100));
         if (percent == lastPercent_) return;
         lastPercent_ = percent;
@@ -726,11 +726,11 @@ std::variant<DrillRequest, int> CheckRequest(DrillOptions& options) {
     const std::string& out = request.out;
     if (out.empty()) return UsageError("OUT is empty");
     if (options.effectiveSpeed) {
-        if (*options.effectiveSpeed > options.audio.speedParis) {
+        if (*options.effectiveSpeed > options.audio.SpeedParis) {
             return BadInput("--effective (" + std::to_string(*options.effectiveSpeed) + ") must not be above --speed (" +
-                            std::to_string(options.audio.speedParis) + ")");
+                            std::to_string(options.audio.SpeedParis) + ")");
         }
-        options.audio.tone.effectiveSpeedParis = *options.effectiveSpeed;
+        options.audio.Tone.EffectiveSpeedParis = *options.effectiveSpeed;
     }
 
     std::optional<SoundFileFormat> format;
@@ -871,21 +871,21 @@ int WriteFiles(const PracticePlan& plan, const DrillRequest& request) {
     }
     if (failed) return SpeechFailed(*failed);
 
-    if (result.outcome == PracticeFilesOutcome::Written) return kExitOk;
-    const bool key = request.keyPath && result.failedPath == *request.keyPath && result.failedPath != request.out;
-    PrintError(kCommand, (key ? "cannot write the answer key '" : "cannot write '") + result.failedPath +
-                             "': " + SoundFileErrorText(result.error));
-    return result.beforeWriting ? kExitUsage : kExitFailure;
+    if (result.Outcome == PracticeFilesOutcome::Written) return kExitOk;
+    const bool key = request.keyPath && result.FailedPath == *request.keyPath && result.FailedPath != request.out;
+    PrintError(kCommand, (key ? "cannot write the answer key '" : "cannot write '") + result.FailedPath +
+                             "': " + SoundFileErrorText(result.Error));
+    return result.BeforeWriting ? kExitUsage : kExitFailure;
 }
 
 // Speaks the groups when asked, then writes the files, each checked first.
 int WritePlan(PracticePlan& plan, const DrillOptions& options, const DrillRequest& request) {
-    if (options.audio.spoken != SpokenAnswers::Off) {
+    if (options.audio.Spoken != SpokenAnswers::Off) {
         if (const auto status = SpeakGroups(plan)) return *status;
     }
     const std::int64_t limit = MaxSoundFileSamples(request.format);
-    if (plan.totalSamples > limit) {
-        return BadInput("the audio would last " + DurationText(plan.totalSamples) + ", more than a " +
+    if (plan.TotalSamples > limit) {
+        return BadInput("the audio would last " + DurationText(plan.TotalSamples) + ", more than a " +
                         std::string(SoundFileFormatTitle(request.format)) + " file holds (" + DurationText(limit) +
                         "); write fewer groups or another format");
     }
@@ -909,7 +909,7 @@ int RunDrill(const std::vector<std::string>& args) {
         }
         std::variant<PracticePlan, int> planned = PlanLadderForTheRoad(
             *options.material, options.audio,
-            options.groupsGiven ? std::optional(options.audio.groupCount) : std::nullopt,
+            options.groupsGiven ? std::optional(options.audio.GroupCount) : std::nullopt,
             options.seed.value_or(MillisecondsSinceMidnightUtc()));
         if (const int* status = std::get_if<int>(&planned)) return *status;
         return WritePlan(std::get<PracticePlan>(planned), options, request);
@@ -922,15 +922,15 @@ int RunDrill(const std::vector<std::string>& args) {
         const MaterialKinds kinds = RivekMaterialKinds();
         if (const MaterialKind* kind = kinds.Find(id.Kind)) {
             for (const MaterialOption* option : PickedOptions(*kind, id.Choice)) {
-                if (option->NeedsExtendedSigns) options.audio.extendedSigns = true;
+                if (option->NeedsExtendedSigns) options.audio.ExtendedSigns = true;
             }
         }
     }
     // The table the character set is filtered by: the signs asked for too.
     CodeTable table;
     ResetCodeTable(table);
-    SetExtendedSigns(table, options.audio.extendedSigns);
-    SetInternationalBrackets(table, options.audio.internationalBrackets);
+    SetExtendedSigns(table, options.audio.ExtendedSigns);
+    SetInternationalBrackets(table, options.audio.InternationalBrackets);
     std::variant<std::unique_ptr<Material>, int> made = MakeMaterial(options, table);
     if (const int* status = std::get_if<int>(&made)) return *status;
     Material& material = *std::get<std::unique_ptr<Material>>(made);
@@ -946,7 +946,7 @@ int RunDrill(const std::vector<std::string>& args) {
 
     const std::uint32_t seed = options.seed.value_or(MillisecondsSinceMidnightUtc());
     RandomSource random(seed);
-    options.audio.soundSeed = seed;
+    options.audio.SoundSeed = seed;
     PracticePlan plan;
     try {
         plan = PlanPracticeAudio(material, random, options.audio);
@@ -955,9 +955,9 @@ int RunDrill(const std::vector<std::string>& args) {
                         " in one group; send fewer items a group or a faster speed");
     }
     if (const std::string leftOut = LeftOutText(material.LeftOut()); !leftOut.empty()) PrintError(kCommand, leftOut);
-    if (std::any_of(plan.groups.begin(), plan.groups.end(), [](const std::string& g) { return g.empty(); })) {
+    if (std::any_of(plan.Groups.begin(), plan.Groups.end(), [](const std::string& g) { return g.empty(); })) {
         return BadInput("the material '" + options.material.value_or("") + "' has nothing to send" +
-                        (options.audio.extendedSigns ? "" : " without --extended-signs"));
+                        (options.audio.ExtendedSigns ? "" : " without --extended-signs"));
     }
     return WritePlan(plan, options, request);
 }

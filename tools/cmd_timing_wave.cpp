@@ -65,8 +65,8 @@ constexpr std::string_view kWaveUsage =
     "  --help         show this help\n"
     "  --             end of options (for a text that starts with '-')\n";
 
-constexpr std::int32_t kDefaultFrequencyHz = RangeOf(Setting::Frequency).initial;
-constexpr std::int32_t kDefaultSpeedParis = RangeOf(Setting::Speed).initial;
+constexpr std::int32_t kDefaultFrequencyHz = RangeOf(Setting::Frequency).Initial;
+constexpr std::int32_t kDefaultSpeedParis = RangeOf(Setting::Speed).Initial;
 
 struct Options {
     bool abbreviated = false;
@@ -258,7 +258,7 @@ int RunWave(const std::vector<std::string>& args) {
     } catch (const std::length_error&) {
         const UnitLength unit = ComputeUnitLength(options.frequencyHz, options.speedParis);
         PrintError("wave", "TEXT is too long for one WAV image: " + std::to_string(encoded.list->TotalUnits()) +
-                               " units of " + std::to_string(unit.samplesPerUnit) + " samples, at most " +
+                               " units of " + std::to_string(unit.SamplesPerUnit) + " samples, at most " +
                                std::to_string(kMaxWaveSamples) + " samples in all");
         return kExitUsage;
     }

@@ -11,7 +11,7 @@
 namespace rivek::tool {
 
 std::string FileErrorText(const FileError& error) {
-    switch (error.problem) {
+    switch (error.Problem) {
     case FileProblem::None: return {};
     case FileProblem::NotARegularFile: return "not a regular file";
     case FileProblem::StandardOutputClosed: return "standard output is closed";
@@ -24,18 +24,18 @@ std::string FileErrorText(const FileError& error) {
     case FileProblem::IsFolder: return "is a folder";
     case FileProblem::NoFolder: return "folder does not exist";
     case FileProblem::Stopped: return "stopped";
-    case FileProblem::System: return std::strerror(error.systemError);
+    case FileProblem::System: return std::strerror(error.SystemError);
     }
     return {};
 }
 
 std::string SoundFileErrorText(const SoundFileError& error) {
-    switch (error.problem) {
+    switch (error.Problem) {
     case SoundFileProblem::None: return {};
-    case SoundFileProblem::File: return FileErrorText(error.file);
+    case SoundFileProblem::File: return FileErrorText(error.File);
     case SoundFileProblem::TooLongForWav: return "too long for a WAV file";
     case SoundFileProblem::Encoder:
-        return error.libraryText.empty() ? "the sound file library could not encode the audio" : error.libraryText;
+        return error.LibraryText.empty() ? "the sound file library could not encode the audio" : error.LibraryText;
     case SoundFileProblem::SameFile: return "the answer key and the audio would be the same file";
     case SoundFileProblem::Failed: return "the file could not be written";
     }
@@ -100,12 +100,12 @@ std::string LeftOutText(const std::vector<LeftOutCount>& counts) {
 
 std::string DurationText(std::int64_t samples) {
     const AudioDuration duration = AudioDurationOf(samples);
-    const std::string minutes = std::to_string(duration.minutes);
-    if (duration.hours > 0) {
-        return std::to_string(duration.hours) + " h " + (minutes.size() < 2 ? "0" : "") + minutes + " min";
+    const std::string minutes = std::to_string(duration.Minutes);
+    if (duration.Hours > 0) {
+        return std::to_string(duration.Hours) + " h " + (minutes.size() < 2 ? "0" : "") + minutes + " min";
     }
-    if (duration.minutes > 0) return minutes + " min " + std::to_string(duration.seconds) + " s";
-    return std::to_string(duration.seconds) + " s";
+    if (duration.Minutes > 0) return minutes + " min " + std::to_string(duration.Seconds) + " s";
+    return std::to_string(duration.Seconds) + " s";
 }
 
 }  // namespace rivek::tool

@@ -16,7 +16,7 @@ std::variant<PracticePlan, int> PlanLadderForTheRoad(std::string_view material, 
                                                      std::optional<std::int32_t> calls, std::uint32_t seed) {
     LadderSettings ladder;
     ladder.Seed = seed;
-    ladder.StartSpeedCpm = settings.speedParis;
+    ladder.StartSpeedCpm = settings.SpeedParis;
     if (const std::size_t colon = material.find(':'); colon != std::string_view::npos) {
         const auto step = NumberInRange(material.substr(colon + 1), 1, kMaxLadderStepCpm);
         if (!step) {
@@ -44,7 +44,7 @@ std::variant<PracticePlan, int> PlanLadderForTheRoad(std::string_view material, 
         notes.push_back("(speed " + std::to_string(used[i]) + ", " +
                         std::to_string(LadderPoints(used[i], length, false)) + " points)");
     }
-    settings.soundSeed = seed;
+    settings.SoundSeed = seed;
     return PlanPracticeTexts(run.Calls(), std::move(used), true, settings, std::move(notes));
 }
 

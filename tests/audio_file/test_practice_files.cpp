@@ -44,16 +44,16 @@ PracticePlan TwentyGroups() {
     RandomGroups pool("PARIS0\xb1");
     RandomSource random(7);
     PracticeAudioSettings settings;
-    settings.groupCount = 20;
-    settings.groupLength = 5;
-    settings.pauseMs = 500;
+    settings.GroupCount = 20;
+    settings.GroupLength = 5;
+    settings.PauseMs = 500;
     return PlanPracticeAudio(pool, random, settings);
 }
 
 TEST(PracticeFilesTest, WritesTheAudioAndItsKeyWhole) {
     if (!HaveSox()) GTEST_SKIP() << "sox is not installed";
     const PracticePlan plan = TwentyGroups();
-    ASSERT_GT(plan.totalSamples, 3 * static_cast<std::int64_t>(kPracticeBlockSamples));
+    ASSERT_GT(plan.TotalSamples, 3 * static_cast<std::int64_t>(kPracticeBlockSamples));
     for (const char* name : {"practice.wav", "practice.flac", "practice.ogg", "practice.mp3"}) {
         SCOPED_TRACE(name);
         const SoundFileFormat format = *SoundFileFormatOfPath(name);
@@ -64,15 +64,15 @@ TEST(PracticeFilesTest, WritesTheAudioAndItsKeyWhole) {
         std::int64_t lastDone = 0;
         ReportTo progress([&](std::int64_t done, std::int64_t) { lastDone = done; });
         const PracticeFilesResult result = WritePracticeFiles(plan, {audio, format, key}, progress.Job());
-        EXPECT_EQ(result.outcome, PracticeFilesOutcome::Written) << static_cast<int>(result.error.problem);
-        EXPECT_EQ(lastDone, plan.totalSamples);
+        EXPECT_EQ(result.Outcome, PracticeFilesOutcome::Written) << static_cast<int>(result.Error.Problem);
+        EXPECT_EQ(lastDone, plan.TotalSamples);
         Strings expected{name, "practice.txt"};
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(Listing(dir.Path()), expected);
-        EXPECT_EQ(TempDir::ReadFile(key), Cp932ToUtf8(PracticeAnswerKey(plan.groups)));
+        EXPECT_EQ(TempDir::ReadFile(key), Cp932ToUtf8(PracticeAnswerKey(plan.Groups)));
         EXPECT_EQ(Shell("soxi -r '" + audio + "'"), "11025\n");
         if (format == SoundFileFormat::Wav || format == SoundFileFormat::Flac) {
-            EXPECT_EQ(Shell("soxi -s '" + audio + "'"), std::to_string(plan.totalSamples) + "\n");
+            EXPECT_EQ(Shell("soxi -s '" + audio + "'"), std::to_string(plan.TotalSamples) + "\n");
         }
     }
 }
@@ -120,11 +120,11 @@ TEST(PracticeFilesTest, AStopOrAFailureLeavesNoFile) {
             plan, {audio, *SoundFileFormatOfPath(c.audio == std::string("folder") ? "x.wav" : c.audio),
                    (dir / c.key).string()},
             progress.Job(stop.get_token()));
-        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.Outcome, c.outcome);
         if (c.outcome == PracticeFilesOutcome::Failed) {
-            EXPECT_EQ(result.failedPath, (dir / c.failedPath).string());
-            EXPECT_EQ(result.error.problem, SoundFileProblem::File);
-            EXPECT_EQ(result.error.file.problem, c.problem);
+            EXPECT_EQ(result.FailedPath, (dir / c.failedPath).string());
+            EXPECT_EQ(result.Error.Problem, SoundFileProblem::File);
+            EXPECT_EQ(result.Error.File.Problem, c.problem);
         }
         EXPECT_EQ(Listing(dir.Path()), before);
         EXPECT_EQ(TempDir::ReadFile(dir / "drill.wav"), "an older file");

@@ -32,11 +32,11 @@ namespace {
 // error as strerror() gives it (the window and rivek-tool show these), or
 // the library's own text.
 std::string Words(const SoundFileError& error) {
-    if (error.problem == SoundFileProblem::File && error.file.problem == FileProblem::System) {
-        return std::strerror(error.file.systemError);
+    if (error.Problem == SoundFileProblem::File && error.File.Problem == FileProblem::System) {
+        return std::strerror(error.File.SystemError);
     }
-    return error.libraryText.empty() ? "problem " + std::to_string(static_cast<int>(error.problem))
-                                     : error.libraryText;
+    return error.LibraryText.empty() ? "problem " + std::to_string(static_cast<int>(error.Problem))
+                                     : error.LibraryText;
 }
 
 using rivek::testing::TempDir;
@@ -63,17 +63,17 @@ PracticePlan SmallPlan() {
     RandomGroups pool("PARIS0?");
     RandomSource random(3);
     PracticeAudioSettings settings;
-    settings.groupCount = 6;
-    settings.groupLength = 5;
-    settings.tone.riseTimeMs = 5;
-    settings.pauseMs = 500;
+    settings.GroupCount = 6;
+    settings.GroupLength = 5;
+    settings.Tone.RiseTimeMs = 5;
+    settings.PauseMs = 500;
     return PlanPracticeAudio(pool, random, settings);
 }
 
 // Writes the plan through a writer on `fd`; the samples sent, or nothing
 // when the writer failed (with `error` set).
 std::vector<std::int16_t> WritePlan(int fd, SoundFileFormat format, const PracticePlan& plan, SoundFileError& error) {
-    auto writer = SoundFileWriter::Open(fd, format, plan.totalSamples, error);
+    auto writer = SoundFileWriter::Open(fd, format, plan.TotalSamples, error);
     if (!writer) return {};
     TeeSink tee(*writer);
     const PracticeAudioOutcome outcome = StreamPracticeAudio(plan, tee);
@@ -132,13 +132,13 @@ TEST(SoundFileWriterTest, SoxReadsBackEveryFormat) {
         SoundFileError error;
         const std::vector<std::int16_t> sent = WritePlan(fd, c.format, plan, error);
         ::close(fd);
-        ASSERT_EQ(static_cast<std::int64_t>(sent.size()), plan.totalSamples) << Words(error);
+        ASSERT_EQ(static_cast<std::int64_t>(sent.size()), plan.TotalSamples) << Words(error);
 
         EXPECT_EQ(Shell("soxi -r " + path), "11025\n");
         EXPECT_EQ(Shell("soxi -c " + path), "1\n");
         const std::int64_t samples = std::stoll(Shell("soxi -s " + path));
-        EXPECT_GE(samples, plan.totalSamples);
-        EXPECT_LE(samples, plan.totalSamples + c.extraSamplesAtMost);
+        EXPECT_GE(samples, plan.TotalSamples);
+        EXPECT_LE(samples, plan.TotalSamples + c.extraSamplesAtMost);
         if (c.lossless) {
             const std::string raw = Shell("sox " + path + " -t raw -e signed-integer -b 16 -L -");
             ASSERT_EQ(raw.size(), 2 * sent.size());
@@ -178,7 +178,7 @@ TEST(SoundFileWriterTest, WavToAPipeIsTheWavOfAFile) {
     reader.join();
     ASSERT_TRUE(written) << Words(error);
     EXPECT_TRUE(piped == TempDir::ReadFile(path));
-    EXPECT_EQ(piped.size(), kWaveHeaderBytes + 2 * static_cast<std::size_t>(plan.totalSamples));
+    EXPECT_EQ(piped.size(), kWaveHeaderBytes + 2 * static_cast<std::size_t>(plan.TotalSamples));
 }
 
 // Two outputs that stop taking bytes: /dev/full refuses every one, and a
@@ -262,7 +262,7 @@ TEST(SoundFileWriterTest, LimitsOfTheFormats) {
     ASSERT_EQ(::pipe(ends), 0);
     SoundFileError error;
     EXPECT_EQ(SoundFileWriter::Open(ends[1], SoundFileFormat::Wav, kMaxWaveSamples + 1, error), nullptr);
-    EXPECT_EQ(error.problem, SoundFileProblem::TooLongForWav);
+    EXPECT_EQ(error.Problem, SoundFileProblem::TooLongForWav);
     ::close(ends[1]);
     char byte = 0;
     EXPECT_EQ(::read(ends[0], &byte, 1), 0);

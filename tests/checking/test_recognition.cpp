@@ -106,12 +106,12 @@ TEST(RecognitionTest, AttributesEachRightCharacterToTheLastPressThatPlacedIt) {
         }
         const TrialScore score = Score(c.sent, answer);
         RecognitionInput input;
-        input.score = &score;
-        input.sent = c.sent;
-        input.answerPlacedUs = placed;
-        input.characterEndSamples = c.endSamples;
-        input.sampleRateHz = c.sampleRateHz;
-        input.playStartUs = c.playStartMs * 1000;
+        input.Score = &score;
+        input.Sent = c.sent;
+        input.AnswerPlacedUs = placed;
+        input.CharacterEndSamples = c.endSamples;
+        input.SampleRateHz = c.sampleRateHz;
+        input.PlayStartUs = c.playStartMs * 1000;
         EXPECT_EQ(RecognitionTimes(input), c.expected);
     }
 }

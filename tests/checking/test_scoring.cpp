@@ -17,7 +17,7 @@
 namespace rivek {
 
 void PrintTo(const Rgb& colour, std::ostream* out) {
-    *out << "rgb(" << int{colour.red} << ", " << int{colour.green} << ", " << int{colour.blue} << ")";
+    *out << "rgb(" << int{colour.Red} << ", " << int{colour.Green} << ", " << int{colour.Blue} << ")";
 }
 
 namespace testing {

@@ -265,7 +265,7 @@ TEST_F(CabrilloFileTest, WhatIsNoFileToWriteIsLeftAlone) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(WriteCabrilloFile(row.path, "QSO").problem, row.problem);
+        EXPECT_EQ(WriteCabrilloFile(row.path, "QSO").Problem, row.problem);
     }
     EXPECT_EQ(Listing(dir_.Path()), (std::vector<std::string>{"fifo-folder", "fifo.cbr", "folder.cbr"}));
     EXPECT_TRUE(fs::is_fifo(Path("fifo.cbr")));
@@ -287,7 +287,7 @@ TEST_F(CabrilloFileTest, LinksAreFollowedOnlyWhereTheRulesAllow) {
     ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
     fs::create_symlink(dir_ / "target" / "other.cbr", shared / "log.cbr");
     ASSERT_EQ(::lchown((shared / "log.cbr").c_str(), testing::kNobody, testing::kNobody), 0);
-    EXPECT_EQ(WriteCabrilloFile((shared / "log.cbr").string(), "QSO").problem, FileProblem::LinkNotFollowed);
+    EXPECT_EQ(WriteCabrilloFile((shared / "log.cbr").string(), "QSO").Problem, FileProblem::LinkNotFollowed);
     EXPECT_EQ(Listing(dir_ / "target"), std::vector<std::string>{"log.cbr"});
     EXPECT_EQ(Listing(shared), std::vector<std::string>{"log.cbr"});
 }
@@ -308,7 +308,7 @@ TEST_F(CabrilloFileTest, AFullDiskLeavesTheOldLogWhole) {
             for (int i = 0; i < 500; ++i) log.push_back({kT0, "DL1ABC", "599 001", "599 12"});
             const FileError error =
                 WriteCabrilloFile("log.cbr", CabrilloText({ContestStyle::Wpx, "JA1ZZZ", "Rivek", 14025, {}}, log));
-            if (error.problem != FileProblem::System || error.systemError != ENOSPC) return 1;
+            if (error.Problem != FileProblem::System || error.SystemError != ENOSPC) return 1;
             if (TempDir::ReadFile("log.cbr") != "the old log") return 2;
             std::size_t names = 0;
             for ([[maybe_unused]] const auto& entry : fs::directory_iterator(".")) ++names;

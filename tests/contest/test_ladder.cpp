@@ -236,7 +236,7 @@ TEST(LadderTest, ACallSoundsAtItsSpeed) {
     CodeTable table;
     ResetCodeTable(table);
     TimingList timing;
-    BuildTiming(timing, table, "K3LR", TimingOptions{.wordGaps = true});
+    BuildTiming(timing, table, "K3LR", TimingOptions{.WordGaps = true});
     WaveStream expected;
     BuildWave(expected, timing.Durations(), 700, 150);
     EXPECT_EQ(ladder, expected);

@@ -443,9 +443,9 @@ TEST(PileupTest, CallersAreDrawnWithinTheirRanges) {
         PileupSettings settings = TestPileupSettings(9, 3);
         settings.Style = style;
         settings.SpeedCpm = 150;
-        settings.Band.bandwidthHz = 2400;
-        settings.Band.qsbRateHz = 0.4;
-        settings.Band.jitterPercent = 10;
+        settings.Band.BandwidthHz = 2400;
+        settings.Band.QsbRateHz = 0.4;
+        settings.Band.JitterPercent = 10;
         std::shared_ptr<const ItemList> calls = TestCalls();
         if (style == ContestStyle::AllJa) {
             auto japanese = std::make_shared<ItemList>();
@@ -493,7 +493,7 @@ TEST(PileupTest, CallersAreDrawnWithinTheirRanges) {
 // callers key by machine and do not fade.
 TEST(PileupTest, ANarrowReceiverKeepsTheCallersInItsPassband) {
     PileupSettings settings = TestPileupSettings(9, 5);
-    settings.Band.bandwidthHz = 250;
+    settings.Band.BandwidthHz = 250;
     PileupRun run(settings, TestCalls(), nullptr);
     std::int64_t now = 0;
     for (int m = 0; m < 20; ++m) now = run.Send({MessageKind::Cq, {}}, now + Samples(10)).Sent.StartSample;
@@ -609,7 +609,7 @@ bool SameOvers(const std::vector<Over>& a, const std::vector<Over>& b) {
 
 TEST(PileupTest, ASeedGivesTheSameRun) {
     PileupSettings settings = TestPileupSettings(5, 11);
-    settings.Band.qsbRateHz = 0.3;
+    settings.Band.QsbRateHz = 0.3;
     PileupRun first(settings, TestCalls(), nullptr);
     PileupRun second(settings, TestCalls(), nullptr);
     const std::vector<Over> a = Drive(first);

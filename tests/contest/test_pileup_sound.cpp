@@ -34,7 +34,7 @@ TEST(PileupSoundTest, TheMessageIsTheSidetoneToItsLastTone) {
     settings.PitchHz = 650;
     settings.SpeedCpm = 140;
     settings.RiseTimeMs = 4;
-    settings.Band.noise = true;  // the band is not in the sidetone
+    settings.Band.Noise = true;  // the band is not in the sidetone
     PileupRun run(settings, TestCalls(), nullptr);
     const PileupSound sound(run.Settings());
     for (const RunnerMessage& message :
@@ -48,9 +48,9 @@ TEST(PileupSoundTest, TheMessageIsTheSidetoneToItsLastTone) {
         ResetCodeTable(table);
         SetExtendedSigns(table, true);
         TimingList timing;
-        BuildTiming(timing, table, over.Sent.Text, TimingOptions{.wordGaps = true});
+        BuildTiming(timing, table, over.Sent.Text, TimingOptions{.WordGaps = true});
         WaveStream whole;
-        BuildWave(whole, timing.Durations(), 650, 140, WaveOptions{.riseTimeMs = 4});
+        BuildWave(whole, timing.Durations(), 650, 140, WaveOptions{.RiseTimeMs = 4});
         const std::span<const std::int16_t> expected = whole.Samples().first(sending.Samples().size());
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), sending.Samples().begin())) << over.Sent.Text;
         EXPECT_TRUE(std::all_of(whole.Samples().begin() + static_cast<std::ptrdiff_t>(sending.Samples().size()),
@@ -89,7 +89,7 @@ TEST(PileupSoundTest, AReplyIsSilentUntilItsFirstTone) {
 TEST(PileupSoundTest, ACallerSoundsAtItsOwnPitch) {
     for (std::uint32_t seed = 1; seed <= 4; ++seed) {
         PileupSettings settings = TestPileupSettings(1, seed);
-        settings.Band.bandwidthHz = 2400;
+        settings.Band.BandwidthHz = 2400;
         PileupRun run(settings, TestCalls(), nullptr);
         PileupSound sound(run.Settings());
         const Over over = run.Send({MessageKind::Cq, {}}, 0);
@@ -137,7 +137,7 @@ TEST(PileupSoundTest, ADecoderHearsTheCqAndTheCallersCall) {
     if (std::system("command -v morse2ascii >/dev/null 2>&1") != 0) GTEST_SKIP() << "morse2ascii is missing";
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
         PileupSettings settings = TestPileupSettings(1, seed);
-        settings.Band.bandwidthHz = 2400;
+        settings.Band.BandwidthHz = 2400;
         PileupRun run(settings, TestCalls(), nullptr);
         PileupSound sound(run.Settings());
         const Over over = run.Send({MessageKind::Cq, {}}, 0);
@@ -155,8 +155,8 @@ TEST(PileupSoundTest, ADecoderHearsTheCqAndTheCallersCall) {
 
 TEST(PileupSoundTest, TheSameOverSoundsTheSame) {
     PileupSettings settings = TestPileupSettings(5, 3);
-    settings.Band = {.noise = true, .snrDb = 5, .qsbRateHz = 0.5, .staticLevel = 3, .otherStations = 2,
-                     .jitterPercent = 10};
+    settings.Band = {.Noise = true, .SnrDb = 5, .QsbRateHz = 0.5, .StaticLevel = 3, .OtherStations = 2,
+                     .JitterPercent = 10};
     PileupRun run(settings, TestCalls(), nullptr);
     const Over over = run.Send({MessageKind::Cq, {}}, 0);
     PileupSound one(run.Settings());
@@ -177,9 +177,9 @@ TEST(PileupSoundTest, TheSameOverSoundsTheSame) {
 // every sample made, the callers heard above the band where they call.
 TEST(PileupSoundTest, FiveCallersWithEveryConditionOn) {
     PileupSettings settings = TestPileupSettings(9, 8);
-    settings.Band = {.noise = true, .snrDb = 20, .bandwidthHz = 500, .qsbRateHz = 2, .fadingDepthDb = 10,
-                     .flutterHz = 10, .staticLevel = 2, .otherStations = 3, .jitterPercent = 20,
-                     .dashWeight = 3.5, .bug = true};
+    settings.Band = {.Noise = true, .SnrDb = 20, .BandwidthHz = 500, .QsbRateHz = 2, .FadingDepthDb = 10,
+                     .FlutterHz = 10, .StaticLevel = 2, .OtherStations = 3, .JitterPercent = 20,
+                     .DashWeight = 3.5, .Bug = true};
     PileupRun run(settings, TestCalls(), nullptr);
     Over over = run.Send({MessageKind::Cq, {}}, 0);
     for (int tries = 0; tries < 20 && run.Callers().size() < 5; ++tries) over = run.Send({MessageKind::Cq, {}}, 0);

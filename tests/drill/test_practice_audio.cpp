@@ -62,8 +62,8 @@ Samples ImageSamples(const WaveStream& image) {
 // Default settings but for the number and length of the groups.
 PracticeAudioSettings GroupsOf(std::int32_t count, std::int32_t length) {
     PracticeAudioSettings settings;
-    settings.groupCount = count;
-    settings.groupLength = length;
+    settings.GroupCount = count;
+    settings.GroupLength = length;
     return settings;
 }
 
@@ -72,14 +72,14 @@ PracticeAudioSettings GroupsOf(std::int32_t count, std::int32_t length) {
 Samples ExpectedAudio(const PracticePlan& plan) {
     CodeTable table;
     ResetCodeTable(table);
-    SetNumeralMode(table, plan.settings.abbreviatedNumerals);
+    SetNumeralMode(table, plan.Settings.AbbreviatedNumerals);
     Samples audio;
-    for (std::size_t i = 0; i < plan.groups.size(); ++i) {
-        if (i > 0) audio.insert(audio.end(), static_cast<std::size_t>(plan.pauseSamples), std::int16_t{0});
+    for (std::size_t i = 0; i < plan.Groups.size(); ++i) {
+        if (i > 0) audio.insert(audio.end(), static_cast<std::size_t>(plan.PauseSamples), std::int16_t{0});
         TimingList timing;
-        BuildTiming(timing, table, plan.groups[i]);
+        BuildTiming(timing, table, plan.Groups[i]);
         WaveStream image;
-        BuildWave(image, timing.Durations(), plan.settings.frequencyHz, plan.settings.speedParis, plan.settings.tone);
+        BuildWave(image, timing.Durations(), plan.Settings.FrequencyHz, plan.Settings.SpeedParis, plan.Settings.Tone);
         const Samples group = ImageSamples(image);
         audio.insert(audio.end(), group.begin(), group.end());
     }
@@ -90,7 +90,7 @@ Samples ExpectedAudio(const PracticePlan& plan) {
 // total says so beforehand.
 void ExpectStreamedAsAssembled(const PracticePlan& plan) {
     const Samples expected = ExpectedAudio(plan);
-    EXPECT_EQ(plan.totalSamples, static_cast<std::int64_t>(expected.size()));
+    EXPECT_EQ(plan.TotalSamples, static_cast<std::int64_t>(expected.size()));
     RecordingSink sink;
     EXPECT_EQ(StreamPracticeAudio(plan, sink), PracticeAudioOutcome::Done);
     EXPECT_TRUE(sink.samples == expected);
@@ -111,11 +111,11 @@ TEST(PracticeAudioTest, SendsTheDrillsGroupsAndImagesForTheSameSeed) {
     window.SpinText(Setting::Speed) = "120";
     std::vector<std::string> trialGroups;
     Samples trialAudio;
-    const PracticeAudioSettings settings{.groupCount = 12, .groupLength = 6, .frequencyHz = 650, .speedParis = 120,
-                                         .tone = {}, .pauseMs = 1500, .abbreviatedNumerals = false,
-                                         .extendedSigns = false, .internationalBrackets = false, .lesson = {}};
+    const PracticeAudioSettings settings{.GroupCount = 12, .GroupLength = 6, .FrequencyHz = 650, .SpeedParis = 120,
+                                         .Tone = {}, .PauseMs = 1500, .AbbreviatedNumerals = false,
+                                         .ExtendedSigns = false, .InternationalBrackets = false, .Lesson = {}};
     const std::int64_t pause = 16538;  // 11025 * 1.5 = 16537.5, a tie: to even
-    for (int trial = 0; trial < settings.groupCount; ++trial) {
+    for (int trial = 0; trial < settings.GroupCount; ++trial) {
         char key = kEnterKey;
         controller.Edit1Keypress(key);
         trialGroups.push_back(controller.SentText());
@@ -127,9 +127,9 @@ TEST(PracticeAudioTest, SendsTheDrillsGroupsAndImagesForTheSameSeed) {
     RandomSource random(4242);
     RandomGroups groups(controller.PoolText());
     const PracticePlan plan = PlanPracticeAudio(groups, random, settings);
-    EXPECT_EQ(plan.groups, trialGroups);
-    EXPECT_EQ(plan.pauseSamples, pause);
-    EXPECT_EQ(plan.totalSamples, static_cast<std::int64_t>(trialAudio.size()));
+    EXPECT_EQ(plan.Groups, trialGroups);
+    EXPECT_EQ(plan.PauseSamples, pause);
+    EXPECT_EQ(plan.TotalSamples, static_cast<std::int64_t>(trialAudio.size()));
     RecordingSink sink;
     EXPECT_EQ(StreamPracticeAudio(plan, sink), PracticeAudioOutcome::Done);
     EXPECT_TRUE(sink.samples == trialAudio);
@@ -144,29 +144,29 @@ TEST(PracticeAudioTest, SettingsReachEveryGroup) {
         std::int64_t pauseSamples;
     };
     const Case cases[] = {
-        {"Farnsworth and shaped", {.groupCount = 7, .groupLength = 4, .frequencyHz = 700, .speedParis = 150,
-                                   .tone = {60, 5}, .pauseMs = 20, .abbreviatedNumerals = false,
-                                   .extendedSigns = false, .internationalBrackets = false, .lesson = {}}, 220},  // 220.5
-        {"abbreviated numerals", {.groupCount = 5, .groupLength = 15, .frequencyHz = 800, .speedParis = 100,
-                                  .tone = {}, .pauseMs = 0, .abbreviatedNumerals = true,
-                                  .extendedSigns = false, .internationalBrackets = false, .lesson = {}}, 0},
-        {"the longest pause", {.groupCount = 3, .groupLength = 1, .frequencyHz = 5000, .speedParis = 300,
-                               .tone = {0, 10}, .pauseMs = 60000, .abbreviatedNumerals = false,
-                               .extendedSigns = false, .internationalBrackets = false, .lesson = {}}, 661500},
-        {"a pause beyond the range", {.groupCount = 2, .groupLength = 1, .frequencyHz = 800, .speedParis = 100,
-                                      .tone = {}, .pauseMs = 90000, .abbreviatedNumerals = false,
-                                      .extendedSigns = false, .internationalBrackets = false, .lesson = {}}, 661500},
-        {"one group: no pause", {.groupCount = 1, .groupLength = 3, .frequencyHz = 800, .speedParis = 100,
-                                 .tone = {}, .pauseMs = 5000, .abbreviatedNumerals = false,
-                                 .extendedSigns = false, .internationalBrackets = false, .lesson = {}}, 55125},
+        {"Farnsworth and shaped", {.GroupCount = 7, .GroupLength = 4, .FrequencyHz = 700, .SpeedParis = 150,
+                                   .Tone = {60, 5}, .PauseMs = 20, .AbbreviatedNumerals = false,
+                                   .ExtendedSigns = false, .InternationalBrackets = false, .Lesson = {}}, 220},  // 220.5
+        {"abbreviated numerals", {.GroupCount = 5, .GroupLength = 15, .FrequencyHz = 800, .SpeedParis = 100,
+                                  .Tone = {}, .PauseMs = 0, .AbbreviatedNumerals = true,
+                                  .ExtendedSigns = false, .InternationalBrackets = false, .Lesson = {}}, 0},
+        {"the longest pause", {.GroupCount = 3, .GroupLength = 1, .FrequencyHz = 5000, .SpeedParis = 300,
+                               .Tone = {0, 10}, .PauseMs = 60000, .AbbreviatedNumerals = false,
+                               .ExtendedSigns = false, .InternationalBrackets = false, .Lesson = {}}, 661500},
+        {"a pause beyond the range", {.GroupCount = 2, .GroupLength = 1, .FrequencyHz = 800, .SpeedParis = 100,
+                                      .Tone = {}, .PauseMs = 90000, .AbbreviatedNumerals = false,
+                                      .ExtendedSigns = false, .InternationalBrackets = false, .Lesson = {}}, 661500},
+        {"one group: no pause", {.GroupCount = 1, .GroupLength = 3, .FrequencyHz = 800, .SpeedParis = 100,
+                                 .Tone = {}, .PauseMs = 5000, .AbbreviatedNumerals = false,
+                                 .ExtendedSigns = false, .InternationalBrackets = false, .Lesson = {}}, 55125},
     };
     RandomGroups groups("0123789AEIOU?");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RandomSource random(7);
         const PracticePlan plan = PlanPracticeAudio(groups, random, c.settings);
-        ASSERT_EQ(plan.groups.size(), static_cast<std::size_t>(c.settings.groupCount));
-        EXPECT_EQ(plan.pauseSamples, c.pauseSamples);
+        ASSERT_EQ(plan.Groups.size(), static_cast<std::size_t>(c.settings.GroupCount));
+        EXPECT_EQ(plan.PauseSamples, c.pauseSamples);
         ExpectStreamedAsAssembled(plan);
     }
 }
@@ -177,11 +177,11 @@ TEST(PracticeAudioTest, BlocksAndProgress) {
     RandomSource random(1);
     RandomGroups groups("ABC");
     const PracticePlan plan = PlanPracticeAudio(groups, random, GroupsOf(40, 5));
-    ASSERT_GT(plan.totalSamples, static_cast<std::int64_t>(3 * kPracticeBlockSamples));
+    ASSERT_GT(plan.TotalSamples, static_cast<std::int64_t>(3 * kPracticeBlockSamples));
     RecordingSink sink;
     std::vector<std::int64_t> reported;
     ReportTo progress([&](std::int64_t done, std::int64_t total) {
-        EXPECT_EQ(total, plan.totalSamples);
+        EXPECT_EQ(total, plan.TotalSamples);
         reported.push_back(done);
     });
     const auto outcome = StreamPracticeAudio(plan, sink, progress.Job());
@@ -196,7 +196,7 @@ TEST(PracticeAudioTest, BlocksAndProgress) {
         done += static_cast<std::int64_t>(sink.blockSizes[i]);
         EXPECT_EQ(reported[i], done);
     }
-    EXPECT_EQ(done, plan.totalSamples);
+    EXPECT_EQ(done, plan.TotalSamples);
 }
 
 TEST(PracticeAudioTest, StopAndSinkFailureEndItWithinABlock) {
@@ -267,11 +267,11 @@ TEST(PracticeAudioTest, AnswerKeyNumbersTheGroups) {
 // measured and sounded alike, the pauses between them as ever.
 TEST(PracticeAudioTest, TextsGivenSoundEachAtItsSpeed) {
     PracticeAudioSettings settings;
-    settings.pauseMs = 500;
-    settings.soundSeed = 3;
-    settings.tone.band.qsbRateHz = 0.5;
+    settings.PauseMs = 500;
+    settings.SoundSeed = 3;
+    settings.Tone.Band.QsbRateHz = 0.5;
     const PracticePlan plan = PlanPracticeTexts({"K3LR", "DL1ABC"}, {60, 250}, true, settings, {"a", "b"});
-    EXPECT_EQ(plan.settings.groupCount, 2);
+    EXPECT_EQ(plan.Settings.GroupCount, 2);
     EXPECT_EQ(GroupSpeed(plan, 0), 60);
     EXPECT_EQ(GroupSpeed(plan, 1), 250);
     EXPECT_EQ(plan.KeyNotes, (std::vector<std::string>{"a", "b"}));
@@ -282,36 +282,36 @@ TEST(PracticeAudioTest, TextsGivenSoundEachAtItsSpeed) {
     ResetCodeTable(table);
     for (std::uint32_t i = 0; i < 2; ++i) {
         TimingList timing;
-        BuildTiming(timing, table, plan.groups[i], TimingOptions{.wordGaps = true});
+        BuildTiming(timing, table, plan.Groups[i], TimingOptions{.WordGaps = true});
         WaveStream image;
-        BuildWave(image, timing.Durations(), 800, GroupSpeed(plan, i), settings.tone, GroupSoundSeed(3, i));
-        EXPECT_EQ(plan.groupSamples[i], static_cast<std::int64_t>(image.Samples().size()));
+        BuildWave(image, timing.Durations(), 800, GroupSpeed(plan, i), settings.Tone, GroupSoundSeed(3, i));
+        EXPECT_EQ(plan.GroupSamples[i], static_cast<std::int64_t>(image.Samples().size()));
         if (i > 0) {
             // The band goes on in the pause.
             KeyingPlan pause;
-            pause.totalSamples = plan.pauseSamples;
-            pause.samplesPerUnit = ComputeWaveTiming(800, 100, settings.tone).unit.samplesPerUnit;
+            pause.TotalSamples = plan.PauseSamples;
+            pause.SamplesPerUnit = ComputeWaveTiming(800, 100, settings.Tone).Unit.SamplesPerUnit;
             WaveStream between;
-            BuildWave(between, pause, 800, settings.tone, StepSeed(GroupSoundSeed(3, i), "pause"));
+            BuildWave(between, pause, 800, settings.Tone, StepSeed(GroupSoundSeed(3, i), "pause"));
             expected.insert(expected.end(), between.Samples().begin(), between.Samples().end());
         }
         expected.insert(expected.end(), image.Samples().begin(), image.Samples().end());
     }
     EXPECT_EQ(sink.samples, expected);
-    EXPECT_EQ(plan.totalSamples, static_cast<std::int64_t>(expected.size()));
+    EXPECT_EQ(plan.TotalSamples, static_cast<std::int64_t>(expected.size()));
     // Without speeds, every text at the settings' speed.
-    EXPECT_EQ(GroupSpeed(PlanPracticeTexts({"K3LR"}, {}, true, settings), 0), settings.speedParis);
+    EXPECT_EQ(GroupSpeed(PlanPracticeTexts({"K3LR"}, {}, true, settings), 0), settings.SpeedParis);
 }
 
 TEST(PracticeAudioTest, EmptyPoolAndNoGroups) {
     RandomSource random(1);
     RandomGroups nothing("");
     const PracticePlan empty = PlanPracticeAudio(nothing, random, GroupsOf(2, 5));
-    EXPECT_EQ(empty.groups, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(empty.Groups, (std::vector<std::string>{"", ""}));
     RandomGroups a("A");
     const PracticePlan none = PlanPracticeAudio(a, random, GroupsOf(0, 5));
-    EXPECT_TRUE(none.groups.empty());
-    EXPECT_EQ(none.totalSamples, 0);
+    EXPECT_TRUE(none.Groups.empty());
+    EXPECT_EQ(none.TotalSamples, 0);
     RecordingSink sink;
     EXPECT_EQ(StreamPracticeAudio(none, sink), PracticeAudioOutcome::Done);
     EXPECT_EQ(sink.blocks, 0);
@@ -350,19 +350,19 @@ Samples ExpectedSpokenAudio(const PracticePlan& plan) {
     const auto silence = [&audio](std::int64_t count) {
         audio.insert(audio.end(), static_cast<std::size_t>(count), std::int16_t{0});
     };
-    for (std::size_t i = 0; i < plan.groups.size(); ++i) {
-        if (i > 0) silence(plan.pauseSamples);
+    for (std::size_t i = 0; i < plan.Groups.size(); ++i) {
+        if (i > 0) silence(plan.PauseSamples);
         TimingList timing;
-        BuildTiming(timing, table, plan.groups[i]);
+        BuildTiming(timing, table, plan.Groups[i]);
         WaveStream image;
-        BuildWave(image, timing.Durations(), plan.settings.frequencyHz, plan.settings.speedParis, plan.settings.tone);
+        BuildWave(image, timing.Durations(), plan.Settings.FrequencyHz, plan.Settings.SpeedParis, plan.Settings.Tone);
         const Samples group = ImageSamples(image);
         audio.insert(audio.end(), group.begin(), group.end());
-        silence(plan.pauseSamples);
-        for (std::int64_t k = 0; k < FakeSpeech::Length(plan.groups[i]); ++k) {
+        silence(plan.PauseSamples);
+        for (std::int64_t k = 0; k < FakeSpeech::Length(plan.Groups[i]); ++k) {
             audio.push_back(static_cast<std::int16_t>(k % 2 == 0 ? kToneAmplitude : -kToneAmplitude));
         }
-        if (plan.settings.spoken == SpokenAnswers::SpokenThenRepeated) {
+        if (plan.Settings.Spoken == SpokenAnswers::SpokenThenRepeated) {
             silence(5512);  // 11025 * 0.5 = 5512.5, a tie: to even
             audio.insert(audio.end(), group.begin(), group.end());
         }
@@ -420,8 +420,8 @@ TEST(PracticeAudioSpeechTest, EachGroupThenItsSpeechThenTheRepeat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PracticeAudioSettings settings = GroupsOf(3, 4);
-        settings.pauseMs = c.pauseMs;
-        settings.spoken = c.spoken;
+        settings.PauseMs = c.pauseMs;
+        settings.Spoken = c.spoken;
         RandomSource random(9);
         PracticePlan plan = PlanPracticeAudio(groups, random, settings);
         auto speech = std::make_shared<FakeSpeech>();
@@ -429,7 +429,7 @@ TEST(PracticeAudioSpeechTest, EachGroupThenItsSpeechThenTheRepeat) {
         EXPECT_EQ(speech->calls, 3);
         EXPECT_EQ(speech->forms, std::vector<SpeechForm>(3, SpeechForm::Spelled));
         const Samples expected = ExpectedSpokenAudio(plan);
-        EXPECT_EQ(plan.totalSamples, static_cast<std::int64_t>(expected.size()));
+        EXPECT_EQ(plan.TotalSamples, static_cast<std::int64_t>(expected.size()));
         RecordingSink sink;
         EXPECT_EQ(StreamPracticeAudio(plan, sink), PracticeAudioOutcome::Done);
         EXPECT_TRUE(sink.samples == expected);
@@ -444,13 +444,13 @@ TEST(PracticeAudioSpeechTest, EachGroupThenItsSpeechThenTheRepeat) {
         ASSERT_EQ(spans.size(), 3 * each);
         std::int64_t groupStart = 0;
         for (std::size_t g = 0; g < 3; ++g) {
-            SCOPED_TRACE(plan.groups[g]);
+            SCOPED_TRACE(plan.Groups[g]);
             const auto& key = spans[g * each];
             const auto& spoken = spans[g * each + 1];
-            const std::int64_t imageEnd = groupStart + plan.groupSamples[g];
+            const std::int64_t imageEnd = groupStart + plan.GroupSamples[g];
             EXPECT_LT(static_cast<std::int64_t>(key.second), imageEnd);
-            EXPECT_EQ(static_cast<std::int64_t>(spoken.first), imageEnd + plan.pauseSamples);
-            EXPECT_EQ(static_cast<std::int64_t>(spoken.second - spoken.first), FakeSpeech::Length(plan.groups[g]));
+            EXPECT_EQ(static_cast<std::int64_t>(spoken.first), imageEnd + plan.PauseSamples);
+            EXPECT_EQ(static_cast<std::int64_t>(spoken.second - spoken.first), FakeSpeech::Length(plan.Groups[g]));
             EXPECT_EQ(*std::max_element(sink.samples.begin() + static_cast<std::ptrdiff_t>(spoken.first),
                                         sink.samples.begin() + static_cast<std::ptrdiff_t>(spoken.second)),
                       kToneAmplitude);
@@ -460,9 +460,9 @@ TEST(PracticeAudioSpeechTest, EachGroupThenItsSpeechThenTheRepeat) {
                 EXPECT_EQ(again.second - again.first, key.second - key.first);
                 EXPECT_EQ(static_cast<std::int64_t>(again.first - spoken.second),
                           5512 + static_cast<std::int64_t>(key.first) - groupStart);
-                groupEnd += 5512 + plan.groupSamples[g];
+                groupEnd += 5512 + plan.GroupSamples[g];
             }
-            groupStart = groupEnd + plan.pauseSamples;
+            groupStart = groupEnd + plan.PauseSamples;
         }
     }
 }
@@ -473,7 +473,7 @@ TEST(PracticeAudioSpeechTest, WithoutSpeechTheAudioIsAsBefore) {
     RandomGroups groups("0123789AEIOU?");
     for (const SpokenAnswers spoken : {SpokenAnswers::Off, SpokenAnswers::SpokenThenRepeated}) {
         PracticeAudioSettings settings = GroupsOf(5, 5);
-        settings.spoken = spoken;
+        settings.Spoken = spoken;
         RandomSource random(3);
         PracticePlan plan = PlanPracticeAudio(groups, random, settings);
         auto speech = std::make_shared<FakeSpeech>();
@@ -489,7 +489,7 @@ TEST(PracticeAudioSpeechTest, WithoutSpeechTheAudioIsAsBefore) {
 // when asked; a missing voice or no synthesizer is the caller's to tell.
 TEST(PracticeAudioSpeechTest, FormProgressStopAndFailure) {
     PracticeAudioSettings settings = GroupsOf(4, 2);
-    settings.spoken = SpokenAnswers::Spoken;
+    settings.Spoken = SpokenAnswers::Spoken;
     {
         RandomSource random(1);
         KanaWords wabun;
@@ -517,12 +517,12 @@ TEST(PracticeAudioSpeechTest, FormProgressStopAndFailure) {
     RandomSource random(1);
     RandomGroups groups("ABC");
     PracticePlan plan = PlanPracticeAudio(groups, random, settings);
-    const std::int64_t unspoken = plan.totalSamples;
+    const std::int64_t unspoken = plan.TotalSamples;
     std::stop_source stop;
     stop.request_stop();
     EXPECT_EQ(SpeakPracticePlan(plan, std::make_shared<FakeSpeech>(), JobControl(nullptr, stop.get_token())),
               SpeakOutcome::Cancelled);
-    EXPECT_EQ(plan.totalSamples, unspoken);
+    EXPECT_EQ(plan.TotalSamples, unspoken);
     try {
         SpeakPracticePlan(plan, nullptr);
         ADD_FAILURE() << "spoken without a synthesizer";

@@ -64,7 +64,7 @@ protected:
     }
     void SetPause(bool on) {
         Preferences preferences = controller_.CurrentPreferences();
-        preferences.pauseAfterAnswer = on;
+        preferences.PauseAfterAnswer = on;
         controller_.SetPreferences(preferences);
     }
     std::vector<TrialRecord> Recorded() const { return history_.store.Trials(); }
@@ -178,7 +178,7 @@ TEST_F(PracticeControllerTest, HearAgainAndPauseStepByStep) {
                 case Act::Reset: controller.Button1Click(); break;
                 case Act::PauseOn:
                 case Act::PauseOff:
-                    preferences.pauseAfterAnswer = step.act == Act::PauseOn;
+                    preferences.PauseAfterAnswer = step.act == Act::PauseOn;
                     controller.SetPreferences(preferences);
                     EXPECT_EQ(log.Entries(), Strings{});
                     break;
@@ -287,7 +287,7 @@ TEST_F(PracticeControllerTest, RecordsOnlyScoredTrialsWhileRecordingIsOn) {
     EXPECT_TRUE(Recorded().empty());
 
     Preferences preferences;
-    preferences.recordHistory = false;
+    preferences.RecordHistory = false;
     controller_.SetPreferences(preferences);
     Answer("KM");
     Answer("");
@@ -296,8 +296,8 @@ TEST_F(PracticeControllerTest, RecordsOnlyScoredTrialsWhileRecordingIsOn) {
     EXPECT_FALSE(history_.Status().On);
     EXPECT_EQ(history_.Status().Problem, HistoryProblem::SwitchedOff);
 
-    preferences.recordHistory = true;
-    preferences.pauseAfterAnswer = true;
+    preferences.RecordHistory = true;
+    preferences.PauseAfterAnswer = true;
     controller_.SetPreferences(preferences);
     EXPECT_TRUE(history_.Status().On);
     const std::string sent = controller_.SentText();
@@ -379,7 +379,7 @@ TEST_F(PracticeControllerTest, RecordsTheBandEachGroupWasSentUnder) {
     Start("KMURES", "5");
     Enter();  // a clean group sounds
     Preferences air;
-    air.wave.band = {.noise = true, .snrDb = 6, .qsbRateHz = 2, .fadingDepthDb = 30};
+    air.Wave.Band = {.Noise = true, .SnrDb = 6, .QsbRateHz = 2, .FadingDepthDb = 30};
     controller_.SetPreferences(air);
     const std::uint64_t cleanSeed = controller_.SoundSeed();
     Answer(controller_.SentText());
@@ -390,7 +390,7 @@ TEST_F(PracticeControllerTest, RecordsTheBandEachGroupWasSentUnder) {
     const std::uint64_t seed = controller_.SoundSeed();
     EXPECT_NE(seed, cleanSeed);
     WaveStream expected;
-    BuildWave(expected, plan, 800, air.wave, seed);
+    BuildWave(expected, plan, 800, air.Wave, seed);
     EXPECT_EQ(controller_.Wave(), expected);
     const std::string sent = controller_.SentText();
     std::string answer = sent;
@@ -399,7 +399,7 @@ TEST_F(PracticeControllerTest, RecordsTheBandEachGroupWasSentUnder) {
     Answer(answer);
 
     Preferences fist;
-    fist.wave.band = {.jitterPercent = 10, .dashWeight = 3.5};
+    fist.Wave.Band = {.JitterPercent = 10, .DashWeight = 3.5};
     controller_.SetPreferences(fist);
     Answer("");
     Answer("");
@@ -408,9 +408,9 @@ TEST_F(PracticeControllerTest, RecordsTheBandEachGroupWasSentUnder) {
     ASSERT_EQ(trials.size(), 4u);
     EXPECT_TRUE(trials[0].Band.empty());
     EXPECT_TRUE(trials[0].Signals.empty());
-    EXPECT_EQ(trials[1].Band, BandText(air.wave.band));
+    EXPECT_EQ(trials[1].Band, BandText(air.Wave.Band));
     EXPECT_EQ(trials[1].Band, "snr=6 bandwidth=500 qsb=2 depth=30 flutter=0 qrn=0 qrm=0 jitter=0 weight=3 bug=0");
-    const std::vector<CharacterConditions> heard = ConditionsOfCharacters(plan, air.wave, seed);
+    const std::vector<CharacterConditions> heard = ConditionsOfCharacters(plan, air.Wave, seed);
     ASSERT_EQ(heard.size(), sent.size());
     ASSERT_EQ(trials[1].Outcomes.size(), sent.size() + 1);
     ASSERT_EQ(trials[1].Signals.size(), trials[1].Outcomes.size());
@@ -425,14 +425,14 @@ TEST_F(PracticeControllerTest, RecordsTheBandEachGroupWasSentUnder) {
             continue;
         }
         ASSERT_LT(k, heard.size());
-        ASSERT_TRUE(heard[k].snrDb);
-        EXPECT_EQ(signal.SnrDb, std::nearbyint(*heard[k].snrDb * 10) / 10);
-        EXPECT_EQ(signal.FadingDb, std::nearbyint(heard[k].fadingDb * 10) / 10);
+        ASSERT_TRUE(heard[k].SnrDb);
+        EXPECT_EQ(signal.SnrDb, std::nearbyint(*heard[k].SnrDb * 10) / 10);
+        EXPECT_EQ(signal.FadingDb, std::nearbyint(heard[k].FadingDb * 10) / 10);
         ++k;
     }
     EXPECT_EQ(k, sent.size());
     // The fist alone: its conditions, no signals (the band is clean).
-    EXPECT_EQ(trials[3].Band, BandText(fist.wave.band));
+    EXPECT_EQ(trials[3].Band, BandText(fist.Wave.Band));
     EXPECT_TRUE(trials[3].Signals.empty());
 
     // Another controller of the same drill seed sounds its first group
@@ -476,7 +476,7 @@ TEST_F(PracticeControllerTest, WeakCharactersAreDrawnByTheirRecentErrors) {
     }
     Start("KM", "15");
     Preferences preferences;
-    preferences.weakCharacters = true;
+    preferences.WeakCharacters = true;
     controller_.SetPreferences(preferences);
     EXPECT_EQ(history_.latestTrialsCalls, 1);
     EXPECT_EQ(controller_.RecentOutcomes().Sent('K'), kWeakWindow);
@@ -484,7 +484,7 @@ TEST_F(PracticeControllerTest, WeakCharactersAreDrawnByTheirRecentErrors) {
 
     // Recording off: the draw still weighs what was read, and counts the
     // drill's own trials on top.
-    preferences.recordHistory = false;
+    preferences.RecordHistory = false;
     controller_.SetPreferences(preferences);
     EXPECT_EQ(history_.latestTrialsCalls, 1);
     std::map<char, int> drawn;
@@ -516,7 +516,7 @@ TEST_F(PracticeControllerTest, WeakCharactersAskedLaterCountEachTrialOnce) {
     std::vector<std::int32_t> requests;
     controller_.AskRecentTrialsWith([&requests](std::int32_t count) { requests.push_back(count); });
     Preferences preferences;
-    preferences.weakCharacters = true;
+    preferences.WeakCharacters = true;
     controller_.SetPreferences(preferences);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_GT(requests[0], 0);
@@ -625,17 +625,17 @@ TEST_F(PracticeControllerTest, WeakCharactersOnThenOffReturnsToTheUniformDraw) {
     for (int trial = 0; trial < 3; ++trial) answerAndCompare(false);
 
     // On and off again before the next group: nothing of the draw changes.
-    preferences.weakCharacters = true;
+    preferences.WeakCharacters = true;
     controller_.SetPreferences(preferences);
-    preferences.weakCharacters = false;
+    preferences.WeakCharacters = false;
     controller_.SetPreferences(preferences);
     for (int trial = 0; trial < 3; ++trial) answerAndCompare(false);
 
     // Weighted groups, then uniform ones again from the same generator.
-    preferences.weakCharacters = true;
+    preferences.WeakCharacters = true;
     controller_.SetPreferences(preferences);
     for (int trial = 0; trial < 5; ++trial) answerAndCompare(true);
-    preferences.weakCharacters = false;
+    preferences.WeakCharacters = false;
     controller_.SetPreferences(preferences);
     for (int trial = 0; trial < 5; ++trial) answerAndCompare(false);
 }
@@ -707,7 +707,7 @@ TEST_F(PracticeControllerTest, TimesEachCharacterFromItsKeyPress) {
     // A character put in by no key (a paste by mouse) is not timed; with
     // Record History off the times are not kept.
     Preferences preferences = controller_.CurrentPreferences();
-    preferences.recordHistory = false;
+    preferences.RecordHistory = false;
     controller_.SetPreferences(preferences);
     const std::size_t kept = Recorded().size();
     Enter();
@@ -739,7 +739,7 @@ TEST_F(PracticeControllerTest, ConfusionPairsKeepToTheCodeTableAndAreMixedInWhen
     };
     EXPECT_EQ(paired(), 0);
     Preferences preferences = controller_.CurrentPreferences();
-    preferences.confusions = true;
+    preferences.Confusions = true;
     controller_.SetPreferences(preferences);
     EXPECT_GT(paired(), 100);  // about 160 of 240
 }
@@ -792,7 +792,7 @@ TEST_F(PracticeControllerTest, SingleCharactersAreAnsweredByTheirKey) {
 
     // A prosign typed by its name.
     Preferences preferences = controller_.CurrentPreferences();
-    preferences.extendedSigns = true;
+    preferences.ExtendedSigns = true;
     controller_.SetPreferences(preferences);
     controller_.SetMaterial(std::make_unique<SingleCharacters>(std::string(1, static_cast<char>(kProsignAR))));
     Enter();

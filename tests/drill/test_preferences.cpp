@@ -11,11 +11,11 @@ namespace {
 
 TEST(PreferencesTest, DefaultsAreTheDrillAsItAlwaysWas) {
     const Preferences defaults;
-    EXPECT_EQ(defaults.wave, WaveOptions{});
-    EXPECT_EQ(defaults.volumePercent, 100);
-    EXPECT_FALSE(defaults.pauseAfterAnswer);
-    EXPECT_TRUE(defaults.recordHistory);
-    EXPECT_FALSE(defaults.weakCharacters);
+    EXPECT_EQ(defaults.Wave, WaveOptions{});
+    EXPECT_EQ(defaults.VolumePercent, 100);
+    EXPECT_FALSE(defaults.PauseAfterAnswer);
+    EXPECT_TRUE(defaults.RecordHistory);
+    EXPECT_FALSE(defaults.WeakCharacters);
     EXPECT_EQ(LimitedToRanges(defaults), defaults);
 }
 
@@ -38,19 +38,19 @@ TEST(PreferencesTest, NumbersAreLimitedToTheirRanges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.effective) + " " + std::to_string(c.rise) + " " + std::to_string(c.volume));
         Preferences given;
-        given.wave = {.effectiveSpeedParis = c.effective, .riseTimeMs = c.rise};
-        given.volumePercent = c.volume;
-        given.pauseAfterAnswer = true;
-        given.recordHistory = false;
-        given.weakCharacters = true;
+        given.Wave = {.EffectiveSpeedParis = c.effective, .RiseTimeMs = c.rise};
+        given.VolumePercent = c.volume;
+        given.PauseAfterAnswer = true;
+        given.RecordHistory = false;
+        given.WeakCharacters = true;
         const Preferences limited = LimitedToRanges(given);
-        EXPECT_EQ(limited.wave.effectiveSpeedParis, c.wantEffective);
-        EXPECT_EQ(limited.wave.riseTimeMs, c.wantRise);
-        EXPECT_EQ(limited.volumePercent, c.wantVolume);
+        EXPECT_EQ(limited.Wave.EffectiveSpeedParis, c.wantEffective);
+        EXPECT_EQ(limited.Wave.RiseTimeMs, c.wantRise);
+        EXPECT_EQ(limited.VolumePercent, c.wantVolume);
         // The switches have no range and pass unchanged.
-        EXPECT_TRUE(limited.pauseAfterAnswer);
-        EXPECT_FALSE(limited.recordHistory);
-        EXPECT_TRUE(limited.weakCharacters);
+        EXPECT_TRUE(limited.PauseAfterAnswer);
+        EXPECT_FALSE(limited.RecordHistory);
+        EXPECT_TRUE(limited.WeakCharacters);
     }
 }
 
@@ -71,11 +71,11 @@ TEST(PreferencesTest, SingleCharactersPaceIsLimitedToItsRanges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Preferences given;
-        given.singleCharacterPauseMs = c.pause;
-        given.singleCharacterLimitMs = c.limit;
+        given.SingleCharacterPauseMs = c.pause;
+        given.SingleCharacterLimitMs = c.limit;
         const Preferences limited = LimitedToRanges(given);
-        EXPECT_EQ(limited.singleCharacterPauseMs, c.wantPause);
-        EXPECT_EQ(limited.singleCharacterLimitMs, c.wantLimit);
+        EXPECT_EQ(limited.SingleCharacterPauseMs, c.wantPause);
+        EXPECT_EQ(limited.SingleCharacterLimitMs, c.wantLimit);
     }
 }
 

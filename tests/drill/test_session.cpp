@@ -64,8 +64,8 @@ protected:
     }
     void SetLength(SessionLength length, bool pause = false) {
         Preferences preferences;
-        preferences.session = length;
-        preferences.pauseAfterAnswer = pause;
+        preferences.Session = length;
+        preferences.PauseAfterAnswer = pause;
         controller_.SetPreferences(preferences);
     }
 

@@ -432,8 +432,8 @@ TEST_F(TrialControllerTest, PreferencesApplyFromTheNextGroup) {
     const WaveStream sounding = controller_.Wave();
 
     Preferences soft;
-    soft.wave = WaveOptions{.effectiveSpeedParis = 50, .riseTimeMs = 5};
-    soft.volumePercent = 40;
+    soft.Wave = WaveOptions{.EffectiveSpeedParis = 50, .RiseTimeMs = 5};
+    soft.VolumePercent = 40;
     log_.Clear();
     controller_.SetPreferences(soft);
     EXPECT_TRUE(log_.Entries().empty());
@@ -442,7 +442,7 @@ TEST_F(TrialControllerTest, PreferencesApplyFromTheNextGroup) {
 
     Answer("");
     EXPECT_EQ(controller_.SentText(), DrawGroup(controller_.PoolText(), reference, 8));
-    EXPECT_EQ(sound_.LastImage(), ImageOf(controller_.SentText(), 800, 100, false, &soft.wave));
+    EXPECT_EQ(sound_.LastImage(), ImageOf(controller_.SentText(), 800, 100, false, &soft.Wave));
     // Farnsworth spacing at half the speed: the same group lasts longer.
     EXPECT_GT(sound_.LastImage().size(), ImageOf(controller_.SentText(), 800, 100, false).size());
 

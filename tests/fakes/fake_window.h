@@ -31,7 +31,7 @@ public:
 
     explicit FakeWindow(CallLog& log) : log_(&log) {
         for (const Setting s : {Setting::Frequency, Setting::Speed, Setting::GroupLength}) {
-            SpinText(s) = std::to_string(RangeOf(s).initial);
+            SpinText(s) = std::to_string(RangeOf(s).Initial);
         }
         labels_[Index(ScoreLabel::Wrong)] = "\x8c\xeb\x8e\x9a\x81\x46" "0";
         labels_[Index(ScoreLabel::Missing)] = "\x92\x45\x8e\x9a\x81\x46" "0";
@@ -41,7 +41,7 @@ public:
 
     // SettingsFields
     std::int32_t SpinValue(Setting setting) const override {
-        return ConvertSpinText(SpinText(setting)).value_or(RangeOf(setting).minimum);
+        return ConvertSpinText(SpinText(setting)).value_or(RangeOf(setting).Minimum);
     }
     void SetSpinValue(Setting setting, std::int32_t value) override {
         log_->Add("SetSpin " + std::to_string(Index(setting)) + " " + std::to_string(value));

@@ -91,27 +91,27 @@ TEST(MaterialAudioTest, EachKindIsKeyedAsSentWithWordGapsInTheSamples) {
         for (const std::int32_t effective : {0, 60}) {
             SCOPED_TRACE(std::string(row.name) + (effective ? ", Farnsworth 60 at 120" : ""));
             PracticeAudioSettings settings;
-            settings.groupCount = 6;
-            settings.groupLength = 3;
-            settings.speedParis = 120;
-            settings.tone.effectiveSpeedParis = effective;
-            settings.extendedSigns = true;
-            settings.pauseMs = 500;
+            settings.GroupCount = 6;
+            settings.GroupLength = 3;
+            settings.SpeedParis = 120;
+            settings.Tone.EffectiveSpeedParis = effective;
+            settings.ExtendedSigns = true;
+            settings.PauseMs = 500;
             const std::unique_ptr<Material> first = testing::MadeBy(row.kind, row.choice);
             const std::unique_ptr<Material> second = testing::MadeBy(row.kind, row.choice);
             RandomSource a(77);
             RandomSource b(77);
             const PracticePlan plan = PlanPracticeAudio(*first, a, settings);
-            EXPECT_EQ(PlanPracticeAudio(*second, b, settings).groups, plan.groups);
-            EXPECT_TRUE(plan.timing.wordGaps);
+            EXPECT_EQ(PlanPracticeAudio(*second, b, settings).Groups, plan.Groups);
+            EXPECT_TRUE(plan.Timing.WordGaps);
 
             // The key: one line a trial, each item as sent, prosigns by name.
             std::string key;
-            for (std::size_t i = 0; i < plan.groups.size(); ++i) {
-                ASSERT_FALSE(plan.groups[i].empty());
-                key += std::to_string(i + 1) + " " + ShowProsigns(plan.groups[i]) + "\n";
+            for (std::size_t i = 0; i < plan.Groups.size(); ++i) {
+                ASSERT_FALSE(plan.Groups[i].empty());
+                key += std::to_string(i + 1) + " " + ShowProsigns(plan.Groups[i]) + "\n";
             }
-            EXPECT_EQ(PracticeAnswerKey(plan.groups), key);
+            EXPECT_EQ(PracticeAnswerKey(plan.Groups), key);
 
             class Keep final : public SampleSink {
             public:
@@ -122,14 +122,14 @@ TEST(MaterialAudioTest, EachKindIsKeyedAsSentWithWordGapsInTheSamples) {
                 std::vector<std::int16_t> samples;
             } sink;
             ASSERT_EQ(StreamPracticeAudio(plan, sink), PracticeAudioOutcome::Done);
-            const std::int64_t unit = ComputeUnitLength(settings.frequencyHz, settings.speedParis).samplesPerUnit;
-            const std::int64_t spacing = unit + ComputeSpacingExtra(settings.speedParis, effective);
+            const std::int64_t unit = ComputeUnitLength(settings.FrequencyHz, settings.SpeedParis).SamplesPerUnit;
+            const std::int64_t spacing = unit + ComputeSpacingExtra(settings.SpeedParis, effective);
             std::size_t at = 0;
-            for (std::size_t i = 0; i < plan.groups.size(); ++i) {
+            for (std::size_t i = 0; i < plan.Groups.size(); ++i) {
                 const auto samples = std::span<const std::int16_t>(sink.samples).subspan(
-                    at, static_cast<std::size_t>(plan.groupSamples[i]));
-                ExpectGaps(samples, plan.groups[i], unit, spacing);
-                at += static_cast<std::size_t>(plan.groupSamples[i] + plan.pauseSamples);
+                    at, static_cast<std::size_t>(plan.GroupSamples[i]));
+                ExpectGaps(samples, plan.Groups[i], unit, spacing);
+                at += static_cast<std::size_t>(plan.GroupSamples[i] + plan.PauseSamples);
             }
         }
     }
@@ -148,11 +148,11 @@ TEST(MaterialAudioTest, ATrialSendsTheItemsWithWordGaps) {
     window.SpinText(Setting::GroupLength) = "4";
     window.SpinText(Setting::Speed) = "150";
     Preferences preferences;
-    preferences.wave.effectiveSpeedParis = 75;
-    preferences.extendedSigns = true;
+    preferences.Wave.EffectiveSpeedParis = 75;
+    preferences.ExtendedSigns = true;
     controller.SetPreferences(preferences);
     controller.SetMaterial(testing::MadeBy(CallsignsKind(""), "portable"));
-    const std::int64_t unit = ComputeUnitLength(800, 150).samplesPerUnit;
+    const std::int64_t unit = ComputeUnitLength(800, 150).SamplesPerUnit;
     const std::int64_t spacing = unit + ComputeSpacingExtra(150, 75);
     bool slash = false;
     for (int trial = 0; trial < 10; ++trial) {
@@ -185,7 +185,7 @@ TEST(MaterialAudioTest, AProsignIsAnsweredByItsName) {
     TrialController controller(window, sound, [] { return 5u; });
     controller.FormCreate();
     Preferences preferences;
-    preferences.extendedSigns = true;
+    preferences.ExtendedSigns = true;
     controller.SetPreferences(preferences);
     controller.SetMaterial(testing::MadeBy(QsoKind(MaterialData()), "ragchew"));
     window.SpinText(Setting::GroupLength) = "1";

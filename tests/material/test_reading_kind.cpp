@@ -79,7 +79,7 @@ TEST_F(ReadingKindTest, TheControllerSendsItsTextsWithTheFieldsCount) {
     EXPECT_EQ(Reading().asked.lesson, "");
 
     Preferences preferences;
-    preferences.weakCharacters = true;
+    preferences.WeakCharacters = true;
     controller_.SetPreferences(preferences);
     EXPECT_EQ(Enter(), "CQ CQ");
     EXPECT_TRUE(Reading().asked.weak);
@@ -193,24 +193,24 @@ TEST(ReadingKindAudioTest, PracticeAudioSendsAndKeysItsTexts) {
     const std::unique_ptr<Material> reading = Made(kText);
     RandomSource random(1);
     PracticeAudioSettings settings;
-    settings.groupCount = 3;
-    settings.groupLength = 4;
+    settings.GroupCount = 3;
+    settings.GroupLength = 4;
     const PracticePlan plan = PlanPracticeAudio(*reading, random, settings);
-    EXPECT_EQ(plan.groups, (std::vector<std::string>{"CQ CQ DE JA1ABC", "K TNX FER CALL", "CQ CQ DE JA1ABC"}));
+    EXPECT_EQ(plan.Groups, (std::vector<std::string>{"CQ CQ DE JA1ABC", "K TNX FER CALL", "CQ CQ DE JA1ABC"}));
     // Sounded with the word gap, each text as a trial sounds it.
-    EXPECT_TRUE(plan.timing.wordGaps);
+    EXPECT_TRUE(plan.Timing.WordGaps);
     CodeTable table;
     ResetCodeTable(table);
     std::vector<std::int16_t> expected;
-    for (const std::string& text : plan.groups) {
-        if (!expected.empty()) expected.insert(expected.end(), static_cast<std::size_t>(plan.pauseSamples), 0);
+    for (const std::string& text : plan.Groups) {
+        if (!expected.empty()) expected.insert(expected.end(), static_cast<std::size_t>(plan.PauseSamples), 0);
         TimingList timing;
         BuildTiming(timing, table, text, TimingOptions{true});
         WaveStream wave;
-        BuildWave(wave, timing.Durations(), settings.frequencyHz, settings.speedParis, settings.tone);
+        BuildWave(wave, timing.Durations(), settings.FrequencyHz, settings.SpeedParis, settings.Tone);
         expected.insert(expected.end(), wave.Samples().begin(), wave.Samples().end());
     }
-    EXPECT_EQ(plan.totalSamples, static_cast<std::int64_t>(expected.size()));
+    EXPECT_EQ(plan.TotalSamples, static_cast<std::int64_t>(expected.size()));
     class Keep final : public SampleSink {
     public:
         bool Write(std::span<const std::int16_t> block) override {
@@ -221,7 +221,7 @@ TEST(ReadingKindAudioTest, PracticeAudioSendsAndKeysItsTexts) {
     } sink;
     EXPECT_EQ(StreamPracticeAudio(plan, sink), PracticeAudioOutcome::Done);
     EXPECT_TRUE(sink.samples == expected);
-    EXPECT_EQ(PracticeAnswerKey(plan.groups), "1 CQ CQ DE JA1ABC\n2 K TNX FER CALL\n3 CQ CQ DE JA1ABC\n");
+    EXPECT_EQ(PracticeAnswerKey(plan.Groups), "1 CQ CQ DE JA1ABC\n2 K TNX FER CALL\n3 CQ CQ DE JA1ABC\n");
 }
 
 TEST(ReadingKindAudioTest, KeepsToTheLessonsCharactersWhenItHasThem) {

@@ -36,7 +36,7 @@ using testing::TempDir;
 
 std::vector<std::string> Sentences(std::string_view utf8) {
     std::vector<std::string> texts;
-    for (const TextSentence& s : SplitSentences(utf8)) texts.emplace_back(utf8.substr(s.offset, s.length));
+    for (const TextSentence& s : SplitSentences(utf8)) texts.emplace_back(utf8.substr(s.Offset, s.Length));
     return texts;
 }
 

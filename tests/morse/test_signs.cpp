@@ -162,11 +162,11 @@ TEST(SignsTest, ProsignsAreWrittenAsTheirNamesAtTheEdges) {
     // Every prosign round trip, and its byte is one no other sign uses.
     const CodeTable design = DesignTable();
     for (const Prosign& prosign : kProsigns) {
-        SCOPED_TRACE(std::string(prosign.name));
-        EXPECT_TRUE(IsProsign(prosign.byte));
-        EXPECT_EQ(design[prosign.byte], 0);
-        const std::string written = "<" + std::string(prosign.name) + ">";
-        EXPECT_EQ(ReadProsigns(written), std::string(1, static_cast<char>(prosign.byte)));
+        SCOPED_TRACE(std::string(prosign.Name));
+        EXPECT_TRUE(IsProsign(prosign.Byte));
+        EXPECT_EQ(design[prosign.Byte], 0);
+        const std::string written = "<" + std::string(prosign.Name) + ">";
+        EXPECT_EQ(ReadProsigns(written), std::string(1, static_cast<char>(prosign.Byte)));
         EXPECT_EQ(ShowProsigns(ReadProsigns(written)), written);
     }
     EXPECT_FALSE(IsProsign(0));

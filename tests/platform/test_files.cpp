@@ -35,7 +35,7 @@ namespace rivek {
 
 // What a failed output says, in a test's message.
 std::ostream& operator<<(std::ostream& out, const FileError& error) {
-    return out << "file problem " << static_cast<int>(error.problem) << ", errno " << error.systemError;
+    return out << "file problem " << static_cast<int>(error.Problem) << ", errno " << error.SystemError;
 }
 
 namespace {
@@ -238,7 +238,7 @@ TEST_F(FilesTest, PathThatIsNoRegularFileIsLeftAlone) {
     const Strings before = Listing();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(SaveFileReplacing(c.path, kNewBytes).outcome, c.outcome);
+        EXPECT_EQ(SaveFileReplacing(c.path, kNewBytes).Outcome, c.outcome);
         EXPECT_EQ(Listing(), before);
     }
     EXPECT_TRUE(fs::is_directory("folder"));
@@ -251,7 +251,7 @@ TEST_F(FilesTest, PathThatIsNoRegularFileIsLeftAlone) {
 // A copy's permissions are never wider than its original's: a new copy of
 // a file only its owner may read, and an older, wider copy replaced.
 TEST_F(FilesTest, SavedPermissionsAreCutToTheirLimit) {
-    const SaveOptions ownerOnly{.permissionsAtMost = 0600};
+    const SaveOptions ownerOnly{.PermissionsAtMost = 0600};
     EXPECT_TRUE(SaveFileReplacing(kFile, kNewBytes, ownerOnly));
     EXPECT_EQ(fs::status(kFile).permissions() & fs::perms(0077), fs::perms::none);
 
@@ -532,13 +532,13 @@ TEST_F(FilesTest, ReadingToCopyFollowsLinksOnlyWhereASaveWould) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path + " within " + std::to_string(c.limit));
         const std::optional<SavedFile> copy = ReadSavedFile(c.path, c.limit);
-        EXPECT_EQ(copy ? std::optional(copy->bytes) : std::nullopt, c.bytes);
+        EXPECT_EQ(copy ? std::optional(copy->Bytes) : std::nullopt, c.bytes);
         if (copy) {
-            EXPECT_EQ(copy->permissions, 0640u);
+            EXPECT_EQ(copy->Permissions, 0640u);
         }
         FileError why{FileProblem::Stopped, 1};
         const std::optional<SavedFile> read = ReadFileFollowingLinks(c.path, c.limit, why);
-        EXPECT_EQ(read ? std::optional(read->bytes) : std::nullopt, c.bytes);
+        EXPECT_EQ(read ? std::optional(read->Bytes) : std::nullopt, c.bytes);
         if (!read) {
             EXPECT_EQ(why, c.why);
         }
@@ -556,7 +556,7 @@ TEST_F(FilesTest, ReadingToCopyFollowsLinksOnlyWhereASaveWould) {
     EXPECT_FALSE(ReadFileFollowingLinks("shared/Rivek.dat", 100, why));
     EXPECT_EQ(why, (FileError{FileProblem::LinkNotFollowed, 0}));
     ASSERT_EQ(::chmod("shared", 0777), 0);  // no sticky bit: followed, as the kernel would
-    EXPECT_EQ(ReadSavedFile("shared/Rivek.dat", 100)->bytes, "another user's secret");
+    EXPECT_EQ(ReadSavedFile("shared/Rivek.dat", 100)->Bytes, "another user's secret");
 }
 
 TEST_F(FilesTest, MakeFoldersMakesOnlyWhatIsMissingForItsUserAlone) {
@@ -714,8 +714,8 @@ TEST_F(FilesTest, OutputToAFifoNeverWaitsBeyondAStop) {
     for (const char* path : {"fifo", "link-to-fifo"}) {
         SCOPED_TRACE(path);
         FileError error;
-        EXPECT_FALSE(OutputFile::Open(path, error, {.filesOnly = true, .stop = {}}));
-        EXPECT_EQ(error.problem, FileProblem::NotARegularFile);
+        EXPECT_FALSE(OutputFile::Open(path, error, {.FilesOnly = true, .Stop = {}}));
+        EXPECT_EQ(error.Problem, FileProblem::NotARegularFile);
 
         std::stop_source stop;
         std::thread stopper([&stop] {
@@ -723,16 +723,16 @@ TEST_F(FilesTest, OutputToAFifoNeverWaitsBeyondAStop) {
             stop.request_stop();
         });
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(OutputFile::Open(path, error, {.filesOnly = false, .stop = stop.get_token()}));
+        EXPECT_FALSE(OutputFile::Open(path, error, {.FilesOnly = false, .Stop = stop.get_token()}));
         const auto waited = std::chrono::steady_clock::now() - start;
         stopper.join();
-        EXPECT_EQ(error.problem, FileProblem::Stopped);
+        EXPECT_EQ(error.Problem, FileProblem::Stopped);
         EXPECT_GE(waited, std::chrono::milliseconds(200));
         EXPECT_LT(waited, std::chrono::seconds(1));
     }
     FileError error;
-    EXPECT_FALSE(OutputFile::Open("-", error, {.filesOnly = true, .stop = {}}));
-    EXPECT_EQ(error.problem, FileProblem::NotARegularFile);
+    EXPECT_FALSE(OutputFile::Open("-", error, {.FilesOnly = true, .Stop = {}}));
+    EXPECT_EQ(error.Problem, FileProblem::NotARegularFile);
 
     // A reader that comes late, and a stop while the FIFO is full.
     std::string read;
@@ -754,7 +754,7 @@ TEST_F(FilesTest, OutputToAFifoNeverWaitsBeyondAStop) {
     const int holder = ::open("fifo", O_RDONLY | O_NONBLOCK);  // a reader that never reads
     ASSERT_GE(holder, 0);
     std::stop_source stop;
-    std::optional<OutputFile> out = OutputFile::Open("fifo", error, {.filesOnly = false, .stop = stop.get_token()});
+    std::optional<OutputFile> out = OutputFile::Open("fifo", error, {.FilesOnly = false, .Stop = stop.get_token()});
     ASSERT_TRUE(out) << error;
     std::thread stopper([&stop] {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));

@@ -57,8 +57,8 @@ TEST(JobTest, ReportsAndEndsOnAThreadOfItsOwn) {
             allowedSteps = step;
         }
         next.notify_all();
-        ASSERT_TRUE(WaitFor([&] { return job.Latest().done == step; }));
-        EXPECT_EQ(job.Latest().total, 4);
+        ASSERT_TRUE(WaitFor([&] { return job.Latest().Done == step; }));
+        EXPECT_EQ(job.Latest().Total, 4);
         EXPECT_EQ(job.Latest().Share(1000), step * 250);
     }
     ASSERT_TRUE(WaitFor([&] { return job.Ended(); }));
@@ -71,8 +71,8 @@ TEST(JobTest, ReportsAndEndsOnAThreadOfItsOwn) {
     // Started again, it begins from nothing.
     job.Start([](const JobControl& control) { control.Report(1, 10); });
     job.Join();
-    EXPECT_EQ(job.Latest().done, 1);
-    EXPECT_EQ(job.Latest().total, 10);
+    EXPECT_EQ(job.Latest().Done, 1);
+    EXPECT_EQ(job.Latest().Total, 10);
 }
 
 TEST(JobTest, AStopReachesTheJobBetweenItsSteps) {

@@ -12,7 +12,7 @@
 
 namespace rivek {
 
-void PrintTo(const SpokenText& spoken, std::ostream* out) { *out << spoken.voice << " \"" << spoken.utf8 << '"'; }
+void PrintTo(const SpokenText& spoken, std::ostream* out) { *out << spoken.Voice << " \"" << spoken.Utf8 << '"'; }
 
 namespace {
 

@@ -47,9 +47,9 @@ TimingList Encode(std::string_view text) {
 // A plan whose key is down from `from` to `to` of `seconds` of sound.
 KeyingPlan Steady(double seconds, std::int64_t from, std::int64_t to) {
     KeyingPlan plan;
-    plan.totalSamples = static_cast<std::int64_t>(seconds * kRate);
-    if (to > from) plan.tones.push_back({from, to - from});
-    plan.samplesPerUnit = 66;
+    plan.TotalSamples = static_cast<std::int64_t>(seconds * kRate);
+    if (to > from) plan.Tones.push_back({from, to - from});
+    plan.SamplesPerUnit = 66;
     return plan;
 }
 
@@ -69,13 +69,13 @@ std::size_t BinOf(double hz, std::size_t n) { return static_cast<std::size_t>(st
 // Every preset, and each condition alone.
 std::vector<std::pair<std::string, BandConditions>> EveryCondition() {
     std::vector<std::pair<std::string, BandConditions>> all;
-    for (const BandPreset& preset : BandPresets()) all.emplace_back(preset.key, preset.conditions);
-    all.emplace_back("noise", BandConditions{.noise = true, .snrDb = 0});
-    all.emplace_back("qsb", BandConditions{.qsbRateHz = 1});
-    all.emplace_back("flutter", BandConditions{.flutterHz = 20});
-    all.emplace_back("qrn", BandConditions{.staticLevel = 10});
-    all.emplace_back("qrm", BandConditions{.otherStations = 3});
-    all.emplace_back("fist", BandConditions{.jitterPercent = 20, .dashWeight = 4, .bug = true});
+    for (const BandPreset& preset : BandPresets()) all.emplace_back(preset.Key, preset.Conditions);
+    all.emplace_back("noise", BandConditions{.Noise = true, .SnrDb = 0});
+    all.emplace_back("qsb", BandConditions{.QsbRateHz = 1});
+    all.emplace_back("flutter", BandConditions{.FlutterHz = 20});
+    all.emplace_back("qrn", BandConditions{.StaticLevel = 10});
+    all.emplace_back("qrm", BandConditions{.OtherStations = 3});
+    all.emplace_back("fist", BandConditions{.JitterPercent = 20, .DashWeight = 4, .Bug = true});
     return all;
 }
 
@@ -87,8 +87,8 @@ TEST(BandTest, TheSameSeedGivesTheSameSamples) {
     for (const auto& [name, conditions] : EveryCondition()) {
         SCOPED_TRACE(name);
         WaveOptions options;
-        options.band = conditions;
-        options.riseTimeMs = 5;
+        options.Band = conditions;
+        options.RiseTimeMs = 5;
         const auto build = [&](std::uint64_t seed) {
             WaveStream image;
             BuildWave(image, PlanKeying(list, 700, 100, options, seed), 700, options, seed);
@@ -120,21 +120,21 @@ TEST(BandTest, ASeedKeepsItsSoundSampleForSample) {
         BandConditions band;
         std::uint64_t fingerprint;
     };
-    const BandConditions hardest{.noise = true, .snrDb = 0, .bandwidthHz = 500, .qsbRateHz = 2,
-                                 .fadingDepthDb = 30, .flutterHz = 30, .staticLevel = kMaxStaticLevel,
-                                 .otherStations = kMaxOtherStations, .jitterPercent = kMaxJitterPercent,
-                                 .dashWeight = kMaxDashWeight, .bug = true};
+    const BandConditions hardest{.Noise = true, .SnrDb = 0, .BandwidthHz = 500, .QsbRateHz = 2,
+                                 .FadingDepthDb = 30, .FlutterHz = 30, .StaticLevel = kMaxStaticLevel,
+                                 .OtherStations = kMaxOtherStations, .JitterPercent = kMaxJitterPercent,
+                                 .DashWeight = kMaxDashWeight, .Bug = true};
     const Row rows[] = {
-        {"quiet", FindBandPreset("quiet")->conditions, 0x1d6465cb4e993045},
-        {"weak-dx", FindBandPreset("weak-dx")->conditions, 0x726e3e1b578e6b0f},
-        {"summer-static", FindBandPreset("summer-static")->conditions, 0x3c2dcef0a0ff4e1f},
-        {"busy-contest", FindBandPreset("busy-contest")->conditions, 0x2b0cb9bf9d81b74a},
-        {"hand-key", FindBandPreset("hand-key")->conditions, 0x6582581316ef6390},
-        {"noise, 2400 Hz", {.noise = true, .snrDb = -10, .bandwidthHz = 2400}, 0x7bb1f6dbd340e1a9},
-        {"qsb", {.qsbRateHz = 0.05, .fadingDepthDb = 30}, 0x124e434903f29347},
-        {"flutter", {.fadingDepthDb = 3, .flutterHz = 30}, 0x8957d691604a48f5},
-        {"qrn", {.bandwidthHz = 250, .staticLevel = 10}, 0xc5498f0f3b612a8a},
-        {"qrm", {.otherStations = 3}, 0xfde5ac0fe0ea635a},
+        {"quiet", FindBandPreset("quiet")->Conditions, 0x1d6465cb4e993045},
+        {"weak-dx", FindBandPreset("weak-dx")->Conditions, 0x726e3e1b578e6b0f},
+        {"summer-static", FindBandPreset("summer-static")->Conditions, 0x3c2dcef0a0ff4e1f},
+        {"busy-contest", FindBandPreset("busy-contest")->Conditions, 0x2b0cb9bf9d81b74a},
+        {"hand-key", FindBandPreset("hand-key")->Conditions, 0x6582581316ef6390},
+        {"noise, 2400 Hz", {.Noise = true, .SnrDb = -10, .BandwidthHz = 2400}, 0x7bb1f6dbd340e1a9},
+        {"qsb", {.QsbRateHz = 0.05, .FadingDepthDb = 30}, 0x124e434903f29347},
+        {"flutter", {.FadingDepthDb = 3, .FlutterHz = 30}, 0x8957d691604a48f5},
+        {"qrn", {.BandwidthHz = 250, .StaticLevel = 10}, 0xc5498f0f3b612a8a},
+        {"qrm", {.OtherStations = 3}, 0xfde5ac0fe0ea635a},
         {"every condition at its hardest", hardest, 0x396524270ba02e6a},
     };
     struct Sound {
@@ -153,8 +153,8 @@ TEST(BandTest, ASeedKeepsItsSoundSampleForSample) {
         for (const Sound& sound : sounds) {
             const TimingList list = Encode(sound.text);
             WaveOptions options;
-            options.band = row.band;
-            options.riseTimeMs = sound.riseMs;
+            options.Band = row.band;
+            options.RiseTimeMs = sound.riseMs;
             for (const std::uint64_t seed : {1u, 20261213u, 4000000007u}) {
                 BuildWave(image, PlanKeying(list, sound.pitch, sound.speed, options, seed), sound.pitch, options,
                           seed);
@@ -175,15 +175,15 @@ TEST(BandTest, EverythingOffLeavesThePlainImage) {
     for (const std::int32_t rise : {0, 5}) {
         SCOPED_TRACE(::testing::Message() << "rise " << rise);
         WaveOptions plainOptions;
-        plainOptions.riseTimeMs = rise;
+        plainOptions.RiseTimeMs = rise;
         WaveStream plain;
         BuildWave(plain, list.Durations(), 800, 100, plainOptions);
         for (const std::uint64_t seed : {0u, 1u, 987654321u}) {
             WaveOptions options = plainOptions;
-            options.band.bug = true;
-            options.band.snrDb = -10;  // set, but the noise is off
-            options.band.bandwidthHz = 250;
-            options.band.fadingDepthDb = 30;
+            options.Band.Bug = true;
+            options.Band.SnrDb = -10;  // set, but the noise is off
+            options.Band.BandwidthHz = 250;
+            options.Band.FadingDepthDb = 30;
             WaveStream image;
             BuildWave(image, PlanKeying(list, 800, 100, options, seed), 800, options, seed);
             EXPECT_EQ(image, plain) << "seed " << seed;
@@ -202,9 +202,9 @@ TEST(BandTest, TheNoiseHasTheReceiversShape) {
         SCOPED_TRACE(::testing::Message() << "B " << bandwidth << " Hz");
         const std::int32_t pitch = 2700;  // twice the widest filter's cut-off stays clear of 0 Hz
         WaveOptions options;
-        options.band = {.noise = true, .snrDb = 0, .bandwidthHz = bandwidth};
+        options.Band = {.Noise = true, .SnrDb = 0, .BandwidthHz = bandwidth};
         const std::vector<double> power = PowerPerBin(Image(Steady(60, 0, 0), pitch, options, 7), n);
-        const double fc = Receiver(pitch, options.band).CutoffHz();
+        const double fc = Receiver(pitch, options.Band).CutoffHz();
         const auto densityAt = [&](double offset) {
             // The mean of the nine bins around, either side of the pitch.
             double sum = 0;
@@ -243,7 +243,7 @@ TEST(BandTest, MeasuredSignalToNoiseRatioIsTheSetOne) {
         for (const double snr : {-10.0, -5.0, 0.0, 10.0, 20.0, 30.0}) {
             SCOPED_TRACE(::testing::Message() << "B " << bandwidth << " Hz, SNR " << snr << " dB");
             WaveOptions options;
-            options.band = {.noise = true, .snrDb = snr, .bandwidthHz = bandwidth};
+            options.Band = {.Noise = true, .SnrDb = snr, .BandwidthHz = bandwidth};
             const std::vector<double> samples = Image(Steady(21, 0, static_cast<std::int64_t>(21 * kRate)), pitch,
                                                       options, 11);
             // Half a second off each end, where the filter settles.
@@ -310,16 +310,16 @@ TEST(BandTest, MeasuredFadingRateIsTheSetOne) {
         double seconds;
     };
     const Case cases[] = {
-        {"QSB 0.5/s", {.qsbRateHz = 0.5, .fadingDepthDb = 30}, 0.5, 400},
-        {"QSB 2/s", {.qsbRateHz = 2, .fadingDepthDb = 10}, 2, 200},
-        {"flutter 5/s", {.fadingDepthDb = 20, .flutterHz = 5}, 5, 60},
-        {"flutter 30/s", {.fadingDepthDb = 20, .flutterHz = 30}, 30, 20},
+        {"QSB 0.5/s", {.QsbRateHz = 0.5, .FadingDepthDb = 30}, 0.5, 400},
+        {"QSB 2/s", {.QsbRateHz = 2, .FadingDepthDb = 10}, 2, 200},
+        {"flutter 5/s", {.FadingDepthDb = 20, .FlutterHz = 5}, 5, 60},
+        {"flutter 30/s", {.FadingDepthDb = 20, .FlutterHz = 30}, 30, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WaveOptions options;
-        options.band = c.conditions;
-        options.band.bandwidthHz = 2400;
+        options.Band = c.conditions;
+        options.Band.BandwidthHz = 2400;
         const std::vector<double> envelope =
             Envelope(Image(Steady(c.seconds, 0, static_cast<std::int64_t>(c.seconds * kRate)), 1500, options, 5),
                      1500);
@@ -357,14 +357,14 @@ TEST(BandTest, OtherStationsSitAtTheirPitches) {
     for (const std::uint64_t seed : {1u, 2u, 3u, 4u}) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         WaveOptions options;
-        options.band = {.bandwidthHz = 2400, .otherStations = 3};
+        options.Band = {.BandwidthHz = 2400, .OtherStations = 3};
         const KeyingPlan plan = Steady(40, 0, 0);
-        const SignalLayout layout{plan.tones, plan.characterEnds, pitch, 100};
+        const SignalLayout layout{plan.Tones, plan.CharacterEnds, pitch, 100};
         SoundRandom random = StepRandom(seed, "qrm");
-        const std::vector<OtherStation> stations = DrawOtherStations(3, layout, plan.totalSamples, random);
+        const std::vector<OtherStation> stations = DrawOtherStations(3, layout, plan.TotalSamples, random);
         ASSERT_EQ(stations.size(), 3u);
         KeyingPlan silent = plan;
-        silent.samplesPerUnit = 100;
+        silent.SamplesPerUnit = 100;
         const std::vector<double> power = PowerPerBin(Image(silent, pitch, options, seed), n);
         // The quietest station's pitch stands far above the floor.
         std::vector<double> sorted = power;
@@ -372,18 +372,18 @@ TEST(BandTest, OtherStationsSitAtTheirPitches) {
         const double floor = sorted[sorted.size() / 2];
         double strongest = 0;
         for (const OtherStation& station : stations) {
-            const double offset = std::abs(station.offsetHz);
+            const double offset = std::abs(station.OffsetHz);
             EXPECT_GE(offset, 50);
             EXPECT_LE(offset, 600);
-            EXPECT_GE(station.levelDb, -10);
-            EXPECT_LE(station.levelDb, 6);
-            EXPECT_GE(station.speedFactor, 0.5);
-            EXPECT_LE(station.speedFactor, 1.2);
-            EXPECT_GE(station.overs.size(), 2u) << "a station keeps sending and pausing over 40 s";
-            const std::size_t at = BinOf(pitch + station.offsetHz, n);
+            EXPECT_GE(station.LevelDb, -10);
+            EXPECT_LE(station.LevelDb, 6);
+            EXPECT_GE(station.SpeedFactor, 0.5);
+            EXPECT_LE(station.SpeedFactor, 1.2);
+            EXPECT_GE(station.Overs.size(), 2u) << "a station keeps sending and pausing over 40 s";
+            const std::size_t at = BinOf(pitch + station.OffsetHz, n);
             const double peak = *std::max_element(power.begin() + static_cast<std::ptrdiff_t>(at - 2),
                                                   power.begin() + static_cast<std::ptrdiff_t>(at + 3));
-            EXPECT_GT(Db(peak / floor), 40) << "at " << pitch + station.offsetHz << " Hz";
+            EXPECT_GT(Db(peak / floor), 40) << "at " << pitch + station.OffsetHz << " Hz";
             strongest = std::max(strongest, peak);
         }
         // And nowhere else: the three pitches, with the keying's sidebands
@@ -394,7 +394,7 @@ TEST(BandTest, OtherStationsSitAtTheirPitches) {
             const double hz = static_cast<double>(b) * kRate / n;
             all += power[b];
             const bool close = std::any_of(stations.begin(), stations.end(), [&](const OtherStation& s) {
-                return std::abs(hz - (pitch + s.offsetHz)) < 200;
+                return std::abs(hz - (pitch + s.OffsetHz)) < 200;
             });
             if (close) near += power[b];
         }
@@ -409,25 +409,25 @@ TEST(BandTest, OtherStationsSitAtTheirPitches) {
 TEST(BandTest, EachCharacterKeepsTheLevelItSoundedAt) {
     const TimingList list = Encode("THEQUICKBROWNFOXJUMPSOVERTHELAZYDOG0123456789");
     WaveOptions options;
-    options.band = {.bandwidthHz = 2400, .qsbRateHz = 2, .fadingDepthDb = 30};
+    options.Band = {.BandwidthHz = 2400, .QsbRateHz = 2, .FadingDepthDb = 30};
     constexpr std::uint64_t seed = 42;
     const KeyingPlan plan = PlanKeying(list, 800, 60, options, seed);
     const std::vector<double> samples = Image(plan, 800, options, seed);
     const std::vector<CharacterConditions> conditions = ConditionsOfCharacters(plan, options, seed);
-    ASSERT_EQ(conditions.size(), plan.characterEnds.size());
-    const double steady = std::pow(Receiver(800, options.band).ToneAmplitude(), 2) / 2;
+    ASSERT_EQ(conditions.size(), plan.CharacterEnds.size());
+    const double steady = std::pow(Receiver(800, options.Band).ToneAmplitude(), 2) / 2;
     std::size_t tone = 0;
     double lowest = 0;
     for (std::size_t c = 0; c < conditions.size(); ++c) {
         SCOPED_TRACE(::testing::Message() << "character " << c);
-        ASSERT_TRUE(conditions[c].sounded);
-        EXPECT_FALSE(conditions[c].snrDb) << "no noise, no ratio";
+        ASSERT_TRUE(conditions[c].Sounded);
+        EXPECT_FALSE(conditions[c].SnrDb) << "no noise, no ratio";
         double sum = 0;
         std::int64_t count = 0;
-        for (; tone < plan.tones.size() && plan.tones[tone].start < plan.characterEnds[c]; ++tone) {
+        for (; tone < plan.Tones.size() && plan.Tones[tone].Start < plan.CharacterEnds[c]; ++tone) {
             // The middle of each tone, clear of the filter's edges.
-            const KeyDown& down = plan.tones[tone];
-            for (std::int64_t k = down.start + 30; k < down.start + down.length - 30; ++k) {
+            const KeyDown& down = plan.Tones[tone];
+            for (std::int64_t k = down.Start + 30; k < down.Start + down.Length - 30; ++k) {
                 sum += samples[static_cast<std::size_t>(k)] * samples[static_cast<std::size_t>(k)];
                 ++count;
             }
@@ -435,27 +435,27 @@ TEST(BandTest, EachCharacterKeepsTheLevelItSoundedAt) {
         const double measured = Db(sum / static_cast<double>(count) / steady);
         // The loudest peaks are bent by the receiver's limiter.
         if (measured < 3) {
-            EXPECT_NEAR(conditions[c].fadingDb, measured, 1.0);
+            EXPECT_NEAR(conditions[c].FadingDb, measured, 1.0);
         }
-        lowest = std::min(lowest, conditions[c].fadingDb);
+        lowest = std::min(lowest, conditions[c].FadingDb);
     }
     EXPECT_LT(lowest, -6) << "a fade at 2/s over 45 characters";
 
     // With noise, each character's ratio is the set one moved by its level.
-    options.band.noise = true;
-    options.band.snrDb = 6;
+    options.Band.Noise = true;
+    options.Band.SnrDb = 6;
     const std::vector<CharacterConditions> noisy = ConditionsOfCharacters(plan, options, seed);
     for (std::size_t c = 0; c < noisy.size(); ++c) {
-        ASSERT_TRUE(noisy[c].snrDb);
-        EXPECT_DOUBLE_EQ(*noisy[c].snrDb, 6 + conditions[c].fadingDb);
+        ASSERT_TRUE(noisy[c].SnrDb);
+        EXPECT_DOUBLE_EQ(*noisy[c].SnrDb, 6 + conditions[c].FadingDb);
     }
     // A space sounds nothing and has nothing to say.
     const TimingList words = Encode("A B");
     const KeyingPlan wordPlan = PlanKeying(words, 800, 60, options, seed);
     const std::vector<CharacterConditions> spaced = ConditionsOfCharacters(wordPlan, options, seed);
     ASSERT_EQ(spaced.size(), 3u);
-    EXPECT_FALSE(spaced[1].sounded);
-    EXPECT_FALSE(spaced[1].snrDb);
+    EXPECT_FALSE(spaced[1].Sounded);
+    EXPECT_FALSE(spaced[1].SnrDb);
 }
 
 // Every preset's conditions stay within their ranges, Clean is the plain
@@ -465,12 +465,12 @@ TEST(BandTest, EachCharacterKeepsTheLevelItSoundedAt) {
 // puts them on the air through.
 TEST(BandTest, HearingAFilledAirIsTheBandsEnd) {
     const KeyingPlan plan = Steady(2.0, 3000, 12000);
-    const WaveOptions options{.band = {.noise = true, .snrDb = 3, .staticLevel = 4, .otherStations = 2}};
-    const SignalLayout layout{plan.tones, {}, 700, plan.samplesPerUnit};
-    std::vector<std::int16_t> whole(static_cast<std::size_t>(plan.totalSamples));
+    const WaveOptions options{.Band = {.Noise = true, .SnrDb = 3, .StaticLevel = 4, .OtherStations = 2}};
+    const SignalLayout layout{plan.Tones, {}, 700, plan.SamplesPerUnit};
+    std::vector<std::int16_t> whole(static_cast<std::size_t>(plan.TotalSamples));
     SoundTheBand(whole, layout, options, 77);
     std::vector<AirSample> air(whole.size());
-    AddWantedSignal(air, layout, ComputeEdgeSamples(options.riseTimeMs));
+    AddWantedSignal(air, layout, ComputeEdgeSamples(options.RiseTimeMs));
     std::vector<std::int16_t> heard(whole.size());
     HearTheBand(heard, air, layout, options, 77);
     EXPECT_EQ(heard, whole);
@@ -486,7 +486,7 @@ TEST(BandTest, AKeyedCarrierCutAtTheAirsEndsIsTheWholeTonesMiddle) {
     // The air from sample 700 to 1200: the tone begins before it and ends
     // after it.
     const double turn = 2.0 * std::numbers::pi * carrier.OffsetHz / kRate;
-    const KeyDown shifted{tone.start - 700, tone.length};
+    const KeyDown shifted{tone.Start - 700, tone.Length};
     std::vector<AirSample> part(500);
     CarrierKeyer(55).Add(part, std::span(&shifted, 1), {carrier.OffsetHz, carrier.Amplitude, carrier.Phase + turn * 700});
     for (std::size_t k = 0; k < part.size(); ++k) {
@@ -504,11 +504,11 @@ TEST(BandTest, AKeyedCarrierCutAtTheAirsEndsIsTheWholeTonesMiddle) {
 
 TEST(BandTest, PresetsKeepToTheirRanges) {
     ASSERT_FALSE(BandPresets().empty());
-    EXPECT_EQ(BandPresets().front().conditions, BandConditions{});
+    EXPECT_EQ(BandPresets().front().Conditions, BandConditions{});
     for (const BandPreset& preset : BandPresets()) {
-        SCOPED_TRACE(std::string(preset.key));
-        EXPECT_EQ(LimitedToRanges(preset.conditions), preset.conditions);
-        EXPECT_EQ(FindBandPreset(preset.key), &preset);
+        SCOPED_TRACE(std::string(preset.Key));
+        EXPECT_EQ(LimitedToRanges(preset.Conditions), preset.Conditions);
+        EXPECT_EQ(FindBandPreset(preset.Key), &preset);
     }
     EXPECT_EQ(FindBandPreset("stormy"), nullptr);
 }
@@ -523,17 +523,17 @@ TEST(BandTest, SettingsAreLimitedToTheirRanges) {
     };
     const double nan = std::nan("");
     const Case cases[] = {
-        {"SNR too high, bandwidth between", {.snrDb = 45, .bandwidthHz = 1000}, {.snrDb = 30, .bandwidthHz = 500}},
-        {"SNR too low, bandwidth wide", {.snrDb = -40, .bandwidthHz = 99999}, {.snrDb = -10, .bandwidthHz = 2400}},
-        {"SNR not a number, bandwidth none", {.snrDb = nan, .bandwidthHz = -5}, {.snrDb = 10, .bandwidthHz = 250}},
-        {"slow rates raised, depth", {.qsbRateHz = 0.001, .fadingDepthDb = 1, .flutterHz = 1},
-         {.qsbRateHz = 0.05, .fadingDepthDb = 3, .flutterHz = 5}},
-        {"fast rates lowered", {.qsbRateHz = 9, .fadingDepthDb = 99, .flutterHz = 99},
-         {.qsbRateHz = 2, .fadingDepthDb = 30, .flutterHz = 30}},
-        {"rates below 0 are off", {.qsbRateHz = -1, .flutterHz = nan}, {}},
-        {"counts", {.staticLevel = 99, .otherStations = -2}, {.staticLevel = 10, .otherStations = 0}},
-        {"fist", {.jitterPercent = 80, .dashWeight = 1}, {.jitterPercent = 30, .dashWeight = 2.5}},
-        {"fist not a number", {.jitterPercent = nan, .dashWeight = nan}, {}},
+        {"SNR too high, bandwidth between", {.SnrDb = 45, .BandwidthHz = 1000}, {.SnrDb = 30, .BandwidthHz = 500}},
+        {"SNR too low, bandwidth wide", {.SnrDb = -40, .BandwidthHz = 99999}, {.SnrDb = -10, .BandwidthHz = 2400}},
+        {"SNR not a number, bandwidth none", {.SnrDb = nan, .BandwidthHz = -5}, {.SnrDb = 10, .BandwidthHz = 250}},
+        {"slow rates raised, depth", {.QsbRateHz = 0.001, .FadingDepthDb = 1, .FlutterHz = 1},
+         {.QsbRateHz = 0.05, .FadingDepthDb = 3, .FlutterHz = 5}},
+        {"fast rates lowered", {.QsbRateHz = 9, .FadingDepthDb = 99, .FlutterHz = 99},
+         {.QsbRateHz = 2, .FadingDepthDb = 30, .FlutterHz = 30}},
+        {"rates below 0 are off", {.QsbRateHz = -1, .FlutterHz = nan}, {}},
+        {"counts", {.StaticLevel = 99, .OtherStations = -2}, {.StaticLevel = 10, .OtherStations = 0}},
+        {"fist", {.JitterPercent = 80, .DashWeight = 1}, {.JitterPercent = 30, .DashWeight = 2.5}},
+        {"fist not a number", {.JitterPercent = nan, .DashWeight = nan}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

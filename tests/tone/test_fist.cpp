@@ -50,13 +50,13 @@ struct Lengths {
 Lengths Measure(const KeyingPlan& plan, const TimingList& list) {
     Lengths lengths;
     const auto durations = list.Durations();
-    const double unit = plan.samplesPerUnit;
-    for (std::size_t t = 0; t < plan.tones.size(); ++t) {
+    const double unit = plan.SamplesPerUnit;
+    for (std::size_t t = 0; t < plan.Tones.size(); ++t) {
         const bool dot = durations[2 * t + 1] == 1;
-        (dot ? lengths.dots : lengths.dashes).push_back(static_cast<double>(plan.tones[t].length) / unit);
-        if (t + 1 == plan.tones.size()) break;
+        (dot ? lengths.dots : lengths.dashes).push_back(static_cast<double>(plan.Tones[t].Length) / unit);
+        if (t + 1 == plan.Tones.size()) break;
         const double gap =
-            static_cast<double>(plan.tones[t + 1].start - plan.tones[t].start - plan.tones[t].length) / unit;
+            static_cast<double>(plan.Tones[t + 1].Start - plan.Tones[t].Start - plan.Tones[t].Length) / unit;
         if (durations[2 * t + 2] == 1) {
             (dot ? lengths.gapsAfterDots : lengths.gapsAfterDashes).push_back(gap);
         } else {
@@ -88,9 +88,9 @@ TEST(FistTest, ElementLengthsHaveTheSetSpreadAndWeight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WaveOptions options;
-        options.band.jitterPercent = c.jitter;
-        options.band.dashWeight = c.weight;
-        options.band.bug = c.bug;
+        options.Band.JitterPercent = c.jitter;
+        options.Band.DashWeight = c.weight;
+        options.Band.Bug = c.bug;
         const KeyingPlan plan = PlanKeying(list, 800, 100, options, 20261213);
         const Lengths lengths = Measure(plan, list);
         const double spread = c.jitter / 100;
@@ -127,33 +127,33 @@ TEST(FistTest, ElementLengthsHaveTheSetSpreadAndWeight) {
 TEST(FistTest, CharacterEndsFollowTheTones) {
     const TimingList list = Encode("PARIS 73");
     WaveOptions options;
-    options.band.jitterPercent = 30;
-    options.band.dashWeight = 4.5;
+    options.Band.JitterPercent = 30;
+    options.Band.DashWeight = 4.5;
     const KeyingPlan plain = PlanKeying(list, 800, 100, WaveOptions{});
     for (const std::uint64_t seed : {0u, 1u, 99u}) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         const KeyingPlan plan = PlanKeying(list, 800, 100, options, seed);
-        ASSERT_EQ(plan.tones.size(), plain.tones.size());
-        ASSERT_EQ(plan.characterEnds.size(), plain.characterEnds.size());
-        EXPECT_NE(plan.tones, plain.tones);
+        ASSERT_EQ(plan.Tones.size(), plain.Tones.size());
+        ASSERT_EQ(plan.CharacterEnds.size(), plain.CharacterEnds.size());
+        EXPECT_NE(plan.Tones, plain.Tones);
         // Each character's last tone is where the plain plan has it.
-        for (std::size_t c = 0; c < plan.characterEnds.size(); ++c) {
-            if (plain.characterEnds[c] == TimingList::kSoundsNothing) {
-                EXPECT_EQ(plan.characterEnds[c], TimingList::kSoundsNothing);
+        for (std::size_t c = 0; c < plan.CharacterEnds.size(); ++c) {
+            if (plain.CharacterEnds[c] == TimingList::kSoundsNothing) {
+                EXPECT_EQ(plan.CharacterEnds[c], TimingList::kSoundsNothing);
                 continue;
             }
             std::size_t last = 0;
-            while (plain.tones[last].start + plain.tones[last].length != plain.characterEnds[c]) ++last;
-            EXPECT_EQ(plan.characterEnds[c], plan.tones[last].start + plan.tones[last].length);
+            while (plain.Tones[last].Start + plain.Tones[last].Length != plain.CharacterEnds[c]) ++last;
+            EXPECT_EQ(plan.CharacterEnds[c], plan.Tones[last].Start + plan.Tones[last].Length);
         }
-        const KeyDown& end = plan.tones.back();
-        EXPECT_GT(plan.totalSamples, end.start + end.length);
+        const KeyDown& end = plan.Tones.back();
+        EXPECT_GT(plan.TotalSamples, end.Start + end.Length);
         // The same seed lays the same tones.
-        EXPECT_EQ(PlanKeying(list, 800, 100, options, seed).tones, plan.tones);
+        EXPECT_EQ(PlanKeying(list, 800, 100, options, seed).Tones, plan.Tones);
     }
     const KeyingPlan seedZero = PlanKeying(list, 800, 100, options, 0);
     EXPECT_EQ(WaveImageSize(list.Durations(), 800, 100, options),
-              kWaveHeaderBytes + 2 * static_cast<std::size_t>(seedZero.totalSamples));
+              kWaveHeaderBytes + 2 * static_cast<std::size_t>(seedZero.TotalSamples));
 }
 
 // Without jitter or weight the fist is machine keying, whatever the seed
@@ -162,10 +162,10 @@ TEST(FistTest, MachineKeyingIsLeftAsItIs) {
     const TimingList list = Encode("PARIS");
     const KeyingPlan plain = PlanKeying(list, 800, 100, WaveOptions{});
     WaveOptions bug;
-    bug.band.bug = true;
-    EXPECT_EQ(PlanKeying(list, 800, 100, bug, 42).tones, plain.tones);
-    EXPECT_EQ(PlanKeying(list, 800, 100, WaveOptions{}, 42).tones, plain.tones);
-    EXPECT_EQ(PlanKeying(list, 800, 100, WaveOptions{}, 42).totalSamples, plain.totalSamples);
+    bug.Band.Bug = true;
+    EXPECT_EQ(PlanKeying(list, 800, 100, bug, 42).Tones, plain.Tones);
+    EXPECT_EQ(PlanKeying(list, 800, 100, WaveOptions{}, 42).Tones, plain.Tones);
+    EXPECT_EQ(PlanKeying(list, 800, 100, WaveOptions{}, 42).TotalSamples, plain.TotalSamples);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 
 namespace rivek {
 
-void PrintTo(const KeyDown& tone, std::ostream* out) { *out << "{" << tone.start << ", " << tone.length << "}"; }
+void PrintTo(const KeyDown& tone, std::ostream* out) { *out << "{" << tone.Start << ", " << tone.Length << "}"; }
 
 namespace {
 
@@ -67,14 +67,14 @@ TEST(KeyingPlanTest, PlansOfKnownTexts) {
         const TimingList list = Encode(c.text, c.wordGaps);
         const WaveOptions options{c.effectiveSpeed, 0};
         const KeyingPlan plan = PlanKeying(list, 800, 100, options);
-        EXPECT_EQ(plan.tones, c.tones);
-        EXPECT_EQ(plan.totalSamples, c.total);
-        EXPECT_EQ(plan.characterEnds, c.ends);
-        EXPECT_EQ(plan.samplesPerUnit, 662);
+        EXPECT_EQ(plan.Tones, c.tones);
+        EXPECT_EQ(plan.TotalSamples, c.total);
+        EXPECT_EQ(plan.CharacterEnds, c.ends);
+        EXPECT_EQ(plan.SamplesPerUnit, 662);
         EXPECT_EQ(PlannedSamples(list.Durations(), ComputeWaveTiming(800, 100, options)), c.total);
         EXPECT_EQ(WaveImageSize(list.Durations(), 800, 100, options), 44 + 2 * static_cast<std::size_t>(c.total));
         // A bare list of lengths knows no characters.
-        EXPECT_TRUE(PlanKeying(list.Durations(), 800, 100, options).characterEnds.empty());
+        EXPECT_TRUE(PlanKeying(list.Durations(), 800, 100, options).CharacterEnds.empty());
     }
 }
 
@@ -85,8 +85,8 @@ TEST(KeyingPlanTest, AWordOfTextGainsAsAtTheEffectiveSpeed) {
     for (const std::int32_t effective : {30, 50, 77, 100}) {
         SCOPED_TRACE(::testing::Message() << "E " << effective);
         const WaveOptions options{effective, 0};
-        const std::int64_t one = PlanKeying(Encode("PARIS", true), 800, 100, options).totalSamples;
-        const std::int64_t two = PlanKeying(Encode("PARIS PARIS", true), 800, 100, options).totalSamples;
+        const std::int64_t one = PlanKeying(Encode("PARIS", true), 800, 100, options).TotalSamples;
+        const std::int64_t two = PlanKeying(Encode("PARIS PARIS", true), 800, 100, options).TotalSamples;
         const std::int64_t gained = two - one - 50 * 662;
         EXPECT_NEAR(static_cast<double>(gained), 11025.0 * (300.0 / effective - 300.0 / 100), 19 * 0.5);
     }
@@ -105,8 +105,8 @@ TEST(KeyingPlanTest, RefusesListsThatCannotMakeAnImage) {
 // silent already, as in a buffer that has just grown.
 TEST(ToneSynthesisTest, TonesOfAnyLengthFollowTheRule) {
     KeyingPlan plan;
-    plan.tones = {{5, 1}, {10, 700}, {800, 37}, {900, 0}, {950, 2000}};
-    plan.totalSamples = 3100;
+    plan.Tones = {{5, 1}, {10, 700}, {800, 37}, {900, 0}, {950, 2000}};
+    plan.TotalSamples = 3100;
     for (const std::int32_t f : {100, 103, 800, 4999, 5000}) {
         for (const std::int64_t silentFrom : {std::int64_t{3100}, std::int64_t{0}, std::int64_t{820}}) {
             SCOPED_TRACE(::testing::Message() << "F " << f << ", silent from " << silentFrom);
@@ -114,9 +114,9 @@ TEST(ToneSynthesisTest, TonesOfAnyLengthFollowTheRule) {
             std::fill(out.begin() + silentFrom, out.end(), std::int16_t{0});
             SynthesizeKeying(out, plan, f, silentFrom);
             std::vector<std::int16_t> expected(3100, 0);
-            for (const KeyDown& tone : plan.tones) {
-                for (std::int64_t k = 1; k <= tone.length; ++k) {
-                    expected[static_cast<std::size_t>(tone.start + k - 1)] = ToneSample(f, k);
+            for (const KeyDown& tone : plan.Tones) {
+                for (std::int64_t k = 1; k <= tone.Length; ++k) {
+                    expected[static_cast<std::size_t>(tone.Start + k - 1)] = ToneSample(f, k);
                 }
             }
             EXPECT_EQ(out, expected);
@@ -143,12 +143,12 @@ TEST(WaveStreamTest, SamplesAreTheImageBehindItsHeader) {
     EXPECT_TRUE(stream.Bytes().empty());
     const KeyingPlan plan = PlanKeying(Encode("PARIS", false), 800, 100, WaveOptions{});
     BuildWave(stream, plan, 800, WaveOptions{}, 0);
-    ASSERT_EQ(stream.Samples().size(), static_cast<std::size_t>(plan.totalSamples));
+    ASSERT_EQ(stream.Samples().size(), static_cast<std::size_t>(plan.TotalSamples));
     EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(stream.Samples().data()), stream.Bytes().data() + 44);
     for (std::size_t i = 0; i < stream.Samples().size(); ++i) {
         ASSERT_EQ(stream.Samples()[i], rivek::testing::SampleAt(stream, i)) << "sample " << i;
     }
-    std::vector<std::int16_t> synthesized(static_cast<std::size_t>(plan.totalSamples));
+    std::vector<std::int16_t> synthesized(static_cast<std::size_t>(plan.TotalSamples));
     SynthesizeKeying(synthesized, plan, 800);
     EXPECT_TRUE(std::equal(synthesized.begin(), synthesized.end(), stream.Samples().begin(), stream.Samples().end()));
 

@@ -47,7 +47,7 @@ public:
     std::string_view Identity() const override { return identity_; }
     void Apply(std::span<std::int16_t> samples, const SignalLayout& layout, SoundRandom& random) const override {
         for (std::size_t i = 0; i < 4; ++i) samples[at_ + i] = static_cast<std::int16_t>(random() & 0x7FFF);
-        samples[at_ + 4] = static_cast<std::int16_t>(layout.tones.size());
+        samples[at_ + 4] = static_cast<std::int16_t>(layout.Tones.size());
     }
 
 private:
@@ -102,25 +102,25 @@ TEST(SampleStepsTest, TheGeneratorDrawsWhatTheStandardOneDraws) {
 // e = min(R, L div 2) samples of either end, lround(x * g(j)).
 TEST(EdgeShapingTest, ShapesEveryToneWhereThePlanPutsIt) {
     KeyingPlan plan;
-    plan.tones = {{5, 1}, {10, 700}, {800, 37}, {900, 0}, {950, 2000}, {2960, 221}};
-    plan.totalSamples = 3200;
+    plan.Tones = {{5, 1}, {10, 700}, {800, 37}, {900, 0}, {950, 2000}, {2960, 221}};
+    plan.TotalSamples = 3200;
     for (const std::int32_t edge : {1, 55, 110}) {
         SCOPED_TRACE(::testing::Message() << "R " << edge);
-        std::vector<std::int16_t> samples(static_cast<std::size_t>(plan.totalSamples));
+        std::vector<std::int16_t> samples(static_cast<std::size_t>(plan.TotalSamples));
         SynthesizeKeying(samples, plan, 700);
         std::vector<std::int16_t> expected = samples;
-        for (const KeyDown& tone : plan.tones) {
-            const std::int64_t e = std::min<std::int64_t>(edge, tone.length / 2);
+        for (const KeyDown& tone : plan.Tones) {
+            const std::int64_t e = std::min<std::int64_t>(edge, tone.Length / 2);
             for (std::int64_t j = 0; j < e; ++j) {
                 const double gain =
                     (1.0 - std::cos(std::numbers::pi * (static_cast<double>(j) + 0.5) / static_cast<double>(e))) / 2.0;
-                for (const std::int64_t at : {tone.start + j, tone.start + tone.length - 1 - j}) {
+                for (const std::int64_t at : {tone.Start + j, tone.Start + tone.Length - 1 - j}) {
                     expected[static_cast<std::size_t>(at)] =
                         static_cast<std::int16_t>(std::lround(samples[static_cast<std::size_t>(at)] * gain));
                 }
             }
         }
-        const SignalLayout layout{plan.tones, {}, 700, 662};
+        const SignalLayout layout{plan.Tones, {}, 700, 662};
         SoundRandom random;
         EdgeShaping(edge).Apply(samples, layout, random);
         EXPECT_EQ(samples, expected);

@@ -30,8 +30,8 @@ TEST(UnitLengthTest, KnownPitchesAndSpeeds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "F " << c.frequencyHz << ", S " << c.speedParis);
         const UnitLength unit = ComputeUnitLength(c.frequencyHz, c.speedParis);
-        EXPECT_EQ(unit.periodsPerUnit, c.periods);
-        EXPECT_EQ(unit.samplesPerUnit, c.samples);
+        EXPECT_EQ(unit.PeriodsPerUnit, c.periods);
+        EXPECT_EQ(unit.SamplesPerUnit, c.samples);
     }
 }
 
@@ -56,14 +56,14 @@ TEST(UnitLengthTest, WholeRangeFollowsExactTiesToEven) {
             const std::int64_t samples = RoundHalfEven(11025 * periods, f);
             const long double periodsLd = std::nearbyint(6.0L * f / s);
             const long double samplesLd = std::nearbyint(11025.0L * periodsLd / f);
-            if (unit.periodsPerUnit != periods || unit.samplesPerUnit != samples ||
+            if (unit.PeriodsPerUnit != periods || unit.SamplesPerUnit != samples ||
                 periodsLd != static_cast<long double>(periods) || samplesLd != static_cast<long double>(samples)) {
-                ADD_FAILURE() << "F " << f << ", S " << s << ": got P " << unit.periodsPerUnit << " U "
-                              << unit.samplesPerUnit << ", exact P " << periods << " U " << samples;
+                ADD_FAILURE() << "F " << f << ", S " << s << ": got P " << unit.PeriodsPerUnit << " U "
+                              << unit.SamplesPerUnit << ", exact P " << periods << " U " << samples;
                 return;
             }
-            shortest = std::min(shortest, unit.samplesPerUnit);
-            longest = std::max(longest, unit.samplesPerUnit);
+            shortest = std::min(shortest, unit.SamplesPerUnit);
+            longest = std::max(longest, unit.SamplesPerUnit);
         }
     }
     EXPECT_EQ(shortest, 176);
@@ -88,8 +88,8 @@ TEST(UnitLengthTest, ValuesOutsideTheRangesAreLimitedToTheNearerBound) {
         SCOPED_TRACE(testing::Message() << "F " << c.frequencyHz << ", S " << c.speedParis);
         const UnitLength unit = ComputeUnitLength(c.frequencyHz, c.speedParis);
         const UnitLength limited = ComputeUnitLength(c.limitedFrequencyHz, c.limitedSpeedParis);
-        EXPECT_EQ(unit.periodsPerUnit, limited.periodsPerUnit);
-        EXPECT_EQ(unit.samplesPerUnit, limited.samplesPerUnit);
+        EXPECT_EQ(unit.PeriodsPerUnit, limited.PeriodsPerUnit);
+        EXPECT_EQ(unit.SamplesPerUnit, limited.SamplesPerUnit);
     }
 }
 

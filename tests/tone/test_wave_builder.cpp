@@ -104,7 +104,7 @@ TEST(WaveBuilderTest, FirstAndLastSamplesOfATone) {
             EXPECT_EQ(SampleAt(image, c.firstIndex - 1 + i), c.samples[i]) << "k " << c.firstIndex + i;
         }
     }
-    EXPECT_EQ(ComputeUnitLength(800, 100).samplesPerUnit, 662);
+    EXPECT_EQ(ComputeUnitLength(800, 100).SamplesPerUnit, 662);
 }
 
 // Every pitch's dash against std::sin; then at a pitch prime to 11025 a tone
@@ -144,7 +144,7 @@ TEST(WaveBuilderTest, ImagesMatchTheSlowReference) {
             const std::int32_t f = pitch(random);
             const std::int32_t s = speed(random);
             SCOPED_TRACE(::testing::Message() << "F " << f << ", S " << s << ", " << durations.size() << " entries");
-            EXPECT_EQ(BytesOf(Build(durations, f, s)), ReferenceImage(durations, f, {ComputeUnitLength(f, s).samplesPerUnit}));
+            EXPECT_EQ(BytesOf(Build(durations, f, s)), ReferenceImage(durations, f, {ComputeUnitLength(f, s).SamplesPerUnit}));
         }
     }
 }

@@ -41,11 +41,11 @@ TEST(ReadWaveImageTest, ReadsTheToneBuildersImage) {
     const Bytes image = ImageOfE();
     const auto wave = ReadWaveImage(image);
     ASSERT_TRUE(wave);
-    EXPECT_EQ(wave->sampleRateHz, 11025);
-    EXPECT_EQ(wave->channelCount, 1);
-    EXPECT_EQ(wave->bitsPerSample, 16);
-    EXPECT_EQ(wave->samples.data(), image.data() + 44);  // no copy
-    EXPECT_EQ(wave->samples.size(), image.size() - 44);
+    EXPECT_EQ(wave->SampleRateHz, 11025);
+    EXPECT_EQ(wave->ChannelCount, 1);
+    EXPECT_EQ(wave->BitsPerSample, 16);
+    EXPECT_EQ(wave->Samples.data(), image.data() + 44);  // no copy
+    EXPECT_EQ(wave->Samples.size(), image.size() - 44);
 }
 
 TEST(ReadWaveImageTest, SkipsOtherChunksAndCutsPartialFrames) {
@@ -57,8 +57,8 @@ TEST(ReadWaveImageTest, SkipsOtherChunksAndCutsPartialFrames) {
     Put32(image, 52, static_cast<std::uint32_t>(image.size() - 56));  // odd data size
     const auto wave = ReadWaveImage(image);
     ASSERT_TRUE(wave);
-    EXPECT_EQ(wave->samples.data(), image.data() + 56);
-    EXPECT_EQ(wave->samples.size(), image.size() - 57);
+    EXPECT_EQ(wave->Samples.data(), image.data() + 56);
+    EXPECT_EQ(wave->Samples.size(), image.size() - 57);
 }
 
 TEST(ReadWaveImageTest, RejectsMalformedImages) {

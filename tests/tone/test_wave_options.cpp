@@ -106,7 +106,7 @@ TEST(WaveOptionsTest, OptionsThatAreOffChangeNothing) {
             for (const WaveOptions& options : {WaveOptions{0, 0}, WaveOptions{s, 0}, WaveOptions{s + 1, 0},
                                               WaveOptions{kMaxSpeedParis, 0}, WaveOptions{0, -3}}) {
                 EXPECT_EQ(Build(durations, f, s, options), plain)
-                    << "E " << options.effectiveSpeedParis << ", rise " << options.riseTimeMs;
+                    << "E " << options.EffectiveSpeedParis << ", rise " << options.RiseTimeMs;
             }
         }
     }
@@ -188,7 +188,7 @@ TEST(WaveOptionsTest, FarnsworthWordLastsAsAtTheEffectiveSpeed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "F " << c.frequencyHz << ", S " << c.speed << ", E " << c.effective);
         const WaveOptions options{c.effective, 0};
-        const std::int64_t u = ComputeUnitLength(c.frequencyHz, c.speed).samplesPerUnit;
+        const std::int64_t u = ComputeUnitLength(c.frequencyHz, c.speed).SamplesPerUnit;
         const auto samples = static_cast<std::int64_t>((WaveImageSize(word, c.frequencyHz, c.speed, options) - 44) / 2);
         const auto plain = static_cast<std::int64_t>((WaveImageSize(word, c.frequencyHz, c.speed) - 44) / 2);
         EXPECT_EQ(plain, 50 * u);
@@ -234,13 +234,13 @@ TEST(WaveOptionsTest, ImagesMatchTheSlowReference) {
             const std::int32_t s = draw.Between(kMinSpeedParis, kMaxSpeedParis);
             const WaveOptions options{round % 3 == 0 ? 0 : draw.Between(kMinSpeedParis, s),
                                       round % 4 == 0 ? 0 : draw.Between(1, kMaxRiseTimeMs)};
-            SCOPED_TRACE(::testing::Message() << "F " << f << ", S " << s << ", E " << options.effectiveSpeedParis
-                                              << ", rise " << options.riseTimeMs << ", " << durations.size()
+            SCOPED_TRACE(::testing::Message() << "F " << f << ", S " << s << ", E " << options.EffectiveSpeedParis
+                                              << ", rise " << options.RiseTimeMs << ", " << durations.size()
                                               << " entries");
             BuildWave(stream, durations, f, s, options);
-            const rivek::testing::ReferenceTiming timing{ComputeUnitLength(f, s).samplesPerUnit,
-                                                         ComputeSpacingExtra(s, options.effectiveSpeedParis),
-                                                         ComputeEdgeSamples(options.riseTimeMs)};
+            const rivek::testing::ReferenceTiming timing{ComputeUnitLength(f, s).SamplesPerUnit,
+                                                         ComputeSpacingExtra(s, options.EffectiveSpeedParis),
+                                                         ComputeEdgeSamples(options.RiseTimeMs)};
             EXPECT_EQ(BytesOf(stream), ReferenceImage(durations, f, timing));
             EXPECT_EQ(stream.size(), WaveImageSize(durations, f, s, options));
         }

@@ -814,12 +814,12 @@ TEST_F(ToolDrillTest, HelpNamesTheOptions) {
         std::string byDefault;
     };
     const Stated stated[] = {
-        {"--length", range(length.minimum, length.maximum), std::to_string(defaults.groupLength)},
-        {"--freq", range(frequency.minimum, frequency.maximum), std::to_string(defaults.frequencyHz)},
-        {"--speed", range(speed.minimum, speed.maximum), std::to_string(defaults.speedParis)},
+        {"--length", range(length.Minimum, length.Maximum), std::to_string(defaults.GroupLength)},
+        {"--freq", range(frequency.Minimum, frequency.Maximum), std::to_string(defaults.FrequencyHz)},
+        {"--speed", range(speed.Minimum, speed.Maximum), std::to_string(defaults.SpeedParis)},
         {"--effective", std::to_string(rivek::kMinSpeedParis) + " to S", "S"},
-        {"--rise", range(0, rivek::kMaxRiseTimeMs), std::to_string(defaults.tone.riseTimeMs)},
-        {"--pause", range(0, rivek::kMaxPracticePauseMs / 1000), std::to_string(defaults.pauseMs / 1000)},
+        {"--rise", range(0, rivek::kMaxRiseTimeMs), std::to_string(defaults.Tone.RiseTimeMs)},
+        {"--pause", range(0, rivek::kMaxPracticePauseMs / 1000), std::to_string(defaults.PauseMs / 1000)},
     };
     for (const Stated& s : stated) {
         SCOPED_TRACE(s.option);

@@ -335,9 +335,9 @@ TEST_F(ToolTimingWaveTest, HelpForEachCommand) {
     const std::string help = Tool({"wave", "--help"}).out;
     for (const rivek::Setting setting : {rivek::Setting::Frequency, rivek::Setting::Speed}) {
         const rivek::SpinRange range = rivek::RangeOf(setting);
-        const std::string stated = std::to_string(range.minimum) + " to " + std::to_string(range.maximum);
+        const std::string stated = std::to_string(range.Minimum) + " to " + std::to_string(range.Maximum);
         EXPECT_NE(help.find(stated), std::string::npos) << stated;
-        EXPECT_NE(help.find("(default " + std::to_string(range.initial) + ")"), std::string::npos);
+        EXPECT_NE(help.find("(default " + std::to_string(range.Initial) + ")"), std::string::npos);
     }
 }
 

@@ -315,8 +315,8 @@ TEST_P(ContrastTest, EveryDialogReads) {
         {"preferences",
          [&](const std::string& name) {
              Preferences onTheAir;
-             onTheAir.wave.band = FindBandPreset("weak-dx")->conditions;
-             onTheAir.wave.band.otherStations = 2;
+             onTheAir.Wave.Band = FindBandPreset("weak-dx")->Conditions;
+             onTheAir.Wave.Band.OtherStations = 2;
              PreferencesDialog preferences(onTheAir, 100, &form);
              preferences.show();
              auto* pages = preferences.findChild<QTabWidget*>("Pages");

@@ -232,7 +232,7 @@ TEST_F(ExportTest, WritesTheWindowsSettingsAndTheKeyAndLeavesTheDrillAlone) {
     QTest::mouseClick(Find<QCheckBox>("CheckBox1"), Qt::LeftButton, {}, QPoint(5, 8));
     ASSERT_TRUE(form_->NumeralsAbbreviated());
     Preferences soft;
-    soft.wave = {.effectiveSpeedParis = 60, .riseTimeMs = 5};
+    soft.Wave = {.EffectiveSpeedParis = 60, .RiseTimeMs = 5};
     form_->ChangePreferences(soft);
 
     auto* edit = Find<QLineEdit>("Edit1");
@@ -271,7 +271,7 @@ TEST_F(ExportTest, WritesTheWindowsSettingsAndTheKeyAndLeavesTheDrillAlone) {
             EXPECT_EQ(group.size(), 4u);
             EXPECT_EQ(group.find_first_not_of("PARIS0\xb1"), std::string::npos) << group;
         }
-        const Samples expected = AudioOf(groups, 650, 120, soft.wave, true, 500);
+        const Samples expected = AudioOf(groups, 650, 120, soft.Wave, true, 500);
         EXPECT_EQ(Shell("soxi -r " + Quoted(Out(c.name))), "11025\n");
         EXPECT_EQ(Shell("soxi -c " + Quoted(Out(c.name))), "1\n");
         if (c.lossless) {
@@ -308,31 +308,31 @@ TEST_F(ExportTest, WritesTheWindowsSettingsAndTheKeyAndLeavesTheDrillAlone) {
         const char* line;  // null: no line for the band
     };
     const BandCase bands[] = {
-        {"a preset", FindBandPreset("weak-dx")->conditions, "Band: Weak DX"},
+        {"a preset", FindBandPreset("weak-dx")->Conditions, "Band: Weak DX"},
         {"every condition",
-         {.noise = true, .snrDb = -5, .bandwidthHz = 250, .qsbRateHz = 0.5, .fadingDepthDb = 12, .flutterHz = 10,
-          .staticLevel = 3, .otherStations = 2, .jitterPercent = 8, .dashWeight = 3.5, .bug = true},
+         {.Noise = true, .SnrDb = -5, .BandwidthHz = 250, .QsbRateHz = 0.5, .FadingDepthDb = 12, .FlutterHz = 10,
+          .StaticLevel = 3, .OtherStations = 2, .JitterPercent = 8, .DashWeight = 3.5, .Bug = true},
          "Band: noise at -5 dB in 250 Hz, fading 0.5 a second, 12 dB deep, flutter 10 a second, static level 3, "
          "2 other stations, jitter 8 %, dash weight 3.5, bug"},
-        {"one other station, no noise", {.otherStations = 1}, "Band: a 500 Hz filter, 1 other station"},
-        {"flutter alone keeps its depth", {.fadingDepthDb = 9, .flutterHz = 20},
+        {"one other station, no noise", {.OtherStations = 1}, "Band: a 500 Hz filter, 1 other station"},
+        {"flutter alone keeps its depth", {.FadingDepthDb = 9, .FlutterHz = 20},
          "Band: a 500 Hz filter, flutter 20 a second, 9 dB deep"},
-        {"a fist on a clean band", {.dashWeight = 3.3}, "Band: dash weight 3.3"},
-        {"a bug alone changes nothing", {.bug = true}, nullptr},
+        {"a fist on a clean band", {.DashWeight = 3.3}, "Band: dash weight 3.3"},
+        {"a bug alone changes nothing", {.Bug = true}, nullptr},
     };
     int plainWidth = 0;    // the dialog's without a line for the band
     int longestWidth = 0;  // the widest with a line for the band
     for (const BandCase& c : bands) {
         SCOPED_TRACE(c.name);
         Preferences onTheAir = soft;
-        onTheAir.wave.band = c.band;
+        onTheAir.Wave.Band = c.band;
         form_->ChangePreferences(onTheAir);
         QString summary;
         Export(3, 0.5, Out("band.wav"), [&](ExportDialog& dialog) {
             summary = dialog.findChild<QLabel*>("Summary")->text();
             int& widest = c.line ? longestWidth : plainWidth;
             widest = std::max(widest, dialog.width());
-            if (c.line && c.band.staticLevel > 0) SaveScreenshot(dialog.grab().toImage(), "export-band");
+            if (c.line && c.band.StaticLevel > 0) SaveScreenshot(dialog.grab().toImage(), "export-band");
             dialog.reject();
         });
         const QStringList lines = summary.split('\n');

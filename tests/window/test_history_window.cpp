@@ -138,7 +138,7 @@ TEST_F(HistoryWindowTest, FifoAsTheHistoryIsLeftAloneAndNeverHoldsTheWindow) {
         SqliteHistoryStore store(File());
         PracticeRig rig(store, sound_, FileName());
         rig.Find<QAction>("WeakCharacters1")->trigger();
-        EXPECT_TRUE(rig.Controller().CurrentPreferences().weakCharacters);
+        EXPECT_TRUE(rig.Controller().CurrentPreferences().WeakCharacters);
         Drill(rig, 2);
         EXPECT_EQ(rig.Controller().Counters().TrialNo, 3);
         rig.Practice().Statistics1Click();
@@ -229,7 +229,7 @@ TEST_F(HistoryWindowTest, WeakCharactersReadTheHistoryOffTheWindowsThread) {
         Drill(rig, 1);  // a trial that waits: the history's next query writes it first
         const LoopTurns loop;
         rig.Find<QAction>("WeakCharacters1")->trigger();
-        EXPECT_TRUE(rig.Controller().CurrentPreferences().weakCharacters);
+        EXPECT_TRUE(rig.Controller().CurrentPreferences().WeakCharacters);
         EXPECT_EQ(rig.Controller().RecentOutcomes().Sent('K'), 0);
         Drill(rig, 2);
         QTest::qWait(200);
@@ -251,7 +251,7 @@ TEST_F(HistoryWindowTest, AnUpgradeAtStartHoldsNothingUp) {
     options.BusyTimeout = 20s;
     SqliteHistoryStore store(File(), options);
     Preferences weak;
-    weak.weakCharacters = true;
+    weak.WeakCharacters = true;
     PracticeRig rig(store, sound_, FileName());
     rig.Controller().SetPreferences(weak);
     rig.Practice().Statistics1Click();

@@ -160,8 +160,8 @@ TEST_F(MaterialWindowTest, AMaterialChosenIsSentNamedAndKeptForTheNextStart) {
         menu.KeepPosition();  // as Rivek quits
     }
     const Preferences kept = store.Load();
-    EXPECT_EQ(kept.material, kReading);
-    EXPECT_EQ(kept.materialPosition, "0");  // four words sent of four: on from the first
+    EXPECT_EQ(kept.Material, kReading);
+    EXPECT_EQ(kept.MaterialPosition, "0");  // four words sent of four: on from the first
     {
         PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), &store, KindsWithReading());
         rig.Practice().Material().WaitUntilMade();
@@ -185,7 +185,7 @@ TEST_F(MaterialWindowTest, AMaterialThatCannotBeMadeLeavesRandomGroups) {
     QTest::qWait(50);
     EXPECT_TRUE(told.contains("Reading")) << told.toStdString();
     EXPECT_EQ(rig.Controller().CurrentMaterial().Id().Kind, "groups");
-    EXPECT_TRUE(rig.Controller().CurrentPreferences().material.empty());
+    EXPECT_TRUE(rig.Controller().CurrentPreferences().Material.empty());
 }
 
 // The title bar names a Koch lesson or another shipped set; Letters A-Z
@@ -240,7 +240,7 @@ TEST_F(MaterialWindowTest, EachKindsOptionsAreChosenNamedAndKept) {
     };
     {
         PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), &store);
-        EXPECT_FALSE(rig.Controller().CurrentPreferences().extendedSigns);
+        EXPECT_FALSE(rig.Controller().CurrentPreferences().ExtendedSigns);
         for (const Step& step : steps) {
             SCOPED_TRACE(step.item);
             rig.Find<QAction>(step.item)->trigger();
@@ -251,7 +251,7 @@ TEST_F(MaterialWindowTest, EachKindsOptionsAreChosenNamedAndKept) {
             const MaterialId id = MaterialId::FromText(step.identity);
             EXPECT_TRUE(rig.Find<QAction>(("Material_" + id.Kind).c_str())->isChecked());
         }
-        EXPECT_TRUE(rig.Controller().CurrentPreferences().extendedSigns);
+        EXPECT_TRUE(rig.Controller().CurrentPreferences().ExtendedSigns);
         EXPECT_TRUE(rig.Find<QAction>("ExtendedSigns1")->isChecked());
         rig.Enter();
         EXPECT_EQ(rig.Controller().SentText().find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ "), std::string::npos)
@@ -259,11 +259,11 @@ TEST_F(MaterialWindowTest, EachKindsOptionsAreChosenNamedAndKept) {
         EXPECT_NE(rig.Controller().SentText().find(' '), std::string::npos) << rig.Controller().SentText();
     }
     const Preferences kept = store.Load();
-    EXPECT_EQ(kept.material, "words:500");
-    EXPECT_EQ(kept.materialChoices,
+    EXPECT_EQ(kept.Material, "words:500");
+    EXPECT_EQ(kept.MaterialChoices,
               (std::map<std::string, std::string, std::less<>>{
                   {"callsigns", "portable"}, {"qso", "contest,cut"}, {"wabun", "phrases"}, {"words", "500"}}));
-    EXPECT_TRUE(kept.extendedSigns);
+    EXPECT_TRUE(kept.ExtendedSigns);
     {
         PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), &store);
         rig.Practice().Material().WaitUntilMade();
@@ -308,8 +308,8 @@ TEST_F(MaterialWindowTest, TheSignsSwitchesChangeTheTableAndAreKept) {
         EXPECT_TRUE(rig.Find<QAction>("ExtendedSigns1")->isChecked());
         EXPECT_TRUE(rig.Find<QAction>("InternationalBrackets1")->isChecked());
     }
-    EXPECT_TRUE(store.Load().extendedSigns);
-    EXPECT_TRUE(store.Load().internationalBrackets);
+    EXPECT_TRUE(store.Load().ExtendedSigns);
+    EXPECT_TRUE(store.Load().InternationalBrackets);
     {
         PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), &store);
         EXPECT_EQ(rig.Controller().Codes().Entries(), both.Entries());
@@ -412,7 +412,7 @@ TEST_F(MaterialWindowTest, ATenGroupSessionEndsWithItsSummary) {
     }
     PracticeRig rig(memory_, sound_);
     rig.Find<QAction>("Session_groups:10")->trigger();
-    EXPECT_EQ(rig.Controller().CurrentPreferences().session, (SessionLength{SessionKind::Groups, 10}));
+    EXPECT_EQ(rig.Controller().CurrentPreferences().Session, (SessionLength{SessionKind::Groups, 10}));
     // A length of one's own, asked for in a dialog, is named on its item.
     QTimer::singleShot(50, [] {
         auto* dialog = QApplication::activeModalWidget();
@@ -423,7 +423,7 @@ TEST_F(MaterialWindowTest, ATenGroupSessionEndsWithItsSummary) {
         qobject_cast<QDialog*>(dialog)->accept();
     });
     rig.Find<QAction>("Session_other")->trigger();
-    EXPECT_EQ(rig.Controller().CurrentPreferences().session, (SessionLength{SessionKind::Minutes, 7}));
+    EXPECT_EQ(rig.Controller().CurrentPreferences().Session, (SessionLength{SessionKind::Minutes, 7}));
     EXPECT_TRUE(rig.Find<QAction>("Session_other")->isChecked());
     EXPECT_EQ(rig.Find<QAction>("Session_other")->text().toStdString(), "Other Length: 7 Minutes…");
     rig.Find<QAction>("Session_groups:10")->trigger();

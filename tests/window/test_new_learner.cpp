@@ -242,7 +242,7 @@ TEST(MissingMark, MissingLatinKeepsItsLineAlone) {
 TEST_F(NewLearnerTest, APausedDrillSaysThatItWaitsForEnter) {
     PracticeRig rig(store_, sound_);
     Preferences paused;
-    paused.pauseAfterAnswer = true;
+    paused.PauseAfterAnswer = true;
     rig.Controller().SetPreferences(paused);
     rig.Enter();  // the first group
     EXPECT_TRUE(rig.Edit()->placeholderText().isEmpty());

@@ -149,9 +149,9 @@ TEST_F(PracticeTest, SwitchesFlipTheirPreferences) {
         const char* item;
         bool Preferences::*option;
     };
-    const Case cases[] = {{"PauseAfterAnswer1", &Preferences::pauseAfterAnswer},
-                          {"WeakCharacters1", &Preferences::weakCharacters},
-                          {"RecordHistory1", &Preferences::recordHistory}};
+    const Case cases[] = {{"PauseAfterAnswer1", &Preferences::PauseAfterAnswer},
+                          {"WeakCharacters1", &Preferences::WeakCharacters},
+                          {"RecordHistory1", &Preferences::RecordHistory}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         auto* action = rig.Find<QAction>(c.item);
@@ -182,8 +182,8 @@ TEST_F(PracticeTest, SwitchesAreKeptForTheNextStart) {
     const fs::path file = dir_.Path() / "rivek.conf";
     PreferencesStore store(QString::fromStdString(file.string()));
     Preferences tone;
-    tone.wave.effectiveSpeedParis = 50;
-    tone.volumePercent = 40;
+    tone.Wave.EffectiveSpeedParis = 50;
+    tone.VolumePercent = 40;
     ASSERT_TRUE(store.Save(tone));
     {
         PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), &store);
@@ -192,8 +192,8 @@ TEST_F(PracticeTest, SwitchesAreKeptForTheNextStart) {
         rig.Find<QAction>("RecordHistory1")->trigger();
     }
     Preferences expected = tone;
-    expected.pauseAfterAnswer = true;
-    expected.recordHistory = false;
+    expected.PauseAfterAnswer = true;
+    expected.RecordHistory = false;
     EXPECT_EQ(store.Load(), expected);
 
     PracticeRig again(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), &store);
@@ -259,7 +259,7 @@ TEST_F(PracticeTest, PauseAfterEachAnswer) {
     TempWorkingDir::WriteFile(kCharSetFileName, "K");
     PracticeRig rig(memory_, sound_);
     rig.Key(Qt::Key_F9);
-    EXPECT_TRUE(rig.Controller().CurrentPreferences().pauseAfterAnswer);
+    EXPECT_TRUE(rig.Controller().CurrentPreferences().PauseAfterAnswer);
     EXPECT_TRUE(rig.Find<QAction>("PauseAfterAnswer1")->isChecked());
 
     rig.Enter();  // the drill's first Enter sends
@@ -896,7 +896,7 @@ TEST_F(PracticeTest, SpeedTabShowsEachCharactersMedianSlowestFirst) {
     }
     PracticeRig rig(memory_, sound_);
     Preferences preferences = rig.Controller().CurrentPreferences();
-    preferences.typingBaselineMs = 30;
+    preferences.TypingBaselineMs = 30;
     rig.Controller().SetPreferences(preferences);
     rig.Practice().Statistics1Click();
     StatisticsWindow& statistics = *rig.Practice().Statistics();
@@ -1216,9 +1216,9 @@ TEST_F(PracticeTest, MeasureMyTypingKeepsTheMedianAsTheBaseline) {
     rig.Find<QAction>("MeasureMyTyping1")->trigger();
     ASSERT_TRUE(shot);
     ASSERT_EQ(changes.size(), 1u);
-    EXPECT_GT(changes.back().typingBaselineMs, 0);
+    EXPECT_GT(changes.back().TypingBaselineMs, 0);
     Preferences expected;
-    expected.typingBaselineMs = changes.back().typingBaselineMs;
+    expected.TypingBaselineMs = changes.back().TypingBaselineMs;
     EXPECT_EQ(changes.back(), expected);  // nothing else changed
 }
 

@@ -74,22 +74,22 @@ TEST_F(PreferencesStoreTest, KeepsThePreferencesInTheUsersConfigFolder) {
     EXPECT_EQ(TempDir::ReadFile(File()).find("SingleCharacter"), std::string::npos);
 
     Preferences changed;
-    changed.wave = {.effectiveSpeedParis = 60, .riseTimeMs = 5};
-    changed.volumePercent = 35;
-    changed.pauseAfterAnswer = true;
-    changed.recordHistory = false;
-    changed.weakCharacters = true;
+    changed.Wave = {.EffectiveSpeedParis = 60, .RiseTimeMs = 5};
+    changed.VolumePercent = 35;
+    changed.PauseAfterAnswer = true;
+    changed.RecordHistory = false;
+    changed.WeakCharacters = true;
     // A text's path may hold any bytes: a comma, a quote, a line end, a
     // byte that is no UTF-8.
-    changed.material = "text:/home/a b,c/\"x\"\n\xff.txt";
-    changed.materialPosition = "1234;5";
-    changed.session = {SessionKind::Minutes, 15};
-    changed.englishLabels = true;
-    changed.extendedSigns = true;
-    changed.internationalBrackets = true;
-    changed.materialChoices = {{"words", "500"}, {"qso", "contest,cut"}};
-    changed.singleCharacterPauseMs = 0;
-    changed.singleCharacterLimitMs = 1500;
+    changed.Material = "text:/home/a b,c/\"x\"\n\xff.txt";
+    changed.MaterialPosition = "1234;5";
+    changed.Session = {SessionKind::Minutes, 15};
+    changed.EnglishLabels = true;
+    changed.ExtendedSigns = true;
+    changed.InternationalBrackets = true;
+    changed.MaterialChoices = {{"words", "500"}, {"qso", "contest,cut"}};
+    changed.SingleCharacterPauseMs = 0;
+    changed.SingleCharacterLimitMs = 1500;
     ASSERT_TRUE(store.Save(changed));
     EXPECT_EQ(PreferencesStore().Load(), changed);
     const std::string text = TempDir::ReadFile(File());
@@ -114,9 +114,9 @@ TEST_F(PreferencesStoreTest, KeepsThePreferencesInTheUsersConfigFolder) {
 TEST_F(PreferencesStoreTest, TheBandsConditionsSurviveARestart) {
     const PreferencesStore store;
     Preferences onTheAir;
-    onTheAir.wave.band = {.noise = true, .snrDb = -2.5, .bandwidthHz = 250, .qsbRateHz = 0.15,
-                          .fadingDepthDb = 12, .flutterHz = 7.5, .staticLevel = 4, .otherStations = 2,
-                          .jitterPercent = 12.5, .dashWeight = 3.7, .bug = true};
+    onTheAir.Wave.Band = {.Noise = true, .SnrDb = -2.5, .BandwidthHz = 250, .QsbRateHz = 0.15,
+                          .FadingDepthDb = 12, .FlutterHz = 7.5, .StaticLevel = 4, .OtherStations = 2,
+                          .JitterPercent = 12.5, .DashWeight = 3.7, .Bug = true};
     ASSERT_TRUE(store.Save(onTheAir));
     EXPECT_EQ(PreferencesStore().Load(), onTheAir);
     const QSettings settings(QString::fromStdString(File().string()), QSettings::IniFormat);
@@ -132,14 +132,14 @@ TEST_F(PreferencesStoreTest, TheBandsConditionsSurviveARestart) {
     };
     const Case cases[] = {
         {"out of range", "[Band]\nSignalToNoiseDb=99\nBandwidthHz=3000\nFadingRate=0.001\nStatic=12\nDashWeight=9\n",
-         {.snrDb = 30, .bandwidthHz = 2400, .qsbRateHz = 0.05, .staticLevel = 10, .dashWeight = 4.5}},
+         {.SnrDb = 30, .BandwidthHz = 2400, .QsbRateHz = 0.05, .StaticLevel = 10, .DashWeight = 4.5}},
         {"not numbers", "[Band]\nSignalToNoiseDb=nan\nFadingRate=inf\nJitterPercent=1e1\nDashWeight=3,5\n", {}},
         {"in another section", "[Sound]\nNoise=true\nOtherStations=3\n", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir::WriteFile(File(), c.file);
-        EXPECT_EQ(PreferencesStore().Load().wave.band, c.expected);
+        EXPECT_EQ(PreferencesStore().Load().Wave.Band, c.expected);
     }
 }
 
@@ -162,17 +162,17 @@ TEST_F(PreferencesStoreTest, UnreadableValuesGiveTheDefaultAndNumbersAreLimited)
         Preferences expected;
     };
     Preferences limitedHigh;
-    limitedHigh.wave = {.effectiveSpeedParis = 300, .riseTimeMs = 10};
-    limitedHigh.volumePercent = 100;
+    limitedHigh.Wave = {.EffectiveSpeedParis = 300, .RiseTimeMs = 10};
+    limitedHigh.VolumePercent = 100;
     Preferences limitedLow;
-    limitedLow.wave = {.effectiveSpeedParis = 0, .riseTimeMs = 0};
-    limitedLow.volumePercent = 0;
+    limitedLow.Wave = {.EffectiveSpeedParis = 0, .RiseTimeMs = 0};
+    limitedLow.VolumePercent = 0;
     Preferences slowest;
-    slowest.wave.effectiveSpeedParis = 30;
+    slowest.Wave.EffectiveSpeedParis = 30;
     Preferences switched;
-    switched.pauseAfterAnswer = true;
-    switched.recordHistory = false;
-    switched.weakCharacters = true;
+    switched.PauseAfterAnswer = true;
+    switched.RecordHistory = false;
+    switched.WeakCharacters = true;
     const Case cases[] = {
         {"empty file", "", Preferences{}},
         {"not numbers",
@@ -215,9 +215,9 @@ TEST_F(PreferencesStoreTest, KeepsEveryOtherLineAndQSettingsReadsTheFile) {
         "VolumePercent=70\n";
     TempDir::WriteFile(File(), before);
     Preferences changed;
-    changed.wave = {.effectiveSpeedParis = 60, .riseTimeMs = 5};
-    changed.volumePercent = 35;
-    changed.pauseAfterAnswer = true;
+    changed.Wave = {.EffectiveSpeedParis = 60, .RiseTimeMs = 5};
+    changed.VolumePercent = 35;
+    changed.PauseAfterAnswer = true;
     ASSERT_TRUE(PreferencesStore().Save(changed));
     EXPECT_EQ(TempDir::ReadFile(File()),
               "; a comment of the user's\n"
@@ -318,7 +318,7 @@ TEST_F(PreferencesStoreTest, WhatStandsAtThePathDecidesTheSave) {
          }, Outcome::TooLarge},
     };
     Preferences changed;
-    changed.volumePercent = 35;
+    changed.VolumePercent = 35;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(folder);
@@ -363,7 +363,7 @@ TEST_F(PreferencesStoreTest, AFileThatCannotBeWrittenIsReported) {
     TempDir::WriteFile(home_.ConfigHome() / "rivek", "not a folder");
     const PreferencesStore store;
     Preferences changed;
-    changed.volumePercent = 10;
+    changed.VolumePercent = 10;
     EXPECT_EQ(store.Save(changed).outcome, PreferencesSaveOutcome::Failed);
     EXPECT_EQ(store.Load(), Preferences{});
     EXPECT_EQ(TempDir::ReadFile(home_.ConfigHome() / "rivek"), "not a folder");
@@ -404,8 +404,8 @@ protected:
 
     static Preferences Soft() {
         Preferences soft;
-        soft.wave = {.effectiveSpeedParis = 50, .riseTimeMs = 5};
-        soft.volumePercent = 40;
+        soft.Wave = {.EffectiveSpeedParis = 50, .RiseTimeMs = 5};
+        soft.VolumePercent = 40;
         return soft;
     }
 };
@@ -442,7 +442,7 @@ TEST_F(PreferencesWindowTest, OkAppliesFromTheNextGroupAndSaves) {
     EXPECT_EQ(ReadFile("Rivek.ini"), "<missing>");  // the settings file is written at close only
 
     PressEnter(edit);
-    EXPECT_EQ(controller_->Wave(), ImageOf(controller_->SentText(), Soft().wave));
+    EXPECT_EQ(controller_->Wave(), ImageOf(controller_->SentText(), Soft().Wave));
     EXPECT_EQ(controller_->Counters().TrialNo, 2);
 }
 
@@ -476,7 +476,7 @@ TEST_F(PreferencesWindowTest, ValuesSurviveARestart) {
     EXPECT_EQ(controller_->CurrentPreferences(), Soft());
     EXPECT_EQ(volumes_, std::vector<int>{40});
     PressEnter(Find<QLineEdit>("Edit1"));
-    EXPECT_EQ(controller_->Wave(), ImageOf(controller_->SentText(), Soft().wave));
+    EXPECT_EQ(controller_->Wave(), ImageOf(controller_->SentText(), Soft().Wave));
 
     InPreferences([&](PreferencesDialog& dialog) {
         EXPECT_TRUE(dialog.findChild<QCheckBox*>("Farnsworth")->isChecked());
@@ -528,8 +528,8 @@ TEST_F(PreferencesWindowTest, TheBandPageSetsTheConditionsOnTheAir) {
         stations->selectAll();
         QTest::keyClicks(stations, "2");
         EXPECT_EQ(preset->currentText(), "Custom");
-        expected = FindBandPreset("weak-dx")->conditions;
-        expected.otherStations = 2;
+        expected = FindBandPreset("weak-dx")->Conditions;
+        expected.OtherStations = 2;
         SaveScreenshot(dialog.grab().toImage(), "preferences-band");
         const QPalette light = dialog.palette();
         dialog.setPalette(DarkTestPalette());
@@ -537,11 +537,11 @@ TEST_F(PreferencesWindowTest, TheBandPageSetsTheConditionsOnTheAir) {
         dialog.setPalette(light);
         Press(dialog, QDialogButtonBox::Ok);
     });
-    EXPECT_EQ(controller_->CurrentPreferences().wave.band, expected);
-    EXPECT_EQ(PreferencesStore().Load().wave.band, expected);
+    EXPECT_EQ(controller_->CurrentPreferences().Wave.Band, expected);
+    EXPECT_EQ(PreferencesStore().Load().Wave.Band, expected);
 
     PressEnter(edit);
-    const WaveOptions& wave = controller_->CurrentPreferences().wave;
+    const WaveOptions& wave = controller_->CurrentPreferences().Wave;
     WaveStream heard;
     BuildWave(heard, controller_->Plan(), 800, wave, controller_->SoundSeed());
     EXPECT_EQ(controller_->Wave(), heard);
@@ -557,7 +557,7 @@ TEST_F(PreferencesWindowTest, TheBandPageSetsTheConditionsOnTheAir) {
     form_.reset();
     controller_.reset();
     Open();
-    EXPECT_EQ(controller_->CurrentPreferences().wave.band, expected);
+    EXPECT_EQ(controller_->CurrentPreferences().Wave.Band, expected);
     InPreferences([&](PreferencesDialog& dialog) {
         EXPECT_EQ(dialog.findChild<QComboBox*>("BandPreset")->currentText(), "Custom");
         EXPECT_EQ(dialog.findChild<QSpinBox*>("OtherStations")->value(), 2);
@@ -565,7 +565,7 @@ TEST_F(PreferencesWindowTest, TheBandPageSetsTheConditionsOnTheAir) {
         EXPECT_EQ(dialog.findChild<QComboBox*>("BandPreset")->currentText(), "Clean");
         Press(dialog, QDialogButtonBox::Ok);
     });
-    EXPECT_EQ(controller_->CurrentPreferences().wave.band, BandConditions{});
+    EXPECT_EQ(controller_->CurrentPreferences().Wave.Band, BandConditions{});
     PressEnter(Find<QLineEdit>("Edit1"));
     EXPECT_EQ(controller_->Wave(), ImageOf(controller_->SentText(), {}));
 }
@@ -574,9 +574,9 @@ TEST_F(PreferencesWindowTest, TheBandPageSetsTheConditionsOnTheAir) {
 // through it as they are.
 TEST_F(PreferencesWindowTest, TheDialogKeepsWhatItDoesNotShow) {
     Preferences stored;
-    stored.pauseAfterAnswer = true;
-    stored.recordHistory = false;
-    stored.weakCharacters = true;
+    stored.PauseAfterAnswer = true;
+    stored.RecordHistory = false;
+    stored.WeakCharacters = true;
     ASSERT_TRUE(PreferencesStore().Save(stored));
     Open();
     EXPECT_EQ(controller_->CurrentPreferences(), stored);
@@ -585,8 +585,8 @@ TEST_F(PreferencesWindowTest, TheDialogKeepsWhatItDoesNotShow) {
         Press(dialog, QDialogButtonBox::Ok);
     });
     Preferences expected = stored;
-    expected.wave.riseTimeMs = 3;
-    expected.volumePercent = 90;
+    expected.Wave.RiseTimeMs = 3;
+    expected.VolumePercent = 90;
     EXPECT_EQ(controller_->CurrentPreferences(), expected);
     EXPECT_EQ(PreferencesStore().Load(), expected);
 }
@@ -632,7 +632,7 @@ TEST_F(PreferencesWindowTest, TheLabelsAreExplainedAndInEnglishOnlyOnRequest) {
         });
         Find<QAction>("Preferences1")->trigger();
         EXPECT_TRUE(inDialog.Ran());
-        EXPECT_EQ(PreferencesStore().Load().englishLabels, on);
+        EXPECT_EQ(PreferencesStore().Load().EnglishLabels, on);
     };
     // The window as designed, but for the answer field, whose cursor
     // blinks: its text is compared instead.
@@ -710,7 +710,7 @@ TEST_F(PreferencesWindowTest, ASettingsFileThatCannotBeWrittenLeavesTheDrillGoin
     Reactivate();
     PressEnter(edit);
     EXPECT_EQ(controller_->Counters().TrialNo, 2);
-    EXPECT_EQ(controller_->Wave(), ImageOf(controller_->SentText(), Soft().wave));
+    EXPECT_EQ(controller_->Wave(), ImageOf(controller_->SentText(), Soft().Wave));
 
     // Told once: the next change says nothing more.
     SeenBox again;

@@ -139,8 +139,8 @@ TEST_F(ScreenReaderTest, EveryControlOfTheDialogsHasANameAndADescription) {
         {"Preferences, Farnsworth and the band on",
          [] {
              Preferences preferences;
-             preferences.wave.effectiveSpeedParis = 10;
-             preferences.wave.band.noise = true;
+             preferences.Wave.EffectiveSpeedParis = 10;
+             preferences.Wave.Band.Noise = true;
              return std::make_unique<PreferencesDialog>(preferences, 20);
          }},
         {"Export", [] { return std::make_unique<ExportDialog>(ExportChoices{}, QStringLiteral("Koch lesson 2"), nullptr); }},
@@ -248,7 +248,7 @@ TEST_F(ScreenReaderTest, EachTrialsResultIsSaidWhileTheFocusStaysInTheAnswerFiel
 
     // A paused drill says what it waits for, after the result.
     Preferences paused;
-    paused.pauseAfterAnswer = true;
+    paused.PauseAfterAnswer = true;
     rig.Controller().SetPreferences(paused);
     rig.Answer("Q");
     EXPECT_TRUE(announcer->Text().endsWith(QStringLiteral(" Enter: next group"))) << announcer->Text().toStdString();

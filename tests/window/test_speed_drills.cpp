@@ -84,7 +84,7 @@ TEST_F(SpeedDrillTest, SingleCharactersAreAnsweredByTheKeyAndPaceThemselves) {
     EXPECT_EQ(median->text(), QStringLiteral("median\n–"));
     // The pace as the menu sets it.
     rig.Find<QAction>("Pause0")->trigger();
-    EXPECT_EQ(rig.Controller().CurrentPreferences().singleCharacterPauseMs, 0);
+    EXPECT_EQ(rig.Controller().CurrentPreferences().SingleCharacterPauseMs, 0);
     EXPECT_TRUE(rig.Find<QAction>("Pause0")->isChecked());
 
     rig.Enter();
@@ -116,7 +116,7 @@ TEST_F(SpeedDrillTest, SingleCharactersAreAnsweredByTheKeyAndPaceThemselves) {
 
     // A limit of one second after the sound: not answered, missed.
     rig.Find<QAction>("Limit1000")->trigger();
-    EXPECT_EQ(rig.Controller().CurrentPreferences().singleCharacterLimitMs, 1000);
+    EXPECT_EQ(rig.Controller().CurrentPreferences().SingleCharacterLimitMs, 1000);
     rig.Key(Qt::Key_E);  // this one, armed before the limit, is answered
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Controller().AwaitingAnswer(); }, 2000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Controller().Counters().MissingTotal == 1; }, 5000));
@@ -186,7 +186,7 @@ TEST_F(SpeedDrillTest, AdaptiveSpeedMovesTheFieldWithinItsRange) {
     EXPECT_EQ(speed(), 100);
 
     on->trigger();
-    EXPECT_TRUE(rig.Controller().CurrentPreferences().adaptiveSpeed);
+    EXPECT_TRUE(rig.Controller().CurrentPreferences().AdaptiveSpeed);
     struct Step {
         const char* name;
         std::int32_t fieldBefore;  // set by hand first; 0: as it stands
@@ -217,7 +217,7 @@ TEST_F(SpeedDrillTest, AdaptiveSpeedMovesTheFieldWithinItsRange) {
 
     // Another step.
     rig.Find<QAction>("AdaptiveStep30")->trigger();
-    EXPECT_EQ(rig.Controller().CurrentPreferences().adaptiveStepCpm, 30);
+    EXPECT_EQ(rig.Controller().CurrentPreferences().AdaptiveStepCpm, 30);
     rig.Answer("E");
     EXPECT_EQ(speed(), 60);
 
@@ -286,7 +286,7 @@ TEST_F(SpeedDrillTest, PractiseMyConfusionsSaysWhyItIsDisabled) {
     EXPECT_TRUE(item->toolTip().contains("K/R, H/S, U/V")) << item->toolTip().toStdString();
 
     item->trigger();
-    EXPECT_TRUE(rig.Controller().CurrentPreferences().confusions);
+    EXPECT_TRUE(rig.Controller().CurrentPreferences().Confusions);
     reread();
     ASSERT_EQ(rig.Controller().ConfusionPairs().size(), 3u);
     int paired = 0;
@@ -314,7 +314,7 @@ TEST_F(SpeedDrillTest, PractiseMyConfusionsSaysWhyItIsDisabled) {
 
     // Switched off: the plain draw.
     item->trigger();
-    EXPECT_FALSE(rig.Controller().CurrentPreferences().confusions);
+    EXPECT_FALSE(rig.Controller().CurrentPreferences().Confusions);
 }
 
 }  // namespace

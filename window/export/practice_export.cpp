@@ -92,59 +92,59 @@ QString BandSummary(const BandConditions& chosen) {
     const BandConditions band = LimitedToRanges(chosen);
     if (!OnTheAir(band) && !FistOn(band)) return {};
     for (const BandPreset& preset : BandPresets()) {
-        if (LimitedToRanges(preset.conditions) == band) {
-            return PracticeExport::tr("Band: %1").arg(QCoreApplication::translate("BandPreset", preset.title.data()));
+        if (LimitedToRanges(preset.Conditions) == band) {
+            return PracticeExport::tr("Band: %1").arg(QCoreApplication::translate("BandPreset", preset.Title.data()));
         }
     }
     QStringList parts;
-    if (band.noise) {
-        parts << PracticeExport::tr("noise at %1 dB in %2 Hz").arg(SignedDb(band.snrDb)).arg(band.bandwidthHz);
+    if (band.Noise) {
+        parts << PracticeExport::tr("noise at %1 dB in %2 Hz").arg(SignedDb(band.SnrDb)).arg(band.BandwidthHz);
     } else if (OnTheAir(band)) {
-        parts << PracticeExport::tr("a %1 Hz filter").arg(band.bandwidthHz);
+        parts << PracticeExport::tr("a %1 Hz filter").arg(band.BandwidthHz);
     }
     // Fading and flutter share their depth: it is told once.
-    if (band.qsbRateHz > 0) {
-        parts << PracticeExport::tr("fading %1 a second, %2 dB deep").arg(band.qsbRateHz).arg(band.fadingDepthDb);
+    if (band.QsbRateHz > 0) {
+        parts << PracticeExport::tr("fading %1 a second, %2 dB deep").arg(band.QsbRateHz).arg(band.FadingDepthDb);
     }
-    if (band.flutterHz > 0) {
-        parts << (band.qsbRateHz > 0 ? PracticeExport::tr("flutter %1 a second").arg(band.flutterHz)
+    if (band.FlutterHz > 0) {
+        parts << (band.QsbRateHz > 0 ? PracticeExport::tr("flutter %1 a second").arg(band.FlutterHz)
                                      : PracticeExport::tr("flutter %1 a second, %2 dB deep")
-                                           .arg(band.flutterHz)
-                                           .arg(band.fadingDepthDb));
+                                           .arg(band.FlutterHz)
+                                           .arg(band.FadingDepthDb));
     }
-    if (band.staticLevel > 0) parts << PracticeExport::tr("static level %1").arg(band.staticLevel);
+    if (band.StaticLevel > 0) parts << PracticeExport::tr("static level %1").arg(band.StaticLevel);
     // Two texts rather than a plural: English has no translation file to
     // give "%n" its forms.
-    if (band.otherStations == 1) parts << PracticeExport::tr("1 other station");
-    if (band.otherStations > 1) parts << PracticeExport::tr("%1 other stations").arg(band.otherStations);
+    if (band.OtherStations == 1) parts << PracticeExport::tr("1 other station");
+    if (band.OtherStations > 1) parts << PracticeExport::tr("%1 other stations").arg(band.OtherStations);
     if (FistOn(band)) {
-        if (band.jitterPercent > 0) parts << PracticeExport::tr("jitter %1 %").arg(band.jitterPercent);
-        if (band.dashWeight != kPlainDashWeight) parts << PracticeExport::tr("dash weight %1").arg(band.dashWeight);
-        if (band.bug) parts << PracticeExport::tr("bug");
+        if (band.JitterPercent > 0) parts << PracticeExport::tr("jitter %1 %").arg(band.JitterPercent);
+        if (band.DashWeight != kPlainDashWeight) parts << PracticeExport::tr("dash weight %1").arg(band.DashWeight);
+        if (band.Bug) parts << PracticeExport::tr("bug");
     }
     return PracticeExport::tr("Band: %1").arg(parts.join(PracticeExport::tr(", ", "between the band's conditions")));
 }
 
 QString Summary(const CharPool& pool, const PracticeAudioSettings& settings, const PracticeExport::Source& source) {
-    QString sound = PracticeExport::tr("%1 Hz, speed %2").arg(settings.frequencyHz).arg(settings.speedParis);
-    if (settings.tone.effectiveSpeedParis > 0 && settings.tone.effectiveSpeedParis < settings.speedParis) {
-        sound += PracticeExport::tr(", Farnsworth %1").arg(settings.tone.effectiveSpeedParis);
+    QString sound = PracticeExport::tr("%1 Hz, speed %2").arg(settings.FrequencyHz).arg(settings.SpeedParis);
+    if (settings.Tone.EffectiveSpeedParis > 0 && settings.Tone.EffectiveSpeedParis < settings.SpeedParis) {
+        sound += PracticeExport::tr(", Farnsworth %1").arg(settings.Tone.EffectiveSpeedParis);
     }
-    if (settings.tone.riseTimeMs > 0) sound += PracticeExport::tr(", rise time %1 ms").arg(settings.tone.riseTimeMs);
+    if (settings.Tone.RiseTimeMs > 0) sound += PracticeExport::tr(", rise time %1 ms").arg(settings.Tone.RiseTimeMs);
     const QString drawn = source.material
-                              ? PracticeExport::tr("%1, %2 items a group").arg(source.name).arg(settings.groupLength)
+                              ? PracticeExport::tr("%1, %2 items a group").arg(source.name).arg(settings.GroupLength)
                               : PracticeExport::tr("%1 characters a group from %2")
-                                    .arg(settings.groupLength)
+                                    .arg(settings.GroupLength)
                                     .arg(PoolCharacters(pool));
-    QString signs = settings.abbreviatedNumerals ? PracticeExport::tr("Abbreviated numerals")
+    QString signs = settings.AbbreviatedNumerals ? PracticeExport::tr("Abbreviated numerals")
                                                  : PracticeExport::tr("Standard numerals");
     // The signs beyond the table, only when chosen.
-    if (settings.extendedSigns) signs += PracticeExport::tr(", extended signs and prosigns");
-    if (settings.internationalBrackets) signs += PracticeExport::tr(", international brackets");
+    if (settings.ExtendedSigns) signs += PracticeExport::tr(", extended signs and prosigns");
+    if (settings.InternationalBrackets) signs += PracticeExport::tr(", international brackets");
     QString summary = sound + QLatin1Char('\n') + drawn + QLatin1Char('\n') + signs;
     // The band only when it changes the sound, so a plain export reads as
     // it always did.
-    if (const QString band = BandSummary(settings.tone.band); !band.isEmpty()) summary += QLatin1Char('\n') + band;
+    if (const QString band = BandSummary(settings.Tone.Band); !band.isEmpty()) summary += QLatin1Char('\n') + band;
     return summary;
 }
 
@@ -273,9 +273,9 @@ bool PracticeExport::Check(const ExportChoices& choices, const CharPool& pool, P
                           .arg(Quoted(QFileInfo(keyPath).fileName()), Quoted(QFileInfo(path).fileName())));
     }
 
-    settings.groupCount = choices.groupCount;
-    settings.pauseMs = choices.pauseMs;
-    settings.spoken = choices.spoken;
+    settings.GroupCount = choices.groupCount;
+    settings.PauseMs = choices.pauseMs;
+    settings.Spoken = choices.spoken;
     PracticePlan plan;
     try {
         if (source_.material) {
@@ -287,32 +287,32 @@ bool PracticeExport::Check(const ExportChoices& choices, const CharPool& pool, P
     } catch (const std::exception&) {
         return refuse(tr("These settings make a group too long to sound."));
     }
-    if (std::any_of(plan.groups.begin(), plan.groups.end(), [](const std::string& g) { return g.empty(); })) {
+    if (std::any_of(plan.Groups.begin(), plan.Groups.end(), [](const std::string& g) { return g.empty(); })) {
         return refuse(tr("The material “%1” has nothing to send with these signs.").arg(source_.name));
     }
     // The voices the groups need, tried on the first group of each
     // language, so that a missing one is told here. The audio's length
     // with its speech is known only once the job has spoken every group.
     std::shared_ptr<PracticeSpeech> speech;
-    if (settings.spoken != SpokenAnswers::Off) {
+    if (settings.Spoken != SpokenAnswers::Off) {
         try {
             speech = std::make_shared<EspeakSpeech>();
             for (const bool kana : {false, true}) {
-                const auto group = std::find_if(plan.groups.begin(), plan.groups.end(), [kana](const std::string& g) {
+                const auto group = std::find_if(plan.Groups.begin(), plan.Groups.end(), [kana](const std::string& g) {
                     return std::any_of(g.begin(), g.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xA1; }) == kana;
                 });
                 std::vector<std::int16_t> tried;
-                if (group != plan.groups.end()) speech->Speak(*group, plan.speechForm, tried);
+                if (group != plan.Groups.end()) speech->Speak(*group, plan.SpokenForm, tried);
             }
         } catch (const SpeechError& error) {
             return refuse(SpeechFailureText(error));
         }
     }
     const std::int64_t limit = MaxSoundFileSamples(*format);
-    if (plan.totalSamples > limit) {
+    if (plan.TotalSamples > limit) {
         return refuse(tr("The audio would last %1, more than a %2 file holds (%3). Export fewer groups or choose "
                          "another format.")
-                          .arg(Duration(plan.totalSamples), FormatTitle(*format), Duration(limit)));
+                          .arg(Duration(plan.TotalSamples), FormatTitle(*format), Duration(limit)));
     }
 
     if (!replaced.isEmpty()) {
@@ -334,7 +334,7 @@ bool PracticeExport::Check(const ExportChoices& choices, const CharPool& pool, P
 }
 
 void PracticeExport::Start() {
-    samplesTotal_ = plan_->totalSamples;
+    samplesTotal_ = plan_->TotalSamples;
 
     if (progress_) progress_->deleteLater();
     progress_ = new QProgressDialog(window_);
@@ -350,14 +350,14 @@ void PracticeExport::Start() {
     label->setWordWrap(true);
     label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 50);
     progress_->setLabel(label);
-    const bool spoken = plan_->settings.spoken != SpokenAnswers::Off;
+    const bool spoken = plan_->Settings.Spoken != SpokenAnswers::Off;
     progress_->setLabelText(
         spoken ? tr("Speaking %1 groups, then writing them with their speech to %2 and the answer key to %3…")
-                     .arg(plan_->groups.size())
-                     .arg(FileName(request_.audioPath), FileName(request_.keyPath))
+                     .arg(plan_->Groups.size())
+                     .arg(FileName(request_.AudioPath), FileName(request_.KeyPath))
                : tr("Writing %1 groups, %2 of audio, to %3 and the answer key to %4…")
-                     .arg(plan_->groups.size())
-                     .arg(Duration(samplesTotal_), FileName(request_.audioPath), FileName(request_.keyPath)));
+                     .arg(plan_->Groups.size())
+                     .arg(Duration(samplesTotal_), FileName(request_.AudioPath), FileName(request_.KeyPath)));
     progress_->setValue(0);
     progress_->show();
 
@@ -368,7 +368,7 @@ void PracticeExport::Start() {
     job_.Start(
         [this, plan = std::move(*plan_), request = request_, speech = speech_](const JobControl& job) mutable {
             try {
-                if (plan.settings.spoken == SpokenAnswers::Off) {
+                if (plan.Settings.Spoken == SpokenAnswers::Off) {
                     result_ = WritePracticeFiles(plan, request, job);
                     return;
                 }
@@ -377,11 +377,11 @@ void PracticeExport::Start() {
                     result_ = {PracticeFilesOutcome::Cancelled, false, {}, {}};
                     return;
                 }
-                if (plan.totalSamples > MaxSoundFileSamples(request.format)) {
-                    tooLongSamples_ = plan.totalSamples;
+                if (plan.TotalSamples > MaxSoundFileSamples(request.Format)) {
+                    tooLongSamples_ = plan.TotalSamples;
                     return;
                 }
-                samplesTotal_ = plan.totalSamples;
+                samplesTotal_ = plan.TotalSamples;
                 HalfOfTheBar writing(job, 1);
                 result_ = WritePracticeFiles(plan, request, JobControl(&writing, job.StopToken()));
             } catch (const SpeechError& error) {
@@ -401,8 +401,8 @@ void PracticeExport::End() {
             speechError_ ? SpeechFailureText(*speechError_)
                          : tr("The audio with its speech would last %1, more than a %2 file holds (%3). Export fewer "
                               "groups or choose another format.")
-                               .arg(Duration(tooLongSamples_), FormatTitle(request_.format),
-                                    Duration(MaxSoundFileSamples(request_.format)));
+                               .arg(Duration(tooLongSamples_), FormatTitle(request_.Format),
+                                    Duration(MaxSoundFileSamples(request_.Format)));
         auto* box = new QMessageBox(QMessageBox::Warning, Title(), text, QMessageBox::Ok, window_);
         box->setObjectName(QStringLiteral("ExportFailedBox"));
         box->setAttribute(Qt::WA_DeleteOnClose);
@@ -411,14 +411,14 @@ void PracticeExport::End() {
         return;
     }
     const PracticeFilesResult& result = result_;
-    const QString audioPath = QFile::decodeName(request_.audioPath.c_str());
-    switch (result.outcome) {
+    const QString audioPath = QFile::decodeName(request_.AudioPath.c_str());
+    switch (result.Outcome) {
     case PracticeFilesOutcome::Written:
         if (progress_) {
             progress_->setValue(kProgressSteps);
             progress_->setLabelText(tr("Written: %1, %2 of audio, and its answer key %3, in the folder %4.")
-                                        .arg(FileName(request_.audioPath), Duration(samplesTotal_),
-                                             FileName(request_.keyPath),
+                                        .arg(FileName(request_.AudioPath), Duration(samplesTotal_),
+                                             FileName(request_.KeyPath),
                                              Quoted(QFileInfo(audioPath).absolutePath())));
             progress_->setCancelButtonText(tr("Close"));
         }
@@ -432,8 +432,8 @@ void PracticeExport::End() {
         // own events go on once the box is closed.
         auto* box = new QMessageBox(QMessageBox::Warning, Title(),
                                     tr("Rivek could not write %1.\n\n%2")
-                                        .arg(Quoted(QFile::decodeName(result.failedPath.c_str())),
-                                             ReasonSentence(SoundFileErrorReason(result.error))),
+                                        .arg(Quoted(QFile::decodeName(result.FailedPath.c_str())),
+                                             ReasonSentence(SoundFileErrorReason(result.Error))),
                                     QMessageBox::Ok, window_);
         box->setObjectName(QStringLiteral("ExportFailedBox"));
         box->setAttribute(Qt::WA_DeleteOnClose);
@@ -441,7 +441,7 @@ void PracticeExport::End() {
         break;
     }
     }
-    emit Finished(result.outcome);
+    emit Finished(result.Outcome);
 }
 
 }  // namespace rivek

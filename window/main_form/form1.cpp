@@ -73,7 +73,7 @@ const char kOutOfMemoryMessage[] = "メモリストリームの拡大中にメ�
 // Every answer the field can hold is scored: a group of the longest length
 // against the longest answer, each character two bytes in code page 932,
 // fits the alignment's grid.
-static_assert(AlignmentFits(static_cast<std::size_t>(RangeOf(Setting::GroupLength).maximum),
+static_assert(AlignmentFits(static_cast<std::size_t>(RangeOf(Setting::GroupLength).Maximum),
                             2 * static_cast<std::size_t>(AnswerField::kMaxLength)));
 
 template <typename Widget>
@@ -464,8 +464,8 @@ void TForm1::UsePreferences(PreferencesStore& store, std::function<void(int perc
 
 void TForm1::ApplyPreferences(const Preferences& preferences) {
     controller_->SetPreferences(preferences);
-    if (setVolume_) setVolume_(preferences.volumePercent);
-    ShowLabelsInEnglish(preferences.englishLabels);
+    if (setVolume_) setVolume_(preferences.VolumePercent);
+    ShowLabelsInEnglish(preferences.EnglishLabels);
 }
 
 void TForm1::ShowLabelsInEnglish(bool english) {
@@ -532,15 +532,15 @@ void TForm1::ExportPracticeAudio1Click() {
     if (!controller_) return;
     // The window's settings as the next group would take them.
     PracticeAudioSettings settings;
-    settings.groupLength = RangeOf(Setting::GroupLength).Clamp(SpinValue(Setting::GroupLength));
-    settings.frequencyHz = RangeOf(Setting::Frequency).Clamp(SpinValue(Setting::Frequency));
-    settings.speedParis = RangeOf(Setting::Speed).Clamp(SpinValue(Setting::Speed));
+    settings.GroupLength = RangeOf(Setting::GroupLength).Clamp(SpinValue(Setting::GroupLength));
+    settings.FrequencyHz = RangeOf(Setting::Frequency).Clamp(SpinValue(Setting::Frequency));
+    settings.SpeedParis = RangeOf(Setting::Speed).Clamp(SpinValue(Setting::Speed));
     const Preferences& preferences = controller_->CurrentPreferences();
-    settings.tone = preferences.wave;
-    settings.abbreviatedNumerals = NumeralsAbbreviated();
-    settings.extendedSigns = preferences.extendedSigns;
-    settings.internationalBrackets = preferences.internationalBrackets;
-    settings.lesson = controller_->Lesson();
+    settings.Tone = preferences.Wave;
+    settings.AbbreviatedNumerals = NumeralsAbbreviated();
+    settings.ExtendedSigns = preferences.ExtendedSigns;
+    settings.InternationalBrackets = preferences.InternationalBrackets;
+    settings.Lesson = controller_->Lesson();
     // The material of Practice > Material, as the drill sends it.
     PracticeExport::Source source;
     if (exportMaterial_) {

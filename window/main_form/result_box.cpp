@@ -73,7 +73,7 @@ void ResultBox::AppendBold(std::string_view text, Rgb colour) {
     QTextCharFormat format;
     format.setFontWeight(QFont::Bold);
     // The designed colour; on a dark palette, lightened until it reads.
-    format.setForeground(Readable(QColor(colour.red, colour.green, colour.blue), palette().color(QPalette::Base)));
+    format.setForeground(Readable(QColor(colour.Red, colour.Green, colour.Blue), palette().color(QPalette::Base)));
     // The cue that needs no colour vision: a line under what was typed
     // wrong or too many (an extra blank included), a line through what was
     // left out.

@@ -185,7 +185,7 @@ void Name(QWidget& form, const char* objectName, const QString& name, const QStr
 
 QString RangeText(Setting setting) {
     const SpinRange range = RangeOf(setting);
-    return QCoreApplication::translate("ScreenReader", "From %1 to %2.").arg(range.minimum).arg(range.maximum);
+    return QCoreApplication::translate("ScreenReader", "From %1 to %2.").arg(range.Minimum).arg(range.Maximum);
 }
 
 }  // namespace

@@ -52,10 +52,10 @@ SpinField::SpinField(SpinRange range, QWidget* parent)
     // Characters come one key at a time, so that each is checked.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     lineEdit()->setAttribute(Qt::WA_InputMethodEnabled, false);
-    SetValue(range_.initial);
+    SetValue(range_.Initial);
 }
 
-std::int32_t SpinField::Value() const { return ReadSpinText(text()).value_or(range_.minimum); }
+std::int32_t SpinField::Value() const { return ReadSpinText(text()).value_or(range_.Minimum); }
 
 void SpinField::SetValue(std::int32_t value) {
     lineEdit()->setText(QString::number(range_.Clamp(value)));
@@ -65,7 +65,7 @@ void SpinField::stepBy(int steps) {
     // Widened so that a value near the 32-bit limits cannot overflow.
     const std::int64_t stepped = std::int64_t{Value()} + steps;
     SetValue(static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(stepped, range_.minimum, range_.maximum)));
+        std::clamp<std::int64_t>(stepped, range_.Minimum, range_.Maximum)));
     selectAll();
 }
 
@@ -76,8 +76,8 @@ QAbstractSpinBox::StepEnabled SpinField::stepEnabled() const {
     // range.
     const std::int32_t value = Value();
     StepEnabled enabled = StepNone;
-    if (value != range_.maximum) enabled |= StepUpEnabled;
-    if (value != range_.minimum) enabled |= StepDownEnabled;
+    if (value != range_.Maximum) enabled |= StepUpEnabled;
+    if (value != range_.Minimum) enabled |= StepDownEnabled;
     return enabled;
 }
 

@@ -19,7 +19,7 @@ QString SystemText(int error) { return QString::fromLocal8Bit(std::strerror(erro
 }  // namespace
 
 QString FileErrorReason(const FileError& error) {
-    switch (error.problem) {
+    switch (error.Problem) {
     case FileProblem::None: return {};
     case FileProblem::NotARegularFile: return QCoreApplication::translate("rivek::FileMessages", "not a regular file");
     case FileProblem::StandardOutputClosed:
@@ -41,20 +41,20 @@ QString FileErrorReason(const FileError& error) {
     case FileProblem::IsFolder: return QCoreApplication::translate("rivek::FileMessages", "is a folder");
     case FileProblem::NoFolder: return QCoreApplication::translate("rivek::FileMessages", "folder does not exist");
     case FileProblem::Stopped: return QCoreApplication::translate("rivek::FileMessages", "stopped");
-    case FileProblem::System: return SystemText(error.systemError);
+    case FileProblem::System: return SystemText(error.SystemError);
     }
     return {};
 }
 
 QString SoundFileErrorReason(const SoundFileError& error) {
-    switch (error.problem) {
+    switch (error.Problem) {
     case SoundFileProblem::None: return {};
-    case SoundFileProblem::File: return FileErrorReason(error.file);
+    case SoundFileProblem::File: return FileErrorReason(error.File);
     case SoundFileProblem::TooLongForWav:
         return QCoreApplication::translate("rivek::FileMessages", "too long for a WAV file");
     case SoundFileProblem::Encoder:
         // The library's own words, in English, when it gave any.
-        if (!error.libraryText.empty()) return QString::fromStdString(error.libraryText);
+        if (!error.LibraryText.empty()) return QString::fromStdString(error.LibraryText);
         return QCoreApplication::translate("rivek::FileMessages", "the sound file library could not encode the audio");
     case SoundFileProblem::SameFile:
         return QCoreApplication::translate("rivek::FileMessages",
@@ -76,17 +76,17 @@ QString ReasonSentence(const QString& reason) {
 
 QString DurationText(std::int64_t samples) {
     const AudioDuration duration = AudioDurationOf(samples);
-    if (duration.hours > 0) {
+    if (duration.Hours > 0) {
         return QCoreApplication::translate("rivek::FileMessages", "%1 h %2 min", "hours and minutes of audio")
-            .arg(duration.hours)
-            .arg(duration.minutes, 2, 10, QLatin1Char('0'));
+            .arg(duration.Hours)
+            .arg(duration.Minutes, 2, 10, QLatin1Char('0'));
     }
-    if (duration.minutes > 0) {
+    if (duration.Minutes > 0) {
         return QCoreApplication::translate("rivek::FileMessages", "%1 min %2 s", "minutes and seconds of audio")
-            .arg(duration.minutes)
-            .arg(duration.seconds);
+            .arg(duration.Minutes)
+            .arg(duration.Seconds);
     }
-    return QCoreApplication::translate("rivek::FileMessages", "%1 s", "seconds of audio").arg(duration.seconds);
+    return QCoreApplication::translate("rivek::FileMessages", "%1 s", "seconds of audio").arg(duration.Seconds);
 }
 
 QString CharSetWriteText(const CharSetWrite& written) {

@@ -25,7 +25,7 @@ AdaptiveSpeedMenu::AdaptiveSpeedMenu(QMenu& practice, QAction* before, TrialCont
     on_->setStatusTip(on_->toolTip());
     connect(on_, &QAction::triggered, this, [this] {
         Preferences preferences = controller_.CurrentPreferences();
-        preferences.adaptiveSpeed = !preferences.adaptiveSpeed;
+        preferences.AdaptiveSpeed = !preferences.AdaptiveSpeed;
         changePreferences_(preferences);
         ShowChoices();
     });
@@ -40,7 +40,7 @@ AdaptiveSpeedMenu::AdaptiveSpeedMenu(QMenu& practice, QAction* before, TrialCont
         steps_.emplace_back(item, step);
         connect(item, &QAction::triggered, this, [this, step] {
             Preferences preferences = controller_.CurrentPreferences();
-            preferences.adaptiveStepCpm = step;
+            preferences.AdaptiveStepCpm = step;
             changePreferences_(preferences);
             ShowChoices();
         });
@@ -51,9 +51,9 @@ AdaptiveSpeedMenu::AdaptiveSpeedMenu(QMenu& practice, QAction* before, TrialCont
 
 void AdaptiveSpeedMenu::ShowChoices() {
     const Preferences& preferences = controller_.CurrentPreferences();
-    on_->setChecked(preferences.adaptiveSpeed);
+    on_->setChecked(preferences.AdaptiveSpeed);
     // A step no item offers (written into the file by hand) ticks none.
-    for (auto& [item, step] : steps_) item->setChecked(step == preferences.adaptiveStepCpm);
+    for (auto& [item, step] : steps_) item->setChecked(step == preferences.AdaptiveStepCpm);
 }
 
 }  // namespace rivek

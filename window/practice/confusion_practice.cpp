@@ -33,7 +33,7 @@ ConfusionPractice::ConfusionPractice(QMenu& practice, QAction* before, TrialCont
     item_ = new QAction(tr("Practise My Confusions (&F)"), &practice);
     item_->setObjectName(QStringLiteral("PractiseConfusions1"));
     item_->setCheckable(true);
-    item_->setChecked(controller_.CurrentPreferences().confusions);
+    item_->setChecked(controller_.CurrentPreferences().Confusions);
     // Until the history has answered, which pairs.
     item_->setStatusTip(tr("Mixes the pairs of characters you confuse most into the random groups."));
     practice.insertAction(before, item_);
@@ -51,9 +51,9 @@ ConfusionPractice::~ConfusionPractice() {
 
 void ConfusionPractice::Toggle() {
     Preferences preferences = controller_.CurrentPreferences();
-    preferences.confusions = !preferences.confusions;
+    preferences.Confusions = !preferences.Confusions;
     changePreferences_(preferences);
-    item_->setChecked(controller_.CurrentPreferences().confusions);
+    item_->setChecked(controller_.CurrentPreferences().Confusions);
     Refresh();
 }
 
@@ -75,7 +75,7 @@ void ConfusionPractice::WaitUntilRead() { queries_->WaitUntilIdle(); }
 void ConfusionPractice::Show(bool historyEmpty, std::vector<ConfusionPair> pairs) {
     item_->setToolTip(Explanation(historyEmpty, pairs));
     item_->setStatusTip(item_->toolTip());
-    item_->setChecked(controller_.CurrentPreferences().confusions);
+    item_->setChecked(controller_.CurrentPreferences().Confusions);
     item_->setEnabled(!pairs.empty() || item_->isChecked());
     controller_.SetConfusionPairs(std::move(pairs));
 }

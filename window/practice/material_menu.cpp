@@ -184,14 +184,14 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
     extendedSigns_->setCheckable(true);
     extendedSigns_->setStatusTip(tr("Adds these signs in the international code, and the prosigns AR, SK, BT, KN, BK "
                                     "and SN, to every kind of material."));
-    connect(extendedSigns_, &QAction::triggered, this, [this] { SwitchSign(&Preferences::extendedSigns); });
+    connect(extendedSigns_, &QAction::triggered, this, [this] { SwitchSign(&Preferences::ExtendedSigns); });
     internationalBrackets_ = material_->addAction(tr("International Brackets: ( -.--. and ) -.--.-"));
     internationalBrackets_->setObjectName(QStringLiteral("InternationalBrackets1"));
     internationalBrackets_->setCheckable(true);
     internationalBrackets_->setStatusTip(
         tr("Sends the brackets of Latin material in the international code instead of the kana code's forms."));
     connect(internationalBrackets_, &QAction::triggered, this,
-            [this] { SwitchSign(&Preferences::internationalBrackets); });
+            [this] { SwitchSign(&Preferences::InternationalBrackets); });
 
     lengthGroup_ = new QActionGroup(this);
     const SessionLength lengths[] = {{},
@@ -229,7 +229,7 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &MaterialMenu::KeepPosition);
 
     const Preferences& kept = controller_.CurrentPreferences();
-    if (!kept.material.empty()) Make(kept.material, kept.materialPosition);
+    if (!kept.Material.empty()) Make(kept.Material, kept.MaterialPosition);
     ShowChoice();
     PoolChanged();
 }
@@ -245,21 +245,21 @@ MaterialMenu::~MaterialMenu() {
 void MaterialMenu::Choose(const std::string& identity) {
     KeepPosition();
     Preferences preferences = controller_.CurrentPreferences();
-    if (preferences.material != identity) {
-        preferences.material = identity;
-        preferences.materialPosition.clear();
+    if (preferences.Material != identity) {
+        preferences.Material = identity;
+        preferences.MaterialPosition.clear();
     }
     // A kind's options are kept for the next time it is chosen.
     const MaterialId id = MaterialId::FromText(identity);
     if (const MaterialKind* kind = kinds_.Find(id.Kind); kind != nullptr && !kind->Options.empty()) {
-        preferences.materialChoices[id.Kind] = id.Choice;
+        preferences.MaterialChoices[id.Kind] = id.Choice;
     }
     if (preferences != controller_.CurrentPreferences()) changePreferences_(preferences);
-    Make(identity, controller_.CurrentPreferences().materialPosition);
+    Make(identity, controller_.CurrentPreferences().MaterialPosition);
 }
 
 void MaterialMenu::ChooseKind(const std::string& key) {
-    const auto& kept = controller_.CurrentPreferences().materialChoices;
+    const auto& kept = controller_.CurrentPreferences().MaterialChoices;
     const auto choice = kept.find(key);
     Choose(MaterialId{key, choice == kept.end() ? std::string() : choice->second}.Text());
 }
@@ -267,7 +267,7 @@ void MaterialMenu::ChooseKind(const std::string& key) {
 std::string MaterialMenu::ChoiceOf(const std::string& kind) const {
     const MaterialId& current = controller_.CurrentMaterial().Id();
     if (current.Kind == kind) return current.Choice;
-    const auto& kept = controller_.CurrentPreferences().materialChoices;
+    const auto& kept = controller_.CurrentPreferences().MaterialChoices;
     const auto choice = kept.find(kind);
     return choice == kept.end() ? std::string() : choice->second;
 }
@@ -277,8 +277,8 @@ void MaterialMenu::ChooseOption(const MaterialKind& kind, const MaterialOption& 
     const std::vector<const MaterialOption*> picked = PickedOptions(kind, choice);
     const bool on = std::find(picked.begin(), picked.end(), &option) != picked.end();
     // An option whose signs are off would change nothing: they come with it.
-    if (on && option.NeedsExtendedSigns && !controller_.CurrentPreferences().extendedSigns) {
-        SwitchSign(&Preferences::extendedSigns);
+    if (on && option.NeedsExtendedSigns && !controller_.CurrentPreferences().ExtendedSigns) {
+        SwitchSign(&Preferences::ExtendedSigns);
     }
     Choose(MaterialId{kind.Key, choice}.Text());
 }
@@ -330,8 +330,8 @@ void MaterialMenu::Make(const std::string& identity, const std::string& position
                 }
                 QMessageBox::warning(&window_, tr("Material"), why);
                 Preferences preferences = controller_.CurrentPreferences();
-                preferences.material.clear();
-                preferences.materialPosition.clear();
+                preferences.Material.clear();
+                preferences.MaterialPosition.clear();
                 changePreferences_(preferences);
             }
             ShowChoice();
@@ -345,7 +345,7 @@ void MaterialMenu::WaitUntilMade() { queries_->WaitUntilIdle(); }
 
 void MaterialMenu::ChooseSessionLength(const SessionLength& length) {
     Preferences preferences = controller_.CurrentPreferences();
-    preferences.session = LimitedToRange(length);
+    preferences.Session = LimitedToRange(length);
     changePreferences_(preferences);
     ShowChoice();
 }
@@ -361,7 +361,7 @@ void MaterialMenu::AskOtherLength() {
     unit->setObjectName(QStringLiteral("LengthUnit"));
     unit->addItem(tr("groups"), static_cast<int>(SessionKind::Groups));
     unit->addItem(tr("minutes"), static_cast<int>(SessionKind::Minutes));
-    const SessionLength current = controller_.CurrentPreferences().session;
+    const SessionLength current = controller_.CurrentPreferences().Session;
     const auto limit = [count, unit] {
         count->setRange(1, unit->currentData().toInt() == static_cast<int>(SessionKind::Minutes) ? kMaxSessionMinutes
                                                                                                 : kMaxSessionGroups);
@@ -389,7 +389,7 @@ void MaterialMenu::AskOtherLength() {
 void MaterialMenu::ShowChoice() {
     const std::string kind = controller_.CurrentMaterial().Id().Kind;
     for (const auto& [item, key] : kindItems_) item->setChecked(key == kind);
-    const SessionLength& current = controller_.CurrentPreferences().session;
+    const SessionLength& current = controller_.CurrentPreferences().Session;
     const std::string length = current.Text();
     bool preset = false;
     for (const auto& [item, text] : lengthItems_) {
@@ -401,8 +401,8 @@ void MaterialMenu::ShowChoice() {
         const std::vector<const MaterialOption*> picked = PickedOptions(*owner, ChoiceOf(entry.kind));
         entry.item->setChecked(std::find(picked.begin(), picked.end(), entry.option) != picked.end());
     }
-    extendedSigns_->setChecked(controller_.CurrentPreferences().extendedSigns);
-    internationalBrackets_->setChecked(controller_.CurrentPreferences().internationalBrackets);
+    extendedSigns_->setChecked(controller_.CurrentPreferences().ExtendedSigns);
+    internationalBrackets_->setChecked(controller_.CurrentPreferences().InternationalBrackets);
     // A length of the learner's own is named on the item that chose it.
     otherLength_->setChecked(!preset);
     otherLength_->setText(preset ? tr("Other Length…") : tr("Other Length: %1…").arg(LengthText(current)));
@@ -479,8 +479,8 @@ QAction* MaterialMenu::LengthItem(const std::string& length) const {
 void MaterialMenu::KeepPosition() {
     const std::string position = controller_.CurrentMaterial().Position();
     Preferences preferences = controller_.CurrentPreferences();
-    if (preferences.material.empty() || position == preferences.materialPosition) return;
-    preferences.materialPosition = position;
+    if (preferences.Material.empty() || position == preferences.MaterialPosition) return;
+    preferences.MaterialPosition = position;
     changePreferences_(preferences);
 }
 

@@ -188,9 +188,9 @@ StatisticsWindow* PracticeMenu::Statistics() const { return statistics_.data(); 
 
 void PracticeMenu::ShowSwitches() {
     const Preferences& preferences = controller_.CurrentPreferences();
-    PauseAfterAnswer1->setChecked(preferences.pauseAfterAnswer);
-    WeakCharacters1->setChecked(preferences.weakCharacters);
-    RecordHistory1->setChecked(preferences.recordHistory);
+    PauseAfterAnswer1->setChecked(preferences.PauseAfterAnswer);
+    WeakCharacters1->setChecked(preferences.WeakCharacters);
+    RecordHistory1->setChecked(preferences.RecordHistory);
     HearAgain1->setEnabled(controller_.CanHearAgain());
 }
 
@@ -204,17 +204,17 @@ void PracticeMenu::Switch(bool Preferences::*option) {
 
 void PracticeMenu::HearAgain1Click() { controller_.HearAgain(); }
 
-void PracticeMenu::PauseAfterAnswer1Click() { Switch(&Preferences::pauseAfterAnswer); }
+void PracticeMenu::PauseAfterAnswer1Click() { Switch(&Preferences::PauseAfterAnswer); }
 
-void PracticeMenu::WeakCharacters1Click() { Switch(&Preferences::weakCharacters); }
+void PracticeMenu::WeakCharacters1Click() { Switch(&Preferences::WeakCharacters); }
 
-void PracticeMenu::RecordHistory1Click() { Switch(&Preferences::recordHistory); }
+void PracticeMenu::RecordHistory1Click() { Switch(&Preferences::RecordHistory); }
 
 void PracticeMenu::MeasureMyTyping1Click() {
     TypingBaselineDialog dialog(&window_);
     if (dialog.exec() != QDialog::Accepted || !dialog.Baseline()) return;
     Preferences preferences = controller_.CurrentPreferences();
-    preferences.typingBaselineMs = std::clamp(*dialog.Baseline(), 1, kMaxTypingBaselineMs);
+    preferences.TypingBaselineMs = std::clamp(*dialog.Baseline(), 1, kMaxTypingBaselineMs);
     changePreferences_(preferences);
     if (statistics_) statistics_->Refresh();
 }

@@ -63,7 +63,7 @@ SingleCharacterPacer::SingleCharacterPacer(TrialController& controller, QWidget&
             items.emplace_back(item, ms);
             connect(item, &QAction::triggered, this, [this, ms, limit] {
                 Preferences preferences = controller_.CurrentPreferences();
-                (limit ? preferences.singleCharacterLimitMs : preferences.singleCharacterPauseMs) = ms;
+                (limit ? preferences.SingleCharacterLimitMs : preferences.SingleCharacterPauseMs) = ms;
                 changePreferences_(preferences);
                 ShowChoices();
             });
@@ -87,8 +87,8 @@ SingleCharacterPacer::~SingleCharacterPacer() { controller_.OnStep({}); }
 void SingleCharacterPacer::ShowChoices() {
     const Preferences& preferences = controller_.CurrentPreferences();
     // A value no item offers (written into the file by hand) ticks none.
-    for (auto& [item, ms] : pauseItems_) item->setChecked(ms == preferences.singleCharacterPauseMs);
-    for (auto& [item, ms] : limitItems_) item->setChecked(ms == preferences.singleCharacterLimitMs);
+    for (auto& [item, ms] : pauseItems_) item->setChecked(ms == preferences.SingleCharacterPauseMs);
+    for (auto& [item, ms] : limitItems_) item->setChecked(ms == preferences.SingleCharacterLimitMs);
 }
 
 void SingleCharacterPacer::PressEnter() {
@@ -144,16 +144,16 @@ void SingleCharacterPacer::Follow() {
         }
         if (controller_.Paused()) {
             armed_ = sent_;
-            pause_.start(preferences.singleCharacterPauseMs);
+            pause_.start(preferences.SingleCharacterPauseMs);
         }
     } else if (newText) {
         pause_.stop();
         limit_.stop();
         // The limit runs from the end of the character's sound.
-        if (preferences.singleCharacterLimitMs > 0) {
+        if (preferences.SingleCharacterLimitMs > 0) {
             const auto soundMs = static_cast<std::int64_t>(controller_.Wave().Samples().size()) * 1000 / kSampleRateHz;
             armed_ = sent_;
-            limit_.start(static_cast<int>(soundMs) + preferences.singleCharacterLimitMs);
+            limit_.start(static_cast<int>(soundMs) + preferences.SingleCharacterLimitMs);
         }
     } else if (!awaiting) {
         pause_.stop();

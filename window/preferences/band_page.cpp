@@ -52,8 +52,8 @@ BandPage::BandPage(QWidget* parent) : QWidget(parent) {
     auto* presetRow = new QHBoxLayout;
     preset_ = Named(new QComboBox(this), "BandPreset");
     for (const BandPreset& preset : BandPresets()) {
-        preset_->addItem(QCoreApplication::translate("BandPreset", preset.title.data()),
-                         QString::fromLatin1(preset.key.data(), static_cast<qsizetype>(preset.key.size())));
+        preset_->addItem(QCoreApplication::translate("BandPreset", preset.Title.data()),
+                         QString::fromLatin1(preset.Key.data(), static_cast<qsizetype>(preset.Key.size())));
     }
     preset_->addItem(tr("Custom"));
     auto* presetLabel = new QLabel(tr("&Conditions:"), this);
@@ -169,43 +169,43 @@ BandPage::BandPage(QWidget* parent) : QWidget(parent) {
 void BandPage::Show(const BandConditions& given) {
     const BandConditions c = LimitedToRanges(given);
     showing_ = true;
-    noise_->setChecked(c.noise);
-    snr_->setValue(c.snrDb);
-    snr_->setEnabled(c.noise);
-    bandwidth_->setCurrentIndex(bandwidth_->findData(c.bandwidthHz));
-    qsb_->setValue(c.qsbRateHz);
-    depth_->setValue(static_cast<int>(std::lround(c.fadingDepthDb)));
-    flutter_->setValue(c.flutterHz > 0 ? static_cast<int>(std::lround(c.flutterHz)) : flutter_->minimum());
-    static_->setValue(c.staticLevel);
-    stations_->setValue(c.otherStations);
-    jitter_->setValue(static_cast<int>(std::lround(c.jitterPercent)));
-    weight_->setValue(c.dashWeight);
-    bug_->setChecked(c.bug);
+    noise_->setChecked(c.Noise);
+    snr_->setValue(c.SnrDb);
+    snr_->setEnabled(c.Noise);
+    bandwidth_->setCurrentIndex(bandwidth_->findData(c.BandwidthHz));
+    qsb_->setValue(c.QsbRateHz);
+    depth_->setValue(static_cast<int>(std::lround(c.FadingDepthDb)));
+    flutter_->setValue(c.FlutterHz > 0 ? static_cast<int>(std::lround(c.FlutterHz)) : flutter_->minimum());
+    static_->setValue(c.StaticLevel);
+    stations_->setValue(c.OtherStations);
+    jitter_->setValue(static_cast<int>(std::lround(c.JitterPercent)));
+    weight_->setValue(c.DashWeight);
+    bug_->setChecked(c.Bug);
     showing_ = false;
     FieldChanged();
 }
 
 BandConditions BandPage::Conditions() const {
     BandConditions c;
-    c.noise = noise_->isChecked();
-    c.snrDb = snr_->value();
-    c.bandwidthHz = bandwidth_->currentData().toInt();
+    c.Noise = noise_->isChecked();
+    c.SnrDb = snr_->value();
+    c.BandwidthHz = bandwidth_->currentData().toInt();
     // Below the slowest rate the field shows "Off".
-    c.qsbRateHz = qsb_->value() < kMinQsbRateHz ? 0 : qsb_->value();
-    c.fadingDepthDb = depth_->value();
-    c.flutterHz = flutter_->value() < kMinFlutterHz ? 0 : flutter_->value();
-    c.staticLevel = static_->value();
-    c.otherStations = stations_->value();
-    c.jitterPercent = jitter_->value();
-    c.dashWeight = weight_->value();
-    c.bug = bug_->isChecked();
+    c.QsbRateHz = qsb_->value() < kMinQsbRateHz ? 0 : qsb_->value();
+    c.FadingDepthDb = depth_->value();
+    c.FlutterHz = flutter_->value() < kMinFlutterHz ? 0 : flutter_->value();
+    c.StaticLevel = static_->value();
+    c.OtherStations = stations_->value();
+    c.JitterPercent = jitter_->value();
+    c.DashWeight = weight_->value();
+    c.Bug = bug_->isChecked();
     return LimitedToRanges(c);
 }
 
 void BandPage::ApplyPreset(int index) {
     const auto presets = BandPresets();
     if (index < 0 || static_cast<std::size_t>(index) >= presets.size()) return;
-    Show(presets[static_cast<std::size_t>(index)].conditions);
+    Show(presets[static_cast<std::size_t>(index)].Conditions);
 }
 
 void BandPage::FieldChanged() {
@@ -214,7 +214,7 @@ void BandPage::FieldChanged() {
     const auto presets = BandPresets();
     int index = static_cast<int>(presets.size());  // Custom
     for (std::size_t i = 0; i < presets.size(); ++i) {
-        if (LimitedToRanges(presets[i].conditions) == now) index = static_cast<int>(i);
+        if (LimitedToRanges(presets[i].Conditions) == now) index = static_cast<int>(i);
     }
     preset_->setCurrentIndex(index);
     if (!OnTheAir(now) && !FistOn(now)) {

@@ -133,15 +133,15 @@ void PreferencesDialog::CreateWindowGroup(QVBoxLayout* layout) {
 }
 
 void PreferencesDialog::ShowPreferences(const Preferences& preferences) {
-    const std::int32_t effective = preferences.wave.effectiveSpeedParis;
+    const std::int32_t effective = preferences.Wave.EffectiveSpeedParis;
     farnsworth_->setChecked(effective > 0);
     // Off, the field offers half the speed as a start.
     effectiveSpeed_->setValue(effective > 0 ? effective : std::max(kMinSpeedParis, speedParis_ / 2));
     effectiveSpeed_->setEnabled(effective > 0);
-    riseTime_->setValue(preferences.wave.riseTimeMs);
-    volume_->setValue(preferences.volumePercent);
-    englishLabels_->setChecked(preferences.englishLabels);
-    band_->Show(preferences.wave.band);
+    riseTime_->setValue(preferences.Wave.RiseTimeMs);
+    volume_->setValue(preferences.VolumePercent);
+    englishLabels_->setChecked(preferences.EnglishLabels);
+    band_->Show(preferences.Wave.Band);
     UpdateFarnsworthHint();
 }
 
@@ -162,11 +162,11 @@ void PreferencesDialog::UpdateFarnsworthHint() {
 
 Preferences PreferencesDialog::Result() const {
     Preferences result = current_;
-    result.wave.effectiveSpeedParis = farnsworth_->isChecked() ? effectiveSpeed_->value() : 0;
-    result.wave.riseTimeMs = riseTime_->value();
-    result.volumePercent = volume_->value();
-    result.englishLabels = englishLabels_->isChecked();
-    result.wave.band = band_->Conditions();
+    result.Wave.EffectiveSpeedParis = farnsworth_->isChecked() ? effectiveSpeed_->value() : 0;
+    result.Wave.RiseTimeMs = riseTime_->value();
+    result.VolumePercent = volume_->value();
+    result.EnglishLabels = englishLabels_->isChecked();
+    result.Wave.Band = band_->Conditions();
     return result;
 }
 

@@ -253,7 +253,7 @@ PreferencesSaveResult SaveValues(const QString& file, const std::vector<std::pai
     // whole, or nothing at all.
     std::string old;
     if (const std::optional<SavedFile> standing = ReadSavedFile(path, kPreferencesReadLimit)) {
-        old = standing->bytes;
+        old = standing->Bytes;
     } else if (struct stat info {}; ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
                                     static_cast<std::size_t>(info.st_size) > kPreferencesReadLimit) {
         return {Outcome::TooLarge};
@@ -261,7 +261,7 @@ PreferencesSaveResult SaveValues(const QString& file, const std::vector<std::pai
     // Anything else that did not read (a link not followed, no regular
     // file) the save refuses in turn, and says why.
     const std::string text = WithValues(old, values, ownedSection);
-    switch (SaveFileReplacing(path, text).outcome) {
+    switch (SaveFileReplacing(path, text).Outcome) {
     case SaveOutcome::Saved: return {Outcome::Saved};
     case SaveOutcome::LinkNotFollowed: return {Outcome::LinkNotFollowed};
     case SaveOutcome::NotAFile: return {Outcome::NotAFile};
@@ -283,84 +283,84 @@ PreferencesStore::PreferencesStore(QString path) : path_(std::move(path)) {}
 
 Preferences PreferencesStore::Load() const {
     const std::optional<SavedFile> file = ReadSavedFile(LocalPath(path_), kPreferencesReadLimit);
-    const std::vector<Line> lines = file ? Lines(file->bytes) : std::vector<Line>();
+    const std::vector<Line> lines = file ? Lines(file->Bytes) : std::vector<Line>();
     const Preferences defaults;
     Preferences loaded;
-    loaded.wave.effectiveSpeedParis = NumberAt(lines, kEffectiveSpeed, defaults.wave.effectiveSpeedParis);
-    loaded.wave.riseTimeMs = NumberAt(lines, kRiseTime, defaults.wave.riseTimeMs);
-    loaded.volumePercent = NumberAt(lines, kVolume, defaults.volumePercent);
-    loaded.pauseAfterAnswer = SwitchAt(lines, kPauseAfterAnswer, defaults.pauseAfterAnswer);
-    loaded.recordHistory = SwitchAt(lines, kRecordHistory, defaults.recordHistory);
-    loaded.weakCharacters = SwitchAt(lines, kWeakCharacters, defaults.weakCharacters);
-    loaded.material = Decoded(TextAt(lines, kMaterial));
-    loaded.materialPosition = Decoded(TextAt(lines, kMaterialPosition));
+    loaded.Wave.EffectiveSpeedParis = NumberAt(lines, kEffectiveSpeed, defaults.Wave.EffectiveSpeedParis);
+    loaded.Wave.RiseTimeMs = NumberAt(lines, kRiseTime, defaults.Wave.RiseTimeMs);
+    loaded.VolumePercent = NumberAt(lines, kVolume, defaults.VolumePercent);
+    loaded.PauseAfterAnswer = SwitchAt(lines, kPauseAfterAnswer, defaults.PauseAfterAnswer);
+    loaded.RecordHistory = SwitchAt(lines, kRecordHistory, defaults.RecordHistory);
+    loaded.WeakCharacters = SwitchAt(lines, kWeakCharacters, defaults.WeakCharacters);
+    loaded.Material = Decoded(TextAt(lines, kMaterial));
+    loaded.MaterialPosition = Decoded(TextAt(lines, kMaterialPosition));
     if (const std::optional<std::string> length = TextAt(lines, kSessionLength)) {
-        loaded.session = SessionLength::FromText(*length).value_or(defaults.session);
+        loaded.Session = SessionLength::FromText(*length).value_or(defaults.Session);
     }
-    loaded.extendedSigns = SwitchAt(lines, kExtendedSigns, defaults.extendedSigns);
-    loaded.internationalBrackets = SwitchAt(lines, kInternationalBrackets, defaults.internationalBrackets);
+    loaded.ExtendedSigns = SwitchAt(lines, kExtendedSigns, defaults.ExtendedSigns);
+    loaded.InternationalBrackets = SwitchAt(lines, kInternationalBrackets, defaults.InternationalBrackets);
     for (const Line& line : lines) {
         if (line.section != kMaterialChoices || line.key.empty()) continue;
-        loaded.materialChoices[line.key] = Decoded(TextAt(lines, Key{kMaterialChoices, line.key}));
+        loaded.MaterialChoices[line.key] = Decoded(TextAt(lines, Key{kMaterialChoices, line.key}));
     }
-    loaded.englishLabels = SwitchAt(lines, kEnglishLabels, defaults.englishLabels);
-    loaded.typingBaselineMs = NumberAt(lines, kTypingBaseline, defaults.typingBaselineMs);
+    loaded.EnglishLabels = SwitchAt(lines, kEnglishLabels, defaults.EnglishLabels);
+    loaded.TypingBaselineMs = NumberAt(lines, kTypingBaseline, defaults.TypingBaselineMs);
     const BandConditions plain;
-    BandConditions& band = loaded.wave.band;
-    band.noise = SwitchAt(lines, kNoise, plain.noise);
-    band.snrDb = DecimalAt(lines, kSnr, plain.snrDb);
-    band.bandwidthHz = NumberAt(lines, kBandwidth, plain.bandwidthHz);
-    band.qsbRateHz = DecimalAt(lines, kQsb, plain.qsbRateHz);
-    band.fadingDepthDb = DecimalAt(lines, kFadingDepth, plain.fadingDepthDb);
-    band.flutterHz = DecimalAt(lines, kFlutter, plain.flutterHz);
-    band.staticLevel = NumberAt(lines, kStatic, plain.staticLevel);
-    band.otherStations = NumberAt(lines, kOtherStations, plain.otherStations);
-    band.jitterPercent = DecimalAt(lines, kJitter, plain.jitterPercent);
-    band.dashWeight = DecimalAt(lines, kDashWeight, plain.dashWeight);
-    band.bug = SwitchAt(lines, kBug, plain.bug);
-    loaded.singleCharacterPauseMs = NumberAt(lines, kSingleCharacterPause, defaults.singleCharacterPauseMs);
-    loaded.singleCharacterLimitMs = NumberAt(lines, kSingleCharacterLimit, defaults.singleCharacterLimitMs);
-    loaded.adaptiveSpeed = SwitchAt(lines, kAdaptiveSpeed, defaults.adaptiveSpeed);
-    loaded.adaptiveStepCpm = NumberAt(lines, kAdaptiveStep, defaults.adaptiveStepCpm);
-    loaded.confusions = SwitchAt(lines, kConfusions, defaults.confusions);
+    BandConditions& band = loaded.Wave.Band;
+    band.Noise = SwitchAt(lines, kNoise, plain.Noise);
+    band.SnrDb = DecimalAt(lines, kSnr, plain.SnrDb);
+    band.BandwidthHz = NumberAt(lines, kBandwidth, plain.BandwidthHz);
+    band.QsbRateHz = DecimalAt(lines, kQsb, plain.QsbRateHz);
+    band.FadingDepthDb = DecimalAt(lines, kFadingDepth, plain.FadingDepthDb);
+    band.FlutterHz = DecimalAt(lines, kFlutter, plain.FlutterHz);
+    band.StaticLevel = NumberAt(lines, kStatic, plain.StaticLevel);
+    band.OtherStations = NumberAt(lines, kOtherStations, plain.OtherStations);
+    band.JitterPercent = DecimalAt(lines, kJitter, plain.JitterPercent);
+    band.DashWeight = DecimalAt(lines, kDashWeight, plain.DashWeight);
+    band.Bug = SwitchAt(lines, kBug, plain.Bug);
+    loaded.SingleCharacterPauseMs = NumberAt(lines, kSingleCharacterPause, defaults.SingleCharacterPauseMs);
+    loaded.SingleCharacterLimitMs = NumberAt(lines, kSingleCharacterLimit, defaults.SingleCharacterLimitMs);
+    loaded.AdaptiveSpeed = SwitchAt(lines, kAdaptiveSpeed, defaults.AdaptiveSpeed);
+    loaded.AdaptiveStepCpm = NumberAt(lines, kAdaptiveStep, defaults.AdaptiveStepCpm);
+    loaded.Confusions = SwitchAt(lines, kConfusions, defaults.Confusions);
     return LimitedToRanges(loaded);
 }
 
 PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) const {
     const auto yesNo = [](bool on) { return std::string(on ? "true" : "false"); };
     std::vector<std::pair<Key, std::string>> values{
-        {kEffectiveSpeed, std::to_string(preferences.wave.effectiveSpeedParis)},
-        {kRiseTime, std::to_string(preferences.wave.riseTimeMs)},
-        {kVolume, std::to_string(preferences.volumePercent)},
-        {kPauseAfterAnswer, yesNo(preferences.pauseAfterAnswer)},
-        {kRecordHistory, yesNo(preferences.recordHistory)},
-        {kWeakCharacters, yesNo(preferences.weakCharacters)},
-        {kMaterial, Encoded(preferences.material)},
-        {kMaterialPosition, Encoded(preferences.materialPosition)},
-        {kSessionLength, preferences.session.Text()},
-        {kExtendedSigns, yesNo(preferences.extendedSigns)},
-        {kInternationalBrackets, yesNo(preferences.internationalBrackets)},
-        {kEnglishLabels, yesNo(preferences.englishLabels)}};
+        {kEffectiveSpeed, std::to_string(preferences.Wave.EffectiveSpeedParis)},
+        {kRiseTime, std::to_string(preferences.Wave.RiseTimeMs)},
+        {kVolume, std::to_string(preferences.VolumePercent)},
+        {kPauseAfterAnswer, yesNo(preferences.PauseAfterAnswer)},
+        {kRecordHistory, yesNo(preferences.RecordHistory)},
+        {kWeakCharacters, yesNo(preferences.WeakCharacters)},
+        {kMaterial, Encoded(preferences.Material)},
+        {kMaterialPosition, Encoded(preferences.MaterialPosition)},
+        {kSessionLength, preferences.Session.Text()},
+        {kExtendedSigns, yesNo(preferences.ExtendedSigns)},
+        {kInternationalBrackets, yesNo(preferences.InternationalBrackets)},
+        {kEnglishLabels, yesNo(preferences.EnglishLabels)}};
     // A kind's choice once made; the keys point into `preferences`.
-    for (const auto& [kind, choice] : preferences.materialChoices) {
+    for (const auto& [kind, choice] : preferences.MaterialChoices) {
         values.push_back({Key{kMaterialChoices, kind}, Encoded(choice)});
     }
     // The baseline once measured; a file that never had one gets no line.
-    if (preferences.typingBaselineMs > 0) {
-        values.push_back({kTypingBaseline, std::to_string(preferences.typingBaselineMs)});
+    if (preferences.TypingBaselineMs > 0) {
+        values.push_back({kTypingBaseline, std::to_string(preferences.TypingBaselineMs)});
     }
-    const BandConditions band = LimitedToRanges(preferences.wave.band);
-    for (auto& value : std::vector<std::pair<Key, std::string>>{{kNoise, yesNo(band.noise)},
-                                                                 {kSnr, DecimalText(band.snrDb)},
-                                                                 {kBandwidth, std::to_string(band.bandwidthHz)},
-                                                                 {kQsb, DecimalText(band.qsbRateHz)},
-                                                                 {kFadingDepth, DecimalText(band.fadingDepthDb)},
-                                                                 {kFlutter, DecimalText(band.flutterHz)},
-                                                                 {kStatic, std::to_string(band.staticLevel)},
-                                                                 {kOtherStations, std::to_string(band.otherStations)},
-                                                                 {kJitter, DecimalText(band.jitterPercent)},
-                                                                 {kDashWeight, DecimalText(band.dashWeight)},
-                                                                 {kBug, yesNo(band.bug)}}) {
+    const BandConditions band = LimitedToRanges(preferences.Wave.Band);
+    for (auto& value : std::vector<std::pair<Key, std::string>>{{kNoise, yesNo(band.Noise)},
+                                                                 {kSnr, DecimalText(band.SnrDb)},
+                                                                 {kBandwidth, std::to_string(band.BandwidthHz)},
+                                                                 {kQsb, DecimalText(band.QsbRateHz)},
+                                                                 {kFadingDepth, DecimalText(band.FadingDepthDb)},
+                                                                 {kFlutter, DecimalText(band.FlutterHz)},
+                                                                 {kStatic, std::to_string(band.StaticLevel)},
+                                                                 {kOtherStations, std::to_string(band.OtherStations)},
+                                                                 {kJitter, DecimalText(band.JitterPercent)},
+                                                                 {kDashWeight, DecimalText(band.DashWeight)},
+                                                                 {kBug, yesNo(band.Bug)}}) {
         values.push_back(std::move(value));
     }
     // The options of drills beyond the design: a line once one differs from
@@ -368,24 +368,24 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) con
     // gets none.
     const Preferences defaults;
     const std::optional<SavedFile> file = ReadSavedFile(LocalPath(path_), kPreferencesReadLimit);
-    const std::vector<Line> standing = file ? Lines(file->bytes) : std::vector<Line>();
+    const std::vector<Line> standing = file ? Lines(file->Bytes) : std::vector<Line>();
     const auto keep = [&](const Key& key, const std::string& value, const std::string& fallback) {
         const bool stands = std::any_of(standing.begin(), standing.end(), [&](const Line& line) { return Is(line, key); });
         if (value != fallback || stands) values.push_back({key, value});
     };
     const auto number = [](std::int32_t value) { return std::to_string(value); };
-    keep(kSingleCharacterPause, number(preferences.singleCharacterPauseMs), number(defaults.singleCharacterPauseMs));
-    keep(kSingleCharacterLimit, number(preferences.singleCharacterLimitMs), number(defaults.singleCharacterLimitMs));
-    keep(kAdaptiveSpeed, yesNo(preferences.adaptiveSpeed), yesNo(defaults.adaptiveSpeed));
-    keep(kAdaptiveStep, number(preferences.adaptiveStepCpm), number(defaults.adaptiveStepCpm));
-    keep(kConfusions, yesNo(preferences.confusions), yesNo(defaults.confusions));
+    keep(kSingleCharacterPause, number(preferences.SingleCharacterPauseMs), number(defaults.SingleCharacterPauseMs));
+    keep(kSingleCharacterLimit, number(preferences.SingleCharacterLimitMs), number(defaults.SingleCharacterLimitMs));
+    keep(kAdaptiveSpeed, yesNo(preferences.AdaptiveSpeed), yesNo(defaults.AdaptiveSpeed));
+    keep(kAdaptiveStep, number(preferences.AdaptiveStepCpm), number(defaults.AdaptiveStepCpm));
+    keep(kConfusions, yesNo(preferences.Confusions), yesNo(defaults.Confusions));
     return SaveValues(path_, values, kMaterialChoices);
 }
 
 std::optional<QRect> PreferencesStore::LoadPlace(const char* window) const {
     const std::optional<SavedFile> file = ReadSavedFile(LocalPath(path_), kPreferencesReadLimit);
     if (!file) return std::nullopt;
-    const std::optional<std::string> text = TextAt(Lines(file->bytes), Key{kWindowsSection, window});
+    const std::optional<std::string> text = TextAt(Lines(file->Bytes), Key{kWindowsSection, window});
     if (!text) return std::nullopt;
     // Four whole numbers apart by blanks, nothing else.
     std::istringstream numbers(*text);
@@ -415,7 +415,7 @@ constexpr std::pair<SpokenAnswers, std::string_view> kSpokenAnswersText[] = {
 SpokenAnswers PreferencesStore::LoadSpokenAnswers() const {
     const std::optional<SavedFile> file = ReadSavedFile(LocalPath(path_), kPreferencesReadLimit);
     if (!file) return SpokenAnswers::Off;
-    const std::optional<std::string> text = TextAt(Lines(file->bytes), kSpokenAnswers);
+    const std::optional<std::string> text = TextAt(Lines(file->Bytes), kSpokenAnswers);
     for (const auto& [spoken, name] : kSpokenAnswersText) {
         if (text && *text == name) return spoken;
     }

@@ -29,9 +29,9 @@ CsvExport::Outcome WriteCsv(HistoryStore& history, const std::string& path, cons
                             const JobControl& job, FileError& error, std::int64_t& trials) {
     using Outcome = CsvExport::Outcome;
     std::optional<OutputFile> out =
-        OutputFile::Open(path, error, OutputOptions{.filesOnly = true, .stop = job.StopToken()});
+        OutputFile::Open(path, error, OutputOptions{.FilesOnly = true, .Stop = job.StopToken()});
     if (job.StopRequested()) return Outcome::Cancelled;
-    if (!out) return error.problem == FileProblem::NotARegularFile ? Outcome::NotAFile : Outcome::NotOpened;
+    if (!out) return error.Problem == FileProblem::NotARegularFile ? Outcome::NotAFile : Outcome::NotOpened;
     const std::int64_t total = history.CountTrials(filter);
     if (job.StopRequested()) return Outcome::Cancelled;
     job.Report(0, total);

@@ -283,7 +283,7 @@ void StatisticsWindow::Show(const Answer& answer) {
     ShowProgress(answer.summary);
     const StatisticsFilter filter = Filter();
     // The typing baseline (Practice › Measure My Typing), once measured.
-    const std::int32_t baselineMs = controller_.CurrentPreferences().typingBaselineMs;
+    const std::int32_t baselineMs = controller_.CurrentPreferences().TypingBaselineMs;
     speedPage_->Show(answer.speed, filter.MinSpeedCpm.value_or(answer.speed.CommonSpeedCpm),
                      baselineMs > 0 ? std::optional<std::int32_t>(baselineMs) : std::nullopt);
     noise_->Show(answer.summary);
