@@ -50,6 +50,15 @@ bool WaitFor(Condition done, std::chrono::milliseconds timeout) {
     return true;
 }
 
+// Under ThreadSanitizer (scripts/sanitize), which runs the code many times
+// slower, the sound thread cannot keep the stream's deadlines: the tests
+// look for races there, and measure the tone only in a build at speed.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kMeasuresTheTone = false;
+#else
+constexpr bool kMeasuresTheTone = true;
+#endif
+
 // 750 Hz at 48000 Hz: 64 samples a period, so a level taken over one
 // period is the tone's level with no ripple.
 constexpr std::int32_t kPitchHz = 750;
@@ -160,23 +169,24 @@ protected:
         std::vector<std::int16_t> samples;
     };
     // Records the monitor while `keying` keys, until `count` elements have
-    // come back and a while after. A stream that runs dry (the machine
-    // did not run the sound thread within the stream's latency) breaks
+    // come back and a while after. A stream that runs dry, or a key change
+    // whose samples reach the server after it has read past them (the
+    // machine did not run the sound thread or the server in time), breaks
     // the tone: such an attempt is made again, up to three times in all.
     template <typename Keying>
     Heard KeyAndListen(PulseSidetone& sidetone, Keying keying, std::size_t count) {
         Heard heard;
         for (int attempt = 1; attempt <= 3; ++attempt) {
-            const std::int64_t underruns = sidetone.Underruns();
+            const std::int64_t late = sidetone.Underruns() + sidetone.LateRewrites();
             StartRecording();
             keying();
             heard.elements = Elements(sidetone, count);
             std::this_thread::sleep_for(300ms);
             heard.samples = StopRecording();
             for (const KeyedElement& element : sidetone.TakeElements()) heard.elements.push_back(element);
-            if (sidetone.Underruns() == underruns) break;
-            RecordProperty("ran_dry_in_attempt_" + std::to_string(attempt),
-                           static_cast<int>(sidetone.Underruns() - underruns));
+            const std::int64_t lateNow = sidetone.Underruns() + sidetone.LateRewrites();
+            if (lateNow == late) break;
+            RecordProperty("late_in_attempt_" + std::to_string(attempt), static_cast<int>(lateNow - late));
         }
         return heard;
     }
@@ -224,7 +234,7 @@ TEST_F(SidetoneSoundTest, KeyerElementsAreHeardAtTheirLengths) {
         EXPECT_EQ(elements[k].KeyedLengthUs, elements[k].SoundedLengthUs);
         // The run is placed anew every two seconds; each placing may move
         // it a little (the server's answer comes a block late or early).
-        if (k > 0) {
+        if (k > 0 && kMeasuresTheTone) {
             EXPECT_NEAR(static_cast<double>(elements[k].SoundedStartUs - elements[k - 1].SoundedStartUs),
                         static_cast<double>(MicrosecondsOfSamples(
                             (k % 2 == 0 ? timing.DotSamples : timing.DashSamples) + timing.SpaceSamples,
@@ -233,6 +243,7 @@ TEST_F(SidetoneSoundTest, KeyerElementsAreHeardAtTheirLengths) {
         }
     }
 
+    if (!kMeasuresTheTone) return;
     // The monitor: a stream that runs dry breaks an element, and says so.
     const std::vector<double> edges = HalfLevelEdges(samples);
     ASSERT_EQ(edges.size(), 2 * elements.size()) << sidetone.Underruns() << " underruns";
@@ -271,12 +282,16 @@ TEST_F(SidetoneSoundTest, AStraightKeySoundsWhileItIsDown) {
         },
         3);
     ASSERT_EQ(elements.size(), 3u);
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        EXPECT_EQ(elements[k].Kind, ElementKind::Hand);
+        EXPECT_EQ(elements[k].KeyedLengthUs, keyedLengthsUs[k]);
+    }
+    EXPECT_GE(sidetone.Rewrites(), 5) << "each key change after the first is written over the stream's buffer";
+    if (!kMeasuresTheTone) return;
     const std::vector<double> edges = HalfLevelEdges(samples);
     ASSERT_EQ(edges.size(), 6u) << sidetone.Underruns() << " underruns";
     for (std::size_t k = 0; k < elements.size(); ++k) {
         SCOPED_TRACE("element " + std::to_string(k));
-        EXPECT_EQ(elements[k].Kind, ElementKind::Hand);
-        EXPECT_EQ(elements[k].KeyedLengthUs, keyedLengthsUs[k]);
         const double heardUs = (edges[2 * k + 1] - edges[2 * k]) * 1e6 / kSidetoneRateHz;
         EXPECT_NEAR(heardUs, static_cast<double>(elements[k].SoundedLengthUs), 200.0);
         // Each placing of the run by the server's word may move it a
@@ -287,10 +302,8 @@ TEST_F(SidetoneSoundTest, AStraightKeySoundsWhileItIsDown) {
                         1000.0);
         }
     }
-    // Each key change after the first was written over the stream's buffer.
     RecordProperty("rewrites", static_cast<int>(sidetone.Rewrites()));
     RecordProperty("late_rewrites", static_cast<int>(sidetone.LateRewrites()));
-    EXPECT_GE(sidetone.Rewrites(), 5);
     EXPECT_LE(LargestStep(samples), SteepestStep(setup)) << "a click";
 }
 
@@ -358,7 +371,9 @@ TEST_F(SidetoneSoundTest, DestroyedMidElementLeavesNoToneSounding) {
     ASSERT_GT(last, 0u) << "nothing was heard";
     EXPECT_GT(samples.size() - last, static_cast<std::size_t>(kSidetoneRateHz) / 5)
         << "the tone went on sounding";
-    EXPECT_LE(LargestStep(samples), SteepestStep(setup)) << "cut, not faded";
+    if (kMeasuresTheTone) {
+        EXPECT_LE(LargestStep(samples), SteepestStep(setup)) << "cut, not faded";
+    }
 
     // A server that does not answer: the destructor gives up on the fall.
     sidetone = std::make_unique<PulseSidetone>(setup);
