@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
-#include <string>
 #include <thread>
 
 #include "keying/element_timing.h"
@@ -19,7 +18,8 @@
 #include "keying/sidetone.h"
 #include "platform/monotonic_clock.h"
 #include "sound/pulse_sound_service.h"
-#include "sound/server_socket.h"
+#include "sound/pulse_connection.h"
+#include "sound/pulse_stream.h"
 
 namespace rivek {
 namespace {
@@ -58,11 +58,11 @@ void SetTimer(int fd, std::int64_t atUs) {
 
 // Everything below runs on the sound thread (libpulse's threaded main loop,
 // with its lock held), except where a comment says otherwise.
-struct PulseSidetone::Sound {
+struct PulseSidetone::Sound final : PulseConnection::Owner {
     struct Stream {
-        pa_stream* handle = nullptr;
-        bool ready = false;
-        bool used = false;  // uncorked since it was made
+        pa_stream* Handle = nullptr;
+        bool Ready = false;
+        bool Used = false;  // uncorked since it was made
     };
 
     // Where the keyer and the tone stood at a sample of the run.
@@ -72,160 +72,155 @@ struct PulseSidetone::Sound {
         Sidetone::State ToneState;
     };
 
-    PulseSidetone* owner = nullptr;
-    pa_mainloop_api* api = nullptr;
-    std::string name;
-    SidetoneTuning tuning;
+    PulseSidetone* Owner = nullptr;
+    pa_mainloop_api* Api = nullptr;
+    SidetoneTuning Tuning;
 
-    pa_io_event* wakeEvent = nullptr;
-    int retryFd = -1;  // one-shot: connect again
-    pa_io_event* retryEvent = nullptr;
-    int tickFd = -1;  // one-shot, absolute: the keyer's next event without a stream
-    pa_io_event* tickEvent = nullptr;
-    unsigned quickMisses = 0;
-
-    pa_context* context = nullptr;
+    pa_io_event* WakeEvent = nullptr;
+    int TickFd = -1;  // one-shot, absolute: the keyer's next event without a stream
+    pa_io_event* TickEvent = nullptr;
+    std::optional<PulseConnection> Connection;
     // The stream of the run that sounds, or the one ready for the next
     // run; and a spare ready beside it. A run's stream is let go when the
     // run rests, and the spare takes its place: every run starts on a
     // fresh stream, at its first byte.
-    Stream current;
-    Stream spare;
-    pa_operation* timing = nullptr;
-    int timingLooks = 0;
-    pa_operation* drain = nullptr;
+    Stream Current;
+    Stream Spare;
+    pa_operation* Timing = nullptr;
+    int TimingLooks = 0;
+    pa_operation* Drain = nullptr;
 
-    Keyer keyer;
-    Sidetone tone;
-    std::uint64_t setupGeneration = 0;
+    Keyer Keying;
+    Sidetone Tone;
+    std::uint64_t SetupGeneration = 0;
 
     // A run: the keyer's sample written at the stream's first byte, the
     // next sample to write, where the server's timing places the run
     // (none before its first answer) and how far its sink plays behind
     // what it has read, when the tone last fell silent, and after a stream
     // lost mid-run the first sample never heard.
-    bool running = false;
-    std::int64_t runStart = 0;
-    std::int64_t written = 0;
-    std::optional<SampleClock> heard;
-    std::int64_t sinkLatencyUs = 0;
-    std::int64_t nextTimingAt = 0;
-    std::optional<std::int64_t> quietFrom;
-    std::int64_t unheardFrom = Keyer::kNever;
+    bool Running = false;
+    std::int64_t RunStart = 0;
+    std::int64_t Written = 0;
+    std::optional<SampleClock> Heard;
+    std::int64_t SinkLatencyUs = 0;
+    std::int64_t NextTimingAt = 0;
+    std::optional<std::int64_t> QuietFrom;
+    std::int64_t UnheardFrom = Keyer::kNever;
     // The keyer and the tone every kSnapshotSamples (4 ms) of the buffer,
     // and right after the last key change (which nothing renders again
     // before).
-    std::deque<Snapshot> snapshots;
-    std::int64_t lastTaken = 0;
+    std::deque<Snapshot> Snapshots;
+    std::int64_t LastTaken = 0;
     // Elements ended in the run that a key change may still render again,
     // or whose timing has not come yet.
-    std::vector<KeyerElement> tentative;
-    std::vector<std::int16_t> scratch;
+    std::vector<KeyerElement> Tentative;
+    std::vector<std::int16_t> Scratch;
     // How far past the server's next read a key change goes [us], the
     // first sample of the last rewrite until the server has said where it
     // read after it, and how many rewrites in a row came in time.
-    std::int64_t marginUs = 0;
-    std::optional<std::int64_t> rewroteFrom;
-    int inTime = 0;
+    std::int64_t MarginUs = 0;
+    std::optional<std::int64_t> RewroteFrom;
+    int InTime = 0;
     static constexpr std::int64_t kMostMarginUs = 20'000;
     static constexpr int kSettledRewrites = 10;
 
     // Between runs the keyer follows the monotonic clock: sample
     // restSample at restUs.
-    std::int64_t restSample = 0;
-    std::int64_t restUs = 0;
+    std::int64_t RestSample = 0;
+    std::int64_t RestUs = 0;
 
-    bool quitting = false;
+    bool Quitting = false;
 
     static constexpr std::int64_t kSnapshotSamples = kSidetoneRateHz * 4 / 1000;
 
     Sound(PulseSidetone* owner_, const KeySetup& setup, const SidetoneTuning& tuning_)
-        : owner(owner_),
-          tuning(tuning_),
-          keyer(setup.Mode, TimingOf(setup)),
-          tone(SoundOf(setup)),
-          marginUs(tuning_.MarginUs),
-          restUs(MonotonicMicroseconds()) {}
+        : Owner(owner_),
+          Tuning(tuning_),
+          Keying(setup.Mode, TimingOf(setup)),
+          Tone(SoundOf(setup)),
+          MarginUs(tuning_.MarginUs),
+          RestUs(MonotonicMicroseconds()) {}
 
     // --- the keyer's clock ------------------------------------------------
 
     std::int64_t RestingSample(std::int64_t nowUs) const {
-        return std::max(keyer.Now(), restSample + SamplesOfMicroseconds(nowUs - restUs, kSidetoneRateHz));
+        return std::max(Keying.Now(), RestSample + SamplesOfMicroseconds(nowUs - RestUs, kSidetoneRateHz));
     }
 
     void Rest() {
-        restSample = std::max(written, keyer.Now());
-        restUs = MonotonicMicroseconds();
+        RestSample = std::max(Written, Keying.Now());
+        RestUs = MonotonicMicroseconds();
     }
 
     // Whether the key will sound without a new change: an element or its
     // space under way, a tone still falling.
-    bool Sounding() const { return keyer.ToneDown() || keyer.NextEventAt() != Keyer::kNever || !tone.Silent(); }
+    bool Sounding() const { return Keying.ToneDown() || Keying.NextEventAt() != Keyer::kNever || !Tone.Silent(); }
 
     // The sample at which a key change taken now goes: the first the
     // server has not yet read, by its timing, and a margin; never before
     // the last change, nor after what is written.
     std::int64_t ChangeSample(std::int64_t nowUs) const {
-        if (!tuning.Rewrite || !heard || snapshots.empty()) return written;
+        if (!Tuning.Rewrite || !Heard || Snapshots.empty()) return Written;
         // The sample heard now is heard->Sample + (now - heard->Us) r; the
         // server has read the sink's latency further, and reads as much
         // again at a time.
-        const std::int64_t aheadUs = nowUs - heard->Us + 2 * sinkLatencyUs + marginUs;
-        const std::int64_t at = heard->Sample + aheadUs * kSidetoneRateHz / 1'000'000;
-        return std::min(written, std::max({at, lastTaken, snapshots.front().Sample}));
+        const std::int64_t aheadUs = nowUs - Heard->Us + 2 * SinkLatencyUs + MarginUs;
+        const std::int64_t at = Heard->Sample + aheadUs * kSidetoneRateHz / 1'000'000;
+        return std::min(Written, std::max({at, LastTaken, Snapshots.front().Sample}));
     }
 
     // --- the caller's requests ------------------------------------------
 
     void TakeSetup() {
-        const std::uint64_t generation = owner->setupGeneration_.load();
-        if (generation == setupGeneration) return;
-        std::unique_lock lock(owner->setupMutex_, std::try_to_lock);
+        const std::uint64_t generation = Owner->setupGeneration_.load();
+        if (generation == SetupGeneration) return;
+        std::unique_lock lock(Owner->setupMutex_, std::try_to_lock);
         // Held: the caller is writing a newer setup and wakes us after.
         if (!lock.owns_lock()) return;
-        const KeySetup setup = owner->setup_;
-        setupGeneration = owner->setupGeneration_.load();
+        const KeySetup setup = Owner->setup_;
+        SetupGeneration = Owner->setupGeneration_.load();
         lock.unlock();
-        keyer.Configure(setup.Mode, TimingOf(setup));
-        tone.Set(SoundOf(setup));
+        Keying.Configure(setup.Mode, TimingOf(setup));
+        Tone.Set(SoundOf(setup));
     }
 
     void TakeCommands() {
         TakeSetup();
         const std::int64_t nowUs = MonotonicMicroseconds();
-        if (!running) keyer.RunTo(RestingSample(nowUs));
-        const std::int64_t head = written;
+        if (!Running) Keying.RunTo(RestingSample(nowUs));
+        const std::int64_t head = Written;
         bool taken = false;
-        while (const std::optional<Message> message = owner->commands_.Pop()) {
-            if (!taken && running) Rewind(ChangeSample(nowUs));
+        while (const std::optional<Message> message = Owner->commands_.Pop()) {
+            if (!taken && Running) Rewind(ChangeSample(nowUs));
             taken = true;
             KeyChange change = message->Change;
             change.AtUs = std::min(change.AtUs, nowUs);
             switch (message->What) {
                 case Command::Key:
-                    keyer.Take(change);
+                    Keying.Take(change);
                     break;
                 case Command::ReleaseAll:
-                    keyer.ReleaseAll(change.AtUs);
+                    Keying.ReleaseAll(change.AtUs);
                     break;
                 case Command::Stop:
-                    keyer.Stop(change.AtUs);
+                    Keying.Stop(change.AtUs);
                     break;
             }
         }
-        if (owner->commandsLost_.exchange(false)) {
+        if (Owner->commandsLost_.exchange(false)) {
             // The queue was full: the keys as the caller has them now.
-            if (!taken && running) Rewind(ChangeSample(nowUs));
+            if (!taken && Running) Rewind(ChangeSample(nowUs));
             taken = true;
-            const std::uint32_t down = owner->keysDown_.load();
+            const std::uint32_t down = Owner->keysDown_.load();
             for (int input = 0; input < kKeyInputs; ++input) {
-                keyer.Take({static_cast<KeyInput>(input), (down >> input & 1u) != 0, nowUs});
+                Keying.Take({static_cast<KeyInput>(input), (down >> input & 1u) != 0, nowUs});
             }
         }
-        if (taken && running) {
-            lastTaken = written;
+        if (taken && Running) {
+            LastTaken = Written;
             TakeSnapshot();
-            if (written < head) Rewrite(head);
+            if (Written < head) Rewrite(head);
         }
         Publish(nowUs);
         Drive();
@@ -234,33 +229,33 @@ struct PulseSidetone::Sound {
     // Sound what the keyer keys: into the run's stream at once, or on a
     // fresh stream, or, with none ready, follow the keyer by the clock.
     void Drive() {
-        if (running) {
-            std::size_t writable = pa_stream_writable_size(current.handle);
+        if (Running) {
+            std::size_t writable = pa_stream_writable_size(Current.Handle);
             if (writable == static_cast<std::size_t>(-1)) writable = 0;
             if (writable > 0) Feed(writable);
             return;
         }
-        if (Sounding() && current.ready && !current.used && !quitting) {
+        if (Sounding() && Current.Ready && !Current.Used && !Quitting) {
             StartRun();
             return;
         }
-        SetTimer(tickFd, Sounding() ? TickAt() : Keyer::kNever);
+        SetTimer(TickFd, Sounding() ? TickAt() : Keyer::kNever);
     }
 
     std::int64_t TickAt() const {
-        const std::int64_t next = keyer.NextEventAt();
+        const std::int64_t next = Keying.NextEventAt();
         if (next == Keyer::kNever) return Keyer::kNever;
-        return restUs + MicrosecondsOfSamples(next - restSample, kSidetoneRateHz);
+        return RestUs + MicrosecondsOfSamples(next - RestSample, kSidetoneRateHz);
     }
 
     static void OnTick(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* userdata) {
         auto* self = static_cast<Sound*>(userdata);
         std::uint64_t expirations = 0;
         if (::read(fd, &expirations, sizeof expirations) < 0) return;
-        if (self->running) return;
-        self->keyer.RunTo(self->RestingSample(MonotonicMicroseconds()));
+        if (self->Running) return;
+        self->Keying.RunTo(self->RestingSample(MonotonicMicroseconds()));
         // Not heard: the tone did not sound.
-        self->tone.Hush();
+        self->Tone.Hush();
         self->Publish(MonotonicMicroseconds());
         self->Drive();
     }
@@ -274,65 +269,65 @@ struct PulseSidetone::Sound {
     // --- runs -----------------------------------------------------------
 
     void StartRun() {
-        running = true;
-        current.used = true;
-        runStart = keyer.Now();
-        written = runStart;
-        lastTaken = runStart;
-        heard.reset();
-        quietFrom.reset();
-        unheardFrom = Keyer::kNever;
-        snapshots.clear();
-        rewroteFrom.reset();
-        timingLooks = 0;
-        nextTimingAt = runStart + 2 * kSidetoneRateHz;
+        Running = true;
+        Current.Used = true;
+        RunStart = Keying.Now();
+        Written = RunStart;
+        LastTaken = RunStart;
+        Heard.reset();
+        QuietFrom.reset();
+        UnheardFrom = Keyer::kNever;
+        Snapshots.clear();
+        RewroteFrom.reset();
+        TimingLooks = 0;
+        NextTimingAt = RunStart + 2 * kSidetoneRateHz;
         // Whatever sounded before was not heard (or ended with its run).
-        tone.Hush();
+        Tone.Hush();
         TakeSnapshot();
-        SetTimer(tickFd, Keyer::kNever);
-        owner->runs_.fetch_add(1);
+        SetTimer(TickFd, Keyer::kNever);
+        Owner->runs_.fetch_add(1);
         // Fill the buffer, then start it: the server starts a sink at once
         // for a stream that begins to play.
-        const pa_buffer_attr* attributes = pa_stream_get_buffer_attr(current.handle);
+        const pa_buffer_attr* attributes = pa_stream_get_buffer_attr(Current.Handle);
         std::size_t first = attributes ? attributes->tlength : 0;
-        std::size_t writable = pa_stream_writable_size(current.handle);
+        std::size_t writable = pa_stream_writable_size(Current.Handle);
         if (writable != static_cast<std::size_t>(-1)) first = std::max(first, writable);
         Feed(std::max(first, kFrameBytes));
-        if (pa_operation* op = pa_stream_cork(current.handle, 0, nullptr, nullptr)) pa_operation_unref(op);
+        if (pa_operation* op = pa_stream_cork(Current.Handle, 0, nullptr, nullptr)) pa_operation_unref(op);
         AskTiming();
     }
 
     // Writes `bytes` of the keyer's sound, the keyer run along with it.
     void Feed(std::size_t bytes) {
-        while (running && bytes >= kFrameBytes) {
+        while (Running && bytes >= kFrameBytes) {
             void* buffer = nullptr;
             std::size_t size = bytes;
-            if (pa_stream_begin_write(current.handle, &buffer, &size) < 0 || buffer == nullptr) return;
+            if (pa_stream_begin_write(Current.Handle, &buffer, &size) < 0 || buffer == nullptr) return;
             size = std::min(size, bytes) / kFrameBytes * kFrameBytes;
             if (size == 0) {
-                pa_stream_cancel_write(current.handle);
+                pa_stream_cancel_write(Current.Handle);
                 return;
             }
             Render({static_cast<std::int16_t*>(buffer), size / kFrameBytes});
-            if (pa_stream_write(current.handle, buffer, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+            if (pa_stream_write(Current.Handle, buffer, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
             bytes -= size;
         }
-        if (!running) return;
+        if (!Running) return;
         // Where the run stands, now and then: the sink's clock and the
         // monotonic clock part a little over a long run.
-        if (written >= nextTimingAt) {
-            nextTimingAt = written + 2 * kSidetoneRateHz;
-            timingLooks = std::min(timingLooks, PulseSoundService::kTimingLooks - 1);
+        if (Written >= NextTimingAt) {
+            NextTimingAt = Written + 2 * kSidetoneRateHz;
+            TimingLooks = std::min(TimingLooks, PulseSoundService::kTimingLooks - 1);
             AskTiming();
         }
         Publish(MonotonicMicroseconds());
-        if (!Sounding() && !quitting) {
-            if (!quietFrom) quietFrom = written;
-            if (written - *quietFrom >= SamplesOfMicroseconds(kQuietBeforeRest.count() * 1000, kSidetoneRateHz)) {
+        if (!Sounding() && !Quitting) {
+            if (!QuietFrom) QuietFrom = Written;
+            if (Written - *QuietFrom >= SamplesOfMicroseconds(kQuietBeforeRest.count() * 1000, kSidetoneRateHz)) {
                 EndRun();
             }
         } else {
-            quietFrom.reset();
+            QuietFrom.reset();
         }
     }
 
@@ -342,42 +337,42 @@ struct PulseSidetone::Sound {
     void Render(std::span<std::int16_t> out) {
         std::size_t done = 0;
         while (done < out.size()) {
-            const std::int64_t end = written + static_cast<std::int64_t>(out.size() - done);
-            const std::int64_t snapshotAt = (written - runStart) / kSnapshotSamples * kSnapshotSamples +
-                                            kSnapshotSamples + runStart;
-            const std::int64_t to = std::min({end, keyer.NextEventAt(), snapshotAt});
-            const auto count = static_cast<std::size_t>(to - written);
-            tone.Render(out.subspan(done, count), keyer.ToneDown());
-            keyer.RunTo(to);
-            written = to;
+            const std::int64_t end = Written + static_cast<std::int64_t>(out.size() - done);
+            const std::int64_t snapshotAt = (Written - RunStart) / kSnapshotSamples * kSnapshotSamples +
+                                            kSnapshotSamples + RunStart;
+            const std::int64_t to = std::min({end, Keying.NextEventAt(), snapshotAt});
+            const auto count = static_cast<std::size_t>(to - Written);
+            Tone.Render(out.subspan(done, count), Keying.ToneDown());
+            Keying.RunTo(to);
+            Written = to;
             done += count;
-            if (to == snapshotAt && running) TakeSnapshot();
+            if (to == snapshotAt && Running) TakeSnapshot();
         }
     }
 
     void TakeSnapshot() {
         Collect();
-        snapshots.push_back({written, keyer, tone.Save()});
+        Snapshots.push_back({Written, Keying, Tone.Save()});
         // The buffer's worth, and some: a change never goes further back.
         const std::size_t keep = static_cast<std::size_t>(
-            SamplesOfMicroseconds(tuning.BufferUs, kSidetoneRateHz) / kSnapshotSamples + 16);
-        while (snapshots.size() > keep) snapshots.pop_front();
+            SamplesOfMicroseconds(Tuning.BufferUs, kSidetoneRateHz) / kSnapshotSamples + 16);
+        while (Snapshots.size() > keep) Snapshots.pop_front();
     }
 
     // The keyer and the tone back at `sample` (from the last snapshot at or
     // before it): a key change is taken there.
     void Rewind(std::int64_t sample) {
-        if (sample >= written) return;
-        while (!snapshots.empty() && snapshots.back().Sample > sample) snapshots.pop_back();
-        if (snapshots.empty()) return;
-        const Snapshot& from = snapshots.back();
-        keyer = from.KeyerState;
-        tone.Restore(from.ToneState);
-        written = from.Sample;
+        if (sample >= Written) return;
+        while (!Snapshots.empty() && Snapshots.back().Sample > sample) Snapshots.pop_back();
+        if (Snapshots.empty()) return;
+        const Snapshot& from = Snapshots.back();
+        Keying = from.KeyerState;
+        Tone.Restore(from.ToneState);
+        Written = from.Sample;
         // Elements ended after it end again as they are rendered again.
-        std::erase_if(tentative, [&](const KeyerElement& e) { return e.StartSample + e.LengthSamples > written; });
-        scratch.resize(static_cast<std::size_t>(sample - written));
-        Render(scratch);
+        std::erase_if(Tentative, [&](const KeyerElement& e) { return e.StartSample + e.LengthSamples > Written; });
+        Scratch.resize(static_cast<std::size_t>(sample - Written));
+        Render(Scratch);
     }
 
     // Renders again from `written` to `head`, the old write head, and
@@ -386,18 +381,18 @@ struct PulseSidetone::Sound {
     // a read index past their first says they came too late (the server
     // played on from the old samples, and the new ones join them there).
     void Rewrite(std::int64_t head) {
-        const std::int64_t from = written;
-        scratch.resize(static_cast<std::size_t>(head - from));
-        Render(scratch);
-        const auto bytes = static_cast<std::int64_t>(scratch.size() * kFrameBytes);
-        if (pa_stream_write(current.handle, scratch.data(), scratch.size() * kFrameBytes, nullptr, -bytes,
+        const std::int64_t from = Written;
+        Scratch.resize(static_cast<std::size_t>(head - from));
+        Render(Scratch);
+        const auto bytes = static_cast<std::int64_t>(Scratch.size() * kFrameBytes);
+        if (pa_stream_write(Current.Handle, Scratch.data(), Scratch.size() * kFrameBytes, nullptr, -bytes,
                             PA_SEEK_RELATIVE) < 0) {
             return;
         }
-        owner->rewrites_.fetch_add(1);
+        Owner->rewrites_.fetch_add(1);
         CancelTiming();
-        rewroteFrom = from;
-        timingLooks = std::min(timingLooks, PulseSoundService::kTimingLooks - 1);
+        RewroteFrom = from;
+        TimingLooks = std::min(TimingLooks, PulseSoundService::kTimingLooks - 1);
         AskTiming();
     }
 
@@ -407,39 +402,39 @@ struct PulseSidetone::Sound {
     // kSettledRewrites times running: half a millisecond less, down to the
     // tuning's.
     void JudgeRewrite(std::int64_t readSample) {
-        const std::int64_t lateSamples = readSample - *rewroteFrom;
-        if (lateSamples > tone.EdgeSamples() / 8) {
-            owner->lateRewrites_.fetch_add(1);
-            marginUs = std::min(marginUs + MicrosecondsOfSamples(lateSamples, kSidetoneRateHz) + 500, kMostMarginUs);
-            inTime = 0;
-        } else if (++inTime >= kSettledRewrites) {
-            marginUs = std::max(marginUs - 500, tuning.MarginUs);
-            inTime = 0;
+        const std::int64_t lateSamples = readSample - *RewroteFrom;
+        if (lateSamples > Tone.EdgeSamples() / 8) {
+            Owner->lateRewrites_.fetch_add(1);
+            MarginUs = std::min(MarginUs + MicrosecondsOfSamples(lateSamples, kSidetoneRateHz) + 500, kMostMarginUs);
+            InTime = 0;
+        } else if (++InTime >= kSettledRewrites) {
+            MarginUs = std::max(MarginUs - 500, Tuning.MarginUs);
+            InTime = 0;
         }
-        rewroteFrom.reset();
-        std::lock_guard lock(owner->grantedMutex_);
-        if (owner->granted_) owner->granted_->MarginUs = marginUs;
+        RewroteFrom.reset();
+        std::lock_guard lock(Owner->grantedMutex_);
+        if (Owner->granted_) Owner->granted_->MarginUs = MarginUs;
     }
 
     // The run rests: its stream, silent for a while, is let go, and the
     // spare waits for the next key.
     void EndRun() {
         Collect();
-        running = false;
-        unheardFrom = written;
+        Running = false;
+        UnheardFrom = Written;
         Rest();
         FlushTentative();
-        snapshots.clear();
-        Drop(current);
+        Snapshots.clear();
+        Drop(Current);
         MakeMissingStreams();
     }
 
     // --- the record ---------------------------------------------------
 
     void Collect() {
-        for (const KeyerElement& element : keyer.TakeElements()) {
-            if (running) {
-                tentative.push_back(element);
+        for (const KeyerElement& element : Keying.TakeElements()) {
+            if (Running) {
+                Tentative.push_back(element);
             } else {
                 Hand(element);
             }
@@ -450,57 +445,52 @@ struct PulseSidetone::Sound {
     // where a change taken now would go) once the run's timing is known.
     void Publish(std::int64_t nowUs) {
         Collect();
-        if (running && heard) {
+        if (Running && Heard) {
             const std::int64_t settled = ChangeSample(nowUs);
             std::size_t done = 0;
-            while (done < tentative.size() &&
-                   tentative[done].StartSample + tentative[done].LengthSamples <= settled) {
-                Hand(tentative[done++]);
+            while (done < Tentative.size() &&
+                   Tentative[done].StartSample + Tentative[done].LengthSamples <= settled) {
+                Hand(Tentative[done++]);
             }
-            tentative.erase(tentative.begin(), tentative.begin() + static_cast<std::ptrdiff_t>(done));
+            Tentative.erase(Tentative.begin(), Tentative.begin() + static_cast<std::ptrdiff_t>(done));
         }
-        const bool silenced = keyer.Note() == KeyerNote::HeldKeySilenced;
-        if (owner->heldKeySilenced_.exchange(silenced) != silenced) owner->Notify();
+        const bool silenced = Keying.Note() == KeyerNote::HeldKeySilenced;
+        if (Owner->heldKeySilenced_.exchange(silenced) != silenced) Owner->Notify();
     }
 
     // An element to the caller, heard from its start to the end of the run
     // (or not at all).
     void Hand(KeyerElement element) {
         std::optional<SampleClock> clock;
-        if (heard && element.StartSample >= runStart && element.StartSample < unheardFrom) {
-            clock = heard;
-            element.SoundedSamples = std::min(element.SoundedSamples, unheardFrom - element.StartSample);
+        if (Heard && element.StartSample >= RunStart && element.StartSample < UnheardFrom) {
+            clock = Heard;
+            element.SoundedSamples = std::min(element.SoundedSamples, UnheardFrom - element.StartSample);
         }
-        if (!owner->elements_.Push(RecordOf(element, clock))) return;
-        owner->Notify();
+        if (!Owner->elements_.Push(RecordOf(element, clock))) return;
+        Owner->Notify();
     }
 
     void FlushTentative() {
-        for (const KeyerElement& element : tentative) Hand(element);
-        tentative.clear();
+        for (const KeyerElement& element : Tentative) Hand(element);
+        Tentative.clear();
     }
 
     // --- when the run is heard ------------------------------------------
 
     void AskTiming() {
-        if (timing != nullptr || timingLooks >= PulseSoundService::kTimingLooks || !running) return;
-        timing = pa_stream_update_timing_info(current.handle, &Sound::OnTiming, this);
+        if (Timing != nullptr || TimingLooks >= PulseSoundService::kTimingLooks || !Running) return;
+        Timing = pa_stream_update_timing_info(Current.Handle, &Sound::OnTiming, this);
     }
 
-    void CancelTiming() {
-        if (timing == nullptr) return;
-        pa_operation_cancel(timing);
-        pa_operation_unref(timing);
-        timing = nullptr;
-    }
+    void CancelTiming() { CancelOperation(Timing); }
 
     static void OnTiming(pa_stream* s, int success, void* userdata) {
         auto* self = static_cast<Sound*>(userdata);
-        if (self->timing != nullptr) {
-            pa_operation_unref(self->timing);
-            self->timing = nullptr;
+        if (self->Timing != nullptr) {
+            pa_operation_unref(self->Timing);
+            self->Timing = nullptr;
         }
-        if (success && s == self->current.handle && self->running) self->TakeTiming(s);
+        if (success && s == self->Current.Handle && self->Running) self->TakeTiming(s);
         self->AskTiming();
     }
 
@@ -508,192 +498,120 @@ struct PulseSidetone::Sound {
     // read_index bytes of the stream and its sink still held sink_usec of
     // them: the sample at read_index is heard sink_usec after that moment,
     //   keyer sample runStart + read_index / 2 at timestamp + sink_usec,
-    // carried over to the monotonic clock by the two clocks read together.
+    // carried over to the monotonic clock (ServerMomentUs).
     void TakeTiming(pa_stream* s) {
         const pa_timing_info* info = pa_stream_get_timing_info(s);
         if (info == nullptr || info->read_index_corrupt || info->read_index < 0 || !info->playing) return;
-        ++timingLooks;
-        timeval wallNow{};
-        pa_gettimeofday(&wallNow);
-        const std::int64_t monotonicNowUs = MonotonicMicroseconds();
-        const std::int64_t sinceAnswerUs = Microseconds(pa_timeval_load(&wallNow)) -
-                                           Microseconds(pa_timeval_load(&info->timestamp));
-        const std::int64_t readSample = runStart + info->read_index / static_cast<std::int64_t>(kFrameBytes);
-        heard = SampleClock{readSample, monotonicNowUs - sinceAnswerUs + Microseconds(info->sink_usec), kSidetoneRateHz};
-        if (rewroteFrom) JudgeRewrite(readSample);
-        sinkLatencyUs = Microseconds(info->sink_usec);
+        ++TimingLooks;
+        const std::int64_t readSample = RunStart + info->read_index / static_cast<std::int64_t>(kFrameBytes);
+        Heard = SampleClock{readSample, ServerMomentUs(*info) + Microseconds(info->sink_usec), kSidetoneRateHz};
+        if (RewroteFrom) JudgeRewrite(readSample);
+        SinkLatencyUs = Microseconds(info->sink_usec);
         {
-            std::lock_guard lock(owner->grantedMutex_);
-            if (owner->granted_) owner->granted_->SinkLatencyUs = sinkLatencyUs;
+            std::lock_guard lock(Owner->grantedMutex_);
+            if (Owner->granted_) Owner->granted_->SinkLatencyUs = SinkLatencyUs;
         }
-        Publish(monotonicNowUs);
+        Publish(MonotonicMicroseconds());
     }
 
     static void OnUnderflow(pa_stream* s, void* userdata) {
         auto* self = static_cast<Sound*>(userdata);
-        if (s != self->current.handle || !self->running) return;
-        self->owner->underruns_.fetch_add(1);
+        if (s != self->Current.Handle || !self->Running) return;
+        self->Owner->underruns_.fetch_add(1);
         // The server waits for data and then plays on later than before:
         // ask where the run stands now.
-        self->timingLooks = 0;
+        self->TimingLooks = 0;
         self->AskTiming();
     }
 
-    // --- connection and streams (as the sound service's) ----------------
+    // --- connection (PulseConnection) and streams ----------------------
 
-    void ScheduleRetry() {
-        itimerspec when{};
-        when.it_value.tv_nsec =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(PulseSoundService::kRetryInterval).count();
-        ::timerfd_settime(retryFd, 0, &when, nullptr);
-    }
-
-    void Connect() {
-        if (!SoundServerMayBeThere() && ++quickMisses % 8 != 0) {
-            ScheduleRetry();
-            return;
-        }
-        pa_proplist* properties = pa_proplist_new();
-        pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, name.c_str());
-        pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, "rivek");
-        context = pa_context_new_with_proplist(api, name.c_str(), properties);
-        pa_proplist_free(properties);
-        if (context == nullptr) {
-            ScheduleRetry();
-            return;
-        }
-        pa_context_set_state_callback(context, &Sound::OnContextState, this);
-        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 && context) {
-            DropContext();
-            ScheduleRetry();
-        }
-    }
-
-    void DropContext() {
-        Drop(current);
-        Drop(spare);
-        if (context == nullptr) return;
-        pa_context_set_state_callback(context, nullptr, nullptr);
-        pa_context_disconnect(context);
-        pa_context_unref(context);
-        context = nullptr;
-    }
-
-    bool ContextReady() const { return context && pa_context_get_state(context) == PA_CONTEXT_READY; }
-
-    static void OnContextState(pa_context* c, void* userdata) {
-        auto* self = static_cast<Sound*>(userdata);
-        switch (pa_context_get_state(c)) {
-            case PA_CONTEXT_READY:
-                self->MakeMissingStreams();
-                break;
-            case PA_CONTEXT_FAILED:
-            case PA_CONTEXT_TERMINATED:
-                self->DropContext();
-                self->ScheduleRetry();
-                break;
-            default:
-                break;
-        }
-    }
-
-    static void OnRetry(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* userdata) {
-        auto* self = static_cast<Sound*>(userdata);
-        std::uint64_t expirations = 0;
-        if (::read(fd, &expirations, sizeof expirations) < 0) return;
-        if (self->context == nullptr) {
-            self->Connect();
-        } else {
-            self->MakeMissingStreams();
-        }
+    void MakeStreams() override { MakeMissingStreams(); }
+    void LetStreamsGo() override {
+        Drop(Current);
+        Drop(Spare);
     }
 
     void MakeMissingStreams() {
-        if (!ContextReady() || quitting) return;
-        if (current.handle == nullptr) {
-            current = spare;
-            spare = {};
-            if (current.handle == nullptr) Make(current);
+        if (!Connection->Ready() || Quitting) return;
+        if (Current.Handle == nullptr) {
+            Current = Spare;
+            Spare = {};
+            if (Current.Handle == nullptr) Make(Current);
         }
-        if (spare.handle == nullptr) Make(spare);
+        if (Spare.Handle == nullptr) Make(Spare);
         SetAway();
-        if (current.ready && !running) Drive();
+        if (Current.Ready && !Running) Drive();
     }
 
     void Make(Stream& stream) {
         stream = {};
-        stream.handle = pa_stream_new(context, "Sidetone", &kFormat, nullptr);
-        if (stream.handle == nullptr) {
-            ScheduleRetry();
+        stream.Handle = pa_stream_new(Connection->Context(), "Sidetone", &kFormat, nullptr);
+        if (stream.Handle == nullptr) {
+            Connection->ScheduleRetry();
             return;
         }
-        pa_stream_set_state_callback(stream.handle, &Sound::OnStreamState, this);
-        pa_stream_set_write_callback(stream.handle, &Sound::OnWrite, this);
-        pa_stream_set_underflow_callback(stream.handle, &Sound::OnUnderflow, this);
+        pa_stream_set_state_callback(stream.Handle, &Sound::OnStreamState, this);
+        pa_stream_set_write_callback(stream.Handle, &Sound::OnWrite, this);
+        pa_stream_set_underflow_callback(stream.Handle, &Sound::OnUnderflow, this);
         const pa_buffer_attr buffer = Asked();
         const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED);
-        if (pa_stream_connect_playback(stream.handle, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
+        if (pa_stream_connect_playback(stream.Handle, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
             Drop(stream);
-            ScheduleRetry();
+            Connection->ScheduleRetry();
         }
     }
 
     void Drop(Stream& stream) {
-        if (&stream == &current) {
+        if (&stream == &Current) {
             CancelTiming();
             CancelDrain();
-            if (running) {
+            if (Running) {
                 // Lost mid-run: the keyer goes on by the clock, unheard.
                 // What was heard ends at the sample that played as the
                 // stream went; the rest of the buffer never sounded.
                 Collect();
-                running = false;
-                unheardFrom = written;
-                if (heard) {
+                Running = false;
+                UnheardFrom = Written;
+                if (Heard) {
                     const std::int64_t playing =
-                        heard->Sample + (MonotonicMicroseconds() - heard->Us) * kSidetoneRateHz / 1'000'000;
-                    unheardFrom = std::clamp(playing, runStart, written);
+                        Heard->Sample + (MonotonicMicroseconds() - Heard->Us) * kSidetoneRateHz / 1'000'000;
+                    UnheardFrom = std::clamp(playing, RunStart, Written);
                 }
-                tone.Hush();
+                Tone.Hush();
                 Rest();
                 FlushTentative();
-                snapshots.clear();
-                SetTimer(tickFd, Sounding() ? TickAt() : Keyer::kNever);
+                Snapshots.clear();
+                SetTimer(TickFd, Sounding() ? TickAt() : Keyer::kNever);
             }
         }
-        if (stream.handle) {
-            pa_stream_set_state_callback(stream.handle, nullptr, nullptr);
-            pa_stream_set_write_callback(stream.handle, nullptr, nullptr);
-            pa_stream_set_underflow_callback(stream.handle, nullptr, nullptr);
-            if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream.handle))) pa_stream_disconnect(stream.handle);
-            pa_stream_unref(stream.handle);
-        }
+        LetStreamGo(stream.Handle);
         stream = {};
         SetAway();
     }
 
     void SetAway() {
-        const bool away = !(current.ready && current.handle != nullptr);
-        if (owner->toneAway_.exchange(away) != away) owner->Notify();
+        const bool away = !(Current.Ready && Current.Handle != nullptr);
+        if (Owner->toneAway_.exchange(away) != away) Owner->Notify();
     }
 
     static void OnStreamState(pa_stream* s, void* userdata) {
         auto* self = static_cast<Sound*>(userdata);
-        Stream& stream = s == self->current.handle ? self->current : self->spare;
+        Stream& stream = s == self->Current.Handle ? self->Current : self->Spare;
         switch (pa_stream_get_state(s)) {
             case PA_STREAM_READY:
-                stream.ready = true;
-                if (&stream == &self->current) {
+                stream.Ready = true;
+                if (&stream == &self->Current) {
                     self->NoteGranted(s);
                     self->SetAway();
                     // An element that is down sounds from now on.
-                    if (!self->running) self->Drive();
+                    if (!self->Running) self->Drive();
                 }
                 break;
             case PA_STREAM_FAILED:
             case PA_STREAM_TERMINATED:
                 self->Drop(stream);
-                self->ScheduleRetry();
+                self->Connection->ScheduleRetry();
                 break;
             default:
                 break;
@@ -711,9 +629,9 @@ struct PulseSidetone::Sound {
     pa_buffer_attr Asked() const {
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(-1);
-        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(tuning.BufferUs), &kFormat));
+        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(Tuning.BufferUs), &kFormat));
         buffer.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(
-            static_cast<pa_usec_t>(std::max<std::int64_t>((tuning.BufferUs - tuning.SinkLatencyUs) / 2, 1000)), &kFormat));
+            static_cast<pa_usec_t>(std::max<std::int64_t>((Tuning.BufferUs - Tuning.SinkLatencyUs) / 2, 1000)), &kFormat));
         buffer.prebuf = static_cast<std::uint32_t>(kFrameBytes);
         buffer.fragsize = static_cast<std::uint32_t>(-1);
         return buffer;
@@ -722,17 +640,17 @@ struct PulseSidetone::Sound {
     void NoteGranted(pa_stream* s) {
         const pa_buffer_attr* attributes = pa_stream_get_buffer_attr(s);
         if (attributes == nullptr) return;
-        std::lock_guard lock(owner->grantedMutex_);
-        Buffer granted = owner->granted_.value_or(Buffer{});
+        std::lock_guard lock(Owner->grantedMutex_);
+        Buffer granted = Owner->granted_.value_or(Buffer{});
         granted.TargetUs = Microseconds(pa_bytes_to_usec(attributes->tlength, &kFormat));
         granted.RequestUs = Microseconds(pa_bytes_to_usec(attributes->minreq, &kFormat));
-        granted.MarginUs = marginUs;
-        owner->granted_ = granted;
+        granted.MarginUs = MarginUs;
+        Owner->granted_ = granted;
     }
 
     static void OnWrite(pa_stream* s, std::size_t bytes, void* userdata) {
         auto* self = static_cast<Sound*>(userdata);
-        if (s == self->current.handle && self->running && !self->quitting) self->Feed(bytes);
+        if (s == self->Current.Handle && self->Running && !self->Quitting) self->Feed(bytes);
     }
 
     // --- quitting -------------------------------------------------------
@@ -742,76 +660,69 @@ struct PulseSidetone::Sound {
     // is told when the server will have played them (by its timing), or
     // once it has (by a drain) when the run has no timing yet.
     void Quit() {
-        quitting = true;
+        Quitting = true;
         const std::int64_t nowUs = MonotonicMicroseconds();
-        if (!running || !current.ready) {
-            keyer.Stop(nowUs);
+        if (!Running || !Current.Ready) {
+            Keying.Stop(nowUs);
             QuitDone();
             return;
         }
-        const std::int64_t head = written;
+        const std::int64_t head = Written;
         Rewind(ChangeSample(nowUs));
-        keyer.Stop(nowUs);
-        const std::int64_t from = written;
-        const std::int64_t fallEnd = from + tone.EdgeSamples();
-        scratch.resize(static_cast<std::size_t>(
+        Keying.Stop(nowUs);
+        const std::int64_t from = Written;
+        const std::int64_t fallEnd = from + Tone.EdgeSamples();
+        Scratch.resize(static_cast<std::size_t>(
             std::max(head, fallEnd + SamplesOfMicroseconds(kTailUs, kSidetoneRateHz)) - from));
-        Render(scratch);
+        Render(Scratch);
         const auto back = static_cast<std::int64_t>(head - from) * static_cast<std::int64_t>(kFrameBytes);
-        if (pa_stream_write(current.handle, scratch.data(), scratch.size() * kFrameBytes, nullptr, -back,
+        if (pa_stream_write(Current.Handle, Scratch.data(), Scratch.size() * kFrameBytes, nullptr, -back,
                             PA_SEEK_RELATIVE) < 0) {
             QuitDone();
             return;
         }
-        if (heard) {
+        if (Heard) {
             {
-                std::lock_guard lock(owner->quitMutex_);
-                owner->quitHeardUs_ = heard->UsOf(fallEnd);
+                std::lock_guard lock(Owner->quitMutex_);
+                Owner->quitHeardUs_ = Heard->UsOf(fallEnd);
             }
             QuitDone();
             return;
         }
         CancelDrain();
-        drain = pa_stream_drain(current.handle, &Sound::OnDrained, this);
-        if (drain == nullptr) QuitDone();
+        Drain = pa_stream_drain(Current.Handle, &Sound::OnDrained, this);
+        if (Drain == nullptr) QuitDone();
     }
 
     static void OnDrained(pa_stream*, int, void* userdata) {
         auto* self = static_cast<Sound*>(userdata);
-        if (self->drain != nullptr) {
-            pa_operation_unref(self->drain);
-            self->drain = nullptr;
+        if (self->Drain != nullptr) {
+            pa_operation_unref(self->Drain);
+            self->Drain = nullptr;
         }
-        if (self->quitting) self->QuitDone();
+        if (self->Quitting) self->QuitDone();
     }
 
-    void CancelDrain() {
-        if (drain == nullptr) return;
-        pa_operation_cancel(drain);
-        pa_operation_unref(drain);
-        drain = nullptr;
-    }
+    void CancelDrain() { CancelOperation(Drain); }
 
     void QuitDone() {
         {
-            std::lock_guard lock(owner->quitMutex_);
-            owner->quitDone_ = true;
+            std::lock_guard lock(Owner->quitMutex_);
+            Owner->quitDone_ = true;
         }
-        owner->quitHeard_.notify_all();
+        Owner->quitHeard_.notify_all();
     }
 
     void Shutdown() {
-        quitting = true;
-        running = false;
-        DropContext();
-        for (pa_io_event* event : {wakeEvent, retryEvent, tickEvent}) {
-            if (event) api->io_free(event);
+        Quitting = true;
+        Running = false;
+        if (Connection) Connection->Close();
+        for (pa_io_event* event : {WakeEvent, TickEvent}) {
+            if (event) Api->io_free(event);
         }
-        wakeEvent = retryEvent = tickEvent = nullptr;
-        for (int* fd : {&retryFd, &tickFd}) {
-            if (*fd >= 0) ::close(*fd);
-            *fd = -1;
-        }
+        WakeEvent = TickEvent = nullptr;
+        if (TickFd >= 0) ::close(TickFd);
+        TickFd = -1;
     }
 };
 
@@ -819,30 +730,25 @@ PulseSidetone::PulseSidetone(const KeySetup& setup, const char* applicationName,
     : setup_(setup) {
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     notifyFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    const int retryFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     const int tickFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     mainloop_ = pa_threaded_mainloop_new();
-    if (wakeFd_ < 0 || retryFd < 0 || tickFd < 0 || mainloop_ == nullptr) {
+    if (wakeFd_ < 0 || tickFd < 0 || mainloop_ == nullptr) {
         // No sound and no keyer at all, and nothing to wait for.
-        if (retryFd >= 0) ::close(retryFd);
         if (tickFd >= 0) ::close(tickFd);
         if (mainloop_) pa_threaded_mainloop_free(mainloop_);
         mainloop_ = nullptr;
         return;
     }
     sound_ = new Sound(this, setup, tuning);
-    sound_->name = applicationName;
-    sound_->api = pa_threaded_mainloop_get_api(mainloop_);
-    sound_->retryFd = retryFd;
-    sound_->tickFd = tickFd;
-    sound_->wakeEvent = sound_->api->io_new(sound_->api, wakeFd_, PA_IO_EVENT_INPUT, &Sound::OnWake, sound_);
-    sound_->retryEvent = sound_->api->io_new(sound_->api, retryFd, PA_IO_EVENT_INPUT, &Sound::OnRetry, sound_);
-    sound_->tickEvent = sound_->api->io_new(sound_->api, tickFd, PA_IO_EVENT_INPUT, &Sound::OnTick, sound_);
-    itimerspec now{};
-    now.it_value.tv_nsec = 1;
-    ::timerfd_settime(retryFd, 0, &now, nullptr);
+    sound_->Api = pa_threaded_mainloop_get_api(mainloop_);
+    sound_->TickFd = tickFd;
+    // Set up before the thread runs, so no lock is needed yet; the first
+    // attempt to connect is due at once on the sound thread.
+    sound_->WakeEvent = sound_->Api->io_new(sound_->Api, wakeFd_, PA_IO_EVENT_INPUT, &Sound::OnWake, sound_);
+    sound_->TickEvent = sound_->Api->io_new(sound_->Api, tickFd, PA_IO_EVENT_INPUT, &Sound::OnTick, sound_);
+    sound_->Connection.emplace(sound_->Api, applicationName, *sound_);
     pa_threaded_mainloop_set_name(mainloop_, "rivek-sidetone");
-    if (pa_threaded_mainloop_start(mainloop_) < 0) {
+    if (!sound_->Connection->Valid() || pa_threaded_mainloop_start(mainloop_) < 0) {
         sound_->Shutdown();
         delete sound_;
         sound_ = nullptr;

@@ -36,7 +36,7 @@
 // Without a server the keyer runs on, timed by the monotonic clock, the
 // record keeps the elements as keyed (not heard), and State() says the
 // tone is away; the thread connects again every
-// PulseSoundService::kRetryInterval, and an element that is down when a
+// PulseConnection::kRetryInterval, and an element that is down when a
 // stream is ready again sounds from then on.
 //
 // The destructor ends the tone with its fall and waits at most

@@ -5,16 +5,15 @@
 #include <pulse/thread-mainloop.h>
 
 #include <sys/eventfd.h>
-#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <string>
 
 #include "platform/monotonic_clock.h"
-#include "sound/server_socket.h"
+#include "sound/pulse_connection.h"
+#include "sound/pulse_stream.h"
 #include "tone/wave_header.h"
 
 namespace rivek {
@@ -70,7 +69,7 @@ std::optional<pa_sample_spec> FormatOf(std::int32_t rateHz, std::int32_t channel
 
 // Everything below runs on the sound thread (libpulse's threaded main loop,
 // with its lock held), except where a comment says otherwise.
-struct PulseSoundService::Sound {
+struct PulseSoundService::Sound final : PulseConnection::Owner {
     // One playback stream, and what this thread knows of it.
     struct Stream {
         pa_stream* Handle = nullptr;
@@ -83,14 +82,9 @@ struct PulseSoundService::Sound {
 
     PulseSoundService* Owner = nullptr;
     pa_mainloop_api* Api = nullptr;
-    std::string Name;
 
     pa_io_event* WakeEvent = nullptr;
-    int RetryFd = -1;  // a one-shot monotonic timer
-    pa_io_event* RetryEvent = nullptr;
-    unsigned QuickMisses = 0;
-
-    pa_context* Context = nullptr;
+    std::optional<PulseConnection> Connection;
     // The stream that plays, and a spare kept ready beside it. A stream
     // that has played is let go at the next request and the spare takes
     // its place: the server then forgets at once whatever of the old
@@ -116,83 +110,18 @@ struct PulseSoundService::Sound {
     int TimingLooks = 0;
     pa_operation* Timing = nullptr;
 
-    // --- connection ---------------------------------------------------
+    // --- connection (PulseConnection) ----------------------------------
 
-    void ScheduleRetry() {
-        itimerspec when{};
-        when.it_value.tv_nsec =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(kRetryInterval).count();
-        ::timerfd_settime(RetryFd, 0, &when, nullptr);
-    }
-
-    void Connect() {
-        // The quick look misses servers that the client library finds in
-        // other places (its configuration file, the X display's root
-        // window): every eighth attempt connects whatever it shows.
-        if (!SoundServerMayBeThere() && ++QuickMisses % 8 != 0) {
-            ScheduleRetry();
-            return;
-        }
-        pa_proplist* properties = pa_proplist_new();
-        pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, Name.c_str());
-        pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, "rivek");
-        Context = pa_context_new_with_proplist(Api, Name.c_str(), properties);
-        pa_proplist_free(properties);
-        if (Context == nullptr) {
-            ScheduleRetry();
-            return;
-        }
-        pa_context_set_state_callback(Context, &Sound::OnContextState, this);
-        // No autospawn: a desktop starts its own server; Rivek never does.
-        if (pa_context_connect(Context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 && Context) {
-            DropContext();
-            ScheduleRetry();
-        }
-    }
-
-    void DropContext() {
+    void MakeStreams() override { MakeMissingStreams(); }
+    void LetStreamsGo() override {
         Drop(Current);
         Drop(Spare);
-        if (Context == nullptr) return;
-        pa_context_set_state_callback(Context, nullptr, nullptr);
-        pa_context_disconnect(Context);  // closes the socket; waits for nothing
-        pa_context_unref(Context);
-        Context = nullptr;
-    }
-
-    bool ContextReady() const { return Context && pa_context_get_state(Context) == PA_CONTEXT_READY; }
-
-    static void OnContextState(pa_context* c, void* userdata) {
-        auto* self = static_cast<Sound*>(userdata);
-        switch (pa_context_get_state(c)) {
-            case PA_CONTEXT_READY:
-                self->MakeMissingStreams();
-                break;
-            case PA_CONTEXT_FAILED:
-            case PA_CONTEXT_TERMINATED:
-                self->DropContext();
-                self->ScheduleRetry();
-                break;
-            default:
-                break;
-        }
-    }
-
-    static void OnRetry(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* userdata) {
-        auto* self = static_cast<Sound*>(userdata);
-        std::uint64_t expirations = 0;
-        if (::read(fd, &expirations, sizeof expirations) < 0) return;
-        if (self->Context == nullptr) {
-            self->Connect();
-        } else {
-            self->MakeMissingStreams();
-        }
     }
 
     // --- the streams --------------------------------------------------
 
     void MakeMissingStreams() {
-        if (!ContextReady()) return;
+        if (!Connection->Ready()) return;
         const pa_sample_spec wanted = Playing ? Format : kImageFormat;
         if (Current.Handle == nullptr) {
             if (Spare.Handle && pa_sample_spec_equal(&Spare.Format, &wanted)) {
@@ -209,9 +138,9 @@ struct PulseSoundService::Sound {
     void Make(Stream& stream, const pa_sample_spec& streamFormat) {
         Drop(stream);
         stream.Format = streamFormat;
-        stream.Handle = pa_stream_new(Context, "Morse", &stream.Format, nullptr);
+        stream.Handle = pa_stream_new(Connection->Context(), "Morse", &stream.Format, nullptr);
         if (stream.Handle == nullptr) {
-            ScheduleRetry();
+            Connection->ScheduleRetry();
             return;
         }
         pa_stream_set_state_callback(stream.Handle, &Sound::OnStreamState, this);
@@ -233,7 +162,7 @@ struct PulseSoundService::Sound {
         const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS);
         if (pa_stream_connect_playback(stream.Handle, nullptr, &buffer, flags, &volume, nullptr) < 0) {
             Drop(stream);
-            ScheduleRetry();
+            Connection->ScheduleRetry();
         }
     }
 
@@ -244,12 +173,7 @@ struct PulseSoundService::Sound {
             CancelDrain();
             CancelTiming();
         }
-        if (stream.Handle) {
-            pa_stream_set_state_callback(stream.Handle, nullptr, nullptr);
-            pa_stream_set_write_callback(stream.Handle, nullptr, nullptr);
-            if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream.Handle))) pa_stream_disconnect(stream.Handle);
-            pa_stream_unref(stream.Handle);
-        }
+        LetStreamGo(stream.Handle);
         stream = {};
         if (&stream == &Current) SetReady(false);
     }
@@ -276,7 +200,7 @@ struct PulseSoundService::Sound {
                 // The server removed it (or the context went): a new one
                 // follows while the context lasts.
                 self->Drop(stream);
-                self->ScheduleRetry();
+                self->Connection->ScheduleRetry();
                 break;
             default:
                 break;
@@ -290,7 +214,7 @@ struct PulseSoundService::Sound {
         if (!stream.Ready || stream.VolumePercent == VolumePercent) return;
         pa_cvolume volume;
         pa_cvolume_set(&volume, stream.Format.channels, VolumeOf(VolumePercent));
-        if (pa_operation* op = pa_context_set_sink_input_volume(Context, pa_stream_get_index(stream.Handle),
+        if (pa_operation* op = pa_context_set_sink_input_volume(Connection->Context(), pa_stream_get_index(stream.Handle),
                                                                 &volume, nullptr, nullptr)) {
             pa_operation_unref(op);
             stream.VolumePercent = VolumePercent;
@@ -349,12 +273,7 @@ struct PulseSoundService::Sound {
         if (success && s == self->Current.Handle) self->Cork(self->Current, true);
     }
 
-    void CancelDrain() {
-        if (Drain == nullptr) return;
-        pa_operation_cancel(Drain);
-        pa_operation_unref(Drain);
-        Drain = nullptr;
-    }
+    void CancelDrain() { CancelOperation(Drain); }
 
     void Cork(Stream& stream, bool cork) {
         if (stream.Corked == cork || !stream.Ready) return;
@@ -404,12 +323,7 @@ struct PulseSoundService::Sound {
         Timing = pa_stream_update_timing_info(Current.Handle, &Sound::OnTiming, this);
     }
 
-    void CancelTiming() {
-        if (Timing == nullptr) return;
-        pa_operation_cancel(Timing);
-        pa_operation_unref(Timing);
-        Timing = nullptr;
-    }
+    void CancelTiming() { CancelOperation(Timing); }
 
     static void OnTiming(pa_stream* s, int success, void* userdata) {
         auto* self = static_cast<Sound*>(userdata);
@@ -424,22 +338,16 @@ struct PulseSoundService::Sound {
     // clock), it had read read_index bytes of the stream, and its sink held
     // sink_usec of them not yet heard: the stream's first sample was heard
     //   at = timestamp − (read_index [us] − sink_usec)
-    // and the image's first sample startOffset [us] before that. The wall
-    // clock's moment goes over to the monotonic clock by the difference of
-    // the two clocks read together now.
+    // and the image's first sample startOffset [us] before that, the
+    // moment carried over to the monotonic clock (ServerMomentUs).
     void TakeTiming(pa_stream* s) {
         const pa_timing_info* info = pa_stream_get_timing_info(s);
         if (info == nullptr || info->read_index_corrupt || info->read_index <= 0 || !info->playing) return;
         ++TimingLooks;
-        timeval wallNow{};
-        pa_gettimeofday(&wallNow);
-        const std::int64_t monotonicNowUs = MonotonicMicroseconds();
-        const auto sinceAnswerUs =
-            static_cast<std::int64_t>(pa_timeval_load(&wallNow)) - static_cast<std::int64_t>(pa_timeval_load(&info->timestamp));
         const auto readUs = static_cast<std::int64_t>(pa_bytes_to_usec(static_cast<std::uint64_t>(info->read_index), &Format));
         const auto offsetUs = static_cast<std::int64_t>(pa_bytes_to_usec(StartOffset, &Format));
         const std::int64_t heardFromUs =
-            monotonicNowUs - sinceAnswerUs - (readUs - static_cast<std::int64_t>(info->sink_usec)) - offsetUs;
+            ServerMomentUs(*info) - (readUs - static_cast<std::int64_t>(info->sink_usec)) - offsetUs;
         std::lock_guard lock(Owner->mutex_);
         Owner->heardFromUs_ = heardFromUs;
         Owner->heardGeneration_ = Generation;
@@ -487,40 +395,30 @@ struct PulseSoundService::Sound {
 
     void Shutdown() {
         Playing = false;
-        DropContext();
+        if (Connection) Connection->Close();
         if (WakeEvent) Api->io_free(WakeEvent);
-        if (RetryEvent) Api->io_free(RetryEvent);
-        WakeEvent = RetryEvent = nullptr;
-        if (RetryFd >= 0) ::close(RetryFd);
-        RetryFd = -1;
+        WakeEvent = nullptr;
     }
 };
 
 PulseSoundService::PulseSoundService(const char* applicationName) {
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    const int retryFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     mainloop_ = pa_threaded_mainloop_new();
-    if (wakeFd_ < 0 || retryFd < 0 || mainloop_ == nullptr) {
+    if (wakeFd_ < 0 || mainloop_ == nullptr) {
         // No sound at all, and nothing to wait for.
-        if (retryFd >= 0) ::close(retryFd);
         if (mainloop_) pa_threaded_mainloop_free(mainloop_);
         mainloop_ = nullptr;
         return;
     }
     sound_ = new Sound;
     sound_->Owner = this;
-    sound_->Name = applicationName;
     sound_->Api = pa_threaded_mainloop_get_api(mainloop_);
-    sound_->RetryFd = retryFd;
-    // Set up before the thread runs, so no lock is needed yet.
+    // Set up before the thread runs, so no lock is needed yet; the first
+    // attempt to connect is due at once on the sound thread.
     sound_->WakeEvent = sound_->Api->io_new(sound_->Api, wakeFd_, PA_IO_EVENT_INPUT, &Sound::OnWake, sound_);
-    sound_->RetryEvent = sound_->Api->io_new(sound_->Api, retryFd, PA_IO_EVENT_INPUT, &Sound::OnRetry, sound_);
-    // The first attempt to connect, at once on the sound thread.
-    itimerspec now{};
-    now.it_value.tv_nsec = 1;
-    ::timerfd_settime(retryFd, 0, &now, nullptr);
+    sound_->Connection.emplace(sound_->Api, applicationName, *sound_);
     pa_threaded_mainloop_set_name(mainloop_, "rivek-sound");
-    if (pa_threaded_mainloop_start(mainloop_) < 0) {
+    if (!sound_->Connection->Valid() || pa_threaded_mainloop_start(mainloop_) < 0) {
         sound_->Shutdown();
         delete sound_;
         sound_ = nullptr;

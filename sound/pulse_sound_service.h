@@ -44,6 +44,7 @@
 #include <span>
 
 #include "drill/ports.h"
+#include "sound/pulse_connection.h"
 #include "tone/wave_header.h"
 
 struct pa_threaded_mainloop;
@@ -54,7 +55,7 @@ class PulseSoundService final : public SoundService {
 public:
     // Between two attempts to reach a server that is not there; sound
     // begins within about this long after one appears.
-    static constexpr std::chrono::milliseconds kRetryInterval{250};
+    static constexpr std::chrono::milliseconds kRetryInterval = PulseConnection::kRetryInterval;
 
     // Starts the sound thread, which connects in the background; returns at
     // once. `applicationName` is what the desktop's mixer shows.
