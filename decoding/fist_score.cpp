@@ -18,6 +18,8 @@ constexpr double kLetterGapUnits = 3;
 constexpr double kWordGapUnits = 7;
 // A silence longer than this is a pause.
 constexpr double kPauseUnits = 3 * kWordGapUnits;
+// The characters on each side whose dots and gaps give a character's unit.
+constexpr std::size_t kUnitWindow = 4;
 
 struct Accumulator {
     std::int32_t Count = 0;
@@ -52,9 +54,39 @@ FistScore ScoreFist(std::span<const DecodedCharacter> read, std::string_view sen
     double unitsWeighed = 0, elementsWeighed = 0;
     std::map<std::string, PerCharacter> characters;
 
+    // Each character's unit: the mean of the dots and gaps inside the
+    // characters around it (kUnitWindow on each side), which a heavy or
+    // light dash does not lengthen or shorten; the decoder's own unit for
+    // a stretch of characters with none (T M O ...).
+    std::vector<const DecodedCharacter*> keyed;
     for (const DecodedCharacter& character : read) {
-        if (character.Pattern == 0 || character.UnitMs <= 0) continue;
-        const double unit = character.UnitMs;
+        if (character.Pattern != 0 && character.UnitMs > 0) keyed.push_back(&character);
+    }
+    std::vector<double> unitSums(keyed.size() + 1, 0), unitCounts(keyed.size() + 1, 0);
+    for (std::size_t c = 0; c < keyed.size(); ++c) {
+        double sum = 0, count = 0;
+        std::int32_t pattern = keyed[c]->Pattern;
+        for (std::size_t i = 0; i < keyed[c]->ElementsMs.size(); ++i) {
+            const bool dash = i % 2 == 0 && pattern % 3 == 2;
+            if (i % 2 == 0) pattern /= 3;
+            if (!dash) {
+                sum += keyed[c]->ElementsMs[i];
+                ++count;
+            }
+        }
+        unitSums[c + 1] = unitSums[c] + sum;
+        unitCounts[c + 1] = unitCounts[c] + count;
+    }
+    auto unitOf = [&](std::size_t c) {
+        const std::size_t from = c >= kUnitWindow ? c - kUnitWindow : 0;
+        const std::size_t to = std::min(keyed.size(), c + kUnitWindow + 1);
+        const double count = unitCounts[to] - unitCounts[from];
+        return count > 0 ? (unitSums[to] - unitSums[from]) / count : keyed[c]->UnitMs;
+    };
+
+    for (std::size_t c = 0; c < keyed.size(); ++c) {
+        const DecodedCharacter& character = *keyed[c];
+        const double unit = unitOf(c);
         PerCharacter& own = characters[character.Text];
         ++own.Keyed;
         std::int32_t pattern = character.Pattern;

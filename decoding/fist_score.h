@@ -4,9 +4,11 @@
 //
 // Good timing at the sender's own speed: a dot and the gap inside a
 // character 1 unit, a dash and the letter gap 3, the word gap 7. Each
-// element is measured in the unit its character was read at
-// (DecodedCharacter::UnitMs), so that a drift of speed is not counted as
-// error, and its deviation is
+// element is measured in the unit of the characters around it: the mean
+// length of the dots and the gaps inside characters, from four characters
+// before to four after (which a heavy or light dash leaves alone, and a
+// drift of speed moves along), or, where none of those has any, the unit
+// the decoder read at. Its deviation is
 //   d = x / u - ideal                      [units]
 // The spread of a kind is its root mean square, sqrt(mean(d^2)), as
 // libcw's receive statistics give it, beside the mean, which shows a
@@ -61,7 +63,7 @@ struct MisSentCharacter {
 
 struct FistScore {
     // [characters per minute, PARIS] 6000 over the mean unit the
-    // characters were read at, each weighed by its elements.
+    // characters were measured in, each weighed by its elements.
     double SpeedParis = 0;
     // The dash's mean length over the dot's, each in its character's unit
     // (3 is good timing; 0 when the trial had no dot or no dash).

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// rivek-tool: Morse timing lists, WAV images, practice audio, answer checks
-// and the history's statistics from the command line, with the same code as
-// the Rivek window.
+// rivek-tool: Morse timing lists, WAV images, practice audio, answer checks,
+// keyed Morse read back and the history's statistics from the command
+// line, with the same code as the Rivek window.
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -22,6 +22,7 @@ constexpr std::string_view kUsage =
     "  check-log\n"
     "          check a pile-up run's Cabrillo log against the run's key\n"
     "  stats   print the statistics of Rivek's history of trials\n"
+    "  decode  read keyed Morse back from durations or a sound file\n"
     "\n"
     "Run 'rivek-tool COMMAND --help' for the options of a command.\n";
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     if (command == "check-log") return RunCheckLog(args);
     if (command == "drill") return RunDrill(args);
     if (command == "stats") return RunStats(args);
+    if (command == "decode") return RunDecode(args);
     std::cerr << "rivek-tool: unknown command '" << command << "'\n\n" << kUsage;
     return kExitUsage;
 }

@@ -46,4 +46,5 @@ int RunCheck(const std::vector<std::string>& args);
 int RunCheckLog(const std::vector<std::string>& args);
 int RunDrill(const std::vector<std::string>& args);
 int RunStats(const std::vector<std::string>& args);
+int RunDecode(const std::vector<std::string>& args);
 }  // namespace rivek::tool

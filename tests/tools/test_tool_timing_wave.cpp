@@ -317,7 +317,7 @@ TEST_F(ToolTimingWaveTest, UnwritableFileIsAFailureNotAUsageError) {
 }
 
 TEST_F(ToolTimingWaveTest, HelpForEachCommand) {
-    for (const char* command : {"timing", "wave", "check", "drill", "stats"}) {
+    for (const char* command : {"timing", "wave", "check", "drill", "stats", "decode"}) {
         SCOPED_TRACE(command);
         const ToolResult run = Tool({command, "--help"});
         EXPECT_EQ(run.exitCode, 0);
