@@ -33,7 +33,7 @@ const rivek::KeyingPlan& MinutePlan() {
 }
 
 void BM_DecodeAMinuteOfKeying(benchmark::State& state) {
-    const std::vector<double> durations = rivek::bench::DurationsOf(MinutePlan());
+    const std::vector<double> durations = rivek::PlanDurationsMs(MinutePlan());
     const rivek::DecodingTable table = rivek::FullDecodingTable(rivek::CodeScript::Latin);
     std::size_t characters = 0;
     for (auto _ : state) {
@@ -52,7 +52,7 @@ void BM_DecodeAMinuteOfKeying(benchmark::State& state) {
         characters = decoder.Take().size();
     }
     state.counters["characters"] = static_cast<double>(characters);
-    state.counters["keying_s"] = static_cast<double>(MinutePlan().totalSamples) / rivek::kSampleRateHz;
+    state.counters["keying_s"] = static_cast<double>(MinutePlan().TotalSamples) / rivek::kSampleRateHz;
 }
 BENCHMARK(BM_DecodeAMinuteOfKeying)->Unit(benchmark::kMillisecond);
 
@@ -77,8 +77,8 @@ void Hear(benchmark::State& state, const std::vector<float>& sound, std::int32_t
 
 void BM_HearAMinuteInTheBandsNoise(benchmark::State& state) {
     rivek::WaveOptions options;
-    options.band.noise = true;
-    options.band.snrDb = 10;
+    options.Band.Noise = true;
+    options.Band.SnrDb = 10;
     rivek::WaveStream image;
     rivek::BuildWave(image, MinutePlan(), 700, options, 1);
     std::vector<float> sound;
@@ -91,13 +91,13 @@ void BM_HearAMinuteAt48000Hz(benchmark::State& state) {
     constexpr std::int32_t kRate = 48000;
     const rivek::KeyingPlan& plan = MinutePlan();
     const double scale = static_cast<double>(kRate) / rivek::kSampleRateHz;
-    std::vector<float> sound(static_cast<std::size_t>(static_cast<double>(plan.totalSamples) * scale));
+    std::vector<float> sound(static_cast<std::size_t>(static_cast<double>(plan.TotalSamples) * scale));
     std::mt19937 random(1);
     std::normal_distribution<float> noise(0, 0.02f);
     for (float& sample : sound) sample = noise(random);
-    for (const rivek::KeyDown& tone : plan.tones) {
-        const auto start = static_cast<std::size_t>(static_cast<double>(tone.start) * scale);
-        const auto end = static_cast<std::size_t>(static_cast<double>(tone.start + tone.length) * scale);
+    for (const rivek::KeyDown& tone : plan.Tones) {
+        const auto start = static_cast<std::size_t>(static_cast<double>(tone.Start) * scale);
+        const auto end = static_cast<std::size_t>(static_cast<double>(tone.Start + tone.Length) * scale);
         for (std::size_t i = start; i < end && i < sound.size(); ++i) {
             sound[i] += 0.3f * static_cast<float>(std::sin(2 * std::numbers::pi * 650 * static_cast<double>(i) / kRate));
         }

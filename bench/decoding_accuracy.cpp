@@ -205,14 +205,14 @@ Cell KeyedCell(int wpm, double jitter, const FistStyle& style, std::size_t chara
     double adaptedAt = 1e6, freshAt = 1e6;
     // The text that warms the adapted receiver, and a pause after each.
     adapted.Fresh(wpm);
-    adapted.Read(rivek::bench::DurationsOf(rivek::bench::KeyedPlan(texts.Next(kTextCharacters), speed, jitter, style,
+    adapted.Read(rivek::PlanDurationsMs(rivek::bench::KeyedPlan(texts.Next(kTextCharacters), speed, jitter, style,
                                                                    seed)),
                  adaptedAt);
     std::uint64_t textSeed = seed;
     while (cell.RivekRead.Sent < static_cast<long>(characters)) {
         const std::string text = texts.Next(kTextCharacters);
         const std::vector<double> durations =
-            rivek::bench::DurationsOf(rivek::bench::KeyedPlan(text, speed, jitter, style, ++textSeed));
+            rivek::PlanDurationsMs(rivek::bench::KeyedPlan(text, speed, jitter, style, ++textSeed));
         cell.RivekGiven.Add(text, Rivek(durations, speed));
         cell.RivekRead.Add(text, Rivek(durations, 0));
         adaptedAt += 2000;

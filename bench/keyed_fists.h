@@ -73,47 +73,32 @@ inline KeyingPlan KeyedPlan(const std::string& text, std::int32_t speedParis, do
     ResetCodeTable(table);
     TimingList list;
     TimingOptions spacing;
-    spacing.wordGaps = true;
+    spacing.WordGaps = true;
     BuildTiming(list, table, text, spacing);
     WaveOptions options;
-    options.band.jitterPercent = jitterPercent;
-    options.band.dashWeight = style.DashWeight;
-    options.band.bug = style.Bug;
+    options.Band.JitterPercent = jitterPercent;
+    options.Band.DashWeight = style.DashWeight;
+    options.Band.Bug = style.Bug;
     KeyingPlan plan = PlanKeying(list, 800, speedParis, options, seed);
-    if (!style.Drift || plan.tones.empty()) return plan;
+    if (!style.Drift || plan.Tones.empty()) return plan;
     // Every length times 1 + 0.1 s, s going from -1 to 1 over the text
     // (or from 1 to -1): the tones' starts and lengths are laid again.
-    const double total = static_cast<double>(plan.totalSamples);
+    const double total = static_cast<double>(plan.TotalSamples);
     const double direction = seed % 2 == 0 ? 1 : -1;
     auto factor = [&](double at) { return 1 + 0.1 * direction * (2 * at / total - 1); };
     double previousEnd = 0;
     double laidEnd = 0;
-    for (KeyDown& tone : plan.tones) {
-        const double gap = static_cast<double>(tone.start) - previousEnd;
-        const double length = static_cast<double>(tone.length);
+    for (KeyDown& tone : plan.Tones) {
+        const double gap = static_cast<double>(tone.Start) - previousEnd;
+        const double length = static_cast<double>(tone.Length);
         const double start = laidEnd + gap * factor(previousEnd);
-        previousEnd = static_cast<double>(tone.start + tone.length);
-        laidEnd = start + length * factor(static_cast<double>(tone.start));
-        tone.start = std::llround(start);
-        tone.length = std::max<std::int64_t>(1, std::llround(laidEnd) - tone.start);
+        previousEnd = static_cast<double>(tone.Start + tone.Length);
+        laidEnd = start + length * factor(static_cast<double>(tone.Start));
+        tone.Start = std::llround(start);
+        tone.Length = std::max<std::int64_t>(1, std::llround(laidEnd) - tone.Start);
     }
-    plan.totalSamples = std::llround(laidEnd) + (plan.totalSamples - static_cast<std::int64_t>(previousEnd));
+    plan.TotalSamples = std::llround(laidEnd) + (plan.TotalSamples - static_cast<std::int64_t>(previousEnd));
     return plan;
-}
-
-// The plan's durations [ms]: the lead-in gap, then each key-down and the
-// gap after it, as rivek-tool decode reads them.
-inline std::vector<double> DurationsOf(const KeyingPlan& plan) {
-    constexpr double kMsPerSample = 1000.0 / kSampleRateHz;
-    std::vector<double> durations;
-    std::int64_t at = 0;
-    for (const KeyDown& tone : plan.tones) {
-        durations.push_back(static_cast<double>(tone.start - at) * kMsPerSample);
-        durations.push_back(static_cast<double>(tone.length) * kMsPerSample);
-        at = tone.start + tone.length;
-    }
-    durations.push_back(static_cast<double>(plan.totalSamples - at) * kMsPerSample);
-    return durations;
 }
 
 }  // namespace rivek::bench

@@ -97,4 +97,18 @@ KeyingPlan PlanKeying(const TimingList& list, const WaveTiming& timing) {
     return plan;
 }
 
+std::vector<double> PlanDurationsMs(const KeyingPlan& plan) {
+    constexpr double kMsPerSample = 1000.0 / kSampleRateHz;
+    std::vector<double> durations;
+    durations.reserve(2 * plan.Tones.size() + 1);
+    std::int64_t at = 0;
+    for (const KeyDown& tone : plan.Tones) {
+        durations.push_back(static_cast<double>(tone.Start - at) * kMsPerSample);
+        durations.push_back(static_cast<double>(tone.Length) * kMsPerSample);
+        at = tone.Start + tone.Length;
+    }
+    durations.push_back(static_cast<double>(plan.TotalSamples - at) * kMsPerSample);
+    return durations;
+}
+
 }  // namespace rivek

@@ -64,4 +64,10 @@ KeyingPlan PlanKeying(const TimingList& list, const WaveTiming& timing);
 // errors.
 std::int64_t PlannedSamples(std::span<const std::int16_t> durations, const WaveTiming& timing);
 
+// The plan's key-downs and the gaps around them [ms, at 11025 samples a
+// second], in the shape rivek-tool timing prints and a decoder reads: the
+// gap before the first tone, each tone and the gap after it, the last gap
+// running to the plan's end.
+std::vector<double> PlanDurationsMs(const KeyingPlan& plan);
+
 }  // namespace rivek

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Texts keyed by a fist of the band's model (tone/fist.h): the key-down
-// lengths and gaps [ms] that the keying plan lays out at 11025 samples a
-// second, in the shape rivek-tool timing prints (the lead-in gap, then
-// each key-down and the gap after it).
+// lengths and gaps [ms] that the keying plan lays out (PlanDurationsMs).
 #pragma once
 
 #include <cstdint>
@@ -32,38 +30,25 @@ inline KeyingPlan KeyedPlan(std::string_view text, std::int32_t speedParis, cons
                             std::uint64_t seed = 1) {
     TimingList list;
     TimingOptions spacing;
-    spacing.wordGaps = true;
+    spacing.WordGaps = true;
     BuildTiming(list, KeyingTable(), text, spacing);
     WaveOptions options;
-    options.band.jitterPercent = fist.jitterPercent;
-    options.band.dashWeight = fist.dashWeight;
-    options.band.bug = fist.bug;
+    options.Band.JitterPercent = fist.JitterPercent;
+    options.Band.DashWeight = fist.DashWeight;
+    options.Band.Bug = fist.Bug;
     return PlanKeying(list, 800, speedParis, options, seed);
-}
-
-inline std::vector<double> DurationsOf(const KeyingPlan& plan) {
-    constexpr double kMsPerSample = 1000.0 / kSampleRateHz;
-    std::vector<double> durations;
-    std::int64_t at = 0;
-    for (const KeyDown& tone : plan.tones) {
-        durations.push_back(static_cast<double>(tone.start - at) * kMsPerSample);
-        durations.push_back(static_cast<double>(tone.length) * kMsPerSample);
-        at = tone.start + tone.length;
-    }
-    durations.push_back(static_cast<double>(plan.totalSamples - at) * kMsPerSample);
-    return durations;
 }
 
 inline std::vector<double> KeyedDurations(std::string_view text, std::int32_t speedParis,
                                           const BandConditions& fist = {}, std::uint64_t seed = 1) {
-    return DurationsOf(KeyedPlan(text, speedParis, fist, seed));
+    return PlanDurationsMs(KeyedPlan(text, speedParis, fist, seed));
 }
 
 inline BandConditions Hand(double jitterPercent, double dashWeight = 3, bool bug = false) {
     BandConditions fist;
-    fist.jitterPercent = jitterPercent;
-    fist.dashWeight = dashWeight;
-    fist.bug = bug;
+    fist.JitterPercent = jitterPercent;
+    fist.DashWeight = dashWeight;
+    fist.Bug = bug;
     return fist;
 }
 

@@ -92,6 +92,17 @@ TEST(KeyingPlanTest, AWordOfTextGainsAsAtTheEffectiveSpeed) {
     }
 }
 
+TEST(KeyingPlanTest, DurationsInMillisecondsAreThePlansTonesAndGaps) {
+    // A N at 800 Hz and 100 a minute: a unit of 662 samples.
+    const KeyingPlan plan = PlanKeying(Encode("AN", false), 800, 100, WaveOptions{});
+    const double unit = 662 * 1000.0 / kSampleRateHz;
+    const std::vector<double> expected = {3 * unit, unit, unit, 3 * unit, 3 * unit, 3 * unit, unit, unit, 3 * unit};
+    const std::vector<double> durations = PlanDurationsMs(plan);
+    ASSERT_EQ(durations.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(durations[i], expected[i], 1e-9) << i;
+    EXPECT_EQ(PlanDurationsMs(KeyingPlan{}), std::vector<double>{0});
+}
+
 TEST(KeyingPlanTest, RefusesListsThatCannotMakeAnImage) {
     const std::vector<std::int16_t> negative{3, -1, 3};
     EXPECT_THROW(PlanKeying(negative, 800, 100, WaveOptions{}), std::invalid_argument);
