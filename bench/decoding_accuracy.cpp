@@ -18,7 +18,10 @@
 // morse2ascii read.
 //
 // A character is read right when the least-penalty alignment of the
-// answer check pairs it with itself; word gaps are not counted.
+// answer check pairs it with itself; word gaps are not counted. How soon
+// Rivek gives each character out after its last key-up is counted too, in
+// letter gaps at the sender's speed, over the keyed cells up to 20 % of
+// jitter, as the decoder would give it to the window (Idle every 10 ms).
 //
 // Usage: decoding_accuracy [--characters N] [--no-sound | --sound-only] [--cells N]
 //   --characters N   letters and digits a cell, default 2000
@@ -40,6 +43,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -81,11 +85,33 @@ struct Tally {
     double Percent() const { return Sent == 0 ? 0 : 100.0 * static_cast<double>(Right) / static_cast<double>(Sent); }
 };
 
+// How long after its last key-up each character was given out, in letter
+// gaps at the sender's set speed (3 units of 1200 / wpm ms).
+struct Delays {
+    std::vector<double> LetterGaps;
+    void Add(std::span<const rivek::DecodedCharacter> read, double speedParis) {
+        const double letterGapMs = 3 * 6000 / speedParis;
+        for (const rivek::DecodedCharacter& character : read) {
+            if (!character.IsWordGap()) LetterGaps.push_back((character.ReadAtMs - character.EndMs) / letterGapMs);
+        }
+    }
+    // The q-quantile (0 to 1), nearest rank.
+    double Quantile(double q) {
+        if (LetterGaps.empty()) return 0;
+        std::sort(LetterGaps.begin(), LetterGaps.end());
+        const auto rank = static_cast<std::size_t>(q * static_cast<double>(LetterGaps.size() - 1) + 0.5);
+        return LetterGaps[rank];
+    }
+};
+
 // Rivek's decoder, told the sender's speed as the speed field tells it
-// (0: none).
-std::string Rivek(const std::vector<double>& durations, double speedParis) {
+// (0: none); the delay of each character goes to `delays` at the sender's
+// speed `senderParis`.
+std::string Rivek(const std::vector<double>& durations, double speedParis, double senderParis, Delays& delays) {
     static const rivek::DecodingTable table = rivek::FullDecodingTable(rivek::CodeScript::Latin);
-    return rivek::TextOf(rivek::DecodeDurations(durations, table, {speedParis}));
+    const std::vector<rivek::DecodedCharacter> read = rivek::DecodeDurations(durations, table, {speedParis});
+    delays.Add(read, senderParis);
+    return rivek::TextOf(read);
 }
 
 // libcw's receiver as xcwcp drives it (xcwcp/receiver.cc): the key's
@@ -197,7 +223,8 @@ struct Cell {
     Tally RivekGiven, RivekRead, LibcwAdapted, LibcwFresh;
 };
 
-Cell KeyedCell(int wpm, double jitter, const FistStyle& style, std::size_t characters, std::uint32_t seed) {
+Cell KeyedCell(int wpm, double jitter, const FistStyle& style, std::size_t characters, std::uint32_t seed,
+               Delays& told, Delays& untold) {
     Cell cell;
     rivek::bench::TextSource texts(seed);
     const std::int32_t speed = 5 * wpm;
@@ -213,8 +240,8 @@ Cell KeyedCell(int wpm, double jitter, const FistStyle& style, std::size_t chara
         const std::string text = texts.Next(kTextCharacters);
         const std::vector<double> durations =
             rivek::PlanDurationsMs(rivek::bench::KeyedPlan(text, speed, jitter, style, ++textSeed));
-        cell.RivekGiven.Add(text, Rivek(durations, speed));
-        cell.RivekRead.Add(text, Rivek(durations, 0));
+        cell.RivekGiven.Add(text, Rivek(durations, speed, speed, told));
+        cell.RivekRead.Add(text, Rivek(durations, 0, speed, untold));
         adaptedAt += 2000;
         cell.LibcwAdapted.Add(text, adapted.Read(durations, adaptedAt));
         fresh.Fresh(wpm);
@@ -282,9 +309,9 @@ SoundCell SoundCellOf(int wpm, double jitter, const FistStyle& style, std::size_
         const std::string text = texts.Next(kTextCharacters);
         const rivek::KeyingPlan plan = rivek::bench::KeyedPlan(text, 5 * wpm, jitter, style, ++textSeed);
         rivek::WaveOptions options;
-        options.band.noise = true;
-        options.band.snrDb = 10;
-        options.band.bandwidthHz = 500;
+        options.Band.Noise = true;
+        options.Band.SnrDb = 10;
+        options.Band.BandwidthHz = 500;
         rivek::WaveStream image;
         rivek::BuildWave(image, plan, 800, options, textSeed);
         const std::string sent = LettersAndDigits(text);
@@ -340,13 +367,17 @@ int main(int argc, char** argv) {
     long belowTold = 0, belowUntold = 0, cells = 0;
     long firstRight = 0, firstTexts = 0, firstRightTo20 = 0, firstTextsTo20 = 0, firstToldTo20 = 0;
     std::string worstCell;
+    // Up to 20 % of jitter (beyond, the throwaway cells would only add the
+    // texts the decoder reads wrong).
+    Delays delaysTold, delaysUntold, unused;
     std::uint32_t seed = 1;
     for (const FistStyle& style : kFistStyles) {
         for (const double jitter : kJitters) {
             if (static_cast<std::size_t>(cells) >= cellLimit || !keyed) break;
             std::printf("| %s | %.0f %% |", style.Name, jitter);
             for (const int wpm : kSpeedsWpm) {
-                const Cell cell = KeyedCell(wpm, jitter, style, characters, seed++);
+                const Cell cell = KeyedCell(wpm, jitter, style, characters, seed++,
+                                            jitter <= 20 ? delaysTold : unused, jitter <= 20 ? delaysUntold : unused);
                 std::printf(" %s / %s / %s / %s |", Figure(cell.RivekGiven.Percent()).c_str(),
                             Figure(cell.RivekRead.Percent()).c_str(), Figure(cell.LibcwAdapted.Percent()).c_str(),
                             Figure(cell.LibcwFresh.Percent()).c_str());
@@ -405,6 +436,12 @@ int main(int argc, char** argv) {
     std::printf("# first_character_right_to_20 %ld of %ld, told the speed %ld\n", firstRightTo20, firstTextsTo20,
                 firstToldTo20);
     std::printf("# first_character_right %ld of %ld\n", firstRight, firstTexts);
+    if (keyed) {
+        std::printf("# delay_letter_gaps_to_20 %.2f %.2f %.2f\n", delaysTold.Quantile(0.5), delaysTold.Quantile(0.999),
+                    delaysTold.Quantile(1));
+        std::printf("# delay_letter_gaps_to_20_untold %.2f %.2f %.2f\n", delaysUntold.Quantile(0.5),
+                    delaysUntold.Quantile(0.999), delaysUntold.Quantile(1));
+    }
     if (sound) {
         std::printf("# sound_worst %.2f\n", soundWorst);
         std::printf("# sound_cells_below_morse2ascii %ld of %ld\n", soundBelow, soundCells);
