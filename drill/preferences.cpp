@@ -17,6 +17,7 @@ Preferences LimitedToRanges(Preferences preferences) {
     std::int32_t& limit = preferences.SingleCharacterLimitMs;
     limit = limit <= 0 ? 0 : std::clamp(limit, kMinSingleCharacterLimitMs, kMaxSingleCharacterLimitMs);
     preferences.AdaptiveStepCpm = std::clamp(preferences.AdaptiveStepCpm, 1, kMaxAdaptiveStepCpm);
+    preferences.Sending = LimitSending(preferences.Sending);
     return preferences;
 }
 

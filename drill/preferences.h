@@ -13,6 +13,7 @@
 #include <string>
 
 #include "drill/session.h"
+#include "keying/sending_settings.h"
 #include "tone/wave_builder.h"
 
 namespace rivek {
@@ -95,6 +96,10 @@ struct Preferences {
     // ( and ) in their international forms -.--. and -.--.- instead of the
     // kana code's. Default off.
     bool InternationalBrackets = false;
+    // Preferences > Key: what the learner sends with in Practice > Send
+    // (keying/sending_settings.h); rivek.conf's [Key] holds a line once it
+    // differs from its default.
+    SendingSettings Sending;
 
     friend bool operator==(const Preferences&, const Preferences&) = default;
 };
@@ -103,7 +108,7 @@ struct Preferences {
 // effective speed becomes 0 (off), one from 1 to 29 becomes 30 (as the
 // image builder counts it), one above 300 becomes 300; the rise time is
 // limited to 0..10 ms and the volume to 0..100 %, and the band's
-// conditions to theirs.
+// conditions and the sending settings to theirs.
 Preferences LimitedToRanges(Preferences preferences);
 
 }  // namespace rivek

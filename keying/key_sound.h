@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "keying/key_change.h"
@@ -51,6 +53,14 @@ public:
     // The elements ended since the last call, oldest first.
     virtual std::vector<KeyedElement> TakeElements() = 0;
     virtual KeySoundState State() const = 0;
+    // A descriptor that becomes readable when elements or the state have
+    // changed since it was last read (read its 8 bytes to clear it), for a
+    // caller that watches descriptors; -1 when the caller must ask.
+    virtual int NotifyFd() const { return -1; }
 };
+
+// Makes the key's sound for a setup, when the learner starts to send (so
+// that nothing of it runs before); the program's makes the sidetone.
+using KeySoundMaker = std::function<std::unique_ptr<KeySound>(const KeySetup& setup)>;
 
 }  // namespace rivek

@@ -3,24 +3,64 @@
 
 #include <algorithm>
 
+#include "keying/key_names.h"
+#include "settings/setting_values.h"
+
 namespace rivek {
+
+namespace {
+
+struct ModeName {
+    KeyerMode Mode;
+    std::string_view Text;
+    TranslatableText Title;
+};
+
+constexpr ModeName kModeNames[] = {
+    {KeyerMode::Straight, "straight", RIVEK_TEXT("SendingSettings", "Straight key")},
+    {KeyerMode::IambicA, "iambic-a", RIVEK_TEXT("SendingSettings", "Iambic A")},
+    {KeyerMode::IambicB, "iambic-b", RIVEK_TEXT("SendingSettings", "Iambic B")},
+    {KeyerMode::Bug, "bug", RIVEK_TEXT("SendingSettings", "Bug")},
+    {KeyerMode::Ultimatic, "ultimatic", RIVEK_TEXT("SendingSettings", "Ultimatic")},
+};
+
+const ModeName* NameOf(KeyerMode mode) {
+    for (const ModeName& name : kModeNames) {
+        if (name.Mode == mode) return &name;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string_view KeyerModeText(KeyerMode mode) {
+    const ModeName* name = NameOf(mode);
+    return name != nullptr ? name->Text : std::string_view();
+}
+
+std::optional<KeyerMode> KeyerModeFromText(std::string_view text) {
+    for (const ModeName& name : kModeNames) {
+        if (name.Text == text) return name.Mode;
+    }
+    return std::nullopt;
+}
+
+TranslatableText KeyerModeTitle(KeyerMode mode) {
+    const ModeName* name = NameOf(mode);
+    return name != nullptr ? name->Title : TranslatableText{};
+}
+
+void SetKeyName(std::string& key, std::string_view name) {
+    if (KeyOfName(name)) key = std::string(name);
+}
 
 SendingSettings LimitSending(SendingSettings settings) {
     const SendingSettings defaults;
-    settings.WeightPercent = std::clamp(settings.WeightPercent, kMinWeightPercent, kMaxWeightPercent);
-    if (settings.DitKey.empty()) settings.DitKey = defaults.DitKey;
-    if (settings.DahKey.empty()) settings.DahKey = defaults.DahKey;
-    if (settings.StraightKey.empty()) settings.StraightKey = defaults.StraightKey;
-    switch (settings.Mode) {
-        case KeyerMode::Straight:
-        case KeyerMode::IambicA:
-        case KeyerMode::IambicB:
-        case KeyerMode::Bug:
-        case KeyerMode::Ultimatic:
-            break;
-        default:
-            settings.Mode = defaults.Mode;
+    LimitToRanges(settings, SettingRows(settings));
+    for (auto key : {&SendingSettings::DitKey, &SendingSettings::DahKey, &SendingSettings::StraightKey}) {
+        if (!KeyOfName(settings.*key)) settings.*key = defaults.*key;
     }
+    if (NameOf(settings.Mode) == nullptr) settings.Mode = defaults.Mode;
     return settings;
 }
 

@@ -1,25 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the learner sends with: the keyer's mode, which keys are the dit
-// paddle, the dah paddle and the straight key, the paddles swapped for a
-// left hand, and the keyer's weight. The speed, the pitch, the volume and
+// What the learner sends with: the keyboard, the mouse or both, the
+// keyer's mode, which keys are the dit paddle, the dah paddle and the
+// straight key, the paddles swapped for a left hand, and the keyer's
+// weight. Declared as rows (settings/setting_row.h), kept in rivek.conf's
+// [Key] section once they differ from their defaults. The speed, the pitch, the volume and
 // the rise time are the drill's own (the speed and frequency fields, the
 // Preferences' volume and rise time) and are not repeated here.
 //
 // The keys are named as X keysyms name them ("Control_L", "bracketleft",
 // "Left"): what a key event's native virtual key is on X11 and under
-// Wayland's xkb alike, and readable in rivek.conf. The mouse's buttons are
-// fixed: left and right are the paddles, the middle is the straight key.
+// Wayland's xkb alike, and readable in rivek.conf; the keys that may be
+// chosen are keying/key_names.h's. The mouse's buttons are fixed: left and
+// right are the paddles, the middle is the straight key.
 //
 // SendingSettings{} is the default, with every value in its range; a value
-// read from elsewhere is brought into its range once, by LimitSending().
+// read from elsewhere is brought into its range once, by LimitSending()
+// (the rows' ranges, and a key that is not among the choosable ones gets
+// its default).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
 
 #include "keying/key_change.h"
+#include "settings/setting_row.h"
 
 namespace rivek {
 
@@ -38,6 +45,10 @@ inline constexpr std::int32_t kPlainWeightPercent = 50;
 inline constexpr std::int32_t kMaxWeightPercent = 75;
 
 struct SendingSettings {
+    // Which of them key: the keys on the keyboard, the mouse's buttons over
+    // the window.
+    bool Keyboard = true;
+    bool Mouse = true;
     KeyerMode Mode = KeyerMode::IambicB;
     // The keys, as X keysym names. Left Ctrl and Right Ctrl are the
     // keyboard mode of most USB paddle adapters, so such a paddle works at
@@ -53,8 +64,71 @@ struct SendingSettings {
     friend bool operator==(const SendingSettings&, const SendingSettings&) = default;
 };
 
-// The settings with the weight in its range; a key without a name gets its
-// default.
+// The modes as rivek.conf names them: straight, iambic-a, iambic-b, bug,
+// ultimatic; none for any other text.
+std::string_view KeyerModeText(KeyerMode mode);
+std::optional<KeyerMode> KeyerModeFromText(std::string_view text);
+// What the learner reads for a mode ("Iambic B").
+TranslatableText KeyerModeTitle(KeyerMode mode);
+inline constexpr KeyerMode kKeyerModes[] = {KeyerMode::Straight, KeyerMode::IambicA, KeyerMode::IambicB,
+                                            KeyerMode::Bug, KeyerMode::Ultimatic};
+
+// A key's name as the settings take it: one of the choosable keys, else
+// `settings`' key stays as it is.
+void SetKeyName(std::string& key, std::string_view name);
+
+inline constexpr SettingRow<SendingSettings> kSendingRows[] = {
+    {.Field = &SendingSettings::Keyboard,
+     .Key = {"Key", "Keyboard"},
+     .Save = SaveRule::OnceChanged,
+     .Look = {.Title = RIVEK_TEXT("SendingSettings", "The &keyboard's keys")}},
+    {.Field = &SendingSettings::Mouse,
+     .Key = {"Key", "Mouse"},
+     .Save = SaveRule::OnceChanged,
+     .Look = {.Title = RIVEK_TEXT("SendingSettings", "The &mouse's buttons over the window")}},
+    {.Field = TextField<SendingSettings>{[](const SendingSettings& s) { return std::string(KeyerModeText(s.Mode)); },
+                                         [](SendingSettings& s, std::string_view text) {
+                                             s.Mode = KeyerModeFromText(text).value_or(s.Mode);
+                                         }},
+     .Key = {"Key", "Mode"},
+     .Save = SaveRule::OnceChanged,
+     .Look = {.Title = RIVEK_TEXT("SendingSettings", "Keyer m&ode:")}},
+    {.Field = TextField<SendingSettings>{[](const SendingSettings& s) { return s.DitKey; },
+                                         [](SendingSettings& s, std::string_view text) { SetKeyName(s.DitKey, text); }},
+     .Key = {"Key", "DitKey"},
+     .Save = SaveRule::OnceChanged,
+     .Look = {.Title = RIVEK_TEXT("SendingSettings", "&Dit paddle:")}},
+    {.Field = TextField<SendingSettings>{[](const SendingSettings& s) { return s.DahKey; },
+                                         [](SendingSettings& s, std::string_view text) { SetKeyName(s.DahKey, text); }},
+     .Key = {"Key", "DahKey"},
+     .Save = SaveRule::OnceChanged,
+     .Look = {.Title = RIVEK_TEXT("SendingSettings", "D&ah paddle:")}},
+    {.Field = TextField<SendingSettings>{[](const SendingSettings& s) { return s.StraightKey; },
+                                         [](SendingSettings& s, std::string_view text) {
+                                             SetKeyName(s.StraightKey, text);
+                                         }},
+     .Key = {"Key", "StraightKey"},
+     .Save = SaveRule::OnceChanged,
+     .Look = {.Title = RIVEK_TEXT("SendingSettings", "&Straight key:")}},
+    {.Field = &SendingSettings::Swapped,
+     .Key = {"Key", "Swapped"},
+     .Save = SaveRule::OnceChanged,
+     .Look = {.Title = RIVEK_TEXT("SendingSettings", "S&wap the paddles (left hand)")}},
+    {.Field = &SendingSettings::WeightPercent,
+     .Key = {"Key", "WeightPercent"},
+     .Range = {kMinWeightPercent, kMaxWeightPercent},
+     .Save = SaveRule::OnceChanged,
+     .Look = {.Title = RIVEK_TEXT("SendingSettings", "&Weight:"),
+              .Hint = RIVEK_TEXT("SendingSettings",
+                                 "The keyer's share of key-down in a dot and the space after it: 50 % is plain, more "
+                                 "makes the elements heavier and the spaces shorter."),
+              .Unit = RIVEK_TEXT_NOTE("SendingSettings", " %", "percent, after the weight")}},
+};
+
+constexpr std::span<const SettingRow<SendingSettings>> SettingRows(const SendingSettings&) { return kSendingRows; }
+
+// The settings brought into their rows' ranges; a key that is not among
+// the choosable ones (keying/key_names.h) gets its default.
 SendingSettings LimitSending(SendingSettings settings);
 
 // The input a key makes, by its keysym name, with the paddles swapped when

@@ -105,10 +105,9 @@ public:
     std::vector<KeyedElement> TakeElements() override;
     KeySoundState State() const override;
 
-    // Becomes readable when elements or the state have changed since it was
-    // last read (an eventfd: read its 8 bytes to clear it), for a caller
-    // that watches descriptors (a QSocketNotifier); -1 without one.
-    int NotifyFd() const { return notifyFd_; }
+    // An eventfd (KeySound::NotifyFd), for a QSocketNotifier; -1 when the
+    // system gave none.
+    int NotifyFd() const override { return notifyFd_; }
 
     // What the server gave the stream, for measuring: the buffer's target
     // and request sizes, the latency of its sink at the last timing answer,

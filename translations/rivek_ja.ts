@@ -167,6 +167,49 @@
     </message>
 </context>
 <context>
+    <name>KeyNames</name>
+    <message>
+        <source>Left Ctrl</source>
+        <translation>左 Ctrl</translation>
+    </message>
+    <message>
+        <source>Right Ctrl</source>
+        <translation>右 Ctrl</translation>
+    </message>
+    <message>
+        <source>Left Shift</source>
+        <translation>左 Shift</translation>
+    </message>
+    <message>
+        <source>Right Shift</source>
+        <translation>右 Shift</translation>
+    </message>
+    <message>
+        <source>Left Alt</source>
+        <translation>左 Alt</translation>
+    </message>
+    <message>
+        <source>Left arrow</source>
+        <translation>← キー</translation>
+    </message>
+    <message>
+        <source>Right arrow</source>
+        <translation>→ キー</translation>
+    </message>
+    <message>
+        <source>Up arrow</source>
+        <translation>↑ キー</translation>
+    </message>
+    <message>
+        <source>Down arrow</source>
+        <translation>↓ キー</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>スペース</translation>
+    </message>
+</context>
+<context>
     <name>Material</name>
     <message>
         <source>(empty pool)</source>
@@ -377,6 +420,70 @@
     <message>
         <source>Sends the digits in their short forms, as cut numbers.</source>
         <translation>数字を略体（短縮形）で送ります。</translation>
+    </message>
+</context>
+<context>
+    <name>SendingSettings</name>
+    <message>
+        <source>Straight key</source>
+        <translation>縦振れ電鍵</translation>
+    </message>
+    <message>
+        <source>Iambic A</source>
+        <translation>スクイーズ A（Iambic A）</translation>
+    </message>
+    <message>
+        <source>Iambic B</source>
+        <translation>スクイーズ B（Iambic B）</translation>
+    </message>
+    <message>
+        <source>Bug</source>
+        <translation>バグキー</translation>
+    </message>
+    <message>
+        <source>Ultimatic</source>
+        <translation>アルティマティック</translation>
+    </message>
+    <message>
+        <source>The &amp;keyboard&apos;s keys</source>
+        <translation>キーボードのキー(&amp;K)</translation>
+    </message>
+    <message>
+        <source>The &amp;mouse&apos;s buttons over the window</source>
+        <translation>ウィンドウ上のマウスボタン(&amp;M)</translation>
+    </message>
+    <message>
+        <source>Keyer m&amp;ode:</source>
+        <translation>エレキーの方式(&amp;O):</translation>
+    </message>
+    <message>
+        <source>&amp;Dit paddle:</source>
+        <translation>短点パドル(&amp;D):</translation>
+    </message>
+    <message>
+        <source>D&amp;ah paddle:</source>
+        <translation>長点パドル(&amp;A):</translation>
+    </message>
+    <message>
+        <source>&amp;Straight key:</source>
+        <translation>縦振れ電鍵(&amp;S):</translation>
+    </message>
+    <message>
+        <source>S&amp;wap the paddles (left hand)</source>
+        <translation>パドルの左右を入れ替える（左手）(&amp;W)</translation>
+    </message>
+    <message>
+        <source>&amp;Weight:</source>
+        <translation>ウェイト(&amp;W):</translation>
+    </message>
+    <message>
+        <source>The keyer&apos;s share of key-down in a dot and the space after it: 50 % is plain, more makes the elements heavier and the spaces shorter.</source>
+        <translation>短点とその後の間隔のうち、キーが下りている割合です。50 % が標準で、大きくすると符号が重く、間隔が短くなります。</translation>
+    </message>
+    <message>
+        <source> %</source>
+        <comment>percent, after the weight</comment>
+        <translation> %</translation>
     </message>
 </context>
 <context>
@@ -1638,6 +1745,58 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>How loud Rivek&apos;s tones sound, from 0 % (silent) to 100 %.</source>
         <translation>Rivek の音の大きさです。0 %（無音）から 100 % まで。</translation>
+    </message>
+</context>
+<context>
+    <name>rivek::SendingMode</name>
+    <message>
+        <source>Send With Your Key (&amp;K)</source>
+        <translation>電鍵で送信(&amp;K)</translation>
+    </message>
+    <message>
+        <source>The window becomes your key: paddles or a straight key on the keyboard or the mouse, with a sidetone at the frequency and speed fields&apos; values.</source>
+        <translation>ウィンドウが電鍵になります。キーボードかマウスでパドルや縦振れ電鍵を操作し、周波数と速度の欄の値でサイドトーンが鳴ります。</translation>
+    </message>
+    <message>
+        <source>Sending</source>
+        <translation>送信</translation>
+    </message>
+    <message>
+        <source>What you keyed</source>
+        <translation>送信した符号</translation>
+    </message>
+    <message>
+        <source>Keys %1, %2 and %3</source>
+        <translation>キー %1、%2、%3</translation>
+    </message>
+    <message>
+        <source>Dit %1, dah %2, straight key %3</source>
+        <translation>短点 %1、長点 %2、縦振れ電鍵 %3</translation>
+    </message>
+    <message>
+        <source>or the mouse&apos;s buttons here</source>
+        <translation>またはここでマウスボタン</translation>
+    </message>
+    <message>
+        <source>%1: %2.</source>
+        <comment>the keyer&apos;s mode: the keys</comment>
+        <translation>%1：%2。</translation>
+    </message>
+    <message>
+        <source>%1: no input chosen (Preferences &gt; Key).</source>
+        <translation>%1：入力が選ばれていません（設定 %1：入力が選ばれていません（環境設定 &gt; 電鍵）。gt; 電鍵）。</translation>
+    </message>
+    <message>
+        <source>Enter starts again.</source>
+        <translation>Enter でやり直します。</translation>
+    </message>
+    <message>
+        <source>The key was held down over 5 seconds, so its tone stopped. It sounds again at the next press.</source>
+        <translation>キーが 5 秒を超えて押されたままなので、音を止めました。次に押すとまた鳴ります。</translation>
+    </message>
+    <message>
+        <source>No sound server: the key still works and is recorded, and the tone comes back by itself when the server does.</source>
+        <translation>サウンドサーバーがありません。電鍵は働き記録も残ります。サーバーが戻れば音も自動で戻ります。</translation>
     </message>
 </context>
 <context>

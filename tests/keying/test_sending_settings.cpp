@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "keying/element_timing.h"
+#include "settings/conf_file.h"
 
 namespace rivek {
 namespace {
@@ -90,6 +94,59 @@ TEST(SendingSettingsTest, LimitingBringsEveryValueIntoItsRange) {
     EXPECT_EQ(limited.Mode, SendingSettings{}.Mode);
     wild.WeightPercent = 1000;
     EXPECT_EQ(LimitSending(wild).WeightPercent, kMaxWeightPercent);
+    wild.DahKey = "XF86AudioPlay";  // a key nobody may choose
+    EXPECT_EQ(LimitSending(wild).DahKey, SendingSettings{}.DahKey);
+}
+
+// rivek.conf's [Key] as the rows read and write it: nothing for the
+// defaults, each changed value and back, and lines that do not read.
+TEST(SendingSettingsTest, RivekConfKeepsWhatDiffersFromTheDefaults) {
+    const auto saved = [](const SendingSettings& settings, std::string_view standing = {}) {
+        const ConfFile file(standing);
+        std::vector<ConfValue> values;
+        std::vector<std::string_view> owned;
+        AddConfValues(file, SettingRows(settings), settings, values, owned);
+        return file.WithValues(values, owned);
+    };
+    const auto read = [](std::string_view text) {
+        SendingSettings settings;
+        ReadRows(ConfFile(text), SettingRows(settings), settings);
+        return LimitSending(settings);
+    };
+    EXPECT_EQ(saved({}), "") << "a learner who never changed them gets no lines";
+
+    SendingSettings changed;
+    changed.Mouse = false;
+    changed.Mode = KeyerMode::Ultimatic;
+    changed.DitKey = "bracketleft";
+    changed.DahKey = "bracketright";
+    changed.StraightKey = "Down";
+    changed.Swapped = true;
+    changed.WeightPercent = 60;
+    const std::string text = saved(changed);
+    EXPECT_EQ(text,
+              "[Key]\nMouse=false\nMode=ultimatic\nDitKey=bracketleft\nDahKey=bracketright\nStraightKey=Down\n"
+              "Swapped=true\nWeightPercent=60\n");
+    EXPECT_EQ(read(text), changed);
+    // Back to a default: its line stays, with the default.
+    EXPECT_EQ(saved({}, "[Key]\nMode=bug\n"), "[Key]\nMode=iambic-b\n");
+
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case unreadable[] = {
+        {"an unknown mode", "[Key]\nMode=iambic-c\n"},
+        {"a key nobody may choose", "[Key]\nDitKey=Escape\n"},
+        {"an empty key", "[Key]\nDahKey=\n"},
+        {"a weight that is no number", "[Key]\nWeightPercent=heavy\n"},
+        {"a switch that is no switch", "[Key]\nKeyboard=maybe\n"},
+    };
+    for (const Case& c : unreadable) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.text), SendingSettings{});
+    }
+    EXPECT_EQ(read("[Key]\nWeightPercent=99\n").WeightPercent, kMaxWeightPercent);
 }
 
 }  // namespace

@@ -75,13 +75,15 @@ inline void AnswerNextBox(QString& text, std::function<QAbstractButton*(QMessage
 class PracticeRig {
 public:
     PracticeRig(HistoryStore& store, SoundService& sound, QString historyFile = QStringLiteral("/tmp/history.sqlite3"),
-                PreferencesStore* preferences = nullptr, MaterialKinds kinds = RivekMaterialKinds())
+                PreferencesStore* preferences = nullptr, MaterialKinds kinds = RivekMaterialKinds(),
+                KeySoundMaker keySound = {})
         : program_(sound, store,
                    {.preferences = preferences,
                     .setVolume = {},
                     .historyFile = std::move(historyFile),
                     .sets = ReadExampleSets(ExampleSetsFolder()),
                     .kinds = std::move(kinds),
+                    .keySound = std::move(keySound),
                     .seedClock = [] { return 4321u; }}) {
         program_.Form().show();
         // On an X server without a window manager nothing else activates it.

@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "sound/pulse_sidetone.h"
 #include "storage/history_path.h"
 #include "storage/sqlite_history_store.h"
 #include "window/app/command_line.h"
@@ -65,7 +67,10 @@ int main(int argc, char* argv[]) {
     rivek::Program program(sound, historyStore,
                            {.preferences = &preferences,
                             .setVolume = VolumeControl(sound),
-                            .historyFile = QString::fromStdString(historyFile.string())});
+                            .historyFile = QString::fromStdString(historyFile.string()),
+                            .keySound = [](const rivek::KeySetup& setup) -> std::unique_ptr<rivek::KeySound> {
+                                return std::make_unique<rivek::PulseSidetone>(setup);
+                            }});
     rivek::SessionEnd sessionEnd(program.Form());  // signals, logout, a lost display
     program.Form().show();
     const int status = application.exec();

@@ -25,6 +25,7 @@
 #include "drill/example_sets.h"
 #include "drill/ports.h"
 #include "history/history_store.h"
+#include "keying/key_sound.h"
 #include "material/material_kinds.h"
 #include "platform/random_source.h"
 #include "window/main_form/form1.h"
@@ -51,6 +52,9 @@ public:
         // kinds.
         std::vector<ExampleSet> sets = ReadExampleSets(ExampleSetsFolder());
         MaterialKinds kinds = RivekMaterialKinds();
+        // How Practice > Send With Your Key makes the key's sound (main()'s:
+        // the live sidetone); empty: the key sounds nothing.
+        KeySoundMaker keySound = {};
         // The drill's seed at start-up.
         std::function<std::uint32_t()> seedClock = MillisecondsSinceMidnightUtc;
     };

@@ -283,6 +283,44 @@ void TForm1::CreateMenu() {
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
 }
 
+void TForm1::ShowInResultArea(QWidget* panel) {
+    if (resultAreaPanel_ != nullptr && resultAreaPanel_ != panel) {
+        resultAreaPanel_->hide();
+        resultAreaPanel_->setParent(nullptr);
+    }
+    resultAreaPanel_ = panel;
+    if (panel == nullptr) {
+        for (const PutAway& control : putAway_) {
+            control.Control->setEnabled(control.Enabled);
+            control.Control->setVisible(control.Visible);
+        }
+        putAway_.clear();
+        Edit1->setFocus();
+        return;
+    }
+    if (putAway_.empty()) {
+        for (QWidget* control : std::initializer_list<QWidget*>{Panel1, RichEdit1, Edit1, StaticText4, StaticText5,
+                                                                 StaticText6, StaticText7, StaticText8, StaticText9,
+                                                                 StaticText10, Button1, CheckBox1, SpinEdit3}) {
+            putAway_.push_back({control, control->isVisibleTo(centralWidget()), control->isEnabled()});
+        }
+        for (QWidget* control : std::initializer_list<QWidget*>{Panel1, RichEdit1, Edit1, StaticText4, StaticText5,
+                                                                 StaticText6, StaticText7, StaticText8, StaticText9,
+                                                                 StaticText10}) {
+            control->hide();
+        }
+        for (QWidget* control : std::initializer_list<QWidget*>{Button1, CheckBox1, SpinEdit3}) {
+            control->setEnabled(false);
+        }
+    }
+    // Below the line that parts the settings from the result.
+    panel->setParent(centralWidget());
+    panel->setGeometry(0, Bevel2->geometry().bottom() + 1, kClientWidth,
+                       kClientHeight - Bevel2->geometry().bottom() - 1);
+    panel->show();
+    panel->raise();
+}
+
 void TForm1::PlaceWindow() {
     // The designed size is also the least: smaller, the frame would cut off
     // the result box and the answer field, which stand at fixed places.

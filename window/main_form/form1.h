@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "drill/ports.h"
 #include "drill/preferences.h"
@@ -97,6 +98,13 @@ public:
     // closing steps, unless they have run. Shows nothing.
     void SaveAtExit();
 
+    // Practice > Send With Your Key: `panel` takes the lower half of the
+    // client area, where the score, the result box and the answer field
+    // stand, and they go out of sight while Reset, the numeral box and the
+    // characters field are off; nullptr puts every control back as it was.
+    // The panel stays the caller's.
+    void ShowInResultArea(QWidget* panel);
+
     // Menu commands.
     void Exit1Click();   // closes the window, as the close box does
     void S1Click();      // opens the support page through xdg-open, without
@@ -169,6 +177,14 @@ private:
     bool toldSaveFailure_ = false;
     bool englishLabels_ = false;
     PracticeExport* export_ = nullptr;
+    // What ShowInResultArea put away, to be put back as it stood.
+    struct PutAway {
+        QWidget* Control = nullptr;
+        bool Visible = false;
+        bool Enabled = false;
+    };
+    std::vector<PutAway> putAway_;
+    QWidget* resultAreaPanel_ = nullptr;
     std::function<ExportMaterial()> exportMaterial_;
     ResultAnnouncer* announcer_ = nullptr;
 

@@ -29,6 +29,7 @@
 #include "window/practice/character_set_menu.h"
 #include "window/practice/confusion_practice.h"
 #include "window/practice/material_menu.h"
+#include "window/practice/sending_mode.h"
 #include "window/practice/single_character_pacer.h"
 #include "window/practice/typing_baseline_dialog.h"
 #include "window/preferences/preferences_store.h"
@@ -122,6 +123,7 @@ PracticeMenu::PracticeMenu(TForm1& window, TrialController& controller, HistoryF
     PauseAfterAnswer1 = Checkable(Practice1, "PauseAfterAnswer1", tr("Pause After Each Answer (&P)"),
                                   tr("After each answer the drill waits for Enter before it sends the next group."),
                                   Qt::Key_F9);
+    sending_ = new SendingMode(*Practice1, window_, controller_, this);
     Practice1->addSeparator();
     Statistics1 = Item(Practice1, "Statistics1", tr("Statistics… (&S)"),
                        tr("A window of your totals, each character's errors, your confusions, your progress by day "
@@ -180,6 +182,7 @@ PracticeMenu::~PracticeMenu() {
     delete clearingProgress_.data();
     delete statistics_.data();
     delete singleCharacters_;
+    delete sending_;
     delete material_;
     delete Practice1.data();
 }

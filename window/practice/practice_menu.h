@@ -26,6 +26,7 @@ class QProgressDialog;
 namespace rivek {
 
 class CharacterSetMenu;
+class SendingMode;
 class SingleCharacterPacer;
 class MaterialMenu;
 class HistoryFeed;
@@ -79,6 +80,8 @@ public:
     StatisticsWindow* Statistics() const;
     CharacterSetMenu& CharacterSets() const { return *characterSets_; }
     MaterialMenu& Material() const { return *material_; }
+    // Send With Your Key: the window as the learner's key.
+    SendingMode& Sending() const { return *sending_; }
     // The switches' ticks as the controller's preferences stand, and Hear
     // Again on once there is a group to hear.
     void ShowSwitches();
@@ -115,6 +118,7 @@ private:
     CharacterSetMenu* characterSets_ = nullptr;
     MaterialMenu* material_ = nullptr;
     SingleCharacterPacer* singleCharacters_ = nullptr;
+    SendingMode* sending_ = nullptr;
     QPointer<StatisticsWindow> statistics_;
     bool clearing_ = false;
     QPointer<QProgressDialog> clearingProgress_;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "settings/conf_file.h"
 #include "platform/xdg.h"
 
 namespace rivek {
@@ -164,13 +165,6 @@ double DecimalAt(const std::vector<Line>& lines, const Key& key, double fallback
         return fallback;
     }
     return number;
-}
-
-// A decimal number as DecimalAt reads it back, exactly.
-std::string DecimalText(double value) {
-    char buffer[32];
-    const auto [end, error] = std::to_chars(std::begin(buffer), std::end(buffer), value);
-    return error == std::errc{} ? std::string(buffer, end) : std::string("0");
 }
 
 bool SwitchAt(const std::vector<Line>& lines, const Key& key, bool fallback) {
@@ -323,6 +317,7 @@ Preferences PreferencesStore::Load() const {
     loaded.AdaptiveSpeed = SwitchAt(lines, kAdaptiveSpeed, defaults.AdaptiveSpeed);
     loaded.AdaptiveStepCpm = NumberAt(lines, kAdaptiveStep, defaults.AdaptiveStepCpm);
     loaded.Confusions = SwitchAt(lines, kConfusions, defaults.Confusions);
+    if (file) ReadRows(ConfFile(file->Bytes), SettingRows(loaded.Sending), loaded.Sending);
     return LimitedToRanges(loaded);
 }
 
@@ -379,6 +374,13 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) con
     keep(kAdaptiveSpeed, yesNo(preferences.AdaptiveSpeed), yesNo(defaults.AdaptiveSpeed));
     keep(kAdaptiveStep, number(preferences.AdaptiveStepCpm), number(defaults.AdaptiveStepCpm));
     keep(kConfusions, yesNo(preferences.Confusions), yesNo(defaults.Confusions));
+    // Preferences > Key, by its rows; `rowValues` holds the keys' text.
+    std::vector<ConfValue> rowValues;
+    std::vector<std::string_view> owned;
+    const SendingSettings sending = LimitSending(preferences.Sending);
+    AddConfValues(ConfFile(file ? std::string_view(file->Bytes) : std::string_view()), SettingRows(sending), sending,
+                  rowValues, owned);
+    for (const ConfValue& value : rowValues) values.push_back({Key{value.Section, value.Key}, value.Text});
     return SaveValues(path_, values, kMaterialChoices);
 }
 

@@ -38,6 +38,8 @@
 //   Statistics=x y width height   ; where the window last stood [pixels]
 //   [Export]
 //   SpokenAnswers=off       ; off, spoken or spoken-repeated
+//   [Key]                   ; keying/sending_settings.h's rows: a line once
+//   Mode=iambic-b           ; its value differs from the default
 //
 // The file is read and written by the rules of "Rivek.ini" (platform/files),
 // not by QSettings, which follows links wherever they lead, replaces a

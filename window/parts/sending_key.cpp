@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/parts/sending_key.h"
+
+#include <unistd.h>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <utility>
+
+#include "keying/key_names.h"
+#include "platform/monotonic_clock.h"
+
+namespace rivek {
+
+SendingKey::SendingKey(KeySoundMaker maker, const SendingSettings& settings, QObject* parent)
+    : QObject(parent), maker_(std::move(maker)), settings_(LimitSending(settings)) {
+    setup_.Mode = settings_.Mode;
+    setup_.WeightPercent = settings_.WeightPercent;
+}
+
+SendingKey::~SendingKey() { Stop(); }
+
+void SendingKey::SetSettings(const SendingSettings& settings) {
+    // The keys held keep the inputs they were pressed as until they come up.
+    settings_ = LimitSending(settings);
+    setup_.Mode = settings_.Mode;
+    setup_.WeightPercent = settings_.WeightPercent;
+    if (sound_) sound_->Configure(setup_);
+}
+
+void SendingKey::SetSound(std::int32_t speedParis, std::int32_t frequencyHz, std::int32_t volumePercent,
+                          std::int32_t riseTimeMs) {
+    setup_.SpeedParis = speedParis;
+    setup_.FrequencyHz = frequencyHz;
+    setup_.VolumePercent = volumePercent;
+    setup_.RiseTimeMs = riseTimeMs;
+    if (sound_) sound_->Configure(setup_);
+}
+
+KeySound* SendingKey::Sound() {
+    if (!sound_ && maker_) {
+        sound_ = maker_(setup_);
+        if (sound_ && sound_->NotifyFd() >= 0) {
+            notifier_ = new QSocketNotifier(sound_->NotifyFd(), QSocketNotifier::Read, this);
+            connect(notifier_, &QSocketNotifier::activated, this, [this] {
+                std::uint64_t count = 0;
+                [[maybe_unused]] const ssize_t got = ::read(sound_->NotifyFd(), &count, sizeof count);
+                Poll();
+            });
+        }
+    }
+    return sound_.get();
+}
+
+bool SendingKey::TakeKey(const QKeyEvent& event) {
+    if (event.type() != QEvent::KeyPress && event.type() != QEvent::KeyRelease) return false;
+    const std::uint32_t keysym = event.nativeVirtualKey();
+    const std::optional<KeyName> key = KeyOfKeysym(keysym);
+    std::optional<KeyInput> input;
+    if (key && settings_.Keyboard) input = InputOfKey(settings_, key->Name);
+    const bool down = event.type() == QEvent::KeyPress;
+    // An auto-repeat comes as a release and a press of a key still down;
+    // Qt marks both. They are the learner's key, but no change.
+    if (event.isAutoRepeat()) {
+        return input.has_value() || std::any_of(held_.begin(), held_.end(), [&](const Held& held) {
+                   return !held.Button && held.Code == (key ? key->Keysym : keysym);
+               });
+    }
+    return Change(false, key ? key->Keysym : keysym, input, down, event.timestamp());
+}
+
+bool SendingKey::TakeButton(const QMouseEvent& event) {
+    // A quick second press comes as a double click: a press all the same.
+    const bool down = event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick;
+    if (!down && event.type() != QEvent::MouseButtonRelease) return false;
+    std::optional<KeyInput> input;
+    if (settings_.Mouse) {
+        switch (event.button()) {
+        case Qt::LeftButton: input = InputOfButton(settings_, MouseButton::Left); break;
+        case Qt::RightButton: input = InputOfButton(settings_, MouseButton::Right); break;
+        case Qt::MiddleButton: input = InputOfButton(settings_, MouseButton::Middle); break;
+        default: break;
+        }
+    }
+    return Change(true, static_cast<std::uint32_t>(event.button()), input, down, event.timestamp());
+}
+
+// A press takes the input the settings give now; its release is the same
+// input's, even when the settings changed between.
+bool SendingKey::Change(bool button, std::uint32_t code, std::optional<KeyInput> input, bool down,
+                        std::uint64_t stampMs) {
+    const auto held = std::find_if(held_.begin(), held_.end(),
+                                   [&](const Held& h) { return h.Button == button && h.Code == code; });
+    if (down) {
+        if (!input) return false;
+        if (held != held_.end()) return true;  // a second press of a key down
+        held_.push_back({button, code, *input});
+    } else {
+        if (held == held_.end()) return input.has_value();  // its press came before; nothing to release
+        input = held->Input;
+        held_.erase(held);
+    }
+    if (KeySound* sound = Sound()) sound->Key({*input, down, EventMomentUs(stampMs, MonotonicMicroseconds())});
+    Poll();
+    return true;
+}
+
+void SendingKey::ReleaseAll() {
+    if (held_.empty()) return;
+    held_.clear();
+    if (sound_) sound_->ReleaseAll(MonotonicMicroseconds());
+    Poll();
+}
+
+void SendingKey::Stop() {
+    held_.clear();
+    if (sound_) sound_->Stop(MonotonicMicroseconds());
+}
+
+bool SendingKey::AnyDown() const { return !held_.empty(); }
+
+void SendingKey::StartRecord() {
+    Poll();
+    record_.clear();
+    recordStartUs_ = MonotonicMicroseconds();
+}
+
+KeySoundState SendingKey::State() const { return sound_ ? sound_->State() : KeySoundState{}; }
+
+void SendingKey::Poll() {
+    if (!sound_) return;
+    std::vector<KeyedElement> elements = sound_->TakeElements();
+    if (!elements.empty()) {
+        record_.insert(record_.end(), elements.begin(), elements.end());
+        emit ElementsReceived(elements);
+    }
+    const KeySoundState state = sound_->State();
+    if (state != lastState_) {
+        lastState_ = state;
+        emit StateChanged(state);
+    }
+}
+
+}  // namespace rivek

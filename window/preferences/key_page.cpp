@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/preferences/key_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <string_view>
+
+#include "keying/key_names.h"
+#include "window/parts/dialog_parts.h"
+#include "window/parts/sending_key.h"
+#include "window/parts/translated_text.h"
+
+namespace rivek {
+namespace {
+
+// The input test lists this many elements at most, the newest last.
+constexpr int kListedElements = 50;
+
+// The title of the row kept under `name` in rivek.conf.
+QString RowTitle(std::string_view name) {
+    for (const SettingRow<SendingSettings>& row : kSendingRows) {
+        if (row.Key.Name == name) return Translated(row.Look.Title);
+    }
+    return {};
+}
+
+QString KeyLabel(const KeyName& key) {
+    return key.Label.Empty() ? QString::fromUtf8(key.Glyph) : Translated(key.Label);
+}
+
+QComboBox* KeyChoice(QWidget* parent, const char* name) {
+    auto* box = Named(new QComboBox(parent), name);
+    for (const KeyName& key : ChoosableKeys()) box->addItem(KeyLabel(key), QString::fromLatin1(key.Name));
+    return box;
+}
+
+void Choose(QComboBox* box, const std::string& name) {
+    const int index = box->findData(QString::fromStdString(name));
+    if (index >= 0) box->setCurrentIndex(index);
+}
+
+}  // namespace
+
+KeyPage::KeyPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("KeyPage"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* group = Named(new QGroupBox(tr("Your key"), this), "KeyGroup");
+    auto* form = new QFormLayout(group);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    const auto title = [](auto field) { return Translated(RowOf(field).Look.Title); };
+    keyboard_ = Named(new QCheckBox(title(&SendingSettings::Keyboard), group), "KeyKeyboard");
+    mouse_ = Named(new QCheckBox(title(&SendingSettings::Mouse), group), "KeyMouse");
+    auto* inputs = new QVBoxLayout;
+    inputs->addWidget(keyboard_);
+    inputs->addWidget(mouse_);
+    form->addRow(tr("Input:"), inputs);
+
+    mode_ = Named(new QComboBox(group), "KeyMode");
+    for (const KeyerMode mode : kKeyerModes) {
+        mode_->addItem(Translated(KeyerModeTitle(mode)), static_cast<int>(mode));
+    }
+    form->addRow(RowTitle("Mode"), mode_);
+    dit_ = KeyChoice(group, "KeyDit");
+    dah_ = KeyChoice(group, "KeyDah");
+    straight_ = KeyChoice(group, "KeyStraight");
+    form->addRow(RowTitle("DitKey"), dit_);
+    form->addRow(RowTitle("DahKey"), dah_);
+    form->addRow(RowTitle("StraightKey"), straight_);
+    swapped_ = Named(new QCheckBox(title(&SendingSettings::Swapped), group), "KeySwapped");
+    form->addRow(swapped_);
+    const SettingRow<SendingSettings>& weightRow = RowOf(&SendingSettings::WeightPercent);
+    weight_ = Named(new QSpinBox(group), "KeyWeight");
+    weight_->setRange(static_cast<int>(weightRow.Range.Low), static_cast<int>(weightRow.Range.High));
+    weight_->setSuffix(Translated(weightRow.Look.Unit));
+    form->addRow(Translated(weightRow.Look.Title), weight_);
+    form->addRow(Hint(Translated(weightRow.Look.Hint), group, {weight_}));
+    form->addRow(Hint(tr("The mouse's left and right buttons are the paddles and the middle one the straight key. "
+                         "A paddle on a keyboard adapter sends Left and Right Ctrl: it works at once."),
+                      group, {keyboard_, mouse_}));
+    layout->addWidget(group);
+
+    auto* testGroup = Named(new QGroupBox(tr("Input test"), this), "KeyTestGroup");
+    auto* testLayout = new QVBoxLayout(testGroup);
+    auto* test = new QFrame(testGroup);
+    test->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    test->setFocusPolicy(Qt::StrongFocus);
+    test->setObjectName(QStringLiteral("KeyTest"));
+    test->setAccessibleName(tr("Input test"));
+    test->setMinimumHeight(48);
+    auto* testText = new QLabel(tr("Click here, then key: each element appears below as Rivek receives it."), test);
+    testText->setWordWrap(true);
+    auto* testInside = new QVBoxLayout(test);
+    testInside->addWidget(testText);
+    test_ = test;
+    test_->installEventFilter(this);
+    testText->installEventFilter(this);
+    received_ = Named(new QListWidget(testGroup), "KeyReceived");
+    received_->setAccessibleName(tr("Elements received"));
+    received_->setFocusPolicy(Qt::NoFocus);
+    received_->setMinimumHeight(90);
+    testLayout->addWidget(test_);
+    testLayout->addWidget(received_);
+    layout->addWidget(testGroup, 1);
+
+    for (QCheckBox* box : {keyboard_, mouse_, swapped_}) connect(box, &QCheckBox::toggled, this, &KeyPage::FieldChanged);
+    for (QComboBox* box : {mode_, dit_, dah_, straight_}) {
+        connect(box, &QComboBox::currentIndexChanged, this, &KeyPage::FieldChanged);
+    }
+    connect(weight_, &QSpinBox::valueChanged, this, &KeyPage::FieldChanged);
+    Show({});
+}
+
+KeyPage::~KeyPage() = default;
+
+void KeyPage::UseKeySound(KeySoundMaker maker, const KeySetup& drill) {
+    maker_ = std::move(maker);
+    drill_ = drill;
+}
+
+void KeyPage::Show(const SendingSettings& shown) {
+    const SendingSettings settings = LimitSending(shown);
+    keyboard_->setChecked(settings.Keyboard);
+    mouse_->setChecked(settings.Mouse);
+    mode_->setCurrentIndex(mode_->findData(static_cast<int>(settings.Mode)));
+    Choose(dit_, settings.DitKey);
+    Choose(dah_, settings.DahKey);
+    Choose(straight_, settings.StraightKey);
+    swapped_->setChecked(settings.Swapped);
+    weight_->setValue(settings.WeightPercent);
+}
+
+SendingSettings KeyPage::Settings() const {
+    SendingSettings settings;
+    settings.Keyboard = keyboard_->isChecked();
+    settings.Mouse = mouse_->isChecked();
+    settings.Mode = static_cast<KeyerMode>(mode_->currentData().toInt());
+    settings.DitKey = dit_->currentData().toString().toStdString();
+    settings.DahKey = dah_->currentData().toString().toStdString();
+    settings.StraightKey = straight_->currentData().toString().toStdString();
+    settings.Swapped = swapped_->isChecked();
+    settings.WeightPercent = weight_->value();
+    return LimitSending(settings);
+}
+
+void KeyPage::FieldChanged() {
+    if (key_) key_->SetSettings(Settings());
+}
+
+bool KeyPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != test_ && watched->parent() != test_) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease: {
+        if (!key_) {
+            key_ = std::make_unique<SendingKey>(maker_, Settings());
+            key_->SetSound(drill_.SpeedParis, drill_.FrequencyHz, drill_.VolumePercent, drill_.RiseTimeMs);
+            connect(key_.get(), &SendingKey::ElementsReceived, this, [this](const std::vector<KeyedElement>& elements) {
+                for (const KeyedElement& element : elements) {
+                    const QString ms = QString::number(std::lround(static_cast<double>(element.KeyedLengthUs) / 1000.0));
+                    QString text = element.Kind == ElementKind::Dit   ? tr("Dit, %1 ms").arg(ms)
+                                   : element.Kind == ElementKind::Dah ? tr("Dah, %1 ms").arg(ms)
+                                                                      : tr("Straight key, %1 ms").arg(ms);
+                    received_->addItem(text);
+                }
+                while (received_->count() > kListedElements) delete received_->takeItem(0);
+                received_->scrollToBottom();
+            });
+        }
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            return key_->TakeKey(static_cast<const QKeyEvent&>(*event));
+        }
+        if (event->type() != QEvent::MouseButtonRelease) test_->setFocus();
+        return key_->TakeButton(static_cast<const QMouseEvent&>(*event));
+    }
+    case QEvent::FocusOut:
+        if (key_) key_->ReleaseAll();
+        return false;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+}  // namespace rivek

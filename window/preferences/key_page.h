@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The "Key" page of File > Preferences: what the learner sends with in
+// Practice > Send With Your Key (keying/sending_settings.h): the keyboard,
+// the mouse or both, the keyer's mode, the keys of the paddles and of the
+// straight key, the paddles swapped, the weight; and an input test, a
+// field that takes the key as the sending mode does, with the page's
+// settings as they stand, and lists each element as Rivek receives it.
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+#include "keying/key_sound.h"
+#include "keying/sending_settings.h"
+
+class QCheckBox;
+class QComboBox;
+class QListWidget;
+class QSpinBox;
+
+namespace rivek {
+
+class SendingKey;
+
+class KeyPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit KeyPage(QWidget* parent = nullptr);
+    ~KeyPage() override;
+
+    // How the input test sounds the key, and the drill's part of its
+    // setup (the speed, the pitch, the volume, the rise time); without a
+    // maker the test lists nothing.
+    void UseKeySound(KeySoundMaker maker, const KeySetup& drill);
+
+    // Shows `settings`, limited to their ranges.
+    void Show(const SendingSettings& settings);
+    // The settings as the fields show them now.
+    SendingSettings Settings() const;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void FieldChanged();
+
+    QCheckBox* keyboard_ = nullptr;
+    QCheckBox* mouse_ = nullptr;
+    QComboBox* mode_ = nullptr;
+    QComboBox* dit_ = nullptr;
+    QComboBox* dah_ = nullptr;
+    QComboBox* straight_ = nullptr;
+    QCheckBox* swapped_ = nullptr;
+    QSpinBox* weight_ = nullptr;
+    QWidget* test_ = nullptr;
+    QListWidget* received_ = nullptr;
+    KeySoundMaker maker_;
+    KeySetup drill_;
+    std::unique_ptr<SendingKey> key_;
+};
+
+}  // namespace rivek
