@@ -6,15 +6,17 @@
 //
 // Levels are relative to the wanted signal: its tone while the key is down,
 // unfaded, is 0 dB. The receiver the learner listens through has a filter
-// centred on the tone's pitch, `bandwidthHz` wide; it is in the path
+// centred on the tone's pitch, `BandwidthHz` wide; it is in the path
 // whenever something of the band is on (OnTheAir), and then everything
 // heard passes it, the wanted signal too (tone/receiver.h).
 //
-// Signal-to-noise ratio, in the receiver's bandwidth B:
-//   SNR = P_s / (N0 * B)
+// Signal-to-noise ratio, in a reference bandwidth of 500 Hz, the default
+// filter's, whatever filter is chosen:
+//   SNR = P_s / (N0 * 500 Hz)
 // P_s the tone's power while the key is down, N0 the noise's power per Hz
-// at the pitch. The filter's noise bandwidth is B, so N0 * B is also all
-// the noise power the receiver lets through.
+// at the pitch. A filter of noise bandwidth B lets through N0 * B, so the
+// ratio heard in it is SNR * 500 / B: 3 dB better at 250 Hz, 6.8 dB worse
+// at 2400 Hz, as narrowing a real receiver's filter gains.
 #pragma once
 
 #include <array>
@@ -28,6 +30,8 @@ namespace rivek {
 inline constexpr double kMinSnrDb = -10;
 inline constexpr double kMaxSnrDb = 30;
 inline constexpr std::array<std::int32_t, 3> kReceiverBandwidthsHz = {250, 500, 2400};
+// [Hz] the bandwidth the SNR is stated in.
+inline constexpr std::int32_t kSnrReferenceHz = 500;
 inline constexpr double kMinQsbRateHz = 0.05;
 inline constexpr double kMaxQsbRateHz = 2;
 inline constexpr double kMinFadingDepthDb = 3;
@@ -42,8 +46,8 @@ inline constexpr double kMaxDashWeight = 4.5;
 inline constexpr double kPlainDashWeight = 3;
 
 struct BandConditions {
-    // Noise (tone/noise.h): white noise through the receiver, at `snrDb`
-    // [dB], -10..30, when `noise` is set.
+    // Noise (tone/noise.h): white noise through the receiver, at `SnrDb`
+    // [dB] in the reference bandwidth, -10..30, when `Noise` is set.
     bool Noise = false;
     double SnrDb = 10;
     // [Hz] the receiver's bandwidth B: 250, 500 or 2400 (another value

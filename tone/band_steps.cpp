@@ -27,7 +27,7 @@ std::vector<std::unique_ptr<const BandStep>> JoiningSteps(const WaveOptions& opt
     const BandConditions band = LimitedToRanges(options.Band);
     std::vector<std::unique_ptr<const BandStep>> steps;
     if (band.OtherStations > 0) steps.push_back(std::make_unique<Interference>(band.OtherStations));
-    if (band.StaticLevel > 0) steps.push_back(std::make_unique<StaticCrashes>(band.StaticLevel, band.BandwidthHz));
+    if (band.StaticLevel > 0) steps.push_back(std::make_unique<StaticCrashes>(band.StaticLevel));
     return steps;
 }
 
@@ -86,7 +86,7 @@ void HearTheBand(std::span<std::int16_t> samples, std::span<AirSample> air, cons
     const BandConditions band = LimitedToRanges(options.Band);
     if (band.Noise) {
         SoundRandom random = StepRandom(seed, Noise::kIdentity);
-        Noise::Draws noise = Noise(band.SnrDb, band.BandwidthHz).Start(random);
+        Noise::Draws noise = Noise(band.SnrDb).Start(random);
         receiver.Listen(air, noise, samples);
     } else {
         receiver.Listen(air, samples);

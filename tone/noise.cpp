@@ -44,18 +44,16 @@ void Noise::Draws::AddNext(std::span<const AirSample> air, std::span<AirSample> 
     bits_ = bits;
 }
 
-Noise::Noise(double snrDb, std::int32_t bandwidthHz) {
+Noise::Noise(double snrDb) {
     BandConditions limits;
     limits.SnrDb = snrDb;
-    limits.BandwidthHz = bandwidthHz;
     limits = LimitedToRanges(limits);
-    const double partDeviation =
-        std::sqrt(VarianceFor(std::pow(10.0, -limits.SnrDb / 10.0), limits.BandwidthHz) / 2.0);
+    const double partDeviation = std::sqrt(VarianceFor(std::pow(10.0, -limits.SnrDb / 10.0)) / 2.0);
     scale_ = static_cast<float>(partDeviation / kSumDeviation);
 }
 
-double Noise::VarianceFor(double powerRelativeToTone, std::int32_t bandwidthHz) {
-    return kSampleRateHz * powerRelativeToTone / bandwidthHz;
+double Noise::VarianceFor(double powerRelativeToTone) {
+    return kSampleRateHz * powerRelativeToTone / kSnrReferenceHz;
 }
 
 }  // namespace rivek

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Noise, the last condition of the band: white noise on the air, as much
-// as makes the signal-to-noise ratio in the receiver's bandwidth B what it
-// is set to (tone/band_conditions.h):
-//   SNR = P_s / (N0 B)
+// as makes the signal-to-noise ratio in the reference bandwidth Bref
+// (500 Hz, tone/band_conditions.h) what it is set to:
+//   SNR = P_s / (N0 Bref)
 // On the air the tone has power 1/2 after the detector (an envelope of 1),
 // and noise of complex variance s^2 a sample gives N0 = s^2 / (2 * 11025)
 // per Hz there, so
-//   s^2 = 11025 / (B * SNR)          (SNR as a power ratio)
-// The receiver's filter, whose noise bandwidth is B, then lets through
-// N0 B = P_s / SNR, and shapes the noise as it shapes everything.
+//   s^2 = 11025 / (Bref * SNR)       (SNR as a power ratio)
+// The noise on the air is the same whatever the filter; a filter of noise
+// bandwidth B lets through N0 B = P_s B / (Bref SNR) of it, and shapes it
+// as it shapes everything.
 //
 // Each part of each sample is the sum of four uniform numbers (16 bits of
 // one draw each, from a fast generator seeded from the noise's own,
@@ -36,12 +37,13 @@ public:
     // The name of its generator (tone/sound_random.h).
     static constexpr std::string_view kIdentity = "noise";
 
-    // SNR [dB] and B [Hz] limited to their ranges.
-    Noise(double snrDb, std::int32_t bandwidthHz);
+    // SNR [dB] in the reference bandwidth, limited to its range.
+    explicit Noise(double snrDb);
 
     // s^2, the complex variance of a sample, for a power relative to the
-    // tone's (1 for noise as strong as the tone) in B Hz.
-    static double VarianceFor(double powerRelativeToTone, std::int32_t bandwidthHz);
+    // tone's (1 for noise as strong as the tone) in the reference
+    // bandwidth.
+    static double VarianceFor(double powerRelativeToTone);
 
     // The noise's samples one after the other, from the first sample of
     // the air on: the receiver adds them to the air a stretch at a time as

@@ -89,7 +89,10 @@ Receiver::Receiver(std::int32_t frequencyHz, const BandConditions& conditions)
     sections_[0] = LowPass(cutoffHz_, kSectionQ[0]);
     sections_[1] = LowPass(cutoffHz_, kSectionQ[1]);
     delaySamples_ = static_cast<std::int32_t>(std::lround(DelayAtCentre(sections_[0]) + DelayAtCentre(sections_[1])));
-    const double inverseSnr = limited.Noise ? std::pow(10.0, -limited.SnrDb / 10.0) : 0.0;
+    // The noise the filter passes over the tone's power: the SNR set is in
+    // the reference bandwidth, the filter passes B / Bref of that noise.
+    const double inverseSnr =
+        limited.Noise ? std::pow(10.0, -limited.SnrDb / 10.0) * (limited.BandwidthHz / double{kSnrReferenceHz}) : 0.0;
     level_ = kBandLevel / std::sqrt(1.0 + inverseSnr);
 }
 

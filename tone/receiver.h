@@ -26,8 +26,9 @@
 // The level: the band's steady sound, the tone while the key is down with
 // the noise, is as loud as a tone of amplitude 15000 (6 dB below the plain
 // image's 30000, room for fading peaks and other stations):
-//   K = 15000 / sqrt(1 + 1/SNR)        (SNR as a power ratio; 1/SNR = 0
-//                                       without noise)
+//   K = 15000 / sqrt(1 + B / (Bref SNR))   (SNR as a power ratio, in the
+//                                           reference bandwidth Bref; 0
+//                                           without noise)
 //   sample = Round(Limit(K * y))
 // Limit leaves everything up to 26000 as it is and bends what lies beyond
 // softly towards 32767 (26000 + 6767 tanh((|v| - 26000) / 6767)), which it

@@ -34,9 +34,8 @@ float NoisePart(std::uint64_t bits) {
 
 // Adds one stroke from sample `start` (which may lie before the air) at
 // `levelDb`, its amplitude falling by e every `decaySamples`.
-void AddStroke(std::span<AirSample> air, double start, double levelDb, double decaySamples,
-               std::int32_t bandwidthHz, FastBits& random) {
-    const double partDeviation = std::sqrt(Noise::VarianceFor(std::pow(10.0, levelDb / 10.0), bandwidthHz) / 2.0);
+void AddStroke(std::span<AirSample> air, double start, double levelDb, double decaySamples, FastBits& random) {
+    const double partDeviation = std::sqrt(Noise::VarianceFor(std::pow(10.0, levelDb / 10.0)) / 2.0);
     const auto first = static_cast<std::int64_t>(std::ceil(start));
     const auto end = std::min(static_cast<std::int64_t>(air.size()),
                               first + static_cast<std::int64_t>(std::ceil(kDecaysFollowed * decaySamples)));
@@ -73,13 +72,11 @@ void AddStroke(std::span<AirSample> air, double start, double levelDb, double de
 
 }  // namespace
 
-StaticCrashes::StaticCrashes(std::int32_t level, std::int32_t bandwidthHz) {
+StaticCrashes::StaticCrashes(std::int32_t level) {
     BandConditions limits;
     limits.StaticLevel = level;
-    limits.BandwidthHz = bandwidthHz;
     limits = LimitedToRanges(limits);
     level_ = std::max(limits.StaticLevel, 1);
-    bandwidthHz_ = limits.BandwidthHz;
 }
 
 void StaticCrashes::Apply(std::span<AirSample> air, const SignalLayout&, SoundRandom& random) const {
@@ -100,7 +97,7 @@ void StaticCrashes::Apply(std::span<AirSample> air, const SignalLayout&, SoundRa
             const double start = i == 0 ? at : at + length * Uniform01(random);
             const double levelDb = i == 0 ? peakDb : peakDb - kStrokeSpreadDb * Uniform01(random);
             const double decay = UniformIn(random, kShortestDecayS, kLongestDecayS) * kSampleRateHz;
-            AddStroke(air, start, levelDb, decay, bandwidthHz_, noise);
+            AddStroke(air, start, levelDb, decay, noise);
         }
     }
 }

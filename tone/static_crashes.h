@@ -6,7 +6,8 @@
 //   dying away when it starts);
 // - each crash's peak level is drawn evenly in decibels over 40 dB, from
 //   2L - 50 to 2L - 10 dB relative to the wanted signal: its power in the
-//   receiver's bandwidth at its loudest, over the tone's (tone/noise.h);
+//   reference bandwidth at its loudest, over the tone's (tone/noise.h), so
+//   that a narrower filter lets less of it through, as it does the noise;
 // - a crash lasts from 5 ms to 1 s, evenly in the logarithm: impulses and
 //   bursts;
 // - it is made of strokes, each a burst of white noise that starts at once
@@ -26,14 +27,13 @@ namespace rivek {
 
 class StaticCrashes final : public BandStep {
 public:
-    // L of 1..10 and B [Hz], limited to their ranges.
-    StaticCrashes(std::int32_t level, std::int32_t bandwidthHz);
+    // L of 1..10, limited to its range.
+    explicit StaticCrashes(std::int32_t level);
     std::string_view Identity() const override { return "qrn"; }
     void Apply(std::span<AirSample> air, const SignalLayout& layout, SoundRandom& random) const override;
 
 private:
     std::int32_t level_;
-    std::int32_t bandwidthHz_;
 };
 
 }  // namespace rivek

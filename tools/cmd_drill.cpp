@@ -206,8 +206,8 @@ std::string DrillUsage() {
            "On the air (all off by default; a seed gives the same sound):\n"
            + WrappedOption("  --band NAME    ", "conditions ready-made: " + BandPresetNamesText() +
                                                        "; the options below change them") +
-           "  --snr DB       noise, at this signal-to-noise ratio in the receiver's\n"
-           "                 bandwidth, -10 to 30 dB\n"
+           "  --snr DB       noise, at this signal-to-noise ratio in 500 Hz whatever\n"
+           "                 the filter, -10 to 30 dB\n"
            "  --bandwidth HZ the receiver's filter, 250, 500 or 2400 Hz (default 500)\n"
            "  --qsb RATE     fading, 0.05 to 2 fades a second\n"
            "  --qsb-depth DB how deep the fades go, 3 to 30 dB (default 20)\n"

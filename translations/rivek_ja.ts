@@ -624,8 +624,8 @@
         <translation>受信機のフィルター(&amp;F):</translation>
     </message>
     <message>
-        <source>The ratio is the tone&apos;s power while the key is down over the noise&apos;s power in the filter&apos;s bandwidth.</source>
-        <translation>比は、キーを押している間の信号の電力と、フィルターの帯域幅の中の雑音の電力の比です。</translation>
+        <source>The ratio is the tone&apos;s power while the key is down over the noise&apos;s power in 500 Hz, whatever the filter: a narrower filter lets less noise through.</source>
+        <translation>比は、フィルターにかかわらず、キーを押している間の信号の電力と 500 Hz の中の雑音の電力の比です。狭いフィルターほど通す雑音は少なくなります。</translation>
     </message>
     <message>
         <source>Fading and interference</source>

@@ -4,8 +4,9 @@
 // envelope detector written here, never through the code that made them.
 // A seed gives the same sound; with everything off the image is the plain
 // one; the noise has the receiver's shape and the set signal-to-noise
-// ratio; fading fades at the set rate; other stations sit where they were
-// put; each character's recorded fading level is the one it sounded at.
+// ratio in the reference bandwidth; fading fades at the set rate; other
+// stations sit where they were put; each character's recorded fading
+// level is the one it sounded at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,14 +127,14 @@ TEST(BandTest, ASeedKeepsItsSoundSampleForSample) {
                                  .DashWeight = kMaxDashWeight, .Bug = true};
     const Row rows[] = {
         {"quiet", FindBandPreset("quiet")->Conditions, 0x1d6465cb4e993045},
-        {"weak-dx", FindBandPreset("weak-dx")->Conditions, 0x726e3e1b578e6b0f},
+        {"weak-dx", FindBandPreset("weak-dx")->Conditions, 0x47b79930732643cb},
         {"summer-static", FindBandPreset("summer-static")->Conditions, 0x3c2dcef0a0ff4e1f},
         {"busy-contest", FindBandPreset("busy-contest")->Conditions, 0x2b0cb9bf9d81b74a},
         {"hand-key", FindBandPreset("hand-key")->Conditions, 0x6582581316ef6390},
-        {"noise, 2400 Hz", {.Noise = true, .SnrDb = -10, .BandwidthHz = 2400}, 0x7bb1f6dbd340e1a9},
+        {"noise, 2400 Hz", {.Noise = true, .SnrDb = -10, .BandwidthHz = 2400}, 0x789a0dfa0bd9bb63},
         {"qsb", {.QsbRateHz = 0.05, .FadingDepthDb = 30}, 0x124e434903f29347},
         {"flutter", {.FadingDepthDb = 3, .FlutterHz = 30}, 0x8957d691604a48f5},
-        {"qrn", {.BandwidthHz = 250, .StaticLevel = 10}, 0xc5498f0f3b612a8a},
+        {"qrn", {.BandwidthHz = 250, .StaticLevel = 10}, 0xf931efd32864ee41},
         {"qrm", {.OtherStations = 3}, 0xfde5ac0fe0ea635a},
         {"every condition at its hardest", hardest, 0x396524270ba02e6a},
     };
@@ -235,12 +236,16 @@ TEST(BandTest, TheNoiseHasTheReceiversShape) {
 
 // The signal-to-noise ratio of the image, measured: a key held down for
 // 20 s, the tone's power read from the bins at the pitch less the noise
-// under them, the noise's power from all the rest.
-TEST(BandTest, MeasuredSignalToNoiseRatioIsTheSetOne) {
+// under them, the noise's power from all the rest. The SNR set is in the
+// 500 Hz reference bandwidth, so the ratio heard through a filter of B Hz
+// is the set one moved by 10 log10(500 / B), and the noise the three
+// filters pass stands in the ratio of their bandwidths.
+TEST(BandTest, TheNoiseAFilterPassesFollowsItsBandwidth) {
     constexpr std::size_t n = 8192;
     constexpr std::int32_t pitch = 800;
-    for (const std::int32_t bandwidth : kReceiverBandwidthsHz) {
-        for (const double snr : {-10.0, -5.0, 0.0, 10.0, 20.0, 30.0}) {
+    for (const double snr : {-10.0, -5.0, 0.0, 10.0, 20.0, 30.0}) {
+        std::vector<double> noiseOverTone;
+        for (const std::int32_t bandwidth : kReceiverBandwidthsHz) {
             SCOPED_TRACE(::testing::Message() << "B " << bandwidth << " Hz, SNR " << snr << " dB");
             WaveOptions options;
             options.Band = {.Noise = true, .SnrDb = snr, .BandwidthHz = bandwidth};
@@ -260,8 +265,12 @@ TEST(BandTest, MeasuredSignalToNoiseRatioIsTheSetOne) {
             double all = 0;
             for (const double p : power) all += p;
             const double noise = all - tone + noiseUnderTone;
-            EXPECT_NEAR(Db((tone - noiseUnderTone) / noise), snr, 0.5);
+            EXPECT_NEAR(Db((tone - noiseUnderTone) / noise), snr + Db(500.0 / bandwidth), 0.5);
+            noiseOverTone.push_back(Db(noise / (tone - noiseUnderTone)));
         }
+        SCOPED_TRACE(::testing::Message() << "SNR " << snr << " dB");
+        EXPECT_NEAR(noiseOverTone[1] - noiseOverTone[0], Db(500.0 / 250.0), 0.5) << "500 Hz over 250 Hz";
+        EXPECT_NEAR(noiseOverTone[2] - noiseOverTone[1], Db(2400.0 / 500.0), 0.5) << "2400 Hz over 500 Hz";
     }
 }
 

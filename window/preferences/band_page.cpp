@@ -87,7 +87,7 @@ BandPage::BandPage(QWidget* parent) : QWidget(parent) {
     for (const std::int32_t hz : kReceiverBandwidthsHz) bandwidth_->addItem(tr("%1 Hz").arg(hz), hz);
     noiseForm->addRow(tr("Receiver &filter:"), bandwidth_);
     noiseForm->addRow(Hint(tr("The ratio is the tone's power while the key is down over the noise's power "
-                              "in the filter's bandwidth."),
+                              "in 500 Hz, whatever the filter: a narrower filter lets less noise through."),
                            noiseGroup, {noise_, snr_, bandwidth_}));
     connect(noise_, &QCheckBox::toggled, snr_, &QWidget::setEnabled);
     layout->addWidget(noiseGroup);
