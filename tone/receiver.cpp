@@ -6,7 +6,9 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <vector>
 
+#include "tone/receiver_agc.h"
 #include "tone/tone_synthesis.h"
 
 namespace rivek {
@@ -22,8 +24,6 @@ constexpr double kNoiseBandwidthOverCutoff = 2.0 * (std::numbers::pi / 8.0) / 0.
 constexpr double kSectionQ[2] = {0.54119610014619699, 1.3065629648763766};
 
 constexpr double kBandLevel = 15000;     // the steady sound's amplitude
-constexpr double kLimitFrom = 26000;     // where Limit starts to bend
-constexpr double kFullScale = 32767;
 
 // A low-pass section at fc by the bilinear transform, pre-warped at fc
 // (the cookbook's form), normalised so that a0 = 1.
@@ -60,24 +60,6 @@ const Oscillator& Oscillators() {
         return o;
     }();
     return table;
-}
-
-// What lrint gives a sample, without a library call a sample (lrint may
-// set errno, so the compiler keeps the call): adding and taking away
-// 1.5 x 2^52 rounds to a whole number as the processor rounds, to nearest
-// and half to even as lrint does, exactly for any |v| below 2^51 (a
-// sample is within 32767). Without -ffast-math the compiler keeps both
-// steps.
-std::int16_t RoundedSample(double v) {
-    constexpr double kWhole = 6755399441055744.0;  // 1.5 x 2^52
-    return static_cast<std::int16_t>(static_cast<std::int32_t>((v + kWhole) - kWhole));
-}
-
-double Limit(double v) {
-    const double size = std::abs(v);
-    if (size <= kLimitFrom) return v;
-    const double room = kFullScale - kLimitFrom;
-    return std::copysign(kLimitFrom + room * std::tanh((size - kLimitFrom) / room), v);
 }
 
 }  // namespace
@@ -140,13 +122,24 @@ void Receiver::Hear(std::span<const AirSample> air, Noise::Draws* noise, std::sp
     constexpr double kBias = 1e-15;
     const auto heard = [&](const AirSample& a) { return Pair{kBias + a.real(), a.imag()}; };
     constexpr Pair kSilence = {kBias, 0};
+    // The detector's samples at the steady level, and those whose envelope
+    // passes the AGC's ceiling, for the AGC to turn into the image's
+    // samples (tone/receiver_agc.h). Kept from the last image on this
+    // thread, as the air is.
+    thread_local std::vector<double> detected;
+    thread_local std::vector<ReceiverAgc::Loud> loud;
+    detected.resize(static_cast<std::size_t>(count));
+    loud.clear();
+    const double loudOver = (ReceiverAgc::kCeiling / level_) * (ReceiverAgc::kCeiling / level_);  // |w|^2
     // residue = (F * k) mod 11025 for output sample k.
     const std::int32_t step = frequencyHz_ % kSampleRateHz;
     std::int32_t residue = 0;
     const auto output = [&](std::int64_t k, Pair w) {
         const auto r = static_cast<std::size_t>(residue);
         const double y = w[0] * oscillator.Cosine[r] - w[1] * oscillator.Sine[r];
-        samples[static_cast<std::size_t>(k)] = RoundedSample(Limit(level_ * y));
+        detected[static_cast<std::size_t>(k)] = level_ * y;
+        const double size = w[0] * w[0] + w[1] * w[1];
+        if (size > loudOver) loud.push_back({k, level_ * level_ * size});
         residue += step;
         if (residue >= kSampleRateHz) residue -= kSampleRateHz;
     };
@@ -172,6 +165,7 @@ void Receiver::Hear(std::span<const AirSample> air, Noise::Draws* noise, std::sp
     k = count;
     for (; k < delay; ++k) filtered(kSilence);
     for (; k < count + delay; ++k) output(k - delay, filtered(kSilence));
+    ReceiverAgc::Apply(detected, loud, samples);
 }
 
 }  // namespace rivek

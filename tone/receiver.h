@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The receiver the learner listens through when something of the band is
-// on: a filter centred on the wanted signal's pitch, a detector and a
-// steady level, turning the air (tone/band_steps.h) into 16-bit samples.
+// on: a filter centred on the wanted signal's pitch, a detector, a steady
+// level and an AGC, turning the air (tone/band_steps.h) into 16-bit
+// samples.
 // Everything on the air passes it alike, the wanted signal too: a narrow
 // filter softens the keying's edges and makes them ring a little, and
 // keeps out noise and other stations beyond its passband, as a real one.
@@ -29,10 +30,12 @@
 //   K = 15000 / sqrt(1 + B / (Bref SNR))   (SNR as a power ratio, in the
 //                                           reference bandwidth Bref; 0
 //                                           without noise)
-//   sample = Round(Limit(K * y))
-// Limit leaves everything up to 26000 as it is and bends what lies beyond
-// softly towards 32767 (26000 + 6767 tanh((|v| - 26000) / 6767)), which it
-// never reaches: loud crashes and peaks are held, not clipped.
+//   sample = Round(g * K * y)
+// g the gain of the receiver's AGC (tone/receiver_agc.h): 1 while the
+// envelope |K w| stays within 0.9 of full scale; below 1 around a louder
+// moment (a crash, a strong station, a fading peak), which it holds to
+// 0.9 of full scale, turning everything down alike and back up after it.
+// No sample is bent, so nothing sounds outside the filter.
 #pragma once
 
 #include <cstdint>

@@ -105,11 +105,12 @@ TEST(BandTest, TheSameSeedGivesTheSameSamples) {
 
 // A seed's sound is kept from build to build: a fingerprint (64-bit FNV-1a)
 // of the images of each preset, each condition alone and all of them at
-// their hardest, at two pitches and speeds and three seeds each, taken from
-// the band as it was first made. Making the band faster must leave every
-// sample as it was, or practice audio exported from a seed would no longer
-// sound as the drill did. The band computes in floating point through the C
-// library's exp, log, sin, cos and tanh, so the fingerprints hold for the
+// their hardest, at two pitches and speeds and three seeds each. Making
+// the band faster must leave every sample as it was, or practice audio
+// exported from a seed would no longer sound as the drill did; a row
+// changes only where the band is meant to sound otherwise, and its commit
+// says why. The band computes in floating point through the C
+// library's exp, log, sin and cos, so the fingerprints hold for the
 // processor and library Rivek is built on (x86-64, Debian's glibc); a
 // processor that fuses multiplications and additions rounds otherwise.
 TEST(BandTest, ASeedKeepsItsSoundSampleForSample) {
@@ -126,17 +127,17 @@ TEST(BandTest, ASeedKeepsItsSoundSampleForSample) {
                                  .OtherStations = kMaxOtherStations, .JitterPercent = kMaxJitterPercent,
                                  .DashWeight = kMaxDashWeight, .Bug = true};
     const Row rows[] = {
-        {"quiet", FindBandPreset("quiet")->Conditions, 0x1d6465cb4e993045},
-        {"weak-dx", FindBandPreset("weak-dx")->Conditions, 0x47b79930732643cb},
-        {"summer-static", FindBandPreset("summer-static")->Conditions, 0x3c2dcef0a0ff4e1f},
-        {"busy-contest", FindBandPreset("busy-contest")->Conditions, 0x2b0cb9bf9d81b74a},
+        {"quiet", FindBandPreset("quiet")->Conditions, 0x28f13da38b6614fe},
+        {"weak-dx", FindBandPreset("weak-dx")->Conditions, 0x19eb6162640fcd22},
+        {"summer-static", FindBandPreset("summer-static")->Conditions, 0x7b72769ba1f49eea},
+        {"busy-contest", FindBandPreset("busy-contest")->Conditions, 0xdd346cb0616da66e},
         {"hand-key", FindBandPreset("hand-key")->Conditions, 0x6582581316ef6390},
-        {"noise, 2400 Hz", {.Noise = true, .SnrDb = -10, .BandwidthHz = 2400}, 0x789a0dfa0bd9bb63},
-        {"qsb", {.QsbRateHz = 0.05, .FadingDepthDb = 30}, 0x124e434903f29347},
-        {"flutter", {.FadingDepthDb = 3, .FlutterHz = 30}, 0x8957d691604a48f5},
-        {"qrn", {.BandwidthHz = 250, .StaticLevel = 10}, 0xf931efd32864ee41},
-        {"qrm", {.OtherStations = 3}, 0xfde5ac0fe0ea635a},
-        {"every condition at its hardest", hardest, 0x396524270ba02e6a},
+        {"noise, 2400 Hz", {.Noise = true, .SnrDb = -10, .BandwidthHz = 2400}, 0xe9ea052fbed62d24},
+        {"qsb", {.QsbRateHz = 0.05, .FadingDepthDb = 30}, 0x957372ac43b494a7},
+        {"flutter", {.FadingDepthDb = 3, .FlutterHz = 30}, 0xa9027324007c2f3d},
+        {"qrn", {.BandwidthHz = 250, .StaticLevel = 10}, 0xc4f9f7ebd0655b17},
+        {"qrm", {.OtherStations = 3}, 0x6bdf2965fa1c1008},
+        {"every condition at its hardest", hardest, 0xaf9c80f3e8a91126},
     };
     struct Sound {
         const char* text;
@@ -414,7 +415,10 @@ TEST(BandTest, OtherStationsSitAtTheirPitches) {
 
 // The fading level each character is recorded with is the one it sounded
 // at: measured as the power of the image over the character's tones (no
-// noise, the widest receiver), against the steady tone's.
+// noise, the widest receiver), against the steady tone's. Around the
+// loudest peaks the receiver's AGC turns the sound down (it holds them at
+// 0.9 of full scale, where the image then stands, hangs 0.1 s and comes
+// back over about a second): a character sounded there is only quieter.
 TEST(BandTest, EachCharacterKeepsTheLevelItSoundedAt) {
     const TimingList list = Encode("THEQUICKBROWNFOXJUMPSOVERTHELAZYDOG0123456789");
     WaveOptions options;
@@ -425,14 +429,25 @@ TEST(BandTest, EachCharacterKeepsTheLevelItSoundedAt) {
     const std::vector<CharacterConditions> conditions = ConditionsOfCharacters(plan, options, seed);
     ASSERT_EQ(conditions.size(), plan.CharacterEnds.size());
     const double steady = std::pow(Receiver(800, options.Band).ToneAmplitude(), 2) / 2;
+    std::vector<std::int64_t> held;  // where the AGC held a peak
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        if (std::abs(samples[k]) > 28000) held.push_back(static_cast<std::int64_t>(k));
+    }
+    const auto nearHeld = [&](std::int64_t from, std::int64_t to) {
+        return std::any_of(held.begin(), held.end(), [&](std::int64_t k) {
+            return k >= from - static_cast<std::int64_t>(0.01 * kRate) && k <= to + static_cast<std::int64_t>(1.5 * kRate);
+        });
+    };
     std::size_t tone = 0;
     double lowest = 0;
+    int compared = 0;
     for (std::size_t c = 0; c < conditions.size(); ++c) {
         SCOPED_TRACE(::testing::Message() << "character " << c);
         ASSERT_TRUE(conditions[c].Sounded);
         EXPECT_FALSE(conditions[c].SnrDb) << "no noise, no ratio";
         double sum = 0;
         std::int64_t count = 0;
+        const std::int64_t from = plan.Tones[tone].Start;
         for (; tone < plan.Tones.size() && plan.Tones[tone].Start < plan.CharacterEnds[c]; ++tone) {
             // The middle of each tone, clear of the filter's edges.
             const KeyDown& down = plan.Tones[tone];
@@ -442,13 +457,16 @@ TEST(BandTest, EachCharacterKeepsTheLevelItSoundedAt) {
             }
         }
         const double measured = Db(sum / static_cast<double>(count) / steady);
-        // The loudest peaks are bent by the receiver's limiter.
-        if (measured < 3) {
+        if (nearHeld(from, plan.CharacterEnds[c])) {
+            EXPECT_LT(measured, conditions[c].FadingDb + 1.0);
+        } else {
             EXPECT_NEAR(conditions[c].FadingDb, measured, 1.0);
+            ++compared;
         }
         lowest = std::min(lowest, conditions[c].FadingDb);
     }
     EXPECT_LT(lowest, -6) << "a fade at 2/s over 45 characters";
+    EXPECT_GE(compared, 10) << "characters clear of the AGC";
 
     // With noise, each character's ratio is the set one moved by its level.
     options.Band.Noise = true;
@@ -467,8 +485,156 @@ TEST(BandTest, EachCharacterKeepsTheLevelItSoundedAt) {
     EXPECT_FALSE(spaced[1].SnrDb);
 }
 
-// Every preset's conditions stay within their ranges, Clean is the plain
-// image, and the keys are found again.
+// A preset with every condition it turns on at its hardest: the lowest
+// SNR, the fastest and deepest fading, the stormiest static, every other
+// station, the widest fist.
+BandConditions Hardest(BandConditions c) {
+    if (c.Noise) c.SnrDb = kMinSnrDb;
+    if (c.QsbRateHz > 0) c.QsbRateHz = kMaxQsbRateHz;
+    if (c.QsbRateHz > 0 || c.FlutterHz > 0) c.FadingDepthDb = kMaxFadingDepthDb;
+    if (c.FlutterHz > 0) c.FlutterHz = kMaxFlutterHz;
+    if (c.StaticLevel > 0) c.StaticLevel = kMaxStaticLevel;
+    if (c.OtherStations > 0) c.OtherStations = kMaxOtherStations;
+    if (c.JitterPercent > 0) c.JitterPercent = kMaxJitterPercent;
+    return c;
+}
+
+// Every preset as it is and at its hardest, and every condition at its
+// hardest, through each filter, under the loudest a band makes: the wanted
+// signal keyed for 12 s, three seeds. The receiver's AGC holds them all:
+// no sample passes 0.95 of full scale.
+TEST(BandTest, NoPresetClips) {
+    std::vector<std::pair<std::string, BandConditions>> cases;
+    for (const BandPreset& preset : BandPresets()) {
+        if (!OnTheAir(preset.Conditions)) continue;
+        cases.emplace_back(std::string(preset.Key), preset.Conditions);
+        cases.emplace_back(std::string(preset.Key) + " at its hardest", Hardest(preset.Conditions));
+    }
+    for (const std::int32_t bandwidth : kReceiverBandwidthsHz) {
+        cases.emplace_back("every condition at its hardest, " + std::to_string(bandwidth) + " Hz",
+                           BandConditions{.Noise = true, .SnrDb = kMinSnrDb, .BandwidthHz = bandwidth,
+                                          .QsbRateHz = kMaxQsbRateHz, .FadingDepthDb = kMaxFadingDepthDb,
+                                          .FlutterHz = kMaxFlutterHz, .StaticLevel = kMaxStaticLevel,
+                                          .OtherStations = kMaxOtherStations});
+        cases.emplace_back("loud and clear: stations and static, no noise, " + std::to_string(bandwidth) + " Hz",
+                           BandConditions{.BandwidthHz = bandwidth, .QsbRateHz = kMaxQsbRateHz,
+                                          .FadingDepthDb = kMaxFadingDepthDb, .StaticLevel = kMaxStaticLevel,
+                                          .OtherStations = kMaxOtherStations});
+    }
+    const TimingList list = Encode("CQ CQ TEST DE KM5RQ KM5RQ TEST 5NN 0123456789");
+    constexpr double kMostAllowed = 0.95 * 32767;
+    for (const auto& [name, conditions] : cases) {
+        SCOPED_TRACE(name);
+        WaveOptions options;
+        options.Band = conditions;
+        options.RiseTimeMs = 5;
+        double loudest = 0;
+        for (const std::uint64_t seed : {1u, 2u, 3u}) {
+            for (const double sample : Image(PlanKeying(list, 700, 100, options, seed), 700, options, seed)) {
+                loudest = std::max(loudest, std::abs(sample));
+            }
+        }
+        EXPECT_LE(loudest, kMostAllowed);
+        EXPECT_GT(loudest, 15000) << "the band still sounds at its level";
+    }
+}
+
+// What the band sounds outside the receiver's filter, where the filter
+// itself lets through less than a millionth (60 dB down): nothing the
+// receiver makes of loud moments (fading peaks, stations over the wanted
+// one, crashes) may put more there than 60 dB below the whole sound.
+TEST(BandTest, NothingSoundsOutsideTheFilter) {
+    constexpr std::size_t n = 4096;
+    constexpr std::int32_t pitch = 800;
+    struct Case {
+        std::string name;
+        BandConditions conditions;
+    };
+    std::vector<Case> cases;
+    for (const char* key : {"busy-contest", "summer-static", "weak-dx", "quiet"}) {
+        const BandConditions preset = FindBandPreset(key)->Conditions;
+        cases.push_back({key, preset});
+        cases.push_back({std::string(key) + " at its hardest", Hardest(preset)});
+    }
+    cases.push_back({"stations and static without noise",
+                     {.QsbRateHz = kMaxQsbRateHz, .FadingDepthDb = kMaxFadingDepthDb, .StaticLevel = kMaxStaticLevel,
+                      .OtherStations = kMaxOtherStations}});
+    const TimingList list = Encode("CQ CQ TEST DE KM5RQ KM5RQ TEST 5NN 0123456789");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaveOptions options;
+        options.Band = c.conditions;
+        options.RiseTimeMs = 5;
+        // [Hz] from the pitch, beyond which the filter lets through less than
+        // 60 dB: 5.6 cut-offs, some 690 Hz at 250 Hz and 1370 Hz at 500 Hz.
+        const double outside = options.Band.BandwidthHz == 250 ? 700 : 1400;
+        double inside = 0;
+        double beyond = 0;
+        for (const std::uint64_t seed : {4u, 5u}) {
+            const std::vector<double> power =
+                PowerPerBin(Image(PlanKeying(list, pitch, 100, options, seed), pitch, options, seed), n);
+            for (std::size_t b = 0; b < power.size(); ++b) {
+                const double hz = static_cast<double>(b) * kRate / n;
+                (hz >= pitch + outside ? beyond : inside) += power[b];
+            }
+        }
+        EXPECT_LT(Db(beyond / inside), -60);
+    }
+}
+
+// The receiver's AGC, heard from the samples: the wanted signal held down
+// for 3 s, and from 1.0 to 1.5 s another station 87.5 Hz above it, 20 dB
+// stronger. While it sounds everything is turned down alike, the station
+// held below full scale and still 20 dB over the wanted signal; before it
+// nothing moves, and after it the gain hangs a moment and the wanted
+// signal comes back within 0.6 s.
+TEST(BandTest, TheAgcTurnsEverythingDownAlikeAndBackUp) {
+    constexpr std::int32_t pitch = 700;
+    constexpr double offset = 87.5;
+    const KeyingPlan plan = Steady(3.0, 0, static_cast<std::int64_t>(3.0 * kRate));
+    const WaveOptions options{.Band = {.BandwidthHz = 500, .JitterPercent = 0}};
+    const SignalLayout layout{plan.Tones, {}, pitch, plan.SamplesPerUnit};
+    std::vector<AirSample> air(static_cast<std::size_t>(plan.TotalSamples));
+    AddWantedSignal(air, layout, 55);
+    const KeyDown burst{static_cast<std::int64_t>(1.0 * kRate), static_cast<std::int64_t>(0.5 * kRate)};
+    CarrierKeyer(55).Add(air, std::span(&burst, 1), {offset, 10, 0.3});
+    std::vector<std::int16_t> heard(air.size());
+    HearTheBand(heard, air, layout, options, 1);
+    const std::vector<double> samples = Doubles(heard);
+    // The amplitude of what sounds at `hz` over 252 samples (23 ms) from
+    // `seconds`: whole periods of the wanted tone, of the station and of
+    // the 87.5 Hz between them, so that each is read without the other.
+    const auto amplitude = [&](double hz, double seconds) {
+        const auto from = static_cast<std::size_t>(seconds * kRate);
+        constexpr std::size_t length = 252;
+        std::complex<double> sum;
+        for (std::size_t k = from; k < from + length; ++k) {
+            sum += samples[k] * std::polar(1.0, -2.0 * std::numbers::pi * hz * static_cast<double>(k) / kRate);
+        }
+        return 2.0 * std::abs(sum) / static_cast<double>(length);
+    };
+    const double steady = Receiver(pitch, options.Band).ToneAmplitude();
+    EXPECT_NEAR(Db(std::pow(amplitude(pitch, 0.5) / steady, 2)), 0, 0.05) << "before: the steady level";
+    EXPECT_NEAR(Db(std::pow(amplitude(pitch, 0.97) / steady, 2)), 0, 0.05) << "nothing moves ahead of it";
+    for (const double at : {1.1, 1.25, 1.4}) {
+        SCOPED_TRACE(::testing::Message() << at << " s");
+        const double wanted = amplitude(pitch, at);
+        const double station = amplitude(pitch + offset, at);
+        EXPECT_NEAR(Db(std::pow(station / wanted, 2)), 20, 0.5) << "the two alike";
+        EXPECT_LT(Db(std::pow(wanted / steady, 2)), -12) << "turned down";
+    }
+    double loudest = 0;
+    for (const double sample : samples) loudest = std::max(loudest, std::abs(sample));
+    EXPECT_LE(loudest, 0.9 * 32767 + 1);
+    const double held = Db(std::pow(amplitude(pitch, 1.4) / steady, 2));
+    EXPECT_NEAR(Db(std::pow(amplitude(pitch, 1.55) / steady, 2)), held, 0.1) << "it hangs";
+    const double releasing = Db(std::pow(amplitude(pitch, 1.75) / steady, 2));
+    EXPECT_GT(releasing, held + 3) << "then comes back";
+    EXPECT_LT(releasing, -1) << "taking its time";
+    EXPECT_NEAR(Db(std::pow(amplitude(pitch, 2.1) / steady, 2)), 0, 0.5) << "within 0.6 s";
+    EXPECT_NEAR(Db(std::pow(amplitude(pitch, 2.9) / steady, 2)), 0, 0.01) << "and wholly";
+}
+
 // The band's end alone, over an air that holds the wanted signal, is the
 // whole band without fading: the seam a drill with stations of its own
 // puts them on the air through.
@@ -511,6 +677,8 @@ TEST(BandTest, AKeyedCarrierCutAtTheAirsEndsIsTheWholeTonesMiddle) {
     EXPECT_NEAR(std::arg(whole[800]), std::remainder(carrier.Phase + turn * 800, 2 * std::numbers::pi), 1e-5);
 }
 
+// Every preset's conditions stay within their ranges, Clean is the plain
+// image, and the keys are found again.
 TEST(BandTest, PresetsKeepToTheirRanges) {
     ASSERT_FALSE(BandPresets().empty());
     EXPECT_EQ(BandPresets().front().Conditions, BandConditions{});
