@@ -11,7 +11,13 @@ namespace rivek {
 namespace {
 
 constexpr double kCrashesPerSecondPerLevel = 0.25;
-constexpr double kLevelRangeDb = 40;
+// The loudest crash of level L peaks at 4 L - 20 dB, the quietest 10 dB
+// below that.
+constexpr double kTopDbPerLevel = 4;
+constexpr double kTopDbAtLevel0 = -20;
+constexpr double kLevelRangeDb = 10;
+// [s] the window a peak is measured over.
+constexpr double kPeakWindowS = 0.005;
 constexpr double kShortestCrashS = 0.005;
 constexpr double kLongestCrashS = 1.0;
 constexpr double kSecondsPerStroke = 0.040;
@@ -32,10 +38,16 @@ float NoisePart(std::uint64_t bits) {
     return static_cast<float>(sum - 2 * 65535);
 }
 
-// Adds one stroke from sample `start` (which may lie before the air) at
-// `levelDb`, its amplitude falling by e every `decaySamples`.
+// Adds one stroke from sample `start` (which may lie before the air),
+// `levelDb` over its first 5 ms, its amplitude falling by e every
+// `decaySamples` d. Its power falls by e every d / 2, so over the first
+// T = 5 ms it is on average
+//   P0 (d / 2T) (1 - e^(-2T / d))
+// of its power P0 at the start, which is set so that this is the level.
 void AddStroke(std::span<AirSample> air, double start, double levelDb, double decaySamples, FastBits& random) {
-    const double partDeviation = std::sqrt(Noise::VarianceFor(std::pow(10.0, levelDb / 10.0)) / 2.0);
+    const double window = kPeakWindowS * kSampleRateHz;
+    const double share = decaySamples / (2.0 * window) * (1.0 - std::exp(-2.0 * window / decaySamples));
+    const double partDeviation = std::sqrt(Noise::VarianceFor(std::pow(10.0, levelDb / 10.0) / share) / 2.0);
     const auto first = static_cast<std::int64_t>(std::ceil(start));
     const auto end = std::min(static_cast<std::int64_t>(air.size()),
                               first + static_cast<std::int64_t>(std::ceil(kDecaysFollowed * decaySamples)));
@@ -81,7 +93,7 @@ StaticCrashes::StaticCrashes(std::int32_t level) {
 
 void StaticCrashes::Apply(std::span<AirSample> air, const SignalLayout&, SoundRandom& random) const {
     const double perSample = kCrashesPerSecondPerLevel * level_ / kSampleRateHz;  // crashes a sample
-    const double topDb = 2.0 * level_ - 10.0;
+    const double topDb = kTopDbPerLevel * level_ + kTopDbAtLevel0;
     // The strokes' noise, sample by sample, from a generator of its own.
     FastBits noise(random);
     const auto samples = static_cast<double>(air.size());

@@ -4,19 +4,26 @@
 // - crashes come at random moments, on average 0.25 L a second (a Poisson
 //   process, begun a second before the image so that one may already be
 //   dying away when it starts);
-// - each crash's peak level is drawn evenly in decibels over 40 dB, from
-//   2L - 50 to 2L - 10 dB relative to the wanted signal: its power in the
-//   reference bandwidth at its loudest, over the tone's (tone/noise.h), so
-//   that a narrower filter lets less of it through, as it does the noise;
+// - each crash's peak is drawn evenly in decibels over 10 dB, from
+//   4L - 30 to 4L - 20 dB relative to the wanted signal: its power in the
+//   reference bandwidth (tone/noise.h) over its loudest 5 ms, over the
+//   tone's. Level 5 reaches the signal's level, level 10 crashes 10 to
+//   20 dB over it; a narrower filter lets less of a crash through, as it
+//   does the noise:
+//     level          1    2    3    4    5    6    7    8    9   10
+//     peaks [dB]   -26  -22  -18  -14  -10   -6   -2   +2   +6  +10
+//       up to      -16  -12   -8   -4    0   +4   +8  +12  +16  +20
 // - a crash lasts from 5 ms to 1 s, evenly in the logarithm: impulses and
 //   bursts;
 // - it is made of strokes, each a burst of white noise that starts at once
 //   and dies away exponentially, its amplitude falling by e in 2 to 20 ms:
-//   the first stroke at the crash's start and peak level, and one more for
-//   every whole 40 ms of its length, at random moments within it, each up
-//   to 12 dB weaker than the peak.
+//   the first stroke at the crash's start and peak level (over its first
+//   5 ms), and one more for every whole 40 ms of its length, at random
+//   moments within it, each up to 12 dB weaker than the peak: a long crash
+//   is a burst of them.
 // The receiver's filter turns each stroke into the ringing crack of a crash
-// in a CW filter; its limiter holds the loudest ones below full scale.
+// in a CW filter; its AGC turns the sound down under the loudest ones,
+// keeping them below full scale and the signal as far beneath them.
 #pragma once
 
 #include <cstdint>

@@ -28,6 +28,7 @@
 #include "tone/interference.h"
 #include "tone/keyed_carrier.h"
 #include "tone/receiver.h"
+#include "tone/static_crashes.h"
 #include "tone/wave_builder.h"
 
 namespace rivek {
@@ -129,15 +130,15 @@ TEST(BandTest, ASeedKeepsItsSoundSampleForSample) {
     const Row rows[] = {
         {"quiet", FindBandPreset("quiet")->Conditions, 0x28f13da38b6614fe},
         {"weak-dx", FindBandPreset("weak-dx")->Conditions, 0x19eb6162640fcd22},
-        {"summer-static", FindBandPreset("summer-static")->Conditions, 0x7b72769ba1f49eea},
+        {"summer-static", FindBandPreset("summer-static")->Conditions, 0xeddbfceaa665b801},
         {"busy-contest", FindBandPreset("busy-contest")->Conditions, 0xdd346cb0616da66e},
         {"hand-key", FindBandPreset("hand-key")->Conditions, 0x6582581316ef6390},
         {"noise, 2400 Hz", {.Noise = true, .SnrDb = -10, .BandwidthHz = 2400}, 0xe9ea052fbed62d24},
         {"qsb", {.QsbRateHz = 0.05, .FadingDepthDb = 30}, 0x957372ac43b494a7},
         {"flutter", {.FadingDepthDb = 3, .FlutterHz = 30}, 0xa9027324007c2f3d},
-        {"qrn", {.BandwidthHz = 250, .StaticLevel = 10}, 0xc4f9f7ebd0655b17},
+        {"qrn", {.BandwidthHz = 250, .StaticLevel = 10}, 0x86365cb7851b1879},
         {"qrm", {.OtherStations = 3}, 0x6bdf2965fa1c1008},
-        {"every condition at its hardest", hardest, 0xaf9c80f3e8a91126},
+        {"every condition at its hardest", hardest, 0x4c4b4a4f315914f6},
     };
     struct Sound {
         const char* text;
@@ -483,6 +484,47 @@ TEST(BandTest, EachCharacterKeepsTheLevelItSoundedAt) {
     ASSERT_EQ(spaced.size(), 3u);
     EXPECT_FALSE(spaced[1].Sounded);
     EXPECT_FALSE(spaced[1].SnrDb);
+}
+
+// The static's crashes against the wanted signal, level by level, from
+// the air's samples: the crashes alone over 60 s, their power in the
+// 500 Hz reference bandwidth (white noise puts 500 / 11025 of its power
+// there) over each 5 ms, against the tone's, whose envelope on the air is
+// 1. The loudest window of each level stands where the guide's table puts
+// the loudest crashes, 4 L - 20 dB: level 5 reaches the signal's level,
+// level 10 is 10 to 20 dB over it; and they come in bursts.
+TEST(BandTest, TheStaticPeaksWhereItsLevelSays) {
+    constexpr std::int64_t window = 55;  // 5 ms
+    const std::int64_t samples = 60 * kSampleRateHz;
+    for (std::int32_t level = 1; level <= kMaxStaticLevel; ++level) {
+        SCOPED_TRACE(::testing::Message() << "level " << level);
+        std::vector<AirSample> air(static_cast<std::size_t>(samples));
+        const KeyingPlan plan = Steady(60, 0, 0);
+        SoundRandom random = StepRandom(static_cast<std::uint64_t>(level), "qrn");
+        StaticCrashes(level).Apply(air, SignalLayout{plan.Tones, {}, 700, 66}, random);
+        std::vector<double> sums(air.size() + 1);
+        for (std::size_t k = 0; k < air.size(); ++k) sums[k + 1] = sums[k] + std::norm(std::complex<double>(air[k]));
+        std::vector<double> windowsDb;  // every 5 ms window, a millisecond apart
+        for (std::int64_t k = 0; k + window <= samples; k += 11) {
+            const double mean = (sums[static_cast<std::size_t>(k + window)] - sums[static_cast<std::size_t>(k)]) / window;
+            windowsDb.push_back(Db(mean * 500.0 / kRate + 1e-30));
+        }
+        const double loudest = *std::max_element(windowsDb.begin(), windowsDb.end());
+        const double top = 4.0 * level - 20.0;
+        EXPECT_GT(loudest, top - 1.5);
+        EXPECT_LT(loudest, top + 2.5);
+        // Loud in bursts, not all the time: within 10 dB of the top for
+        // no more than a tenth of the time.
+        const auto loud = std::count_if(windowsDb.begin(), windowsDb.end(), [&](double db) { return db > top - 10; });
+        EXPECT_GT(loud, 0);
+        EXPECT_LT(static_cast<double>(loud) / static_cast<double>(windowsDb.size()), 0.1);
+        if (level == 5) {
+            EXPECT_NEAR(loudest, 0, 2) << "level 5 reaches the signal's level";
+        }
+        if (level == 10) {
+            EXPECT_GT(loudest, 10) << "level 10 crashes 10 to 20 dB over the signal";
+        }
+    }
 }
 
 // A preset with every condition it turns on at its hardest: the lowest
