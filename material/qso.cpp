@@ -135,22 +135,16 @@ void Qso::StartContact(RandomSource& random) {
 
 std::string Qso::Next(RandomSource& random, const DrawRequest& request) {
     const std::array<bool, 256> sounds = SoundingCharacters(request.Codes);
-    std::string text;
     // A phrase the table cannot sound at all is passed over; a whole contact
     // of them ends the text.
-    std::size_t passedOver = 0;
-    for (std::int32_t taken = 0; taken < request.Count;) {
-        if (next_ >= contact_.size()) StartContact(random);
-        const std::string phrase = SendableText(contact_[next_++], sounds);
-        if (phrase.empty()) {
-            if (++passedOver > contact_.size()) break;
-            continue;
+    return pieces_.Take(request.Count, [&]() -> std::string {
+        for (std::size_t passedOver = 0;; ++passedOver) {
+            if (next_ >= contact_.size()) StartContact(random);
+            if (passedOver > contact_.size()) return {};
+            std::string phrase = SendableText(contact_[next_++], sounds);
+            if (!phrase.empty()) return phrase;
         }
-        if (!text.empty()) text += ' ';
-        text += phrase;
-        ++taken;
-    }
-    return text;
+    });
 }
 
 MaterialKind QsoKind(std::string dataFolder) {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // QSO: the overs of made-up CW contacts, a ragchew or a contest exchange,
-// one phrase an item: calls (callsign_generator.h), reports, names,
+// one phrase an item (a long one in parts that the result box shows
+// whole, material/item_pieces.h): calls (callsign_generator.h), reports, names,
 // places, rigs, power, weather, serial numbers, and the prosigns <KN>,
 // <BT>, <AR>, <SK> where the table has them (the extended signs). A trial
-// sends the next request.Count phrases; a contact goes on in the next
+// sends the next request.Count phrases as far as they fit; a contact goes on in the next
 // trial, and a new one starts when it ends.
 //
 //   qso:ragchew       a ragchew (also qso:)
@@ -24,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "material/item_pieces.h"
 #include "material/material.h"
 #include "material/material_kinds.h"
 
@@ -64,6 +66,7 @@ private:
     bool cut_;
     std::vector<std::string> contact_;  // the phrases of the contact under way
     std::size_t next_ = 0;              // the next of them to send
+    PieceQueue pieces_;                 // the parts of a long phrase not sent yet
     std::int32_t serial_ = 0;           // the CQ caller's last serial number
 };
 

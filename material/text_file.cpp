@@ -144,34 +144,36 @@ std::string TextFile::Next(RandomSource&, const DrawRequest& request) {
     const std::array<bool, 256> sounds = SoundingCharacters(request.Codes);
     const std::vector<TextSentence>& sentences = text_->Sentences;
     const std::string_view utf8 = text_->Utf8;
-    std::string text;
     // Every sentence sends a letter with Rivek's tables; one that sends
     // nothing with another (a test's) is passed over, and a whole pass of
     // them ends the text.
-    std::size_t passedOver = 0;
-    for (std::int32_t taken = 0; taken < request.Count && !sentences.empty();) {
-        const TextSentence& sentence = sentences[next_];
-        next_ = (next_ + 1) % sentences.size();
-        LeftOutTally leftOut;
-        const std::string sendable = SendableSentence(utf8.substr(sentence.Offset, sentence.Length), sounds, &leftOut);
-        if (sendable.empty()) {
-            if (++passedOver >= sentences.size()) break;
-            continue;
+    return pieces_.Take(request.Count, [&]() -> std::string {
+        for (std::size_t passedOver = 0; passedOver < sentences.size(); ++passedOver) {
+            const TextSentence& sentence = sentences[next_];
+            pieceSentence_ = next_;
+            next_ = (next_ + 1) % sentences.size();
+            LeftOutTally leftOut;
+            std::string sendable = SendableSentence(utf8.substr(sentence.Offset, sentence.Length), sounds, &leftOut);
+            if (sendable.empty()) continue;
+            leftOut_.Add(leftOut);
+            return sendable;
         }
-        passedOver = 0;
-        leftOut_.Add(leftOut);
-        if (!text.empty()) text += ' ';
-        text += sendable;
-        ++taken;
-    }
-    return text;
+        return {};
+    });
 }
 
 std::string TextFile::Position() const {
-    return text_->Sentences.empty() ? std::string("0") : std::to_string(text_->Sentences[next_].Offset);
+    if (text_->Sentences.empty()) return "0";
+    // A sentence part sent stands at its start again.
+    return std::to_string(text_->Sentences[pieces_.Empty() ? next_ : pieceSentence_].Offset);
 }
 
-std::unique_ptr<Material> TextFile::Copy() const { return std::make_unique<TextFile>(id_.Choice, text_, next_); }
+std::unique_ptr<Material> TextFile::Copy() const {
+    auto copy = std::make_unique<TextFile>(id_.Choice, text_, next_);
+    copy->pieces_ = pieces_;
+    copy->pieceSentence_ = pieceSentence_;
+    return copy;
+}
 
 MaterialKind TextFileKind() {
     return {std::string(kTextKind), "Text",

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Text: a text file of the learner's own, a book say, sent sentence by
 // sentence from where the last session stopped, as ebook2cw sends whole
-// books. One sentence an item; a trial sends the next request.Count of
-// them, and after the last the file starts again.
+// books. One sentence an item, a long one in parts that the result box
+// shows whole (material/item_pieces.h); a trial sends the next
+// request.Count of them as far as they fit, and after the last the file
+// starts again.
 //
 //   text:/home/me/books/walden.txt
 //
@@ -32,6 +34,7 @@
 // it reports the bytes sifted of all, and ends soon after a stop.
 //
 // Position() is the byte offset of the next sentence to send in the text
+// (of the sentence under way, when only some of its parts are sent)
 // as read (a code page 932 file's in its UTF-8 reading), in decimal; given
 // back to Make, the material goes on from there (from the start when the
 // offset lies beyond the end).
@@ -44,6 +47,7 @@
 #include <string_view>
 #include <vector>
 
+#include "material/item_pieces.h"
 #include "material/left_out.h"
 #include "material/material.h"
 #include "material/material_kinds.h"
@@ -98,6 +102,10 @@ private:
     MaterialId id_;
     std::shared_ptr<const SiftedText> text_;
     std::size_t next_;  // the index of the next sentence
+    // The parts of a sentence not sent yet (material/item_pieces.h), and
+    // the index of their sentence.
+    PieceQueue pieces_;
+    std::size_t pieceSentence_ = 0;
     LeftOutTally leftOut_;
 };
 

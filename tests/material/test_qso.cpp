@@ -40,7 +40,7 @@ TEST(QsoTest, ARagchewGoesInOrderWithItsProsignsWhenTheTableHasThem) {
     const std::unique_ptr<Material> qso = MadeBy(QsoKind(MaterialData()), "ragchew");
     EXPECT_EQ(qso->Id().Text(), "qso:ragchew");
     EXPECT_TRUE(qso->SendsWords());
-    const std::vector<std::string> phrases = Phrases(*qso, 40, &extended);
+    const std::vector<std::string> phrases = Phrases(*qso, 60, &extended);
     EXPECT_TRUE(phrases[0].starts_with("CQ CQ")) << phrases[0];
     EXPECT_NE(phrases[1].find(" DE "), std::string::npos);
     std::string all;
@@ -61,13 +61,19 @@ TEST(QsoTest, ARagchewGoesInOrderWithItsProsignsWhenTheTableHasThem) {
     const std::unique_ptr<Material> plain = MadeBy(QsoKind(MaterialData()), "");
     EXPECT_EQ(plain->Id().Text(), "qso:ragchew");
     const CodeTable design = Table(false);
-    const std::vector<std::string> plainPhrases = Phrases(*plain, 40, nullptr);
-    for (std::size_t i = 0; i < plainPhrases.size(); ++i) {
-        EXPECT_TRUE(testing::Sounds(plainPhrases[i], design)) << ShowProsigns(plainPhrases[i]);
-        EXPECT_EQ(plainPhrases[i].find("  "), std::string::npos);
-        EXPECT_FALSE(plainPhrases[i].ends_with(" ")) << plainPhrases[i];
-        EXPECT_EQ(SendableText(phrases[i], SoundingCharacters(&design)), plainPhrases[i]);
+    const std::vector<std::string> plainPhrases = Phrases(*plain, 60, nullptr);
+    std::string plainAll;
+    for (const std::string& phrase : plainPhrases) {
+        EXPECT_TRUE(testing::Sounds(phrase, design)) << ShowProsigns(phrase);
+        EXPECT_EQ(phrase.find("  "), std::string::npos);
+        EXPECT_FALSE(phrase.ends_with(" ")) << phrase;
+        plainAll += (plainAll.empty() ? "" : " ") + phrase;
     }
+    std::string extendedAll;
+    for (const std::string& phrase : phrases) extendedAll += (extendedAll.empty() ? "" : " ") + phrase;
+    const std::string withoutProsigns = SendableText(extendedAll, SoundingCharacters(&design));
+    const std::size_t both = std::min(withoutProsigns.size(), plainAll.size());
+    EXPECT_EQ(withoutProsigns.substr(0, both), plainAll.substr(0, both));
 }
 
 TEST(QsoTest, TrialsOfSeveralPhrasesSendTheSameContactAsSinglePhrases) {
@@ -77,9 +83,19 @@ TEST(QsoTest, TrialsOfSeveralPhrasesSendTheSameContactAsSinglePhrases) {
     RandomSource random(9);
     DrawRequest request;
     request.Count = 3;
-    for (std::size_t i = 0; i < single.size(); i += 3) {
-        EXPECT_EQ(many->Next(random, request), single[i] + " " + single[i + 1] + " " + single[i + 2]);
+    // As many phrases (or parts of one) as the result box shows on a row.
+    std::size_t i = 0;
+    while (i + 3 <= single.size()) {
+        const std::string trial = many->Next(random, request);
+        EXPECT_LE(CharacterCount(trial), kMaxItemCharacters) << trial;
+        std::string expected = single[i++];
+        for (int more = 1; more < 3 && CharacterCount(expected + " " + single[i]) <= kMaxItemCharacters; ++more) {
+            expected += " " + single[i++];
+        }
+        EXPECT_EQ(trial, expected);
     }
+    // Every phrase in parts that fit, cut between words.
+    for (const std::string& phrase : single) EXPECT_LE(CharacterCount(phrase), kMaxItemCharacters) << phrase;
 }
 
 TEST(QsoTest, ContestExchangesCarrySerialNumbersThatGoUp) {

@@ -267,9 +267,11 @@ TEST_F(TextFileTest, SendsItsSentencesInOrderAndWrapsAtTheEnd) {
     EXPECT_EQ(text->Position(), "21");
     // "@@@." sends no letter: it is no sentence for a trial. Without the
     // extended signs, "!" stays out, and is counted.
+    // A trial takes as many as the result box shows on a row.
     request.Count = 3;
-    EXPECT_EQ(text->Next(random, request), "RED FISH BLUE FISH? OLD FISH.");
-    EXPECT_EQ(text->Next(random, request), "ONE FISH. TWO FISH. RED FISH");
+    EXPECT_EQ(text->Next(random, request), "RED FISH BLUE FISH?");
+    EXPECT_EQ(text->Next(random, request), "OLD FISH. ONE FISH.");
+    EXPECT_EQ(text->Next(random, request), "TWO FISH. RED FISH");
     request.Count = 0;
     EXPECT_EQ(text->Next(random, request), "");
     EXPECT_EQ(text->LeftOut(), (std::vector<LeftOutCount>{{U'!', LeftOutReason::SignsOff, 2}}));
@@ -280,8 +282,8 @@ TEST_F(TextFileTest, GoesOnFromWhereTheLastSessionStopped) {
     const std::unique_ptr<Material> first = MadeBy(kind, Path());
     RandomSource random(1);
     DrawRequest request;
-    request.Count = 3;
-    first->Next(random, request);
+    request.Count = 1;
+    for (int i = 0; i < 3; ++i) first->Next(random, request);
     const std::string position = first->Position();
     EXPECT_EQ(position, "31");
     struct Row {
@@ -318,6 +320,30 @@ TEST_F(TextFileTest, ABookBrieflyAwayGoesOnWhereItStood) {
     RandomSource random(1);
     DrawRequest request;
     EXPECT_EQ(MadeBy(kind, Path(), "31")->Next(random, request), "BLUE FISH?");
+}
+
+// A sentence longer than the result box shows on a row goes in parts cut
+// between words, a trial each; the place kept inside one is its start.
+TEST_F(TextFileTest, SendsALongSentenceInPartsThatFitTheResultBox) {
+    TempDir::WriteFile(Path(), "The quick brown fox jumps over the lazy dog again and again. "
+                               "Pneumonoultramicroscopicsilicovolcanoconiosis is long. Short.");
+    const std::unique_ptr<Material> text = MadeBy(TextFileKind(), Path());
+    RandomSource random(1);
+    DrawRequest request;
+    request.Count = 5;
+    std::vector<std::string> trials;
+    for (int i = 0; i < 6; ++i) {
+        trials.push_back(text->Next(random, request));
+        if (i == 0) {
+            // Half a sentence sent: the next session sends it from its start.
+            EXPECT_EQ(text->Position(), "0");
+            EXPECT_EQ(text->Copy()->Next(random, request), "OVER THE LAZY DOG AGAIN");
+        }
+    }
+    EXPECT_EQ(trials, (std::vector<std::string>{"THE QUICK BROWN FOX JUMPS", "OVER THE LAZY DOG AGAIN",
+                                                "AND AGAIN.", "PNEUMONOULTRAMICROSCOPICSI",
+                                                "LICOVOLCANOCONIOSIS IS", "LONG. SHORT."}));
+    EXPECT_EQ(text->Position(), "0");
 }
 
 // A copy for practice audio shares the text: it stands where the drill
@@ -426,7 +452,7 @@ TEST_F(TextFileTest, SiftsOnceAsAJobThatReportsAndStops) {
     RandomSource random(1);
     DrawRequest request;
     request.Count = 3;
-    EXPECT_EQ(made.Made->Next(random, request), "THE ONE SENTENCE. THE ONE SENTENCE. THE ONE SENTENCE.");
+    EXPECT_EQ(made.Made->Next(random, request), "THE ONE SENTENCE.");
 
     std::stop_source stop;
     stop.request_stop();

@@ -202,14 +202,15 @@ TEST_F(ToolDrillTest, EachMaterialIsHeardItemByItem) {
     }
     // A book is read from its start, sentence by sentence, in upper case,
     // with what the code cannot send left out ('!' without the extended
-    // signs), and round again after its end.
-    ASSERT_EQ(Drill({"--material", "text:" + Path("book.txt"), "--groups", "4", "--length", "1", Path("book.wav"),
+    // signs), a sentence longer than the window's result box shows on a
+    // row in parts cut between words, and round again after its end.
+    ASSERT_EQ(Drill({"--material", "text:" + Path("book.txt"), "--groups", "6", "--length", "1", Path("book.wav"),
                      "--key", Path("sentences.txt")})
                   .exitCode,
               0);
     EXPECT_EQ(KeyGroups(ReadFile(Path("sentences.txt"))),
-              (std::vector<std::string>{"CALL ME ISHMAEL.", "SOME YEARS AGO, NEVER MIND HOW LONG, I WENT TO SEA.",
-                                        "IT IS A WAY I HAVE OF DRIVING OFF THE SPLEEN", "CALL ME ISHMAEL."}));
+              (std::vector<std::string>{"CALL ME ISHMAEL.", "SOME YEARS AGO, NEVER MIND", "HOW LONG, I WENT TO SEA.",
+                                        "IT IS A WAY I HAVE OF", "DRIVING OFF THE SPLEEN", "CALL ME ISHMAEL."}));
     // Its key never takes the book's place.
     const std::string book = ReadFile(Path("book.txt"));
     const ToolResult onto = Drill({"--material", "text:" + Path("book.txt"), Path("book.wav")});
@@ -219,7 +220,8 @@ TEST_F(ToolDrillTest, EachMaterialIsHeardItemByItem) {
 }
 
 // Texts that once aborted the tool, wrote gigabytes or sent kana as
-// Latin letters: every item within the sentence limit, a Shift_JIS text
+// Latin letters: every item within the sentence limit and sent in parts of
+// at most 26 characters (kMaxItemCharacters), a Shift_JIS text
 // read as kana, accents folded, and what cannot be read refused with the
 // file and the reason.
 TEST_F(ToolDrillTest, TextsAreCutReadInTheirEncodingOrRefusedWithTheReason) {
@@ -241,8 +243,8 @@ TEST_F(ToolDrillTest, TextsAreCutReadInTheirEncodingOrRefusedWithTheReason) {
     };
     const Case cases[] = {
         {"260,000 dots", "dots.txt", 2, {}, "the text '" + Path("dots.txt") + "' has no sentence to send"},
-        {"a word and 230,000 dots", "stop.txt", 0, {"STOP" + std::string(296, '.'), "GO ON.", "STOP" + std::string(296, '.')}, ""},
-        {"a word and 260,000 question marks", "asks.txt", 0, {"WHY" + std::string(297, '?')}, ""},
+        {"a word and 230,000 dots", "stop.txt", 0, {"STOP" + std::string(22, '.'), std::string(26, '.')}, ""},
+        {"a word and 260,000 question marks", "asks.txt", 0, {"WHY" + std::string(23, '?'), std::string(26, '?')}, ""},
         // The kana code has no full stop.
         {"Shift_JIS", "kana.txt", 0, {"\uff71\uff72\uff73\uff74\uff75", "\uff76\uff77\uff78\uff79\uff7a"},
          "rivek-tool drill: left out: '\u3002' (3) has no Morse code\n"},
@@ -263,8 +265,9 @@ TEST_F(ToolDrillTest, TextsAreCutReadInTheirEncodingOrRefusedWithTheReason) {
         const std::vector<std::string> groups = KeyGroups(ReadFile(Path("text.txt")));
         ASSERT_EQ(groups.size(), 3u);
         for (std::size_t i = 0; i < c.key.size(); ++i) EXPECT_EQ(groups[i], c.key[i]);
-        for (const std::string& group : groups) EXPECT_LE(group.size(), 300u);
-        // Three groups of a sentence each, in seconds, not gigabytes.
+        for (const std::string& group : groups) EXPECT_LE(group.size(), 26u);
+        // Three groups of a sentence (or a part of one) each, in seconds,
+        // not gigabytes.
         EXPECT_LT(fs::file_size(Path("text.wav")), 16u * 1024 * 1024);
     }
 }

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QSpinBox>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QImage>
 #include <QPalette>
 #include <QStyleFactory>
@@ -27,6 +29,7 @@
 #include "morse/signs.h"
 #include "dark_palette.h"
 #include "practice_test.h"
+#include "window/main_form/result_box.h"
 #include "window/practice/character_set_menu.h"
 #include "window/practice/material_menu.h"
 #include "window/export/practice_export.h"
@@ -173,6 +176,39 @@ TEST_F(MaterialWindowTest, AMaterialChosenIsSentNamedAndKeptForTheNextStart) {
         EXPECT_EQ(rig.Label("StaticText3"), "Characters");
     }
     EXPECT_EQ(store.Load(), Preferences{});
+}
+
+// A sentence longer than the result box shows on a row goes in parts cut
+// between words: each trial's sent line and its correction, typed right,
+// half typed or not at all, stand on one row each at a size that reads.
+TEST_F(MaterialWindowTest, ALongSentenceGoesInPartsTheResultBoxShowsWhole) {
+    TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n5\r\n");
+    const fs::path book = dir_.Path() / "book.txt";
+    TempWorkingDir::WriteFile(book.string(), "The quick brown fox jumps over the lazy dog. Waltz, bad nymph, "
+                                             "for quick jigs vex! Who wove my awkward swimwear?\n");
+    PracticeRig rig(memory_, sound_);
+    rig.Practice().Material().Choose("text:" + book.string());
+    rig.Practice().Material().WaitUntilMade();
+    auto* box = rig.Find<ResultBox>("RichEdit1");
+    std::string sent;
+    rig.Enter();
+    for (int trial = 0; trial < 9; ++trial) {
+        const std::string group = rig.Controller().SentText();
+        SCOPED_TRACE(group);
+        sent += group + " ";
+        switch (trial % 3) {
+        case 0: rig.Answer(group); break;
+        case 1: rig.Answer(group.substr(0, group.size() / 2)); break;
+        default: rig.Enter(); break;
+        }
+        box->FitContent();
+        EXPECT_GE(box->ContentFontHeight(), ResultBox::kLegibleFontHeight);
+        for (QTextBlock line = box->document()->begin(); line.isValid(); line = line.next()) {
+            EXPECT_EQ(line.layout()->lineCount(), 1) << line.text().toStdString();
+        }
+    }
+    EXPECT_TRUE(sent.starts_with("THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG. WALTZ, BAD NYMPH, FOR QUICK JIGS VEX"))
+        << sent;
 }
 
 // A material that cannot be made says so and leaves random groups.

@@ -195,6 +195,26 @@ TEST_F(ResultBoxTest, LinesThatDoNotFitAreMadeToFitAndStayBesideTheirLabels) {
     }
 }
 
+// A correction longer than a row wraps between its words, never inside
+// one; a word wider than the box alone breaks where it must.
+TEST_F(ResultBoxTest, ALongCorrectionWrapsBetweenWords) {
+    WriteFile("Rivek.ini", "800\r\n100\r\n12\r\n");
+    Open();
+    Trial([](const std::string& sent) {
+        return QString::fromStdString(sent) + " THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG AND " + QString(60, u'W');
+    });
+    SaveScreenshot(form_->grab().toImage(), "result-box-words-wrapped");
+    const QTextBlock line2 = Box()->document()->findBlockByNumber(1);
+    const QString text = line2.text();
+    ASSERT_GT(line2.layout()->lineCount(), 2);
+    const qsizetype longWord = text.indexOf(QString(60, u'W'));
+    for (int k = 1; k < line2.layout()->lineCount(); ++k) {
+        const qsizetype start = line2.layout()->lineAt(k).textStart();
+        SCOPED_TRACE(text.left(start).toStdString() + " | " + text.mid(start).toStdString());
+        EXPECT_TRUE(text[start - 1] == u' ' || start > longWord);
+    }
+}
+
 // What a grey picture shows about one character: a row dark across its
 // whole width below the baseline (a line under it), or in the middle of its
 // capital height (a line through it). A capital O or X has nothing below

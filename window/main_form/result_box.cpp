@@ -27,11 +27,7 @@ ResultBox::ResultBox(QWidget* parent) : QTextEdit(parent), insertion_(document()
     // Read-only, yet a tab stop: Tab moves on instead of being typed.
     setTabChangesFocus(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    // A line wider than the box breaks at any character. Qt's default, which
-    // looks for a word boundary first, lays out one long word in time
-    // quadratic in its length: a 32,767-byte answer without a blank froze
-    // the window for seconds at every trial.
-    setWordWrapMode(QTextOption::WrapAnywhere);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 void ResultBox::Clear() {
@@ -172,6 +168,18 @@ void ResultBox::FitContent() {
     fitPending_ = false;
     const int boxFontHeight = font().pixelSize();
     SetLineMargins(0, 0);
+    // A line wider than the box breaks between words, a word wider than a
+    // row where it must. Past kLongestWordWrappedLine characters it breaks
+    // at any character: looking for a word boundary lays out one long word
+    // in time quadratic in its length, and a 32,767-byte answer without a
+    // blank froze the window for seconds at every trial.
+    qsizetype longest = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        longest = std::max(longest, qsizetype{block.length()});
+    }
+    const QTextOption::WrapMode wrap = longest <= kLongestWordWrappedLine ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                                                          : QTextOption::WrapAnywhere;
+    if (wordWrapMode() != wrap) setWordWrapMode(wrap);
 
     // A first guess from the widest line as the font measures it: the box's
     // own font when the lines clearly fit or nearly do, otherwise the size

@@ -14,7 +14,8 @@
 //   box's own font they are shown at it, exactly as always. Otherwise the
 //   content is shown at the largest smaller size at which they do, down to
 //   kSmallestFontHeight, each line kept beside its label (正解, 添削); past
-//   that line 2 wraps at that size. Its first row then stays level with
+//   that line 2 wraps at that size, between words (inside a word only when
+//   the word alone is wider than the box). Its first row then stays level with
 //   添削 and line 1 stands right above it, beside 正解, with the spare
 //   height above line 1; the rows of line 2 that fit wholly in the box are
 //   shown, and a longer line 2 goes on below the box's edge.
@@ -38,6 +39,12 @@ public:
 
     // The smallest font the content is shown at [pixels].
     static constexpr int kSmallestFontHeight = 9;
+    // The smallest font at which the box shows an item of running text
+    // (material/item_pieces.h) and its correction [pixels].
+    static constexpr int kLegibleFontHeight = 11;
+    // The longest line [characters] that wraps between words; a longer one
+    // wraps at any character.
+    static constexpr qsizetype kLongestWordWrappedLine = 1000;
 
     explicit ResultBox(QWidget* parent = nullptr);
 
