@@ -312,7 +312,12 @@ void TrialController::KeepTrial(const TrialScore& score, std::string sent, std::
     // Kept, like the rest, only with Record History on.
     trial.Recognition = lastRecognition_;
     trial.Band = BandText(group.Wave.Band);
-    if (OnTheAir(group.Wave.Band)) trial.Signals = SignalsOf(trial, group);
+    if (OnTheAir(group.Wave.Band)) {
+        const BandConditions band = LimitedToRanges(group.Wave.Band);
+        trial.BandwidthHz = band.BandwidthHz;
+        if (band.Noise) trial.SnrReferenceHz = kSnrReferenceHz;
+        trial.Signals = SignalsOf(trial, group);
+    }
     history_->Record(std::move(trial));
 }
 

@@ -52,6 +52,15 @@ struct TrialRecord {
     // The band's conditions the group was sent under, as BandText gives
     // them (tone/band_conditions.h); empty on a clean band.
     std::string Band;
+    // [Hz] On the air, the receiver's filter it was heard through (250,
+    // 500 or 2400); 0 on a clean band.
+    std::int32_t BandwidthHz = 0;
+    // [Hz] With noise, the bandwidth its SNR figures (Signals, and the
+    // Band's snr) are stated in: always 500, the reference bandwidth, also
+    // for a trial recorded when the SNR was stated in the filter's own
+    // bandwidth, whose figures the upgrade turned into 500 Hz ones; 0
+    // without noise.
+    std::int32_t SnrReferenceHz = 0;
     // With something of the band on the air: one for each of Outcomes, in
     // order (an Extra's says nothing); otherwise empty.
     std::vector<SentSignal> Signals;

@@ -117,13 +117,15 @@ int HistoryConnection::PrepareWrites() {
     // version 5 nothing of the band.
     const bool timed = version_ >= kRecognitionVersion;
     const bool band = version_ >= kBandVersion;
+    const bool bandwidths = version_ >= kBandwidthsVersion;
     insertTrial_ = SqliteStatement(
         db_, std::string("INSERT INTO trials (when_ms, day, drill_id, folder_id, ") +
                  (pools ? "pool_id" : "material_id") +
                  ", pitch_hz, speed_cpm, group_length, numerals, sent, answer, outcomes, wrong, missing, replays" +
                  (timed ? ", recognition" : "") + (band ? ", band, signals" : "") +
+                 (bandwidths ? ", bandwidth_hz, snr_reference_hz" : "") +
                  ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15" +
-                 (timed ? ", ?16" : "") + (band ? ", ?17, ?18" : "") + ")");
+                 (timed ? ", ?16" : "") + (band ? ", ?17, ?18" : "") + (bandwidths ? ", ?19, ?20" : "") + ")");
     insertMaterial_ = SqliteStatement(db_, pools ? "INSERT INTO pools (text) VALUES (?1) ON CONFLICT DO NOTHING"
                                                  : "INSERT INTO materials (identity) VALUES (?1) ON CONFLICT DO NOTHING");
     findMaterial_ = SqliteStatement(
@@ -210,6 +212,8 @@ int HistoryConnection::Insert(const TrialRecord& trial) {
     // Unbound, a parameter is NULL: a clean band.
     if (version_ >= kBandVersion && !trial.Band.empty()) s.BindBytes(17, trial.Band);
     if (version_ >= kBandVersion && !trial.Signals.empty()) s.BindBytes(18, EncodeSignals(trial.Signals));
+    if (version_ >= kBandwidthsVersion && trial.BandwidthHz > 0) s.Bind(19, trial.BandwidthHz);
+    if (version_ >= kBandwidthsVersion && trial.SnrReferenceHz > 0) s.Bind(20, trial.SnrReferenceHz);
     code = s.Step();
     s.Reset();
     if (code != SQLITE_DONE) return code;

@@ -13,12 +13,14 @@ namespace rivek {
 namespace {
 
 // The columns ReadTrial reads; a file before the recognition times gives
-// an empty field in their place, one before the band NULLs in its.
+// an empty field in their place, one before the band or its bandwidths
+// NULLs in theirs.
 std::string TrialColumns(const HistoryConnection& c) {
     return std::string("SELECT t.id, t.when_ms, t.day, t.drill_id, f.path, m.identity, t.pitch_hz, t.speed_cpm, "
                        "t.group_length, t.numerals, t.sent, t.answer, t.outcomes, t.wrong, t.missing, t.replays, ") +
            (c.Version() >= kRecognitionVersion ? "t.recognition" : "x''") +
            (c.Version() >= kBandVersion ? ", t.band, t.signals" : ", NULL, NULL") +
+           (c.Version() >= kBandwidthsVersion ? ", t.bandwidth_hz, t.snr_reference_hz" : ", NULL, NULL") +
            " FROM trials t JOIN folders f ON f.id = t.folder_id JOIN materials m ON m.id = t.material_id";
 }
 
@@ -57,6 +59,10 @@ TrialRecord ReadTrial(const HistoryConnection& c, const SqliteStatement& row) {
     // Damaged, or not one to an outcome: the trial without its signals.
     trial.Signals = DecodeSignals(row.Bytes(18)).value_or(std::vector<SentSignal>{});
     if (trial.Signals.size() != trial.Outcomes.size()) trial.Signals.clear();
+    // A damaged file's bandwidth that is no sensible one reads as none (0).
+    const auto hertz = [](std::int64_t value) { return value > 0 && value <= 100000 ? static_cast<std::int32_t>(value) : 0; };
+    trial.BandwidthHz = hertz(row.Int(19));
+    trial.SnrReferenceHz = hertz(row.Int(20));
     return trial;
 }
 

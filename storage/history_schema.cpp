@@ -2,7 +2,11 @@
 #include "storage/history_schema.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -13,6 +17,7 @@
 #include "history/speed_statistics.h"
 #include "history/statistics.h"
 #include "storage/outcome_codec.h"
+#include "tone/band_conditions.h"
 
 namespace rivek {
 namespace {
@@ -185,6 +190,14 @@ DROP TABLE recognition_counts;
 DROP TABLE recognition_days;
 )sql";
 
+// Version 7: the bandwidths of each trial on the air, NULL on a clean band
+// (bandwidth_hz) and without noise (snr_reference_hz); filled for the
+// trials already there by StateBandFiguresIn500Hz.
+constexpr const char* kVersion7 = R"sql(
+ALTER TABLE trials ADD COLUMN bandwidth_hz INTEGER;
+ALTER TABLE trials ADD COLUMN snr_reference_hz INTEGER;
+)sql";
+
 int Execute(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 // Whether a text of the pools is the identity of other material than
@@ -326,6 +339,123 @@ int FillTimeCounts(sqlite3* db) {
                             "INSERT INTO day_times VALUES (?1, ?2, ?3, ?4)", false);
 }
 
+// The value of `key` in a band text ("snr=3 bandwidth=250 ..."), or "".
+std::string_view BandValue(std::string_view band, std::string_view key) {
+    for (std::size_t at = 0; at < band.size();) {
+        const std::size_t end = std::min(band.find(' ', at), band.size());
+        const std::string_view part = band.substr(at, end - at);
+        if (part.size() > key.size() && part.starts_with(key) && part[key.size()] == '=') {
+            return part.substr(key.size() + 1);
+        }
+        at = end + 1;
+    }
+    return {};
+}
+
+// The trials of versions 5 and 6 on the air: each gets its filter's
+// bandwidth B from its band text, and with noise the reference of 500 Hz;
+// where B is not 500 Hz, its SNR figures, stated in B, become the 500 Hz
+// ones they were, SNR + 10 log10(B / 500) dB (N0 was P_s / (SNR B)): in
+// its signals, in its band text's snr, and in the counts by SNR band, a
+// character moving from its old band to its new. A batch of trials at a
+// time, as ShrinkRecognitionFields reads them. A band text without a
+// bandwidth Rivek had (a damaged or crafted file) leaves the trial as it
+// is.
+int StateBandFiguresIn500Hz(sqlite3* db) {
+    SqliteStatement read(db,
+                         "SELECT id, band, signals, outcomes, material_id, speed_cpm FROM trials "
+                         "WHERE id > ?1 AND band IS NOT NULL ORDER BY id LIMIT 4096");
+    SqliteStatement write(db,
+                          "UPDATE trials SET bandwidth_hz = ?1, snr_reference_hz = ?2, band = ?3, signals = ?4 "
+                          "WHERE id = ?5");
+    SqliteStatement count(db,
+                          "INSERT INTO noise_counts VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+                          "ON CONFLICT DO UPDATE SET times = times + ?5, right_count = right_count + ?6");
+    for (const SqliteStatement* statement : {&read, &write, &count}) {
+        if (statement->PrepareCode() != SQLITE_OK) return statement->PrepareCode();
+    }
+    struct Trial {
+        std::int64_t Id = 0;
+        std::string Band;
+        std::string Signals;  // empty: NULL, no signals
+        std::string Outcomes;
+        std::int64_t MaterialId = 0;
+        std::int64_t SpeedCpm = 0;
+    };
+    std::int64_t after = 0;
+    std::vector<Trial> batch;
+    do {
+        batch.clear();
+        read.Bind(1, after);
+        int code = SQLITE_OK;
+        while ((code = read.Step()) == SQLITE_ROW) {
+            batch.push_back({read.Int(0), read.Bytes(1), read.Bytes(2), read.Bytes(3), read.Int(4), read.Int(5)});
+        }
+        read.Reset();
+        if (code != SQLITE_DONE) return code;
+        for (Trial& trial : batch) {
+            after = trial.Id;
+            const std::string_view bandwidthText = BandValue(trial.Band, "bandwidth");
+            std::int32_t bandwidth = 0;
+            for (const std::int32_t known : kReceiverBandwidthsHz) {
+                if (bandwidthText == std::to_string(known)) bandwidth = known;
+            }
+            if (bandwidth == 0) continue;
+            const std::string_view snrText = BandValue(trial.Band, "snr");
+            double snr = 0;
+            const bool noise = !snrText.empty() && snrText != "off" &&
+                               std::from_chars(snrText.data(), snrText.data() + snrText.size(), snr).ec == std::errc{};
+            std::string band = trial.Band;
+            if (noise && bandwidth != kSnrReferenceHz) {
+                const double shift = 10.0 * std::log10(static_cast<double>(bandwidth) / kSnrReferenceHz);
+                char number[32];
+                const auto [end, error] = std::to_chars(std::begin(number), std::end(number), snr + shift);
+                const std::size_t at = band.find("snr=") + 4;
+                band.replace(at, snrText.size(), std::string(number, error == std::errc{} ? end : number));
+                const std::optional<std::vector<SentSignal>> signals = DecodeSignals(trial.Signals);
+                const std::optional<std::vector<CharOutcome>> outcomes = DecodeOutcomes(trial.Outcomes);
+                if (signals && outcomes && signals->size() == outcomes->size()) {
+                    std::vector<SentSignal> moved = *signals;
+                    for (SentSignal& signal : moved) {
+                        if (signal.SnrDb) signal.SnrDb = *signal.SnrDb + shift;
+                    }
+                    // As they will be read back: in tenths of a dB.
+                    moved = DecodeSignals(EncodeSignals(moved)).value_or(moved);
+                    for (std::size_t i = 0; i < moved.size(); ++i) {
+                        const CharOutcome& outcome = (*outcomes)[i];
+                        const std::int32_t from = SnrBandOf((*signals)[i].SnrDb);
+                        const std::int32_t to = SnrBandOf(moved[i].SnrDb);
+                        if (outcome.Result == CharResult::Extra || from == to) continue;
+                        const std::int64_t right = outcome.Result == CharResult::Right ? 1 : 0;
+                        for (const auto& [snrBand, times] : {std::pair{from, std::int64_t{-1}}, std::pair{to, std::int64_t{1}}}) {
+                            count.Bind(1, trial.MaterialId);
+                            count.Bind(2, trial.SpeedCpm);
+                            count.Bind(3, snrBand);
+                            count.BindBytes(4, outcome.Sent);
+                            count.Bind(5, times);
+                            count.Bind(6, times * right);
+                            code = count.Step();
+                            count.Reset();
+                            if (code != SQLITE_DONE) return code;
+                        }
+                    }
+                    trial.Signals = EncodeSignals(moved);
+                }
+            }
+            write.Bind(1, bandwidth);
+            if (noise) write.Bind(2, kSnrReferenceHz);
+            write.BindBytes(3, band);
+            if (!trial.Signals.empty()) write.BindBytes(4, trial.Signals);
+            write.Bind(5, trial.Id);
+            code = write.Step();
+            write.Reset();
+            if (code != SQLITE_DONE) return code;
+        }
+    } while (!batch.empty());
+    // A band that lost its last character to another goes.
+    return Execute(db, "DELETE FROM noise_counts WHERE times <= 0");
+}
+
 }  // namespace
 
 std::string PoolTextOf(const std::string& identity) {
@@ -365,6 +495,10 @@ int MigrateHistory(sqlite3* db, int toVersion) {
             if (code == SQLITE_OK) code = FillTimeCounts(db);
             if (code == SQLITE_OK) code = ShrinkRecognitionFields(db);
             if (code == SQLITE_OK) code = Execute(db, kVersion6Done);
+        }
+        if (code == SQLITE_OK && version < 7 && toVersion >= 7) {
+            code = Execute(db, kVersion7);
+            if (code == SQLITE_OK) code = StateBandFiguresIn500Hz(db);
         }
         if (code == SQLITE_OK && version < toVersion) {
             code = Execute(db, ("PRAGMA user_version = " + std::to_string(toVersion)).c_str());

@@ -24,6 +24,11 @@
 //      speed and sent character, and per day, material and speed, in place
 //      of a row per millisecond: filled from those rows, which go; each
 //      trial's times in the compact form (EncodeRecognition), rewritten.
+//   7  the band's bandwidths: each trial on the air keeps its receiver's
+//      filter, and with noise the bandwidth its SNR figures are stated in,
+//      500 Hz. A trial of version 5 or 6 stated them in its filter's own
+//      bandwidth B: its signals, its band text's snr and its counts by SNR
+//      are moved to the 500 Hz figures they were, by 10 log10(B / 500) dB.
 #pragma once
 
 #include <sqlite3.h>
@@ -32,7 +37,7 @@
 
 namespace rivek {
 
-inline constexpr int kHistorySchemaVersion = 6;
+inline constexpr int kHistorySchemaVersion = 7;
 // The first version that keeps recognition times.
 inline constexpr int kRecognitionVersion = 4;
 // The first version that keeps the band's conditions and signals.
@@ -40,6 +45,8 @@ inline constexpr int kBandVersion = 5;
 // The first version that keeps the recognition times' counts in fields of
 // counted values.
 inline constexpr int kTimeCountsVersion = 6;
+// The first version that keeps each trial's bandwidths.
+inline constexpr int kBandwidthsVersion = 7;
 
 // How a file before version 3 keeps a trial's material in its pools'
 // text, when its upgrade was given up and trials are written in its form:

@@ -410,6 +410,11 @@ TEST_F(PracticeControllerTest, RecordsTheBandEachGroupWasSentUnder) {
     EXPECT_TRUE(trials[0].Signals.empty());
     EXPECT_EQ(trials[1].Band, BandText(air.Wave.Band));
     EXPECT_EQ(trials[1].Band, "snr=6 bandwidth=500 qsb=2 depth=30 flutter=0 qrn=0 qrm=0 jitter=0 weight=3 bug=0");
+    // Its filter, and the reference bandwidth its SNR figures are in.
+    EXPECT_EQ(trials[1].BandwidthHz, 500);
+    EXPECT_EQ(trials[1].SnrReferenceHz, kSnrReferenceHz);
+    EXPECT_EQ(trials[0].BandwidthHz, 0);
+    EXPECT_EQ(trials[0].SnrReferenceHz, 0);
     const std::vector<CharacterConditions> heard = ConditionsOfCharacters(plan, air.Wave, seed);
     ASSERT_EQ(heard.size(), sent.size());
     ASSERT_EQ(trials[1].Outcomes.size(), sent.size() + 1);
@@ -434,6 +439,8 @@ TEST_F(PracticeControllerTest, RecordsTheBandEachGroupWasSentUnder) {
     // The fist alone: its conditions, no signals (the band is clean).
     EXPECT_EQ(trials[3].Band, BandText(fist.Wave.Band));
     EXPECT_TRUE(trials[3].Signals.empty());
+    EXPECT_EQ(trials[3].BandwidthHz, 0);
+    EXPECT_EQ(trials[3].SnrReferenceHz, 0);
 
     // Another controller of the same drill seed sounds its first group
     // from the same seed.

@@ -84,6 +84,8 @@ public:
         }
         if (band_ && count_ % 3 == 0) {
             record.Band = "snr=3 bandwidth=250 qsb=0.2 depth=20 flutter=0 qrn=0 qrm=0 jitter=0 weight=3 bug=0";
+            record.BandwidthHz = 250;
+            record.SnrReferenceHz = 500;
             for (const CharOutcome& outcome : record.Outcomes) {
                 SentSignal signal;
                 if (outcome.Result != CharResult::Extra) {

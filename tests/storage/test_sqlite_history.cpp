@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -37,6 +38,7 @@
 #include "storage/history_schema.h"
 #include "storage/outcome_codec.h"
 #include "storage/sqlite_history_store.h"
+#include "tone/band_conditions.h"
 #include "support/child_process.h"
 #include "support/history_files.h"
 
@@ -211,6 +213,27 @@ TEST_F(SqliteHistoryTest, WritesWhatIsStillWaitingWhenItCloses) {
     EXPECT_TRUE(store.LatestTrials(1000) == recorded);
 }
 
+// Binds parameters 1 to 15 of an insert into trials, in the columns of the
+// first version: the trial's, its folder's path at 4 and `material` (a pool
+// or an identity) at 5.
+void BindTrialColumns(SqliteStatement& trial, const TrialRecord& t, const std::string& material) {
+    trial.Bind(1, t.WhenMs);
+    trial.Bind(2, t.Day);
+    trial.Bind(3, t.DrillId);
+    trial.BindBytes(4, t.WorkingFolder);
+    trial.BindBytes(5, material);
+    trial.Bind(6, t.PitchHz);
+    trial.Bind(7, t.SpeedCpm);
+    trial.Bind(8, t.GroupLength);
+    trial.Bind(9, t.Numerals == NumeralForm::Abbreviated ? 1 : 0);
+    trial.BindBytes(10, t.Sent);
+    trial.BindBytes(11, t.Answer);
+    trial.BindBytes(12, EncodeOutcomes(t.Outcomes));
+    trial.Bind(13, t.WrongCount);
+    trial.Bind(14, t.MissingCount);
+    trial.Bind(15, t.Replays);
+}
+
 // A history of the first version, its tables filled as it filled them:
 // random groups kept by their pool (and, as a Rivek of today writes into a
 // file whose upgrade it gave up, other material by its identity). Then
@@ -241,21 +264,7 @@ void WriteOldHistory(const fs::path& file, int version, const std::vector<TrialR
             folder.BindBytes(1, t.WorkingFolder);
             ASSERT_EQ(folder.Step(), SQLITE_DONE);
             folder.Reset();
-            trial.Bind(1, t.WhenMs);
-            trial.Bind(2, t.Day);
-            trial.Bind(3, t.DrillId);
-            trial.BindBytes(4, t.WorkingFolder);
-            trial.BindBytes(5, text);
-            trial.Bind(6, t.PitchHz);
-            trial.Bind(7, t.SpeedCpm);
-            trial.Bind(8, t.GroupLength);
-            trial.Bind(9, t.Numerals == NumeralForm::Abbreviated ? 1 : 0);
-            trial.BindBytes(10, t.Sent);
-            trial.BindBytes(11, t.Answer);
-            trial.BindBytes(12, EncodeOutcomes(t.Outcomes));
-            trial.Bind(13, t.WrongCount);
-            trial.Bind(14, t.MissingCount);
-            trial.Bind(15, t.Replays);
+            BindTrialColumns(trial, t, text);
             ASSERT_EQ(trial.Step(), SQLITE_DONE);
             trial.Reset();
         }
@@ -271,7 +280,8 @@ void WriteOldHistory(const fs::path& file, int version, const std::vector<TrialR
         ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
         for (std::size_t k = 0; k < trials.size(); ++k) {
             const TrialRecord& t = trials[k];
-            times.BindBytes(1, EncodeRecognitionWords(t.Recognition));
+            times.BindBytes(1, version >= kTimeCountsVersion ? EncodeRecognition(t.Recognition)
+                                                             : EncodeRecognitionWords(t.Recognition));
             times.Bind(2, static_cast<std::int64_t>(k + 1));
             ASSERT_EQ(times.Step(), SQLITE_ROW);
             const std::int64_t materialId = times.Int(0);
@@ -340,6 +350,138 @@ TEST_F(SqliteHistoryTest, BringsAFileOfEveryOlderVersionUpToDate) {
         EXPECT_EQ(HistorySchemaVersion(db, code), kHistorySchemaVersion);
         sqlite3_close(db);
     }
+}
+
+// Writes `trials` into a new file of version 6 as that version's Rivek
+// did, the band's conditions and signals with them (their SNR figures in
+// each trial's own filter's bandwidth, as that version stated them).
+void WriteVersion6History(const fs::path& file, const std::vector<TrialRecord>& trials) {
+    fs::create_directories(file.parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(MigrateHistory(db, 6), SQLITE_OK);
+    {
+        SqliteStatement material(db, "INSERT INTO materials (identity) VALUES (?1) ON CONFLICT DO NOTHING");
+        SqliteStatement folder(db, "INSERT INTO folders (path) VALUES (?1) ON CONFLICT DO NOTHING");
+        SqliteStatement trial(db,
+                              "INSERT INTO trials (when_ms, day, drill_id, folder_id, material_id, pitch_hz, "
+                              "speed_cpm, group_length, numerals, sent, answer, outcomes, wrong, missing, replays, "
+                              "recognition, band, signals) VALUES (?1, ?2, ?3, (SELECT id FROM folders WHERE path = "
+                              "?4), (SELECT id FROM materials WHERE identity = ?5), ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+                              "?13, ?14, ?15, ?16, ?17, ?18) RETURNING material_id");
+        RunningCounts counts(db, true);
+        RecognitionCounts times(db, 6);
+        ASSERT_EQ(counts.PrepareCode(), SQLITE_OK);
+        ASSERT_EQ(times.PrepareCode(), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+        for (const TrialRecord& t : trials) {
+            material.BindBytes(1, t.Material);
+            ASSERT_EQ(material.Step(), SQLITE_DONE);
+            material.Reset();
+            folder.BindBytes(1, t.WorkingFolder);
+            ASSERT_EQ(folder.Step(), SQLITE_DONE);
+            folder.Reset();
+            BindTrialColumns(trial, t, t.Material);
+            trial.BindBytes(16, EncodeRecognition(t.Recognition));
+            if (!t.Band.empty()) trial.BindBytes(17, t.Band);
+            if (!t.Signals.empty()) trial.BindBytes(18, EncodeSignals(t.Signals));
+            ASSERT_EQ(trial.Step(), SQLITE_ROW);
+            const std::int64_t materialId = trial.Int(0);
+            ASSERT_EQ(trial.Step(), SQLITE_DONE);
+            trial.Reset();
+            ASSERT_EQ(counts.Add(t.Day, materialId, t.SpeedCpm, t.Outcomes, t.WrongCount, t.MissingCount, t.Signals),
+                      SQLITE_OK);
+            ASSERT_EQ(times.Add(t.Day, materialId, t.SpeedCpm, t.Outcomes, t.Recognition), SQLITE_OK);
+        }
+        ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_close(db);
+}
+
+// Version 6 stated a trial's SNR in its own filter's bandwidth B; brought
+// up to date, each trial on the air keeps its filter and the reference of
+// 500 Hz, and its figures read as the 500 Hz ones they were, moved by
+// 10 log10(B / 500): its band text's snr, its characters' signals and the
+// counts by SNR band, as for the same trials recorded today. Trials at
+// 500 Hz, without noise or on a clean band keep their figures.
+TEST_F(SqliteHistoryTest, ReadsOlderTrialsOnTheAirAsThe500HzFiguresTheyWere) {
+    struct Air {
+        const char* name;
+        BandConditions band;  // as set then
+    };
+    const Air airs[] = {
+        {"250 Hz", {.Noise = true, .SnrDb = 3, .BandwidthHz = 250, .QsbRateHz = 0.2}},
+        {"2400 Hz", {.Noise = true, .SnrDb = -2.5, .BandwidthHz = 2400}},
+        {"500 Hz", {.Noise = true, .SnrDb = 12, .BandwidthHz = 500, .OtherStations = 3}},
+        {"250 Hz without noise", {.BandwidthHz = 250, .QsbRateHz = 1}},
+        {"clean", {}},
+    };
+    std::vector<TrialRecord> then;
+    MemoryHistoryStore reference;
+    HistoryMaker maker(11);
+    for (std::size_t k = 0; k < 400; ++k) {
+        const Air& air = airs[k % std::size(airs)];
+        TrialRecord trial = maker.Next();
+        trial.Band = BandText(air.band);
+        trial.Signals.clear();
+        if (!trial.Band.empty()) {
+            for (std::size_t i = 0; i < trial.Outcomes.size(); ++i) {
+                SentSignal signal;
+                signal.FadingDb = -static_cast<double>(i % 7);
+                // SNRs across several 5 dB bands, in tenths.
+                if (air.band.Noise) signal.SnrDb = air.band.SnrDb + signal.FadingDb + 0.1 * static_cast<double>(k % 13);
+                signal = DecodeSignals(EncodeSignals({signal}))->front();
+                trial.Signals.push_back(signal);
+            }
+        }
+        then.push_back(trial);
+        // As today's Rivek records the same: the 500 Hz figures.
+        if (!trial.Band.empty()) {
+            const double shift = 10.0 * std::log10(air.band.BandwidthHz / 500.0);
+            BandConditions now = air.band;
+            trial.BandwidthHz = air.band.BandwidthHz;
+            if (air.band.Noise) {
+                now.SnrDb += shift;
+                trial.SnrReferenceHz = 500;
+                for (SentSignal& signal : trial.Signals) {
+                    if (signal.SnrDb) signal.SnrDb = *signal.SnrDb + shift;
+                }
+                trial.Signals = *DecodeSignals(EncodeSignals(trial.Signals));
+            }
+            trial.Band = BandText(now);
+        }
+        reference.Record(trial);
+    }
+    WriteVersion6History(File(), then);
+
+    SqliteHistoryStore store(File());
+    ExpectSameAnswers(store, reference, maker.Drill());
+    EXPECT_EQ(ReadFileState(File()).version, kHistorySchemaVersion);
+    std::vector<TrialRecord> now;
+    store.ForEachTrial({}, [&](const TrialRecord& t) { now.push_back(t); return true; });
+    ASSERT_EQ(now.size(), then.size());
+    for (std::size_t k = 0; k < std::size(airs); ++k) {
+        SCOPED_TRACE(airs[k].name);
+        const TrialRecord& trial = *std::find_if(now.begin(), now.end(), [&](const TrialRecord& t) {
+            return t.WhenMs == then[k].WhenMs && t.Sent == then[k].Sent;
+        });
+        EXPECT_EQ(trial.BandwidthHz, k == 4 ? 0 : airs[k].band.BandwidthHz);
+        EXPECT_EQ(trial.SnrReferenceHz, airs[k].band.Noise ? 500 : 0);
+        if (k == 2 || k == 3) {
+            EXPECT_EQ(trial.Band, then[k].Band) << "already as today";
+        }
+    }
+    // The 250 Hz trials at +3 dB then read at 0 dB in 500 Hz now.
+    EXPECT_EQ(now.front().Band.substr(0, 8), "snr=-0.0");
+    // Trials recorded from now on keep their bandwidths.
+    TrialRecord later = maker.Next();
+    later.Band = BandText({.Noise = true, .SnrDb = 4, .BandwidthHz = 2400});
+    later.BandwidthHz = 2400;
+    later.SnrReferenceHz = 500;
+    later.Signals.assign(later.Outcomes.size(), SentSignal{4, 0});
+    reference.Record(later);
+    store.Record(later);
+    ExpectSameAnswers(store, reference, maker.Drill());
 }
 
 // Whatever the old pools held, each becomes "groups:" and its bytes, also
