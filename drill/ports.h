@@ -51,6 +51,14 @@ public:
     // The image's samples, in its own format (tone/wave_stream.h).
     virtual void Play(const WaveStream& image) = 0;
     virtual void Stop() = 0;
+    // Plays `image` right after the image that plays now, its first sample
+    // following the other's last with no gap, as a reply follows the
+    // message it answers; at once when that image has ended or nothing
+    // plays. One given before it that has not begun is dropped. Both
+    // images must stay unchanged until Stop() or the next Play() has
+    // returned. By default, a service that cannot join images plays it at
+    // once.
+    virtual void PlayNext(const WaveStream& image) { Play(image); }
     // When the first sample of the image last given to Play was heard (or
     // is due to be), on the monotonic clock (platform/monotonic_clock.h)
     // [us], as the sound server's own timing tells it; kept after Stop

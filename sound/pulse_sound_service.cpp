@@ -231,7 +231,7 @@ struct PulseSoundService::Sound final : PulseConnection::Owner {
     void Feed(std::size_t bytes) {
         if (!Current.Ready || !Playing) return;
         const std::size_t frame = pa_frame_size(&Format);
-        while (bytes > 0 && Offset < ImageBytes) {
+        while (bytes > 0 && (Offset < ImageBytes || TakeNext())) {
             std::size_t size = std::min(bytes, ImageBytes - Offset);
             void* buffer = nullptr;
             if (pa_stream_begin_write(Current.Handle, &buffer, &size) < 0 || buffer == nullptr) return;
@@ -257,6 +257,37 @@ struct PulseSoundService::Sound final : PulseConnection::Owner {
             // server nor this thread does anything until the next group.
             Drain = pa_stream_drain(Current.Handle, &Sound::OnDrained, this);
         }
+    }
+
+    // The image written whole, the next one (PlayNext) takes its place in
+    // the request, to be written on from its first byte; false when there
+    // is none or the request has changed.
+    bool TakeNext() {
+        {
+            std::lock_guard lock(Owner->mutex_);
+            Request& request = Owner->request_;
+            if (request.Generation != Generation || request.Next.empty()) return false;
+            request.Samples = request.Next;
+            request.Next = {};
+            ImageBytes = request.Samples.size();
+            Offset = 0;
+        }
+        // A drain asked for the image before would cork the stream inside
+        // this one.
+        CancelDrain();
+        return true;
+    }
+
+    // A next image came after the stream had all of the one before: the
+    // drain (and the cork behind it) is called off and the stream is
+    // written on, uncorked should it have drained already.
+    void Continue() {
+        if (!Playing || !Current.Ready || !Current.Used) return;  // Resume or Feed takes it
+        CancelDrain();
+        std::size_t writable = pa_stream_writable_size(Current.Handle);
+        if (writable == static_cast<std::size_t>(-1)) writable = 0;
+        Feed(std::max(writable, pa_usec_to_bytes(kTargetBuffer, &Format)));
+        Cork(Current, false);
     }
 
     static void OnWrite(pa_stream* s, std::size_t bytes, void* userdata) {
@@ -366,7 +397,10 @@ struct PulseSoundService::Sound final : PulseConnection::Owner {
             SetVolume(Current);
             SetVolume(Spare);
         }
-        if (request.Generation == Generation) return;
+        if (request.Generation == Generation) {
+            if (!request.Next.empty() && Offset >= ImageBytes) Continue();
+            return;
+        }
         Generation = request.Generation;
         CancelDrain();
         CancelTiming();
@@ -465,6 +499,7 @@ void PulseSoundService::PlaySamples(const WaveSamples& wave) {
         std::lock_guard lock(mutex_);
         ++request_.Generation;
         request_.Samples = {};
+        request_.Next = {};
         if (!wave.Samples.empty()) {
             request_.Samples = wave.Samples;
             request_.SampleRateHz = wave.SampleRateHz;
@@ -483,7 +518,22 @@ void PulseSoundService::Stop() {
         if (request_.Samples.empty()) return;
         ++request_.Generation;
         request_.Samples = {};
+        request_.Next = {};
     }
+    Wake();
+}
+
+void PulseSoundService::PlayNext(const WaveStream& image) {
+    const std::span<const std::int16_t> samples = image.Samples();
+    bool follows = false;
+    {
+        std::lock_guard lock(mutex_);
+        follows = !request_.Samples.empty() && request_.SampleRateHz == kSampleRateHz &&
+                  request_.ChannelCount == 1 && request_.BitsPerSample == 16;
+        if (follows) request_.Next = {reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size_bytes()};
+    }
+    // Nothing of Rivek's own format to follow: it plays as the first image.
+    if (!follows) return Play(image);
     Wake();
 }
 

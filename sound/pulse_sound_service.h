@@ -69,6 +69,11 @@ public:
     // what played).
     void Play(const WaveStream& image) override;
     void Stop() override;
+    // The next image goes on the same stream behind the one that plays:
+    // the sound thread writes it on from the other's last byte, so the
+    // join is exact to the sample however late the caller gives it, as
+    // long as it comes before the other ends.
+    void PlayNext(const WaveStream& image) override;
 
     // The same for a RIFF WAVE image made elsewhere, of any rate, 8- or
     // 16-bit PCM, mono or stereo; the stream follows its format. One that
@@ -104,6 +109,8 @@ private:
     // thread; both under mutex_.
     struct Request {
         std::span<const std::uint8_t> Samples;  // empty: nothing to play
+        // Rivek's own format, to follow Samples (PlayNext); empty: none.
+        std::span<const std::uint8_t> Next;
         std::int32_t SampleRateHz = 0;
         std::int32_t ChannelCount = 0;
         std::int32_t BitsPerSample = 0;

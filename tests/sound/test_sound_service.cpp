@@ -17,11 +17,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "drill/trial_controller.h"
+#include "tone/wave_builder.h"
 #include "platform/monotonic_clock.h"
 #include "fakes/call_log.h"
 #include "fakes/fake_window.h"
@@ -434,6 +437,61 @@ TEST_F(SoundServiceTest, TellsWhenTheImageBeganToSound) {
     std::printf("start of sound: worst error %.1f ms over %zu images\n", static_cast<double>(worstUs) / 1000.0,
                 heard.size());
     EXPECT_LT(worstUs, 50'000);
+}
+
+// An image in Rivek's own format: a square wave at 500 Hz, `level` from
+// the middle.
+WaveStream SquareImage(std::chrono::milliseconds length, int level) {
+    WaveStream image;
+    BuildWave(image, length.count() * testing::kRecordingRate / 1000, [&](std::span<std::int16_t> samples) {
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            samples[i] = static_cast<std::int16_t>((i * 1000 / testing::kRecordingRate) % 2 == 0 ? level : -level);
+        }
+    });
+    return image;
+}
+
+// The first sample at or after `from` louder than `threshold`, as a time
+// in the recording.
+std::optional<std::chrono::milliseconds> FirstLoud(const fs::path& recording, std::chrono::milliseconds from,
+                                                   int threshold) {
+    for (auto at = from; at < testing::RecordingLength(recording); at += 1ms) {
+        if (testing::RecordedPeak(recording, at, at + 1ms) > threshold) return at;
+    }
+    return std::nullopt;
+}
+
+// A reply follows the message it answers with no gap, given while the
+// message still sounds; given after an image has ended, it sounds at once.
+TEST_F(SoundServiceTest, NextImageFollowsWithoutAGap) {
+    StartServer();
+    ASSERT_TRUE(WaitFor([&] { return sound_.Ready(); }, kStuck));
+    const WaveStream message = SquareImage(1200ms, 6000);
+    const WaveStream reply = SquareImage(800ms, 16000);
+    StartRecording();
+    const auto from = RecordingLength();
+    sound_.Play(message);
+    std::this_thread::sleep_for(300ms);
+    sound_.PlayNext(reply);
+    ASSERT_TRUE(WaitFor([&] { return testing::SoundEnded(recording_, from, 2000ms); }, kStuck));
+    const auto start = FirstLoud(recording_, from, 3000);
+    ASSERT_TRUE(start.has_value());
+    // Every 10 ms of the two images holds their tone: no gap at the join.
+    for (auto at = *start; at + 10ms < *start + 1990ms; at += 10ms) {
+        ASSERT_GT(Peak(at, at + 10ms), 3000) << "a gap at " << (at - *start).count() << " ms";
+    }
+    const auto joined = FirstLoud(recording_, *start, 11000);
+    ASSERT_TRUE(joined.has_value());
+    EXPECT_NEAR(static_cast<double>((*joined - *start).count()), 1200.0, 5.0) << "the reply's first sample";
+    EXPECT_LT(Peak(*start + 2050ms, RecordingLength()), 100) << "the reply sounded on";
+
+    // Long after the end, the next image plays at once.
+    const auto later = RecordingLength();
+    sound_.PlayNext(reply);
+    ASSERT_TRUE(WaitFor([&] { return testing::SoundEnded(recording_, later, 800ms); }, kStuck));
+    StopRecording();
+    const auto alone = FirstLoud(recording_, later, 11000);
+    ASSERT_TRUE(alone.has_value()) << "the next image did not sound after an ended one";
 }
 
 }  // namespace
