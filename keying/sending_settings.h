@@ -113,7 +113,7 @@ inline constexpr SettingRow<SendingSettings> kSendingRows[] = {
     {.Field = &SendingSettings::Swapped,
      .Key = {"Key", "Swapped"},
      .Save = SaveRule::OnceChanged,
-     .Look = {.Title = RIVEK_TEXT("SendingSettings", "S&wap the paddles (left hand)")}},
+     .Look = {.Title = RIVEK_TEXT("SendingSettings", "Swap the paddles (&left hand)")}},
     {.Field = &SendingSettings::WeightPercent,
      .Key = {"Key", "WeightPercent"},
      .Range = {kMinWeightPercent, kMaxWeightPercent},

@@ -469,8 +469,8 @@
         <translation>縦振れ電鍵(&amp;S):</translation>
     </message>
     <message>
-        <source>S&amp;wap the paddles (left hand)</source>
-        <translation>パドルの左右を入れ替える（左手）(&amp;W)</translation>
+        <source>Swap the paddles (&amp;left hand)</source>
+        <translation>パドルの左右を入れ替える（左手）(&amp;L)</translation>
     </message>
     <message>
         <source>&amp;Weight:</source>
@@ -1100,6 +1100,45 @@ See also: man rivek, rivek-tool --help.
     <message>
         <source>Rivek.dat could not be written in %1 (the folder or the file may be read-only, or the disk full); it stays as it was.</source>
         <translation>Rivek.dat を %1 に書き込めませんでした（フォルダーかファイルが読み取り専用か、ディスクがいっぱいかもしれません）。元のままです。</translation>
+    </message>
+</context>
+<context>
+    <name>rivek::KeyPage</name>
+    <message>
+        <source>Your key</source>
+        <translation>電鍵</translation>
+    </message>
+    <message>
+        <source>Input:</source>
+        <translation>入力:</translation>
+    </message>
+    <message>
+        <source>The mouse&apos;s left and right buttons are the paddles and the middle one the straight key. A paddle on a keyboard adapter sends Left and Right Ctrl: it works at once.</source>
+        <translation>マウスの左右のボタンがパドル、中ボタンが縦振れ電鍵です。キーボードアダプターにつないだパドルは左右の Ctrl を送るので、そのまま使えます。</translation>
+    </message>
+    <message>
+        <source>Input test</source>
+        <translation>入力テスト</translation>
+    </message>
+    <message>
+        <source>Click here, then key: each element appears below as Rivek receives it.</source>
+        <translation>ここをクリックしてから電鍵を操作してください。Rivek が受け取った符号が下に出ます。</translation>
+    </message>
+    <message>
+        <source>Elements received</source>
+        <translation>受け取った符号</translation>
+    </message>
+    <message>
+        <source>Dit, %1 ms</source>
+        <translation>短点、%1 ms</translation>
+    </message>
+    <message>
+        <source>Dah, %1 ms</source>
+        <translation>長点、%1 ms</translation>
+    </message>
+    <message>
+        <source>Straight key, %1 ms</source>
+        <translation>縦振れ電鍵、%1 ms</translation>
     </message>
 </context>
 <context>
@@ -1745,6 +1784,10 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>How loud Rivek&apos;s tones sound, from 0 % (silent) to 100 %.</source>
         <translation>Rivek の音の大きさです。0 %（無音）から 100 % まで。</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>電鍵</translation>
     </message>
 </context>
 <context>

@@ -7,23 +7,33 @@
 // or closes, keys in a dialog not the key's, the record and its marks, and
 // what the panel says of a silenced key or a tone away.
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QListWidget>
+#include <QSpinBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <QDir>
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "dark_palette.h"
 #include "fakes/fake_key_sound.h"
 #include "history/memory_history_store.h"
 #include "keying/key_names.h"
 #include "platform/monotonic_clock.h"
 #include "practice_test.h"
 #include "window/parts/sending_key.h"
+#include "window/app/translations.h"
 #include "window/practice/sending_mode.h"
+#include "window/preferences/preferences_dialog.h"
 
 namespace rivek::testing {
 namespace {
@@ -242,6 +252,122 @@ TEST_F(SendingTest, ThePanelSaysWhenAHeldKeyWasSilencedOrTheToneIsAway) {
     log_->State = {.ToneAway = false};
     Mode().Key()->Poll();
     EXPECT_TRUE(note->text().isEmpty());
+}
+
+// Preferences > Key: the fields show the settings and give them back
+// changed, and the input test lists each element as it is received, with
+// the page's settings as they stand.
+TEST_F(SendingTest, TheKeyPageChoosesTheKeysAndItsTestListsTheElements) {
+    Preferences current;
+    current.Sending.Mode = KeyerMode::Bug;
+    current.Sending.DitKey = "bracketleft";
+    PreferencesDialog dialog(current, 100);
+    dialog.UseKeySound(FakeKeySound::Maker(log_), 700);
+    dialog.ShowKeyPage();
+    auto find = [&](const char* name) { return dialog.findChild<QWidget*>(QString::fromLatin1(name)); };
+    auto* mode = qobject_cast<QComboBox*>(find("KeyMode"));
+    auto* dit = qobject_cast<QComboBox*>(find("KeyDit"));
+    auto* dah = qobject_cast<QComboBox*>(find("KeyDah"));
+    auto* swapped = qobject_cast<QCheckBox*>(find("KeySwapped"));
+    auto* weight = qobject_cast<QSpinBox*>(find("KeyWeight"));
+    auto* test = find("KeyTest");
+    auto* received = qobject_cast<QListWidget*>(find("KeyReceived"));
+    ASSERT_TRUE(mode && dit && dah && swapped && weight && test && received);
+    EXPECT_EQ(dialog.Result().Sending, current.Sending) << "shown as they were";
+
+    dah->setCurrentIndex(dah->findData(QStringLiteral("bracketright")));
+    mode->setCurrentIndex(mode->findData(static_cast<int>(KeyerMode::IambicA)));
+    weight->setValue(200);  // beyond its range
+    SendingSettings expected = current.Sending;
+    expected.DahKey = "bracketright";
+    expected.Mode = KeyerMode::IambicA;
+    expected.WeightPercent = kMaxWeightPercent;
+    EXPECT_EQ(dialog.Result().Sending, expected);
+
+    const std::uint64_t t = StampNowMs() - 1000;
+    SendKey(test, "bracketleft", true, t);
+    SendKey(test, "bracketleft", false, t + 60);
+    swapped->setChecked(true);  // the test follows the page at once
+    SendKey(test, "bracketleft", true, t + 100);
+    SendKey(test, "bracketleft", false, t + 280);
+    SendKey(test, "Control_L", true, t + 300);  // no longer a paddle
+    SendButton(test, Qt::MiddleButton, QEvent::MouseButtonPress, t + 400);
+    SendButton(test, Qt::MiddleButton, QEvent::MouseButtonRelease, t + 520);
+    QStringList items;
+    for (int i = 0; i < received->count(); ++i) items << received->item(i)->text();
+    EXPECT_EQ(items, (QStringList{"Dit, 60 ms", "Dah, 180 ms", "Straight key, 120 ms"}));
+    EXPECT_EQ(log_->Setup.SpeedParis, 100);
+    EXPECT_EQ(log_->Setup.FrequencyHz, 700);
+    EXPECT_EQ(log_->Setup.Mode, KeyerMode::IambicA);
+}
+
+// The sending mode with a few characters keyed and the Key page, light and
+// dark, in English and Japanese, to be looked at.
+TEST(SendingScreenshots, TheSendingModeAndTheKeyPage) {
+    const QPalette light = QApplication::palette();
+    for (const bool japanese : {false, true}) {
+        for (const bool dark : {false, true}) {
+            const std::string name = std::string(japanese ? "ja" : "en") + (dark ? "-dark" : "-light");
+            SCOPED_TRACE(name);
+            std::optional<Translations> translation;
+            if (japanese) {
+                translation.emplace(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral(RIVEK_TRANSLATIONS_DIR));
+                ASSERT_TRUE(translation->Loaded());
+                translation->Install();
+            }
+            if (dark) QApplication::setPalette(DarkTestPalette());
+            auto log = std::make_shared<FakeKeySound::Log>();
+            log->State.HeldKeySilenced = true;
+            MemoryHistoryStore store;
+            CountingSound sound;
+            PracticeRig rig(store, sound, QStringLiteral("/tmp/history.sqlite3"), nullptr, RivekMaterialKinds(),
+                            FakeKeySound::Maker(log));
+            rig.Practice().Sending().SetActive(true);
+            QWidget* panel = rig.Form().findChild<QWidget*>(QStringLiteral("SendingPanel"));
+            ASSERT_NE(panel, nullptr);
+            // C Q: -.-. --.-, at 100 a minute (a unit of 60 ms), by the paddles.
+            std::uint64_t t = static_cast<std::uint64_t>(MonotonicMicroseconds() / 1000) - 5000;
+            for (const char* code : {"-.-.", "--.-"}) {
+                for (const char* mark = code; *mark != '\0'; ++mark) {
+                    const char* key = *mark == '.' ? "Control_L" : "Control_R";
+                    for (const bool down : {true, false}) {
+                        QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier,
+                                        0, KeyOfName(key)->Keysym, 0, QString());
+                        event.setTimestamp(t);
+                        QApplication::sendEvent(panel, &event);
+                        t += down ? (*mark == '.' ? 60 : 180) : 60;
+                    }
+                }
+                t += 180;
+            }
+            QApplication::processEvents();
+            const QString folder = QStringLiteral(RIVEK_SCREENSHOT_DIR);
+            QDir().mkpath(folder);
+            EXPECT_TRUE(rig.Form().grab().toImage().save(folder + QStringLiteral("/sending-%1.png").arg(
+                                                                     QString::fromStdString(name))));
+
+            PreferencesDialog dialog(rig.Controller().CurrentPreferences(), 100, &rig.Form());
+            dialog.UseKeySound(FakeKeySound::Maker(log), 800);
+            dialog.ShowKeyPage();
+            dialog.show();
+            QWidget* test = dialog.findChild<QWidget*>(QStringLiteral("KeyTest"));
+            ASSERT_NE(test, nullptr);
+            for (const auto& [key, heldMs] : {std::pair{"Control_L", 60}, std::pair{"Control_R", 180}, std::pair{"space", 240}}) {
+                for (const bool down : {true, false}) {
+                    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, 0,
+                                    KeyOfName(key)->Keysym, 0, QString());
+                    event.setTimestamp(t);
+                    QApplication::sendEvent(test, &event);
+                    t += down ? static_cast<std::uint64_t>(heldMs) : 100;
+                }
+            }
+            QApplication::processEvents();
+            EXPECT_TRUE(dialog.grab().toImage().save(folder + QStringLiteral("/preferences-key-%1.png").arg(
+                                                                  QString::fromStdString(name))));
+            dialog.close();
+            QApplication::setPalette(light);
+        }
+    }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ Program::Program(SoundService& sound, HistoryStore& history, Options options) : 
     practice_ = std::make_unique<PracticeMenu>(
         form_, *controller_, feed_, [this](const Preferences& changed) { form_.ChangePreferences(changed); },
         std::move(options.historyFile), std::move(options.sets), std::move(options.kinds));
+    form_.UseKeySound(options.keySound);
     practice_->Sending().UseKeySound(std::move(options.keySound));
     // The statistics window's place.
     if (options.preferences != nullptr) practice_->KeepPlacesIn(*options.preferences);

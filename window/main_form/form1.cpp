@@ -562,6 +562,7 @@ void TForm1::Preferences1Click() {
     if (!controller_) return;
     PreferencesDialog dialog(controller_->CurrentPreferences(),
                              RangeOf(Setting::Speed).Clamp(SpinValue(Setting::Speed)), this);
+    dialog.UseKeySound(keySound_, RangeOf(Setting::Frequency).Clamp(SpinValue(Setting::Frequency)));
     if (dialog.exec() != QDialog::Accepted) return;
     ChangePreferences(dialog.Result());
 }

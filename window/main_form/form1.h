@@ -17,6 +17,7 @@
 
 #include "drill/ports.h"
 #include "drill/preferences.h"
+#include "keying/key_sound.h"
 #include "material/material_kinds.h"
 
 class QAction;
@@ -63,6 +64,8 @@ public:
     // volume take them, and the store keeps them. A store that cannot be
     // written is told once a session, in a box; the preferences still apply.
     void ChangePreferences(const Preferences& preferences);
+    // How Preferences > Key's input test sounds the key.
+    void UseKeySound(KeySoundMaker maker) { keySound_ = std::move(maker); }
 
     // The material File > Export Practice Audio draws from, made afresh for
     // the export, and its name for the user ("Words 500"): Made is null for
@@ -174,6 +177,7 @@ private:
     bool closed_ = false;
     PreferencesStore* preferencesStore_ = nullptr;
     std::function<void(int percent)> setVolume_;
+    KeySoundMaker keySound_;
     bool toldSaveFailure_ = false;
     bool englishLabels_ = false;
     PracticeExport* export_ = nullptr;

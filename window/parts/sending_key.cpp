@@ -33,11 +33,13 @@ void SendingKey::SetSettings(const SendingSettings& settings) {
 
 void SendingKey::SetSound(std::int32_t speedParis, std::int32_t frequencyHz, std::int32_t volumePercent,
                           std::int32_t riseTimeMs) {
+    const KeySetup before = setup_;
     setup_.SpeedParis = speedParis;
     setup_.FrequencyHz = frequencyHz;
     setup_.VolumePercent = volumePercent;
     setup_.RiseTimeMs = riseTimeMs;
-    if (sound_) sound_->Configure(setup_);
+    // The window asks at every press; the sound hears only of a change.
+    if (sound_ && setup_ != before) sound_->Configure(setup_);
 }
 
 KeySound* SendingKey::Sound() {

@@ -110,10 +110,11 @@ KeyPage::KeyPage(QWidget* parent) : QWidget(parent) {
     received_ = Named(new QListWidget(testGroup), "KeyReceived");
     received_->setAccessibleName(tr("Elements received"));
     received_->setFocusPolicy(Qt::NoFocus);
-    received_->setMinimumHeight(90);
+    received_->setFixedHeight(received_->fontMetrics().lineSpacing() * 5 + 8);
     testLayout->addWidget(test_);
     testLayout->addWidget(received_);
-    layout->addWidget(testGroup, 1);
+    layout->addWidget(testGroup);
+    layout->addStretch(1);
 
     for (QCheckBox* box : {keyboard_, mouse_, swapped_}) connect(box, &QCheckBox::toggled, this, &KeyPage::FieldChanged);
     for (QComboBox* box : {mode_, dit_, dah_, straight_}) {

@@ -19,6 +19,7 @@
 #include "tone/wave_builder.h"
 #include "window/parts/dialog_parts.h"
 #include "window/preferences/band_page.h"
+#include "window/preferences/key_page.h"
 
 namespace rivek {
 
@@ -41,6 +42,8 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, std::int32_t sp
     pages_->addTab(windowPage, tr("Window"));
     band_ = new BandPage(pages_);
     pages_->addTab(band_, tr("Band"));
+    key_ = new KeyPage(pages_);
+    pages_->addTab(key_, tr("Key"));
     layout->addWidget(pages_);
     // TODO(#15): the Practice menu's options (pause after each answer,
     // record history, weak characters) go in a "Practice" group box here.
@@ -142,6 +145,7 @@ void PreferencesDialog::ShowPreferences(const Preferences& preferences) {
     volume_->setValue(preferences.VolumePercent);
     englishLabels_->setChecked(preferences.EnglishLabels);
     band_->Show(preferences.Wave.Band);
+    key_->Show(preferences.Sending);
     UpdateFarnsworthHint();
 }
 
@@ -160,6 +164,17 @@ void PreferencesDialog::UpdateFarnsworthHint() {
     SetHintText(farnsworthHint_, text);
 }
 
+void PreferencesDialog::UseKeySound(KeySoundMaker maker, std::int32_t frequencyHz) {
+    KeySetup drill;
+    drill.SpeedParis = speedParis_;
+    drill.FrequencyHz = frequencyHz;
+    drill.VolumePercent = current_.VolumePercent;
+    drill.RiseTimeMs = current_.Wave.RiseTimeMs;
+    key_->UseKeySound(std::move(maker), drill);
+}
+
+void PreferencesDialog::ShowKeyPage() { pages_->setCurrentWidget(key_); }
+
 Preferences PreferencesDialog::Result() const {
     Preferences result = current_;
     result.Wave.EffectiveSpeedParis = farnsworth_->isChecked() ? effectiveSpeed_->value() : 0;
@@ -167,6 +182,7 @@ Preferences PreferencesDialog::Result() const {
     result.VolumePercent = volume_->value();
     result.EnglishLabels = englishLabels_->isChecked();
     result.Wave.Band = band_->Conditions();
+    result.Sending = key_->Settings();
     return result;
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // File > Preferences...: one dialog for the preferences kept outside
-// "Rivek.ini", in pages: the sound, and the band (window/preferences/band_page.h). It
-// edits a copy; the caller applies Result() on OK.
+// "Rivek.ini", in pages: the sound, the window, the band
+// (window/preferences/band_page.h) and the key (window/preferences/key_page.h).
+// It edits a copy; the caller applies Result() on OK.
 #pragma once
 
 #include <QDialog>
@@ -9,6 +10,7 @@
 #include <cstdint>
 
 #include "drill/preferences.h"
+#include "keying/key_sound.h"
 
 class QCheckBox;
 class QTabWidget;
@@ -20,6 +22,7 @@ class QVBoxLayout;
 namespace rivek {
 
 class BandPage;
+class KeyPage;
 
 class PreferencesDialog : public QDialog {
     Q_OBJECT
@@ -32,6 +35,12 @@ public:
     // `current` with the fields as the dialog shows them now; the fields it
     // does not show pass unchanged.
     Preferences Result() const;
+
+    // How the Key page's input test sounds the key, at the drill's speed
+    // [PARIS chars/min] and pitch [Hz]; without it the test lists nothing.
+    void UseKeySound(KeySoundMaker maker, std::int32_t frequencyHz);
+    // Opens on the Key page.
+    void ShowKeyPage();
 
 private:
     void CreateSoundGroup(QVBoxLayout* layout);
@@ -51,6 +60,7 @@ private:
     QCheckBox* englishLabels_ = nullptr;
     QTabWidget* pages_ = nullptr;
     BandPage* band_ = nullptr;
+    KeyPage* key_ = nullptr;
 };
 
 }  // namespace rivek
