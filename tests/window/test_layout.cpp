@@ -65,6 +65,27 @@ TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
                                   "StaticText10"}));
 }
 
+// A trial number of four digits and more takes a smaller type, clear of
+// the 誤字 label beside it; up to three digits the designed size.
+TEST_F(WindowTest, AWideTrialNumberTakesASmallerTypeClearOfTheNextLabel) {
+    Open();
+    auto* number = Find<QLabel>("StaticText7");
+    const int designed = number->font().pixelSize();
+    struct Row {
+        const char* name;
+        std::int32_t trial;
+        bool smaller;
+    };
+    const Row rows[] = {{"No.7", 7, false}, {"No.999", 999, false}, {"No.4688", 4688, true},
+                        {"No.99999", 99999, true}, {"No.12 again", 12, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        form_->SetLabelText(ScoreLabel::TrialNo, "No." + std::to_string(row.trial));
+        EXPECT_EQ(number->font().pixelSize() < designed, row.smaller);
+        EXPECT_LT(number->geometry().right(), Find<QLabel>("StaticText4")->geometry().left());
+    }
+}
+
 TEST_F(WindowTest, WindowHasItsCaptionClientAreaPlaceAndFrame) {
     Open();
     EXPECT_EQ(form_->objectName(), "Form1");

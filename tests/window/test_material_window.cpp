@@ -243,6 +243,9 @@ TEST_F(MaterialWindowTest, TheTitleNamesTheLessonAndLettersGoBack) {
 
     QAction* letters = rig.Find<QAction>("Set_letters");
     ASSERT_NE(letters, nullptr);
+    // One set at a time: the items are radio buttons.
+    ASSERT_NE(letters->actionGroup(), nullptr);
+    EXPECT_TRUE(letters->actionGroup()->isExclusive());
     EXPECT_EQ(letters->text(), "Letters A-Z (default)");
     letters->trigger();
     EXPECT_EQ(rig.Controller().PoolText(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");

@@ -215,9 +215,12 @@ TEST_F(WindowTest, SupportPageWithoutXdgOpenHandsTheShippedGuideToTheDesktop) {
     QDesktopServices::setUrlHandler("file", &catcher, "Open");
     QTest::keyClick(form_.get(), Qt::Key_H, Qt::AltModifier);
     QTest::keyClick(Find<QMenu>("Help1"), Qt::Key_S);
+    // F1 opens it too, as on every desktop.
+    QTest::keyClick(Find<QLineEdit>("Edit1"), Qt::Key_F1);
     QDesktopServices::unsetUrlHandler("file");
 
-    ASSERT_EQ(catcher.opened.size(), 1);
+    ASSERT_EQ(catcher.opened.size(), 2);
+    EXPECT_EQ(catcher.opened.back(), catcher.opened.front());
     const QUrl url = catcher.opened.front();
     EXPECT_EQ(url, TForm1::GuideInLanguage());
     EXPECT_TRUE(url.isLocalFile());

@@ -2,6 +2,7 @@
 #include "window/main_form/form1.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeySequence>
+#include <QShortcut>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -58,6 +60,10 @@ constexpr int kWindowFontHeight = 12;
 constexpr int kAnswerFontHeight = 13;
 constexpr int kResultFontHeight = 16;
 constexpr int kScoreFontHeight = 16;
+// The smallest size a wide trial number takes, and the gap it leaves before
+// the label beside it [pixels].
+constexpr int kSmallestScoreFontHeight = 9;
+constexpr int kTrialNumberGap = 2;
 // [px] Where the names of the result box's lines and of the answer field
 // begin as designed, and where they end in English (the box is at 232).
 constexpr int kLineNamesLeft = 200;
@@ -275,6 +281,11 @@ void TForm1::CreateMenu() {
     Help1->menuAction()->setStatusTip(tr("The guide and what Rivek is."));
     S1 = Help1->addAction(QStringLiteral("Support Page (&S)"));
     S1->setObjectName(QStringLiteral("S1"));
+    // F1 opens the guide, as on every desktop; a shortcut of the window's,
+    // so that the menu item stays as designed.
+    auto* helpKey = new QShortcut(QKeySequence::HelpContents, this);
+    helpKey->setObjectName(QStringLiteral("HelpKey"));
+    connect(helpKey, &QShortcut::activated, this, &TForm1::S1Click);
     S1->setStatusTip(tr("Opens Rivek's guide in the web browser."));
     connect(S1, &QAction::triggered, this, &TForm1::S1Click);
     About1 = Help1->addAction(QStringLiteral("About (&A)"));
@@ -650,7 +661,21 @@ void TForm1::Clear() { RichEdit1->Clear(); }
 void TForm1::AppendBold(std::string_view text, Rgb colour) { RichEdit1->AppendBold(text, colour); }
 
 void TForm1::SetLabelText(ScoreLabel label, std::string_view text) {
-    Label(label)->SetText(DesignedLabels::Shown(FromCp932(text), englishLabels_));
+    const QString shown = DesignedLabels::Shown(FromCp932(text), englishLabels_);
+    if (label == ScoreLabel::TrialNo) {
+        // A trial number of four digits or more ("No.4688") would run into
+        // the 誤字 label beside it at the designed size: it takes the
+        // largest smaller size that stays clear of it, as the result box
+        // does with a long group.
+        const int room = StaticText4->x() - StaticText7->x() - kTrialNumberGap;
+        int height = kScoreFontHeight;
+        QFont font = WindowFont(height, true);
+        while (height > kSmallestScoreFontHeight && QFontMetrics(font).horizontalAdvance(shown) > room) {
+            font = WindowFont(--height, true);
+        }
+        if (StaticText7->font() != font) StaticText7->setFont(font);
+    }
+    Label(label)->SetText(shown);
 }
 
 std::string TForm1::AnswerText() const { return ToCp932(Edit1->text()); }

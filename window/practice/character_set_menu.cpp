@@ -2,6 +2,7 @@
 #include "window/practice/character_set_menu.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -79,9 +80,14 @@ CharacterSetMenu::CharacterSetMenu(QMenu& menu, TrialController& controller, His
     // The way back to the design's pool: the same draw as without a
     // "Rivek.dat", and a learner's own file kept as a backup first.
     sets_.insert(sets_.begin(), ExampleSet{"letters", std::string(kLettersPool) + "\r\n", std::string(kLettersPool)});
+    // One set at a time: radio buttons, none ticked for a set of the
+    // learner's own.
+    auto* oneOf = new QActionGroup(this);
+    oneOf->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     QAction* letters = menu_.addAction(tr("Letters A-Z (default)"));
     letters->setObjectName(QStringLiteral("Set_letters"));
     letters->setCheckable(true);
+    oneOf->addAction(letters);
     letters->setStatusTip(tr("Random groups of the letters A to Z, as Rivek draws them without a Rivek.dat."));
     connect(letters, &QAction::triggered, this, [this] {
         Choose(sets_[0]);
@@ -106,6 +112,7 @@ CharacterSetMenu::CharacterSetMenu(QMenu& menu, TrialController& controller, His
         QAction* item = (lesson ? lessons_ : &menu_)->addAction(ItemText(set, lesson ? lessonBefore : nullptr));
         item->setObjectName(QString::fromStdString("Set_" + set.Name));
         item->setCheckable(true);
+        oneOf->addAction(item);
         item->setStatusTip(ItemDescription(set));
         connect(item, &QAction::triggered, this, [this, k] {
             Choose(sets_[k]);
