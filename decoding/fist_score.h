@@ -50,6 +50,8 @@ struct CharacterFist {
     // With a sent text: how often it was sent, and read right.
     std::int32_t Sent = 0;
     std::int32_t Right = 0;
+
+    friend bool operator==(const CharacterFist&, const CharacterFist&) = default;
 };
 
 // A sent character read as something else.

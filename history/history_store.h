@@ -152,6 +152,18 @@ public:
         return std::move(builder).Finish();
     }
 
+    // The trials of sending (TrialRecord::Sending) the filter lets through,
+    // in the order they were recorded, until `visit` returns false; false
+    // when the history could not be read to the end. They are recorded by
+    // Record as the copied ones are, and no other query counts them. A
+    // store that keeps none visits none.
+    virtual bool ForEachSendingTrial(const StatisticsFilter& filter,
+                                     const std::function<bool(const TrialRecord&)>& visit) {
+        (void)filter;
+        (void)visit;
+        return true;
+    }
+
     // Practice > Clear History: removes every trial recorded before the
     // call, those of other drills and other Riveks too; a trial recorded
     // after it stays. Returns at once. `done` (if any) is called once with

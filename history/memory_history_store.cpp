@@ -15,7 +15,7 @@ std::int64_t MemoryHistoryStore::BeginDrill() {
 void MemoryHistoryStore::Record(TrialRecord trial) {
     const std::lock_guard lock(mutex_);
     if (!recording_ || failure_) return;
-    trials_.push_back(std::move(trial));
+    (trial.Sending ? sending_ : trials_).push_back(std::move(trial));
 }
 
 void MemoryHistoryStore::SetRecording(bool on) {
@@ -121,8 +121,22 @@ void MemoryHistoryStore::Clear(std::function<void(bool cleared)> done) {
     {
         const std::lock_guard lock(mutex_);
         trials_.clear();
+        sending_.clear();
     }
     if (done) done(true);
+}
+
+bool MemoryHistoryStore::ForEachSendingTrial(const StatisticsFilter& filter,
+                                             const std::function<bool(const TrialRecord&)>& visit) {
+    std::vector<TrialRecord> kept;
+    {
+        const std::lock_guard lock(mutex_);
+        kept = sending_;
+    }
+    for (const TrialRecord& trial : kept) {
+        if (filter.Matches(trial) && !visit(trial)) break;
+    }
+    return true;
 }
 
 void MemoryHistoryStore::SimulateFailure(std::optional<HistoryProblem> problem) {

@@ -28,6 +28,8 @@ public:
     std::int64_t CountTrials(const StatisticsFilter& filter) override;
     bool ForEachTrial(const StatisticsFilter& filter,
                       const std::function<bool(const TrialRecord&)>& visit) override;
+    bool ForEachSendingTrial(const StatisticsFilter& filter,
+                             const std::function<bool(const TrialRecord&)>& visit) override;
     void Clear(std::function<void(bool cleared)> done) override;
 
     // For tests: makes the store behave as a failing one. While `problem`
@@ -39,6 +41,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<TrialRecord> trials_;
+    std::vector<TrialRecord> sending_;  // the trials of sending, apart
     std::int64_t lastDrill_ = 0;
     bool recording_ = true;
     std::optional<HistoryProblem> failure_;

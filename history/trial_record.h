@@ -11,6 +11,7 @@
 #include "checking/char_outcome.h"
 #include "checking/recognition.h"
 #include "checking/trial_score.h"
+#include "history/sending_record.h"
 
 namespace rivek {
 
@@ -64,6 +65,9 @@ struct TrialRecord {
     // With something of the band on the air: one for each of Outcomes, in
     // order (an Extra's says nothing); otherwise empty.
     std::vector<SentSignal> Signals;
+    // A trial of sending (history/sending_record.h): what it keeps beside
+    // these; none for a copied trial.
+    std::optional<SendingFacts> Sending;
 
     friend bool operator==(const TrialRecord&, const TrialRecord&) = default;
 };

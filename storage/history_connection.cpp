@@ -133,6 +133,13 @@ int HistoryConnection::PrepareWrites() {
     insertFolder_ = SqliteStatement(db_, "INSERT INTO folders (path) VALUES (?1) ON CONFLICT DO NOTHING");
     findFolder_ = SqliteStatement(db_, "SELECT id FROM folders WHERE path = ?1");
     dataVersion_ = SqliteStatement(db_, "PRAGMA data_version");
+    if (version_ >= kSendingVersion) {
+        insertSending_ = SqliteStatement(
+            db_,
+            "INSERT INTO sending_trials (when_ms, day, drill_id, folder_id, material_id, mode, pitch_hz, speed_cpm, "
+            "group_length, sent, decoded, outcomes, wrong, missing, speed_read, dash_dot_ratio, timing, characters, "
+            "durations) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)");
+    }
     // A file of the first version has no running counts: its trials are
     // counted when it is brought up to date.
     if (version_ >= 2) counts_ = std::make_unique<RunningCounts>(db_, band);
@@ -140,6 +147,7 @@ int HistoryConnection::PrepareWrites() {
     int code = SQLITE_OK;
     for (const int prepared : {insertTrial_.PrepareCode(), insertMaterial_.PrepareCode(), findMaterial_.PrepareCode(),
                                insertFolder_.PrepareCode(), findFolder_.PrepareCode(), dataVersion_.PrepareCode(),
+                               version_ >= kSendingVersion ? insertSending_.PrepareCode() : SQLITE_OK,
                                counts_ ? counts_->PrepareCode() : SQLITE_OK,
                                recognitionCounts_ ? recognitionCounts_->PrepareCode() : SQLITE_OK}) {
         if (code == SQLITE_OK) code = prepared;
@@ -182,13 +190,44 @@ void HistoryConnection::ForgetIds() {
     folderIds_.clear();
 }
 
+int HistoryConnection::InsertSending(const TrialRecord& trial, std::int64_t folderId, std::int64_t materialId) {
+    const SendingFacts& facts = *trial.Sending;
+    SqliteStatement& s = insertSending_;
+    s.Bind(1, trial.WhenMs);
+    s.Bind(2, trial.Day);
+    s.Bind(3, trial.DrillId);
+    s.Bind(4, folderId);
+    s.Bind(5, materialId);
+    s.Bind(6, static_cast<std::int64_t>(facts.Mode));
+    s.Bind(7, trial.PitchHz);
+    s.Bind(8, trial.SpeedCpm);
+    s.Bind(9, trial.GroupLength);
+    s.BindBytes(10, trial.Sent);
+    s.BindBytes(11, trial.Answer);
+    s.BindBytes(12, EncodeOutcomes(trial.Outcomes));
+    s.Bind(13, trial.WrongCount);
+    s.Bind(14, trial.MissingCount);
+    s.BindDouble(15, facts.SpeedReadParis);
+    s.BindDouble(16, facts.DashDotRatio);
+    s.BindBytes(17, SpreadsText(facts));
+    s.BindBytes(18, CharacterTimingText(facts.Characters));
+    s.BindBytes(19, DurationsText(facts.DurationsMs));
+    const int code = s.Step();
+    s.Reset();
+    return code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
 int HistoryConnection::Insert(const TrialRecord& trial) {
+    // A file left before version 8 (its upgrade given up) has no place for
+    // a trial of sending: it is not kept.
+    if (trial.Sending && version_ < kSendingVersion) return SQLITE_OK;
     std::int64_t materialId = 0;
     std::int64_t folderId = 0;
     int code = IdOf(version_ < 3 ? PoolTextOf(trial.Material) : trial.Material, materialIds_, insertMaterial_,
                     findMaterial_, materialId);
     if (code == SQLITE_OK) code = IdOf(trial.WorkingFolder, folderIds_, insertFolder_, findFolder_, folderId);
     if (code != SQLITE_OK) return code;
+    if (trial.Sending) return InsertSending(trial, folderId, materialId);
     SqliteStatement& s = insertTrial_;
     s.Bind(1, trial.WhenMs);
     s.Bind(2, trial.Day);

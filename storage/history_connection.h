@@ -96,12 +96,14 @@ private:
     int IdOf(const std::string& text, std::map<std::string, std::int64_t>& cache, SqliteStatement& insert,
              SqliteStatement& find, std::int64_t& id);
     int Insert(const TrialRecord& trial);
+    // A trial of sending, into its own table (version 8 on).
+    int InsertSending(const TrialRecord& trial, std::int64_t folderId, std::int64_t materialId);
 
     sqlite3* db_ = nullptr;
     GiveUp giveUp_;
     int version_ = kHistorySchemaVersion;
     bool writable_ = false;
-    SqliteStatement insertTrial_;
+    SqliteStatement insertTrial_, insertSending_;
     SqliteStatement insertMaterial_, findMaterial_, insertFolder_, findFolder_;
     SqliteStatement dataVersion_;
     std::unique_ptr<RunningCounts> counts_;

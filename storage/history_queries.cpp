@@ -457,9 +457,64 @@ std::vector<TrialRecord> QueryTrialPage(const HistoryConnection& c, const Statis
     return page;
 }
 
+std::vector<TrialRecord> QuerySendingPage(const HistoryConnection& c, const StatisticsFilter& filter,
+                                          std::int64_t& after, std::int64_t pageSize, int& code) {
+    std::vector<TrialRecord> page;
+    code = SQLITE_OK;
+    if (c.Version() < kSendingVersion) return page;
+    std::optional<std::int64_t> materialId;
+    if (!FilterMaterial(c, filter, materialId, code)) return page;
+    const FilterSql where(filter, materialId, "t.");
+    const int next = static_cast<int>(where.Values.size() + 1);
+    SqliteStatement s(c.Db(),
+                      "SELECT t.id, t.when_ms, t.day, t.drill_id, f.path, m.identity, t.mode, t.pitch_hz, t.speed_cpm, "
+                      "t.group_length, t.sent, t.decoded, t.outcomes, t.wrong, t.missing, t.speed_read, "
+                      "t.dash_dot_ratio, t.timing, t.characters, t.durations FROM sending_trials t JOIN folders f ON "
+                      "f.id = t.folder_id JOIN materials m ON m.id = t.material_id WHERE t.id > ?" +
+                          std::to_string(next) + where.Where + " ORDER BY t.id LIMIT ?" + std::to_string(next + 1));
+    where.Bind(s);
+    s.Bind(next, after);
+    s.Bind(next + 1, pageSize);
+    while ((code = s.Step()) == SQLITE_ROW) {
+        TrialRecord trial;
+        trial.WhenMs = s.Int(1);
+        trial.Day = Int32(s.Int(2));
+        trial.DrillId = s.Int(3);
+        trial.WorkingFolder = s.Bytes(4);
+        trial.Material = s.Bytes(5);
+        SendingFacts facts;
+        // A mode this version does not know reads as free sending.
+        const std::int64_t mode = s.Int(6);
+        facts.Mode = mode >= 0 && mode <= 2 ? static_cast<SendingDrillMode>(mode) : SendingDrillMode::Free;
+        trial.PitchHz = Int32(s.Int(7));
+        trial.SpeedCpm = Int32(s.Int(8));
+        trial.GroupLength = Int32(s.Int(9));
+        trial.Sent = s.Bytes(10);
+        trial.Answer = s.Bytes(11);
+        trial.Outcomes = DecodeOutcomes(s.Bytes(12)).value_or(std::vector<CharOutcome>{});
+        trial.WrongCount = Count32(s.Int(13));
+        trial.MissingCount = Count32(s.Int(14));
+        facts.SpeedReadParis = s.Double(15);
+        facts.DashDotRatio = s.Double(16);
+        SpreadsFromText(s.Bytes(17), facts);
+        facts.Characters = CharacterTimingFromText(s.Bytes(18));
+        facts.DurationsMs = DurationsFromText(s.Bytes(19));
+        trial.Sending = std::move(facts);
+        page.push_back(std::move(trial));
+        after = s.Int(0);
+    }
+    code = Ended(code);
+    return page;
+}
+
 int ClearHistory(HistoryConnection& c) {
     const int code = c.Execute(
-        c.Version() >= kTimeCountsVersion
+        c.Version() >= kSendingVersion
+            ? "BEGIN IMMEDIATE; DELETE FROM trials; DELETE FROM sending_trials; DELETE FROM day_counts; "
+              "DELETE FROM character_counts; DELETE FROM character_times; DELETE FROM day_times; "
+              "DELETE FROM copy_behind_counts; DELETE FROM noise_counts; DELETE FROM materials; "
+              "DELETE FROM folders; COMMIT"
+        : c.Version() >= kTimeCountsVersion
             ? "BEGIN IMMEDIATE; DELETE FROM trials; DELETE FROM day_counts; DELETE FROM character_counts; "
               "DELETE FROM character_times; DELETE FROM day_times; DELETE FROM copy_behind_counts; "
               "DELETE FROM noise_counts; DELETE FROM materials; DELETE FROM folders; COMMIT"

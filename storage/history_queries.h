@@ -38,6 +38,11 @@ std::int64_t QueryCountTrials(const HistoryConnection& c, const StatisticsFilter
 std::vector<TrialRecord> QueryTrialPage(const HistoryConnection& c, const StatisticsFilter& filter,
                                         std::int64_t& after, std::int64_t pageSize, int& code);
 
+// The next page of the trials of sending the filter lets through, as
+// QueryTrialPage; none in a file before version 8.
+std::vector<TrialRecord> QuerySendingPage(const HistoryConnection& c, const StatisticsFilter& filter,
+                                          std::int64_t& after, std::int64_t pageSize, int& code);
+
 // Removes every trial, in one transaction, then rebuilds the file without
 // the deleted rows and empties the log. SQLITE_OK or the error that left
 // the history as it was.

@@ -198,6 +198,38 @@ ALTER TABLE trials ADD COLUMN bandwidth_hz INTEGER;
 ALTER TABLE trials ADD COLUMN snr_reference_hz INTEGER;
 )sql";
 
+// Version 8: trials of sending (TrialRecord::Sending), apart from the
+// copied trials so that no statistic of copying counts them. `decoded` is
+// the record's Answer, `mode` SendingDrillMode's value; `timing` the five
+// spreads of dots, dashes, gaps inside characters, letter gaps and word
+// gaps, each "count mean rms" (SpreadsText), `characters` and `durations`
+// as history/sending_record.h writes them.
+constexpr const char* kVersion8 = R"sql(
+CREATE TABLE sending_trials (
+  id INTEGER PRIMARY KEY,
+  when_ms INTEGER NOT NULL,
+  day INTEGER NOT NULL,
+  drill_id INTEGER NOT NULL,
+  folder_id INTEGER NOT NULL REFERENCES folders(id),
+  material_id INTEGER NOT NULL REFERENCES materials(id),
+  mode INTEGER NOT NULL,
+  pitch_hz INTEGER NOT NULL,
+  speed_cpm INTEGER NOT NULL,
+  group_length INTEGER NOT NULL,
+  sent BLOB NOT NULL,
+  decoded BLOB NOT NULL,
+  outcomes BLOB NOT NULL,
+  wrong INTEGER NOT NULL,
+  missing INTEGER NOT NULL,
+  speed_read REAL NOT NULL,
+  dash_dot_ratio REAL NOT NULL,
+  timing TEXT NOT NULL,
+  characters TEXT NOT NULL,
+  durations TEXT NOT NULL
+);
+CREATE INDEX sending_trials_by_material ON sending_trials(material_id);
+)sql";
+
 int Execute(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 // Whether a text of the pools is the identity of other material than
@@ -500,6 +532,7 @@ int MigrateHistory(sqlite3* db, int toVersion) {
             code = Execute(db, kVersion7);
             if (code == SQLITE_OK) code = StateBandFiguresIn500Hz(db);
         }
+        if (code == SQLITE_OK && version < 8 && toVersion >= 8) code = Execute(db, kVersion8);
         if (code == SQLITE_OK && version < toVersion) {
             code = Execute(db, ("PRAGMA user_version = " + std::to_string(toVersion)).c_str());
         }

@@ -29,6 +29,10 @@
 //      500 Hz. A trial of version 5 or 6 stated them in its filter's own
 //      bandwidth B: its signals, its band text's snr and its counts by SNR
 //      are moved to the 500 Hz figures they were, by 10 log10(B / 500) dB.
+//   8  trials of sending, in a table of their own beside the copied ones:
+//      the item and what was decoded with their check, the fist's score
+//      (the speed read, the dash/dot ratio, the spreads, each character's)
+//      and the keying as durations, to be decoded again.
 #pragma once
 
 #include <sqlite3.h>
@@ -37,7 +41,7 @@
 
 namespace rivek {
 
-inline constexpr int kHistorySchemaVersion = 7;
+inline constexpr int kHistorySchemaVersion = 8;
 // The first version that keeps recognition times.
 inline constexpr int kRecognitionVersion = 4;
 // The first version that keeps the band's conditions and signals.
@@ -47,6 +51,8 @@ inline constexpr int kBandVersion = 5;
 inline constexpr int kTimeCountsVersion = 6;
 // The first version that keeps each trial's bandwidths.
 inline constexpr int kBandwidthsVersion = 7;
+// The first version that keeps trials of sending.
+inline constexpr int kSendingVersion = 8;
 
 // How a file before version 3 keeps a trial's material in its pools'
 // text, when its upgrade was given up and trials are written in its form:

@@ -395,8 +395,7 @@ std::int64_t SqliteHistoryStore::CountTrials(const StatisticsFilter& filter) {
     return count;
 }
 
-bool SqliteHistoryStore::ForEachTrial(const StatisticsFilter& filter,
-                                      const std::function<bool(const TrialRecord&)>& visit) {
+bool SqliteHistoryStore::ForEachPage(const PageQuery& query, const std::function<bool(const TrialRecord&)>& visit) {
     // Page by page on the store's thread; the visitor runs on the caller's.
     std::int64_t after = 0;
     for (;;) {
@@ -408,7 +407,7 @@ bool SqliteHistoryStore::ForEachTrial(const StatisticsFilter& filter,
                 return;
             }
             int code = SQLITE_OK;
-            page = QueryTrialPage(*c, filter, after, kPage, code);
+            page = query(*c, after, code);
             NoteReadError(code);
             readable = code == SQLITE_OK;
         });
@@ -418,6 +417,20 @@ bool SqliteHistoryStore::ForEachTrial(const StatisticsFilter& filter,
         if (!readable) return false;
         if (page.size() < static_cast<std::size_t>(kPage)) return true;
     }
+}
+
+bool SqliteHistoryStore::ForEachTrial(const StatisticsFilter& filter,
+                                      const std::function<bool(const TrialRecord&)>& visit) {
+    return ForEachPage([&](const HistoryConnection& c, std::int64_t& after,
+                           int& code) { return QueryTrialPage(c, filter, after, kPage, code); },
+                       visit);
+}
+
+bool SqliteHistoryStore::ForEachSendingTrial(const StatisticsFilter& filter,
+                                             const std::function<bool(const TrialRecord&)>& visit) {
+    return ForEachPage([&](const HistoryConnection& c, std::int64_t& after,
+                           int& code) { return QuerySendingPage(c, filter, after, kPage, code); },
+                       visit);
 }
 
 void SqliteHistoryStore::Clear(std::function<void(bool cleared)> done) {

@@ -91,6 +91,8 @@ public:
     std::int64_t CountTrials(const StatisticsFilter& filter) override;
     bool ForEachTrial(const StatisticsFilter& filter,
                       const std::function<bool(const TrialRecord&)>& visit) override;
+    bool ForEachSendingTrial(const StatisticsFilter& filter,
+                             const std::function<bool(const TrialRecord&)>& visit) override;
     void Clear(std::function<void(bool cleared)> done) override;
 
     // Ends the store's work, as Rivek closes (before the windows that ask
@@ -134,6 +136,10 @@ private:
     // there; true when it did.
     bool FollowFile();
     void WriteWaiting(bool retryNow);
+    // The pages `query` gives (from the trial after `after`, which it moves
+    // on), each read on the worker and visited on the caller's thread.
+    using PageQuery = std::function<std::vector<TrialRecord>(const HistoryConnection& c, std::int64_t& after, int& code)>;
+    bool ForEachPage(const PageQuery& query, const std::function<bool(const TrialRecord&)>& visit);
     // Why the history is not being recorded or read, as Status tells it.
     void SetProblem(StoreProblem problem);
     void SetNotice(HistoryNotice notice, std::string aside = {});

@@ -41,6 +41,7 @@ public:
 
     // Parameters count from 1.
     void Bind(int at, std::int64_t value) { sqlite3_bind_int64(statement_, at, value); }
+    void BindDouble(int at, double value) { sqlite3_bind_double(statement_, at, value); }
     void BindBytes(int at, std::string_view bytes) {
         sqlite3_bind_blob64(statement_, at, bytes.empty() ? "" : bytes.data(), bytes.size(), SQLITE_TRANSIENT);
     }
@@ -55,6 +56,7 @@ public:
 
     // Columns count from 0.
     std::int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
+    double Double(int column) const { return sqlite3_column_double(statement_, column); }
     std::string Bytes(int column) const {
         const void* data = sqlite3_column_blob(statement_, column);
         const int size = sqlite3_column_bytes(statement_, column);

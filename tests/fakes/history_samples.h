@@ -37,6 +37,30 @@ inline TrialRecord ScoredRecord(std::string sent, std::string answer, std::int64
 // and digits in others), answers with the usual slips (a wrong character,
 // a missing one, an extra one, lower case, a kana key, a kanji), over a
 // few days, speeds and drills, with replays now and then.
+// A trial of sending: `sent` keyed back and read as `read`, with a fist
+// whose every figure is exact in the history's text forms (tenths of a ms,
+// a few decimals), so that a trial read back equals the one recorded.
+inline TrialRecord SendingRecord(std::string sent, std::string read, std::int64_t drill = 1,
+                                 std::int32_t day = 20'000, SendingDrillMode mode = SendingDrillMode::Echo, double spread = 0.25) {
+    TrialRecord record = ScoredRecord(std::move(sent), std::move(read), drill, day);
+    record.Material = "words:500";
+    SendingFacts facts;
+    facts.Mode = mode;
+    facts.SpeedReadParis = 96.5;
+    facts.DashDotRatio = 3.25;
+    facts.Dots = {12, 0.125, spread};
+    facts.Dashes = {8, 0.5, 2 * spread};
+    facts.ElementGaps = {15, -0.0625, spread};
+    facts.LetterGaps = {4, -0.5, 1};
+    facts.WordGaps = {};
+    for (const char c : record.Answer) {
+        if (c != ' ') facts.Characters.push_back({std::string(1, c), 1, spread, 0, 0});
+    }
+    facts.DurationsMs = {500, 60, 60, 180, 180, 60.5};
+    record.Sending = std::move(facts);
+    return record;
+}
+
 class HistoryMaker {
 public:
     // With `band`, every third trial was sent on the air: conditions and a

@@ -101,6 +101,11 @@ void ExpectSameAnswers(HistoryStore& store, HistoryStore& reference, std::int64_
         EXPECT_TRUE(store.ForEachTrial(filter, [&](const TrialRecord& t) { got.push_back(t); return true; }));
         reference.ForEachTrial(filter, [&](const TrialRecord& t) { expected.push_back(t); return true; });
         EXPECT_TRUE(got == expected);
+        got.clear();
+        expected.clear();
+        EXPECT_TRUE(store.ForEachSendingTrial(filter, [&](const TrialRecord& t) { got.push_back(t); return true; }));
+        reference.ForEachSendingTrial(filter, [&](const TrialRecord& t) { expected.push_back(t); return true; });
+        EXPECT_TRUE(got == expected) << "trials of sending";
     }
     for (const char* pool : {"KM", "KMURES", "KMR5?", "NEVER"}) {
         EXPECT_EQ(store.Koch(RandomGroupsId(pool).Text()), reference.Koch(RandomGroupsId(pool).Text())) << pool;
@@ -182,6 +187,10 @@ TEST_F(SqliteHistoryTest, AnswersEveryQueryAsTheTrialByTrialReferenceAndKeepsThe
         for (int k = 0; k < 3000; ++k) {
             TrialRecord trial = maker.Next();
             if (k % 10 == 0) trial.Material = kWords;
+            // Now and then a trial of sending, kept apart.
+            if (k % 97 == 0) {
+                trial = testing::SendingRecord("PARIS", k % 2 == 0 ? "PARIS" : "PARTS", maker.Drill(), trial.Day);
+            }
             reference.Record(trial);
             store.Record(std::move(trial));
         }
@@ -344,6 +353,17 @@ TEST_F(SqliteHistoryTest, BringsAFileOfEveryOlderVersionUpToDate) {
             store.Record(std::move(trial));
         }
         ExpectSameAnswers(store, reference, maker.Drill());
+        // Trials of sending join from this version on, apart from the rest.
+        for (const SendingDrillMode mode : {SendingDrillMode::Echo, SendingDrillMode::SendWhatYouSee, SendingDrillMode::Free}) {
+            TrialRecord sending = testing::SendingRecord("CQ DE JA1", "CQ DE JA", maker.Drill(), 20'001, mode);
+            reference.Record(sending);
+            store.Record(std::move(sending));
+        }
+        ExpectSameAnswers(store, reference, maker.Drill());
+        ASSERT_TRUE(ClearNow(store));
+        int left = 0;
+        store.ForEachSendingTrial({}, [&](const TrialRecord&) { return ++left, true; });
+        EXPECT_EQ(left, 0) << "cleared with the rest";
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
         int code = 0;
