@@ -75,6 +75,12 @@ void Write(std::string& out, const Json& value) {
 
 Json Cp932String(std::string_view cp932) { return Cp932ToUtf8(cp932); }
 
+Json TwoDecimals(double value) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return std::strtod(text, nullptr);
+}
+
 Json OneDecimal(double value) {
     // The nearest double to the figure printed: nlohmann writes the
     // shortest text that reads back as it, which is that figure again.

@@ -22,6 +22,8 @@ Json Cp932String(std::string_view cp932);
 // A number with one decimal, the same figure as printf's "%.1f" shows in
 // the text output ("66.7", "100.0").
 Json OneDecimal(double value);
+// The same with two decimals ("0.25").
+Json TwoDecimals(double value);
 
 // `value` on one line: {"a": 1, "b": [2, "c"]}. In strings, the quote, the
 // backslash and every control character are escaped, the control

@@ -256,6 +256,29 @@ TEST_F(ToolStatsTest, NamesTheAccuracyBySignalToNoiseRatio) {
                       "\"noisyTimes\": 5, \"noisyPercentRight\": 20.0}]"});
 }
 
+TEST_F(ToolStatsTest, NamesTheSendingOnceSomethingWasSentWithAKey) {
+    const std::string before = ExpectStatsPrint({"--json"}, {});
+    EXPECT_EQ(before.find("\"sending\""), std::string::npos) << "nothing sent with a key yet";
+    {
+        rivek::SqliteHistoryStore store(File());
+        store.Record(rivek::testing::SendingRecord("PARIS", "PARTS", 3, 20'002));
+        store.Record(rivek::testing::SendingRecord("TEST", "TEST", 3, 20'002, rivek::SendingDrillMode::Free));
+    }
+    ExpectStatsPrint({"--json"},
+                     {"\"sending\": {\"trials\": 2, \"freeTrials\": 1, \"sent\": 9, \"right\": 8, "
+                      "\"percentRight\": 88.9, \"wrongCount\": 1, \"missingCount\": 0, \"characters\": "
+                      "[{\"character\": \"I\", \"sent\": 1, \"right\": 0, \"percentRight\": 0.0, \"keyed\": 0, "
+                      "\"rmsUnits\": 0.0}",
+                      "\"misSent\": [{\"sent\": \"I\", \"readAs\": \"T\", \"times\": 1}]",
+                      "\"days\": [{\"day\": \"2024-10-06\", \"trials\": 2, \"speedReadCpm\": 96.5, \"dots\": "
+                      "{\"count\": 24, \"meanUnits\": ",
+                      "\"rmsUnits\": 0.25}, \"dashes\": {\"count\": 16"});
+    ExpectStatsPrint({}, {"Sending: 2 trials (1 free), 8 of 9 characters sent right (88.9 %)", "I read as T: 1 times"});
+    // The statistics of copying are those of before.
+    const std::string after = ExpectStatsPrint({"--json"}, {});
+    EXPECT_EQ(after.substr(0, after.find(", \"sending\"")), before.substr(0, before.size() - 2));
+}
+
 TEST_F(ToolStatsTest, CsvHasAHeaderAndOneLinePerTrial) {
     const auto run = RunCommand(ToolCommandLine({"stats", "--csv", "--history", File().string()}));
     ASSERT_EQ(run.exitCode, 0);
