@@ -1140,6 +1140,26 @@ See also: man rivek, rivek-tool --help.
         <source>Straight key, %1 ms</source>
         <translation>縦振れ電鍵、%1 ms</translation>
     </message>
+    <message>
+        <source>How your key&apos;s contacts become elements: a straight key, iambic A or B, a bug or ultimatic.</source>
+        <translation>電鍵の接点を短点・長点にする方式です。縦振れ電鍵、スクイーズ A・B（Iambic A・B）、バグキー、アルティマティックから選びます。</translation>
+    </message>
+    <message>
+        <source>The key of the keyboard that sends dits, as a paddle&apos;s dit side.</source>
+        <translation>短点を送るキーボードのキーです。パドルの短点側に当たります。</translation>
+    </message>
+    <message>
+        <source>The key of the keyboard that sends dahs, as a paddle&apos;s dah side.</source>
+        <translation>長点を送るキーボードのキーです。パドルの長点側に当たります。</translation>
+    </message>
+    <message>
+        <source>The key of the keyboard that keys the tone for as long as it is down.</source>
+        <translation>押している間だけ音を出すキーボードのキーです（縦振れ電鍵）。</translation>
+    </message>
+    <message>
+        <source>Key here: each element is listed below as Rivek receives it.</source>
+        <translation>ここで電鍵を操作すると、Rivek が受け取った短点・長点が下に並びます。</translation>
+    </message>
 </context>
 <context>
     <name>rivek::MaterialMenu</name>

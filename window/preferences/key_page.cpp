@@ -79,6 +79,11 @@ KeyPage::KeyPage(QWidget* parent) : QWidget(parent) {
     form->addRow(RowTitle("DitKey"), dit_);
     form->addRow(RowTitle("DahKey"), dah_);
     form->addRow(RowTitle("StraightKey"), straight_);
+    mode_->setAccessibleDescription(
+        tr("How your key's contacts become elements: a straight key, iambic A or B, a bug or ultimatic."));
+    dit_->setAccessibleDescription(tr("The key of the keyboard that sends dits, as a paddle's dit side."));
+    dah_->setAccessibleDescription(tr("The key of the keyboard that sends dahs, as a paddle's dah side."));
+    straight_->setAccessibleDescription(tr("The key of the keyboard that keys the tone for as long as it is down."));
     swapped_ = Named(new QCheckBox(title(&SendingSettings::Swapped), group), "KeySwapped");
     form->addRow(swapped_);
     const SettingRow<SendingSettings>& weightRow = RowOf(&SendingSettings::WeightPercent);
@@ -99,6 +104,7 @@ KeyPage::KeyPage(QWidget* parent) : QWidget(parent) {
     test->setFocusPolicy(Qt::StrongFocus);
     test->setObjectName(QStringLiteral("KeyTest"));
     test->setAccessibleName(tr("Input test"));
+    test->setAccessibleDescription(tr("Key here: each element is listed below as Rivek receives it."));
     test->setMinimumHeight(48);
     auto* testText = new QLabel(tr("Click here, then key: each element appears below as Rivek receives it."), test);
     testText->setWordWrap(true);
