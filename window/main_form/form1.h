@@ -3,6 +3,11 @@
 // score labels, the result box, the answer field and the menu. It is the
 // trial controller's window (WindowPort) and hands the controller its
 // events; the texts it exchanges with the controller are code page 932.
+// Its definitions are in three files: form1_controls.cpp makes the window
+// (its controls, menus and place, the labels' English forms), form1.cpp
+// runs it (the controller's events, the ports, File's commands, the
+// preferences, the closing steps), form1_help.cpp has the Help menu's
+// commands.
 #pragma once
 
 #include <QMainWindow>

@@ -3,26 +3,17 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QSpinBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
-#include <QTimer>
 
 #include <algorithm>
 #include <memory>
 #include <utility>
 
-#include "drill/session.h"
 #include "drill/trial_controller.h"
 #include "history/koch.h"
 #include "history/material_id.h"
@@ -33,7 +24,6 @@
 #include "material/words.h"
 #include "window/main_form/static_text.h"
 #include "window/parts/background_queries.h"
-#include "window/parts/history_feed.h"
 #include "window/parts/material_names.h"
 #include "window/practice/character_set_menu.h"
 #include "window/practice/session_summary.h"
@@ -45,29 +35,6 @@ namespace {
 const QString kCaption = QStringLiteral("Rivek");
 // The kind whose choice is a file the user picks.
 constexpr const char* kTextKind = "text";
-
-QString LengthText(const SessionLength& length) {
-    switch (length.Kind) {
-    case SessionKind::Endless: break;
-    case SessionKind::Groups:
-        return length.Count == 1 ? MaterialMenu::tr("1 Group") : MaterialMenu::tr("%1 Groups").arg(length.Count);
-    case SessionKind::Minutes:
-        return length.Count == 1 ? MaterialMenu::tr("1 Minute") : MaterialMenu::tr("%1 Minutes").arg(length.Count);
-    }
-    return MaterialMenu::tr("Endless (&E)");
-}
-
-// What a length's item does, for a screen reader (its status tip).
-QString LengthDescription(const SessionLength& length) {
-    switch (length.Kind) {
-    case SessionKind::Endless: break;
-    case SessionKind::Groups:
-        return MaterialMenu::tr("The session ends after %1 groups, with a summary of it.").arg(length.Count);
-    case SessionKind::Minutes:
-        return MaterialMenu::tr("The session ends after %1 minutes, with a summary of it.").arg(length.Count);
-    }
-    return MaterialMenu::tr("The drill goes on until you stop it, with no summary.");
-}
 
 // What a kind of material sends, for a screen reader; a kind added later
 // is described by its title until it has words of its own here.
@@ -84,12 +51,6 @@ QString KindDescription(const MaterialKind& kind, const QString& title) {
     }
     return MaterialMenu::tr("Practise with %1.").arg(title);
 }
-
-// The sessions a summary compares with. After the texts above: lupdate's
-// parser, meeting a constant of a type qualified by its namespace, filed
-// the next MaterialMenu::tr under a context the menu never looks up, and
-// its items stayed in English under Japanese.
-constexpr std::int32_t kEarlierSessions = 5;
 
 }  // namespace
 
@@ -193,39 +154,10 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
     connect(internationalBrackets_, &QAction::triggered, this,
             [this] { SwitchSign(&Preferences::InternationalBrackets); });
 
-    lengthGroup_ = new QActionGroup(this);
-    const SessionLength lengths[] = {{},
-                                     {SessionKind::Groups, 10},
-                                     {SessionKind::Groups, 25},
-                                     {SessionKind::Groups, 50},
-                                     {SessionKind::Minutes, 5},
-                                     {SessionKind::Minutes, 10},
-                                     {SessionKind::Minutes, 15}};
-    for (const SessionLength& length : lengths) {
-        if (length.Kind == SessionKind::Minutes && lengthItems_.size() == 4) length_->addSeparator();
-        QAction* item = length_->addAction(LengthText(length));
-        item->setObjectName(QString::fromStdString("Session_" + length.Text()));
-        item->setCheckable(true);
-        item->setStatusTip(LengthDescription(length));
-        lengthGroup_->addAction(item);
-        lengthItems_.emplace_back(item, length.Text());
-        if (length.Kind == SessionKind::Endless) length_->addSeparator();
-        connect(item, &QAction::triggered, this, [this, length] { ChooseSessionLength(length); });
-    }
-    length_->addSeparator();
-    otherLength_ = length_->addAction(tr("Other Length…"));
-    otherLength_->setObjectName(QStringLiteral("Session_other"));
-    otherLength_->setCheckable(true);
-    otherLength_->setStatusTip(tr("A number of groups or minutes of your own."));
-    lengthGroup_->addAction(otherLength_);
-    connect(otherLength_, &QAction::triggered, this, &MaterialMenu::AskOtherLength);
+    CreateLengthMenu();
 
     connect(&practice, &QMenu::aboutToShow, this, &MaterialMenu::ShowChoice);
     connect(&characterSets_, &CharacterSetMenu::PoolChanged, this, &MaterialMenu::PoolChanged);
-    controller_.OnSessionOver([this] {
-        // Not inside the Enter that ended it.
-        QTimer::singleShot(0, this, &MaterialMenu::SessionOver);
-    });
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &MaterialMenu::KeepPosition);
 
     const Preferences& kept = controller_.CurrentPreferences();
@@ -343,59 +275,9 @@ void MaterialMenu::Make(const std::string& identity, const std::string& position
 
 void MaterialMenu::WaitUntilMade() { queries_->WaitUntilIdle(); }
 
-void MaterialMenu::ChooseSessionLength(const SessionLength& length) {
-    Preferences preferences = controller_.CurrentPreferences();
-    preferences.Session = LimitedToRange(length);
-    changePreferences_(preferences);
-    ShowChoice();
-}
-
-void MaterialMenu::AskOtherLength() {
-    QDialog dialog(&window_);
-    dialog.setObjectName(QStringLiteral("OtherLengthDialog"));
-    dialog.setWindowTitle(tr("Session Length"));
-    auto* layout = new QFormLayout(&dialog);
-    auto* count = new QSpinBox(&dialog);
-    count->setObjectName(QStringLiteral("LengthCount"));
-    auto* unit = new QComboBox(&dialog);
-    unit->setObjectName(QStringLiteral("LengthUnit"));
-    unit->addItem(tr("groups"), static_cast<int>(SessionKind::Groups));
-    unit->addItem(tr("minutes"), static_cast<int>(SessionKind::Minutes));
-    const SessionLength current = controller_.CurrentPreferences().Session;
-    const auto limit = [count, unit] {
-        count->setRange(1, unit->currentData().toInt() == static_cast<int>(SessionKind::Minutes) ? kMaxSessionMinutes
-                                                                                                : kMaxSessionGroups);
-    };
-    connect(unit, &QComboBox::currentIndexChanged, &dialog, limit);
-    unit->setCurrentIndex(current.Kind == SessionKind::Minutes ? 1 : 0);
-    limit();
-    count->setValue(current.Kind == SessionKind::Endless ? 20 : current.Count);
-    auto* row = new QHBoxLayout;
-    row->addWidget(count);
-    row->addWidget(unit);
-    auto* name = new QLabel(tr("&End after:"), &dialog);
-    name->setBuddy(count);
-    layout->addRow(name, row);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addRow(buttons);
-    if (dialog.exec() == QDialog::Accepted) {
-        ChooseSessionLength({static_cast<SessionKind>(unit->currentData().toInt()), count->value()});
-    }
-    ShowChoice();
-}
-
 void MaterialMenu::ShowChoice() {
     const std::string kind = controller_.CurrentMaterial().Id().Kind;
     for (const auto& [item, key] : kindItems_) item->setChecked(key == kind);
-    const SessionLength& current = controller_.CurrentPreferences().Session;
-    const std::string length = current.Text();
-    bool preset = false;
-    for (const auto& [item, text] : lengthItems_) {
-        item->setChecked(text == length);
-        preset = preset || text == length;
-    }
     for (const OptionEntry& entry : optionItems_) {
         const MaterialKind* owner = kinds_.Find(entry.kind);
         const std::vector<const MaterialOption*> picked = PickedOptions(*owner, ChoiceOf(entry.kind));
@@ -403,9 +285,7 @@ void MaterialMenu::ShowChoice() {
     }
     extendedSigns_->setChecked(controller_.CurrentPreferences().ExtendedSigns);
     internationalBrackets_->setChecked(controller_.CurrentPreferences().InternationalBrackets);
-    // A length of the learner's own is named on the item that chose it.
-    otherLength_->setChecked(!preset);
-    otherLength_->setText(preset ? tr("Other Length…") : tr("Other Length: %1…").arg(LengthText(current)));
+    ShowLength();
 }
 
 QString MaterialMenu::CurrentName() const {
@@ -453,25 +333,9 @@ void MaterialMenu::UpdateCaption() {
     }
 }
 
-SessionSummary* MaterialMenu::Summary() const { return summary_.data(); }
-
 QAction* MaterialMenu::KindItem(const std::string& key) const {
     for (const auto& [item, k] : kindItems_) {
         if (k == key) return item;
-    }
-    return nullptr;
-}
-
-QAction* MaterialMenu::OptionItem(const std::string& key, const std::string& part) const {
-    for (const OptionEntry& entry : optionItems_) {
-        if (entry.kind == key && entry.option->Part == part) return entry.item;
-    }
-    return nullptr;
-}
-
-QAction* MaterialMenu::LengthItem(const std::string& length) const {
-    for (const auto& [item, text] : lengthItems_) {
-        if (text == length) return item;
     }
     return nullptr;
 }
@@ -482,52 +346,6 @@ void MaterialMenu::KeepPosition() {
     if (preferences.Material.empty() || position == preferences.MaterialPosition) return;
     preferences.MaterialPosition = position;
     changePreferences_(preferences);
-}
-
-void MaterialMenu::SessionOver() {
-    if (!controller_.SessionOver()) return;
-    KeepPosition();
-    delete summary_.data();
-    const std::string material = controller_.CurrentMaterial().Id().Text();
-    SessionSummary::Session session;
-    session.material = MaterialName(material, characterSets_.Sets(), kinds_);
-    session.summary = controller_.Session().Summary();
-    session.lengthMs = controller_.Session().LengthMs();
-    summary_ = new SessionSummary(session, &window_);
-    summary_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(summary_.data(), &SessionSummary::NextSessionRequested, this, &MaterialMenu::StartNextSession);
-    connect(summary_.data(), &SessionSummary::LessonRequested, this, [this](std::int32_t lesson) {
-        for (const ExampleSet& set : characterSets_.Sets()) {
-            if (KochLessonOf(set.Name) == lesson && characterSets_.Choose(set)) break;
-        }
-        StartNextSession();
-    });
-    summary_->show();
-    summary_->raise();
-    summary_->activateWindow();
-
-    // The history has the session's trials by the time it is asked.
-    HistoryStore& history = history_;
-    const std::int64_t drill = controller_.DrillId();
-    const KochLessonFound lesson = material.starts_with(RandomGroupsId("").Text())
-                                       ? FindKochLesson(characterSets_.Sets(), controller_.PoolText())
-                                       : KochLessonFound{};
-    QPointer<SessionSummary> summary = summary_;
-    summaryQueries_->Ask([&history, material, drill, lesson, summary]() -> std::function<void()> {
-        const std::vector<DrillTotals> earlier = history.RecentDrills(material, kEarlierSessions, drill);
-        const bool offer = lesson.NextShipped && OfferNextLesson(history.Koch(material));
-        return [summary, earlier, offer, lesson] {
-            if (!summary) return;
-            summary->ShowEarlierSessions(earlier);
-            summary->ShowKoch(offer ? lesson.Lesson + 1 : 0);
-        };
-    });
-}
-
-void MaterialMenu::StartNextSession() {
-    if (summary_) summary_->close();
-    window_.activateWindow();
-    controller_.StartNextSession();
 }
 
 }  // namespace rivek

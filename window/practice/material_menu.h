@@ -23,6 +23,8 @@
 //   the default: "Rivek - Koch lesson 5", "Rivek - Callsigns", "Rivek -
 //   Words 500 - Koch lesson 5"; with the default it is "Rivek", as
 //   designed.
+// Session Length and the summary are defined in session_length_menu.cpp,
+// the rest in material_menu.cpp.
 #pragma once
 
 #include <QObject>
@@ -82,12 +84,8 @@ public:
     MaterialMade MakeForExport() const;
     // The summary of the session just over, while it shows; else null.
     SessionSummary* Summary() const;
-    // The menu item of a kind ("groups", "words") or of a session length
-    // ("endless", "groups:10"), for tests.
+    // The menu item of a kind ("groups", "words"), for tests.
     QAction* KindItem(const std::string& key) const;
-    QAction* LengthItem(const std::string& length) const;
-    // The item of a kind's option ("words", "500"), for tests.
-    QAction* OptionItem(const std::string& key, const std::string& part) const;
     // Keeps the place a material that reads on through a text has reached
     // in the preferences; runs when a session ends and as Rivek quits.
     void KeepPosition();
@@ -115,8 +113,12 @@ private:
     void SwitchSign(bool Preferences::*sign);
     // The pool changed: the lesson for the draw, and the caption.
     void PoolChanged();
+    // Session Length's items, and the summary when a session is over.
+    void CreateLengthMenu();
     // A number of groups or minutes of the learner's own, in a dialog.
     void AskOtherLength();
+    // Session Length's ticks as the preferences stand.
+    void ShowLength();
     void UpdateCaption();
     void Make(const std::string& identity, const std::string& position);
     void SessionOver();

@@ -3,17 +3,12 @@
 
 #include <sys/stat.h>
 
-#include <QByteArray>
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <iterator>
 #include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -22,223 +17,54 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "settings/conf_file.h"
 #include "platform/xdg.h"
+#include "settings/conf_file.h"
+#include "settings/setting_values.h"
+#include "window/preferences/conf_file.h"
 
 namespace rivek {
 namespace {
 
 // The keys, grouped in the file as [Sound], [Practice], [Window] and [Band].
-struct Key {
-    std::string_view section;
-    std::string_view name;
-};
-constexpr Key kEffectiveSpeed{"Sound", "EffectiveSpeed"};
-constexpr Key kRiseTime{"Sound", "RiseTimeMs"};
-constexpr Key kVolume{"Sound", "VolumePercent"};
-constexpr Key kPauseAfterAnswer{"Practice", "PauseAfterAnswer"};
-constexpr Key kRecordHistory{"Practice", "RecordHistory"};
-constexpr Key kWeakCharacters{"Practice", "WeakCharacters"};
-constexpr Key kMaterial{"Practice", "Material"};
-constexpr Key kMaterialPosition{"Practice", "MaterialPosition"};
-constexpr Key kSessionLength{"Practice", "SessionLength"};
-constexpr Key kExtendedSigns{"Practice", "ExtendedSigns"};
-constexpr Key kInternationalBrackets{"Practice", "InternationalBrackets"};
+constexpr ConfKey kEffectiveSpeed{"Sound", "EffectiveSpeed"};
+constexpr ConfKey kRiseTime{"Sound", "RiseTimeMs"};
+constexpr ConfKey kVolume{"Sound", "VolumePercent"};
+constexpr ConfKey kPauseAfterAnswer{"Practice", "PauseAfterAnswer"};
+constexpr ConfKey kRecordHistory{"Practice", "RecordHistory"};
+constexpr ConfKey kWeakCharacters{"Practice", "WeakCharacters"};
+constexpr ConfKey kMaterial{"Practice", "Material"};
+constexpr ConfKey kMaterialPosition{"Practice", "MaterialPosition"};
+constexpr ConfKey kSessionLength{"Practice", "SessionLength"};
+constexpr ConfKey kExtendedSigns{"Practice", "ExtendedSigns"};
+constexpr ConfKey kInternationalBrackets{"Practice", "InternationalBrackets"};
 // Each kind's choice is a key of its own here, named by the kind's key.
 constexpr std::string_view kMaterialChoices = "MaterialChoices";
-
-// Bytes (an identity may hold a file's path, any bytes) as the file keeps
-// them: percent-encoded but for letters, digits and - . _ ~ : /, so that
-// no comma, quote or line end reaches the file.
-std::string Encoded(const std::string& bytes) {
-    return QByteArray::fromStdString(bytes).toPercentEncoding(":/").toStdString();
-}
-std::string Decoded(const std::optional<std::string>& text) {
-    return text ? QByteArray::fromPercentEncoding(QByteArray::fromStdString(*text)).toStdString() : std::string();
-}
-constexpr Key kEnglishLabels{"Window", "EnglishLabels"};
-constexpr Key kTypingBaseline{"Practice", "TypingBaselineMs"};
-constexpr Key kNoise{"Band", "Noise"};
-constexpr Key kSnr{"Band", "SignalToNoiseDb"};
-constexpr Key kBandwidth{"Band", "BandwidthHz"};
-constexpr Key kQsb{"Band", "FadingRate"};
-constexpr Key kFadingDepth{"Band", "FadingDepthDb"};
-constexpr Key kFlutter{"Band", "FlutterRate"};
-constexpr Key kStatic{"Band", "Static"};
-constexpr Key kOtherStations{"Band", "OtherStations"};
-constexpr Key kJitter{"Band", "JitterPercent"};
-constexpr Key kDashWeight{"Band", "DashWeight"};
-constexpr Key kBug{"Band", "Bug"};
-constexpr Key kSpokenAnswers{"Export", "SpokenAnswers"};
-constexpr Key kSingleCharacterPause{"Practice", "SingleCharacterPauseMs"};
-constexpr Key kSingleCharacterLimit{"Practice", "SingleCharacterLimitMs"};
-constexpr Key kAdaptiveSpeed{"Practice", "AdaptiveSpeed"};
-constexpr Key kAdaptiveStep{"Practice", "AdaptiveStepCpm"};
-constexpr Key kConfusions{"Practice", "PractiseConfusions"};
+constexpr ConfKey kEnglishLabels{"Window", "EnglishLabels"};
+constexpr ConfKey kTypingBaseline{"Practice", "TypingBaselineMs"};
+constexpr ConfKey kNoise{"Band", "Noise"};
+constexpr ConfKey kSnr{"Band", "SignalToNoiseDb"};
+constexpr ConfKey kBandwidth{"Band", "BandwidthHz"};
+constexpr ConfKey kQsb{"Band", "FadingRate"};
+constexpr ConfKey kFadingDepth{"Band", "FadingDepthDb"};
+constexpr ConfKey kFlutter{"Band", "FlutterRate"};
+constexpr ConfKey kStatic{"Band", "Static"};
+constexpr ConfKey kOtherStations{"Band", "OtherStations"};
+constexpr ConfKey kJitter{"Band", "JitterPercent"};
+constexpr ConfKey kDashWeight{"Band", "DashWeight"};
+constexpr ConfKey kBug{"Band", "Bug"};
+constexpr ConfKey kSpokenAnswers{"Export", "SpokenAnswers"};
+constexpr ConfKey kSingleCharacterPause{"Practice", "SingleCharacterPauseMs"};
+constexpr ConfKey kSingleCharacterLimit{"Practice", "SingleCharacterLimitMs"};
+constexpr ConfKey kAdaptiveSpeed{"Practice", "AdaptiveSpeed"};
+constexpr ConfKey kAdaptiveStep{"Practice", "AdaptiveStepCpm"};
+constexpr ConfKey kConfusions{"Practice", "PractiseConfusions"};
 // The places of Rivek's other windows, each under its own name.
 constexpr std::string_view kWindowsSection = "Windows";
-
-std::string_view Trimmed(std::string_view text) {
-    constexpr std::string_view kSpace = " \t\r\f\v";
-    const std::size_t first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
-
-// One line of the file as it stands, and what it is: a section's header,
-// a key and its value, or anything else (a comment, a blank line, bytes
-// that are no INI), which is kept as it is.
-struct Line {
-    std::string text;     // without its '\n'
-    std::string section;  // the section it lies in (a header: its own)
-    bool header = false;
-    std::string key;      // empty unless a key's line
-    std::string value;    // the key's value, trimmed
-};
-
-std::vector<Line> Lines(std::string_view bytes) {
-    std::vector<Line> lines;
-    std::string section;
-    while (!bytes.empty()) {
-        const std::size_t end = bytes.find('\n');
-        Line line;
-        line.text = std::string(bytes.substr(0, end));
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-        const std::string_view text = Trimmed(line.text);
-        if (text.starts_with('[') && text.find(']') != std::string_view::npos) {
-            section = std::string(Trimmed(text.substr(1, text.rfind(']') - 1)));
-            line.header = true;
-        } else if (const std::size_t equals = text.find('=');
-                   equals != std::string_view::npos && !text.starts_with(';') && !text.starts_with('#')) {
-            line.key = std::string(Trimmed(text.substr(0, equals)));
-            line.value = std::string(Trimmed(text.substr(equals + 1)));
-        }
-        line.section = section;
-        lines.push_back(std::move(line));
-    }
-    return lines;
-}
-
-bool Is(const Line& line, const Key& key) { return !line.key.empty() && line.section == key.section && line.key == key.name; }
-
-// A value as text, as QSettings reads it: a quoted value is the text in
-// the quotes; an unquoted one with a comma is a list, which counts as
-// unreadable. The last of several lines with the key counts.
-std::optional<std::string> TextAt(const std::vector<Line>& lines, const Key& key) {
-    const auto found = std::find_if(lines.rbegin(), lines.rend(), [&](const Line& line) { return Is(line, key); });
-    if (found == lines.rend()) return std::nullopt;
-    const std::string& value = found->value;
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-        return std::string(Trimmed(std::string_view(value).substr(1, value.size() - 2)));
-    }
-    if (value.find(',') != std::string::npos) return std::nullopt;
-    return value;
-}
-
-std::int32_t NumberAt(const std::vector<Line>& lines, const Key& key, std::int32_t fallback) {
-    const std::optional<std::string> text = TextAt(lines, key);
-    if (!text || text->empty()) return fallback;
-    std::string_view digits = *text;
-    if (digits.starts_with('+')) digits.remove_prefix(1);
-    std::int64_t number = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (error != std::errc{} || end != digits.data() + digits.size()) return fallback;
-    // Far outside every range: still limited, not wrapped.
-    constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(std::clamp(number, kLow, kHigh));
-}
-
-// A decimal number in the C locale ("-3", "0.25"; no exponent, no
-// "nan"): otherwise `fallback`. Its range is the caller's to limit.
-double DecimalAt(const std::vector<Line>& lines, const Key& key, double fallback) {
-    const std::optional<std::string> text = TextAt(lines, key);
-    if (!text || text->empty()) return fallback;
-    std::string_view digits = *text;
-    if (digits.starts_with('+')) digits.remove_prefix(1);
-    const bool plain = std::all_of(digits.begin(), digits.end(), [](char c) {
-        return (c >= '0' && c <= '9') || c == '.' || c == '-';
-    });
-    double number = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (!plain || error != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(number)) {
-        return fallback;
-    }
-    return number;
-}
-
-bool SwitchAt(const std::vector<Line>& lines, const Key& key, bool fallback) {
-    std::optional<std::string> text = TextAt(lines, key);
-    if (!text) return fallback;
-    std::transform(text->begin(), text->end(), text->begin(),
-                   [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    if (*text == "true" || *text == "1") return true;
-    if (*text == "false" || *text == "0") return false;
-    return fallback;
-}
-
-// The file's lines with each key set to its value: the first line with the
-// key takes the new value and any later ones go; a key the file lacks goes
-// after the last line of its section, and a section the file lacks comes
-// at the end. Every other line stays as it was, but for a key of
-// `ownedSection` (if any) that `values` lacks, which goes.
-std::string WithValues(std::string_view old, const std::vector<std::pair<Key, std::string>>& values,
-                       std::string_view ownedSection) {
-    std::vector<Line> lines = Lines(old);
-    std::vector<bool> dropped(lines.size(), false);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (ownedSection.empty() || lines[i].key.empty() || lines[i].section != ownedSection) continue;
-        dropped[i] = std::none_of(values.begin(), values.end(),
-                                  [&](const std::pair<Key, std::string>& value) { return Is(lines[i], value.first); });
-    }
-    std::vector<std::pair<Key, std::string>> missing;
-    for (const auto& [key, value] : values) {
-        bool set = false;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (!Is(lines[i], key)) continue;
-            if (set) {
-                dropped[i] = true;
-            } else {
-                lines[i].text = std::string(key.name) + "=" + value;
-                set = true;
-            }
-        }
-        if (!set) missing.emplace_back(key, value);
-    }
-    // Where each section's missing keys go: after its last header or key.
-    std::vector<std::vector<std::string>> after(lines.size());
-    std::vector<std::string> appended;
-    std::string_view appendedSection;
-    for (const auto& [key, value] : missing) {
-        const std::string line = std::string(key.name) + "=" + value;
-        std::optional<std::size_t> last;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (!dropped[i] && lines[i].section == key.section && (lines[i].header || !lines[i].key.empty())) last = i;
-        }
-        if (last) {
-            after[*last].push_back(line);
-            continue;
-        }
-        if (appendedSection != key.section) {
-            if (!appended.empty() || !lines.empty()) appended.emplace_back();
-            appended.push_back("[" + std::string(key.section) + "]");
-            appendedSection = key.section;
-        }
-        appended.push_back(line);
-    }
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!dropped[i]) text += lines[i].text + "\n";
-        for (const std::string& line : after[i]) text += line + "\n";
-    }
-    for (const std::string& line : appended) text += line + "\n";
-    return text;
-}
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // Sets the keys to their values in the file, by the rules of Save().
-PreferencesSaveResult SaveValues(const QString& file, const std::vector<std::pair<Key, std::string>>& values,
+PreferencesSaveResult SaveValues(const QString& file, const std::vector<std::pair<ConfKey, std::string>>& values,
                                  std::string_view ownedSection = {}) {
     using Outcome = PreferencesSaveOutcome;
     const std::string path = LocalPath(file);
@@ -277,7 +103,7 @@ PreferencesStore::PreferencesStore(QString path) : path_(std::move(path)) {}
 
 Preferences PreferencesStore::Load() const {
     const std::optional<SavedFile> file = ReadSavedFile(LocalPath(path_), kPreferencesReadLimit);
-    const std::vector<Line> lines = file ? Lines(file->Bytes) : std::vector<Line>();
+    const std::vector<ConfLine> lines = file ? ConfLines(file->Bytes) : std::vector<ConfLine>();
     const Preferences defaults;
     Preferences loaded;
     loaded.Wave.EffectiveSpeedParis = NumberAt(lines, kEffectiveSpeed, defaults.Wave.EffectiveSpeedParis);
@@ -293,9 +119,9 @@ Preferences PreferencesStore::Load() const {
     }
     loaded.ExtendedSigns = SwitchAt(lines, kExtendedSigns, defaults.ExtendedSigns);
     loaded.InternationalBrackets = SwitchAt(lines, kInternationalBrackets, defaults.InternationalBrackets);
-    for (const Line& line : lines) {
-        if (line.section != kMaterialChoices || line.key.empty()) continue;
-        loaded.MaterialChoices[line.key] = Decoded(TextAt(lines, Key{kMaterialChoices, line.key}));
+    for (const ConfLine& line : lines) {
+        if (line.Section != kMaterialChoices || line.Key.empty()) continue;
+        loaded.MaterialChoices[line.Key] = Decoded(TextAt(lines, ConfKey{kMaterialChoices, line.Key}));
     }
     loaded.EnglishLabels = SwitchAt(lines, kEnglishLabels, defaults.EnglishLabels);
     loaded.TypingBaselineMs = NumberAt(lines, kTypingBaseline, defaults.TypingBaselineMs);
@@ -323,7 +149,7 @@ Preferences PreferencesStore::Load() const {
 
 PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) const {
     const auto yesNo = [](bool on) { return std::string(on ? "true" : "false"); };
-    std::vector<std::pair<Key, std::string>> values{
+    std::vector<std::pair<ConfKey, std::string>> values{
         {kEffectiveSpeed, std::to_string(preferences.Wave.EffectiveSpeedParis)},
         {kRiseTime, std::to_string(preferences.Wave.RiseTimeMs)},
         {kVolume, std::to_string(preferences.VolumePercent)},
@@ -338,14 +164,14 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) con
         {kEnglishLabels, yesNo(preferences.EnglishLabels)}};
     // A kind's choice once made; the keys point into `preferences`.
     for (const auto& [kind, choice] : preferences.MaterialChoices) {
-        values.push_back({Key{kMaterialChoices, kind}, Encoded(choice)});
+        values.push_back({ConfKey{kMaterialChoices, kind}, Encoded(choice)});
     }
     // The baseline once measured; a file that never had one gets no line.
     if (preferences.TypingBaselineMs > 0) {
         values.push_back({kTypingBaseline, std::to_string(preferences.TypingBaselineMs)});
     }
     const BandConditions band = LimitedToRanges(preferences.Wave.Band);
-    for (auto& value : std::vector<std::pair<Key, std::string>>{{kNoise, yesNo(band.Noise)},
+    for (auto& value : std::vector<std::pair<ConfKey, std::string>>{{kNoise, yesNo(band.Noise)},
                                                                  {kSnr, DecimalText(band.SnrDb)},
                                                                  {kBandwidth, std::to_string(band.BandwidthHz)},
                                                                  {kQsb, DecimalText(band.QsbRateHz)},
@@ -363,9 +189,9 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) con
     // gets none.
     const Preferences defaults;
     const std::optional<SavedFile> file = ReadSavedFile(LocalPath(path_), kPreferencesReadLimit);
-    const std::vector<Line> standing = file ? Lines(file->Bytes) : std::vector<Line>();
-    const auto keep = [&](const Key& key, const std::string& value, const std::string& fallback) {
-        const bool stands = std::any_of(standing.begin(), standing.end(), [&](const Line& line) { return Is(line, key); });
+    const std::vector<ConfLine> standing = file ? ConfLines(file->Bytes) : std::vector<ConfLine>();
+    const auto keep = [&](const ConfKey& key, const std::string& value, const std::string& fallback) {
+        const bool stands = std::any_of(standing.begin(), standing.end(), [&](const ConfLine& line) { return Holds(line, key); });
         if (value != fallback || stands) values.push_back({key, value});
     };
     const auto number = [](std::int32_t value) { return std::to_string(value); };
@@ -380,14 +206,14 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) con
     const SendingSettings sending = LimitSending(preferences.Sending);
     AddConfValues(ConfFile(file ? std::string_view(file->Bytes) : std::string_view()), SettingRows(sending), sending,
                   rowValues, owned);
-    for (const ConfValue& value : rowValues) values.push_back({Key{value.Section, value.Key}, value.Text});
+    for (const ConfValue& value : rowValues) values.push_back({ConfKey{value.Section, value.Key}, value.Text});
     return SaveValues(path_, values, kMaterialChoices);
 }
 
 std::optional<QRect> PreferencesStore::LoadPlace(const char* window) const {
     const std::optional<SavedFile> file = ReadSavedFile(LocalPath(path_), kPreferencesReadLimit);
     if (!file) return std::nullopt;
-    const std::optional<std::string> text = TextAt(Lines(file->Bytes), Key{kWindowsSection, window});
+    const std::optional<std::string> text = TextAt(ConfLines(file->Bytes), ConfKey{kWindowsSection, window});
     if (!text) return std::nullopt;
     // Four whole numbers apart by blanks, nothing else.
     std::istringstream numbers(*text);
@@ -401,7 +227,7 @@ std::optional<QRect> PreferencesStore::LoadPlace(const char* window) const {
 PreferencesSaveResult PreferencesStore::SavePlace(const char* window, const QRect& place) const {
     const std::string value = std::to_string(place.x()) + " " + std::to_string(place.y()) + " " +
                               std::to_string(place.width()) + " " + std::to_string(place.height());
-    return SaveValues(path_, {{Key{kWindowsSection, window}, value}});
+    return SaveValues(path_, {{ConfKey{kWindowsSection, window}, value}});
 }
 
 namespace {
@@ -417,7 +243,7 @@ constexpr std::pair<SpokenAnswers, std::string_view> kSpokenAnswersText[] = {
 SpokenAnswers PreferencesStore::LoadSpokenAnswers() const {
     const std::optional<SavedFile> file = ReadSavedFile(LocalPath(path_), kPreferencesReadLimit);
     if (!file) return SpokenAnswers::Off;
-    const std::optional<std::string> text = TextAt(Lines(file->Bytes), kSpokenAnswers);
+    const std::optional<std::string> text = TextAt(ConfLines(file->Bytes), kSpokenAnswers);
     for (const auto& [spoken, name] : kSpokenAnswersText) {
         if (text && *text == name) return spoken;
     }

@@ -11,7 +11,9 @@
 //
 // Every question to the history runs off the window's thread
 // (BackgroundQueries), after the Enter that recorded the trial has
-// returned; the charts are drawn by Qt Charts.
+// returned; the charts are drawn by Qt Charts. The tabs of characters,
+// confusions and progress are defined in statistics_tabs.cpp, the rest in
+// statistics_window.cpp.
 #pragma once
 
 #include <QString>
@@ -70,8 +72,6 @@ public:
     void WaitUntilShown();
 
 signals:
-    // The window shows the history's latest answer.
-    void Refreshed();
     void ExportFinished(bool ok, const QString& message);
 
 protected:
@@ -100,8 +100,6 @@ private:
     void ShowProgress(const HistorySummary& summary);
     void ShowKoch(const std::string& pool, const KochStanding& standing);
     void ExportEnded(bool ok, const QString& message);
-    // The name the window gives a pool: a shipped set's title, or its
-    // characters.
 
     HistoryFeed& history_;
     const TrialController& controller_;
