@@ -16,8 +16,8 @@
 
 #include "drill/trial_controller.h"
 #include "fakes/call_log.h"
-#include "fakes/fake_sound.h"
 #include "fakes/fake_window.h"
+#include "fakes/recording_sound.h"
 #include "material/random_groups.h"
 #include "morse/timing.h"
 #include "tone/sound_random.h"
@@ -29,8 +29,8 @@ namespace rivek {
 namespace {
 
 using testing::CallLog;
-using testing::FakeSound;
 using testing::FakeWindow;
+using testing::RecordingSound;
 using testing::ReportTo;
 using testing::TempWorkingDir;
 using Samples = std::vector<std::int16_t>;
@@ -103,7 +103,7 @@ TEST(PracticeAudioTest, SendsTheDrillsGroupsAndImagesForTheSameSeed) {
     TempWorkingDir::WriteFile(kCharSetFileName, "kmuresnap0\xb1\xb2\r\n");
     CallLog log;
     FakeWindow window(log);
-    FakeSound sound(log);
+    RecordingSound sound(log);
     TrialController controller(window, sound, [] { return 4242u; });
     controller.FormCreate();
     window.SpinText(Setting::GroupLength) = "6";

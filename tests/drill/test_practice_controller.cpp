@@ -17,8 +17,8 @@
 
 #include "fakes/call_log.h"
 #include "fakes/controller_rig.h"
-#include "fakes/fake_sound.h"
 #include "fakes/fake_window.h"
+#include "fakes/recording_sound.h"
 #include "tone/character_conditions.h"
 #include "fakes/history_samples.h"
 #include "history/memory_history_store.h"
@@ -31,8 +31,8 @@ namespace rivek {
 namespace {
 
 using testing::CallLog;
-using testing::FakeSound;
 using testing::FakeWindow;
+using testing::RecordingSound;
 using testing::TempWorkingDir;
 using Strings = std::vector<std::string>;
 
@@ -143,7 +143,7 @@ TEST_F(PracticeControllerTest, HearAgainAndPauseStepByStep) {
         SCOPED_TRACE(c.name);
         CallLog log;
         FakeWindow window(log);
-        FakeSound sound(log);
+        RecordingSound sound(log);
         TrialController controller(window, sound, [] { return 7u; });
         controller.FormCreate();
         window.SpinText(Setting::GroupLength) = "4";
@@ -561,7 +561,7 @@ TEST_F(PracticeControllerTest, DefaultPreferencesWithAHistoryDrillAsWithout) {
     struct Drill {
         CallLog log;
         FakeWindow window{log};
-        FakeSound sound{log};
+        RecordingSound sound{log};
     };
     Drill plain;
     Drill recorded;

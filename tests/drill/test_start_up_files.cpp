@@ -22,8 +22,8 @@
 #include "drill/drill_files.h"
 #include "drill/trial_controller.h"
 #include "fakes/call_log.h"
-#include "fakes/fake_sound.h"
 #include "fakes/fake_window.h"
+#include "fakes/recording_sound.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -32,12 +32,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::CallLog;
-using testing::FakeSound;
 using testing::FakeWindow;
 using testing::IsRoot;
-using testing::kChildSkipped;
+using testing::RecordingSound;
 using testing::RunInChild;
 using testing::TempWorkingDir;
+using testing::kChildSkipped;
 
 constexpr std::int64_t kFourGiB = 4LL * 1024 * 1024 * 1024;
 
@@ -91,7 +91,7 @@ protected:
 
         CallLog log;
         FakeWindow window(log);
-        FakeSound sound(log);
+        RecordingSound sound(log);
         TrialController controller(window, sound, [] { return 777u; });
 
         const auto started = std::chrono::steady_clock::now();

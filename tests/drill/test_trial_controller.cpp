@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fakes/call_log.h"
-#include "fakes/fake_sound.h"
 #include "fakes/fake_window.h"
+#include "fakes/recording_sound.h"
 #include "material/random_groups.h"
 #include "support/temp_dir.h"
 
@@ -21,8 +21,8 @@ namespace rivek {
 namespace {
 
 using testing::CallLog;
-using testing::FakeSound;
 using testing::FakeWindow;
+using testing::RecordingSound;
 using testing::TempWorkingDir;
 using Strings = std::vector<std::string>;
 
@@ -74,7 +74,7 @@ protected:
     TempWorkingDir dir_;
     CallLog log_;
     FakeWindow window_{log_};
-    FakeSound sound_{log_};
+    RecordingSound sound_{log_};
     int seedCalls_ = 0;
     TrialController controller_{window_, sound_, [this] {
                                     ++seedCalls_;
@@ -275,7 +275,7 @@ TEST_F(TrialControllerTest, SameSeedSameGroups) {
     }
     CallLog otherLog;
     FakeWindow otherWindow(otherLog);
-    FakeSound otherSound(otherLog);
+    RecordingSound otherSound(otherLog);
     TrialController other(otherWindow, otherSound, [] { return 20240601u; });
     other.FormCreate();
     for (const std::string& group : groups) {

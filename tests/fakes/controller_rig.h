@@ -17,8 +17,8 @@
 
 #include "drill/trial_controller.h"
 #include "fakes/call_log.h"
-#include "fakes/fake_sound.h"
 #include "fakes/fake_window.h"
+#include "fakes/recording_sound.h"
 #include "history/memory_history_store.h"
 #include "support/temp_dir.h"
 
@@ -83,7 +83,7 @@ protected:
     TempWorkingDir dir_;
     CallLog log_;
     FakeWindow window_{log_};
-    FakeSound sound_{log_};
+    RecordingSound sound_{log_};
     LoggedHistory history_{log_};
     TrialController controller_;
 };

@@ -15,8 +15,8 @@
 #include "drill/practice_audio.h"
 #include "drill/trial_controller.h"
 #include "fakes/call_log.h"
-#include "fakes/fake_sound.h"
 #include "fakes/fake_window.h"
+#include "fakes/recording_sound.h"
 #include "material/callsigns.h"
 #include "material/qso.h"
 #include "material/text_file.h"
@@ -142,7 +142,7 @@ TEST(MaterialAudioTest, ATrialSendsTheItemsWithWordGaps) {
     TempDir::WriteFile(kCharSetFileName, "KMURES\r\n");
     testing::CallLog log;
     testing::FakeWindow window(log);
-    testing::FakeSound sound(log);
+    testing::RecordingSound sound(log);
     TrialController controller(window, sound, [] { return 5u; });
     controller.FormCreate();
     window.SpinText(Setting::GroupLength) = "4";
@@ -181,7 +181,7 @@ TEST(MaterialAudioTest, AProsignIsAnsweredByItsName) {
     testing::TempWorkingDir dir;
     testing::CallLog log;
     testing::FakeWindow window(log);
-    testing::FakeSound sound(log);
+    testing::RecordingSound sound(log);
     TrialController controller(window, sound, [] { return 5u; });
     controller.FormCreate();
     Preferences preferences;

@@ -14,8 +14,8 @@
 #include "drill/practice_audio.h"
 #include "drill/trial_controller.h"
 #include "fakes/call_log.h"
-#include "fakes/fake_sound.h"
 #include "fakes/fake_window.h"
+#include "fakes/recording_sound.h"
 #include "history/memory_history_store.h"
 #include "material/material_kinds.h"
 #include "material/random_groups.h"
@@ -62,7 +62,7 @@ protected:
     TempWorkingDir dir_;
     testing::CallLog log_;
     testing::FakeWindow window_{log_};
-    testing::FakeSound sound_{log_};
+    testing::RecordingSound sound_{log_};
     MemoryHistoryStore history_;
     TrialController controller_{window_, sound_, history_, [] { return 7u; }};
 };

@@ -29,6 +29,8 @@
 
 #include "drill/example_sets.h"
 #include "drill/trial_controller.h"
+#include "fakes/null_sound.h"
+#include "fakes/recording_sound.h"
 #include "history/memory_history_store.h"
 #include "support/temp_dir.h"
 #include "window/app/program.h"
@@ -39,19 +41,6 @@
 #include "window/statistics/statistics_window.h"
 
 namespace rivek::testing {
-
-// Plays nothing; counts the requests and keeps the last image.
-class CountingSound : public SoundService {
-public:
-    void Play(const WaveStream& image) override {
-        ++plays;
-        last = image;
-    }
-    void Stop() override { ++stops; }
-    int plays = 0;
-    int stops = 0;
-    WaveStream last;
-};
 
 // Presses a button of the next modal message box, chosen by `choose`, once
 // it has opened in its own event loop; notes its text.

@@ -23,7 +23,7 @@ TEST_F(WindowTest, EnterInTheAnswerFieldRunsATrialAndNeverReachesTheField) {
     form_->installEventFilter(&watcher);
 
     PressEnter(edit);
-    EXPECT_EQ(sound_.plays, 1);
+    EXPECT_EQ(sound_.Plays(), 1);
     EXPECT_EQ(controller_->SentText(), "EEE");
     EXPECT_EQ(edit->text(), "");
     EXPECT_EQ(Find<QLabel>("StaticText7")->text(), "No.1");
@@ -33,7 +33,7 @@ TEST_F(WindowTest, EnterInTheAnswerFieldRunsATrialAndNeverReachesTheField) {
     QTest::keyClicks(edit, "EXE");
     EXPECT_EQ(edit->text(), "EXE");
     QTest::keyClick(edit, Qt::Key_Enter);  // the keypad's Enter as well
-    EXPECT_EQ(sound_.plays, 2);
+    EXPECT_EQ(sound_.Plays(), 2);
     EXPECT_EQ(controller_->Counters().TrialNo, 2);
     const QStringList lines = Find<QTextEdit>("RichEdit1")->toPlainText().split(u'\n');
     ASSERT_EQ(lines.size(), 2);
@@ -165,7 +165,7 @@ TEST_F(WindowTest, EnterInAnyOtherControlStartsNoTrial) {
         ASSERT_EQ(Focused(), widget);
         PressEnter(widget);
         QTest::keyClick(widget, Qt::Key_Enter);
-        EXPECT_EQ(sound_.plays, 0);
+        EXPECT_EQ(sound_.Plays(), 0);
         EXPECT_EQ(controller_->Counters().TrialNo, 0);
         EXPECT_EQ(controller_->SentText(), "");
     }
@@ -180,10 +180,10 @@ TEST_F(WindowTest, ResetRestoresLabelsPromptAndFocus) {
     PressEnter(edit);
     ASSERT_EQ(Find<QLabel>("StaticText7")->text(), "No.2");
     ASSERT_FALSE(Find<QTextEdit>("RichEdit1")->toPlainText().isEmpty());
-    const int stopsBefore = sound_.stops;
+    const int stopsBefore = sound_.Stops();
 
     QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
-    EXPECT_EQ(sound_.stops, stopsBefore + 1);
+    EXPECT_EQ(sound_.Stops(), stopsBefore + 1);
     EXPECT_TRUE(Find<QTextEdit>("RichEdit1")->toPlainText().isEmpty());
     EXPECT_EQ(Find<QLabel>("StaticText4")->text(), U("誤字：0"));
     EXPECT_EQ(Find<QLabel>("StaticText5")->text(), U("脱字：0"));
@@ -194,11 +194,11 @@ TEST_F(WindowTest, ResetRestoresLabelsPromptAndFocus) {
     EXPECT_EQ(edit->selectedText(), edit->text());
 
     // Enter on the focused button resets as well; it runs no trial.
-    const int plays = sound_.plays;
+    const int plays = sound_.Plays();
     Find<QPushButton>("Button1")->setFocus(Qt::TabFocusReason);
     PressEnter(Find<QPushButton>("Button1"));
-    EXPECT_EQ(sound_.stops, stopsBefore + 2);
-    EXPECT_EQ(sound_.plays, plays);
+    EXPECT_EQ(sound_.Stops(), stopsBefore + 2);
+    EXPECT_EQ(sound_.Plays(), plays);
 }
 
 TEST_F(WindowTest, NumeralBoxSwitchesTheDigitCodesByMouseAndKeyboard) {

@@ -49,12 +49,12 @@
 namespace rivek {
 namespace {
 
-using testing::CountingSound;
+using testing::NullSound;
 using testing::OnModal;
 using testing::PracticeRig;
 using testing::SaveScreenshot;
-using testing::TempWorkingDir;
 using testing::TempDir;
+using testing::TempWorkingDir;
 
 // Whether the run speaks Japanese (LANG=ja_JP.UTF-8, Rivek's translation
 // loaded): the same windows in CJK type.
@@ -216,7 +216,7 @@ protected:
 
     TempWorkingDir dir_{"rivek-contrast"};
     MemoryHistoryStore memory_;
-    CountingSound sound_;
+    NullSound sound_;
 };
 
 TEST_P(ContrastTest, EveryWindowReads) {

@@ -685,7 +685,7 @@ TEST_F(ExportTest, TheShortcutsWorkFromEveryControl) {
     EXPECT_EQ(Text("SpinEdit1"), "800");
     EXPECT_EQ(Text("SpinEdit3"), "8");
     EXPECT_EQ(beeps_, 0);
-    EXPECT_EQ(sound_.plays, 0);
+    EXPECT_EQ(sound_.Plays(), 0);
 }
 
 TEST(ExportDialogTest, TheKeyLiesBesideTheAudio) {

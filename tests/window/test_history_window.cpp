@@ -30,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::AnswerNextBox;
-using testing::CountingSound;
+using testing::NullSound;
 using testing::PracticeRig;
 using testing::TempWorkingDir;
 using testing::WriteLock;
@@ -98,7 +98,7 @@ protected:
     QString FileName() const { return QString::fromStdString(File().string()); }
 
     TempWorkingDir dir_{"rivek-history-window"};
-    CountingSound sound_;
+    NullSound sound_;
 };
 
 // The history's folder removed while Rivek runs (as the README tells how

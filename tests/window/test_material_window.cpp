@@ -42,8 +42,8 @@ namespace rivek {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CountingSound;
 using testing::PracticeRig;
+using testing::RecordingSound;
 using testing::TempWorkingDir;
 
 constexpr const char* kReading = "reading:CQ DE JA1ABC K";
@@ -80,7 +80,7 @@ class MaterialWindowTest : public ::testing::Test {
 protected:
     TempWorkingDir dir_{"rivek-material"};
     MemoryHistoryStore memory_;
-    CountingSound sound_;
+    RecordingSound sound_;
 };
 
 // The menus list the kinds and the lengths, the defaults ticked; with them
@@ -485,7 +485,7 @@ TEST_F(MaterialWindowTest, ATenGroupSessionEndsWithItsSummary) {
         }
         rig.Answer(answer);
     }
-    EXPECT_EQ(sound_.plays, 10) << "no group after the session's last";
+    EXPECT_EQ(sound_.Plays(), 10) << "no group after the session's last";
     QTRY_VERIFY(rig.Practice().Material().Summary() != nullptr);
     SessionSummary& summary = *rig.Practice().Material().Summary();
     QTRY_VERIFY(summary.isVisible());
@@ -507,7 +507,7 @@ TEST_F(MaterialWindowTest, ATenGroupSessionEndsWithItsSummary) {
     EXPECT_EQ(rig.Label("StaticText7"), "No.11");
     // Enter on the summary starts the next session.
     QTest::keyClick(&summary, Qt::Key_Return);
-    EXPECT_EQ(sound_.plays, 11);
+    EXPECT_EQ(sound_.Plays(), 11);
     EXPECT_EQ(rig.Label("StaticText7"), "No.1");
     EXPECT_FALSE(rig.Controller().SessionOver());
     QTRY_VERIFY(rig.Practice().Material().Summary() == nullptr);

@@ -178,7 +178,7 @@ TEST_F(WindowTest, MenusAndTheAboutBoxLeaveTheFieldsAsTheyWere) {
                                                  : qobject_cast<QLineEdit*>(field)->text(),
                   expected);
     }
-    EXPECT_EQ(sound_.plays, 0);
+    EXPECT_EQ(sound_.Plays(), 0);
 }
 
 // PATH for as long as it lives: a folder of the test's own, so that the
@@ -413,7 +413,7 @@ TEST_F(WindowTest, AnErrorInATrialShowsTheErrorBoxAndRivekGoesOn) {
         // The next Enter runs an ordinary trial.
         PressEnter(edit);
         ++trials;
-        EXPECT_EQ(sound_.plays, trials);
+        EXPECT_EQ(sound_.Plays(), trials);
         EXPECT_EQ(controller_->Counters().TrialNo, trials);
         EXPECT_TRUE(form_->isVisible());
         EXPECT_EQ(edit->text(), "");

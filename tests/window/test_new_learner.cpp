@@ -104,7 +104,7 @@ protected:
     TempHome home_;
     PreferencesStore preferences_;
     MemoryHistoryStore store_;
-    CountingSound sound_;
+    RecordingSound sound_;
 };
 
 TEST_F(NewLearnerTest, TheStatisticsWindowKeepsItsPlaceAndSize) {
@@ -252,9 +252,9 @@ TEST_F(NewLearnerTest, APausedDrillSaysThatItWaitsForEnter) {
     EXPECT_FALSE(rig.Edit()->placeholderText().isEmpty());
     SaveScreenshot(rig.Form().grab().toImage(), "paused_prompt");
     // The prompt is no answer: the Enter sends the next group.
-    const int plays = sound_.plays;
+    const int plays = sound_.Plays();
     rig.Enter();
-    EXPECT_EQ(sound_.plays, plays + 1);
+    EXPECT_EQ(sound_.Plays(), plays + 1);
     EXPECT_TRUE(rig.Edit()->placeholderText().isEmpty());
     // Reset ends the pause, and its prompt.
     rig.Answer("X");
@@ -270,9 +270,9 @@ TEST_F(NewLearnerTest, HearAgainIsOffUntilTheFirstGroup) {
     EXPECT_FALSE(hearAgain->isEnabled());
     rig.Enter();
     EXPECT_TRUE(hearAgain->isEnabled());
-    const int plays = sound_.plays;
+    const int plays = sound_.Plays();
     QTest::keyClick(rig.Edit(), Qt::Key_F6);
-    EXPECT_EQ(sound_.plays, plays + 1);
+    EXPECT_EQ(sound_.Plays(), plays + 1);
     rig.Find<QPushButton>("Button1")->click();  // Reset
     EXPECT_FALSE(hearAgain->isEnabled());
 }

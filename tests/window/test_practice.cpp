@@ -65,8 +65,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::AnswerNextBox;
-using testing::CountingSound;
 using testing::PracticeRig;
+using testing::RecordingSound;
 using testing::TempWorkingDir;
 
 // The private runtime folder, set up in main() before Qt starts.
@@ -97,7 +97,7 @@ class PracticeTest : public ::testing::Test {
 protected:
     TempWorkingDir dir_{"rivek-practice"};
     MemoryHistoryStore memory_;
-    CountingSound sound_;
+    RecordingSound sound_;
 };
 
 TEST_F(PracticeTest, MenuStandsBetweenFileAndHelpWithItsKeys) {
@@ -216,7 +216,7 @@ TEST_F(PracticeTest, AHistoryThatCannotBeKeptLeavesTheDrillGoing) {
     rig.Enter();
     for (int trial = 0; trial < 3; ++trial) rig.Answer(rig.Controller().SentText());
     EXPECT_EQ(rig.Label("StaticText7"), "No.4");
-    EXPECT_EQ(sound_.plays, 4);
+    EXPECT_EQ(sound_.Plays(), 4);
     store.Flush();
     WaitForStatistics(statistics);
     const QString status = statistics.findChild<QLabel*>("RecordingStatus")->text();
@@ -229,18 +229,18 @@ TEST_F(PracticeTest, AHistoryThatCannotBeKeptLeavesTheDrillGoing) {
 TEST_F(PracticeTest, HearAgainReplaysAndKeepsTheAnswer) {
     PracticeRig rig(memory_, sound_);
     rig.Key(Qt::Key_F6);
-    EXPECT_EQ(sound_.plays, 0) << "nothing to hear before the first group";
+    EXPECT_EQ(sound_.Plays(), 0) << "nothing to hear before the first group";
 
     rig.Enter();
-    ASSERT_EQ(sound_.plays, 1);
+    ASSERT_EQ(sound_.Plays(), 1);
     const std::string group = rig.Controller().SentText();
     rig.Type("AB");
     const QString result = rig.Result();
     rig.Key(Qt::Key_F6);
     rig.Find<QAction>("HearAgain1")->trigger();  // from the menu, too
-    EXPECT_EQ(sound_.plays, 3);
-    EXPECT_EQ(sound_.stops, 3);
-    EXPECT_EQ(sound_.last, rig.Controller().Wave());
+    EXPECT_EQ(sound_.Plays(), 3);
+    EXPECT_EQ(sound_.Stops(), 3);
+    EXPECT_EQ(sound_.LastImage(), rig.Controller().Wave());
     EXPECT_EQ(rig.Edit()->text(), "AB");
     EXPECT_EQ(QApplication::focusWidget(), rig.Edit());
     EXPECT_EQ(rig.Result(), result);
@@ -263,16 +263,16 @@ TEST_F(PracticeTest, PauseAfterEachAnswer) {
     EXPECT_TRUE(rig.Find<QAction>("PauseAfterAnswer1")->isChecked());
 
     rig.Enter();  // the drill's first Enter sends
-    EXPECT_EQ(sound_.plays, 1);
+    EXPECT_EQ(sound_.Plays(), 1);
     rig.Answer("KKKKKKKR");
-    EXPECT_EQ(sound_.plays, 1);
+    EXPECT_EQ(sound_.Plays(), 1);
     EXPECT_EQ(rig.Result(), " KKKKKKKK\n KKKKKKKR");
     EXPECT_EQ(rig.Label("StaticText4"), "誤字：1");
     EXPECT_EQ(rig.Label("StaticText7"), "No.2");
     EXPECT_EQ(rig.Edit()->text(), "");
 
     rig.Answer("ignored");
-    EXPECT_EQ(sound_.plays, 2);
+    EXPECT_EQ(sound_.Plays(), 2);
     EXPECT_EQ(rig.Result(), " KKKKKKKK\n KKKKKKKR");
     EXPECT_EQ(rig.Label("StaticText4"), "誤字：1");
     EXPECT_EQ(memory_.Trials().size(), 1u);
@@ -280,7 +280,7 @@ TEST_F(PracticeTest, PauseAfterEachAnswer) {
     rig.Key(Qt::Key_F9);
     EXPECT_FALSE(rig.Find<QAction>("PauseAfterAnswer1")->isChecked());
     rig.Answer("KKKKKKKK");
-    EXPECT_EQ(sound_.plays, 3);
+    EXPECT_EQ(sound_.Plays(), 3);
     EXPECT_EQ(rig.Label("StaticText7"), "No.3");
 }
 
@@ -390,7 +390,7 @@ TEST_F(PracticeTest, KochOfferMarksTheNextLesson) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MemoryHistoryStore store;
-        CountingSound sound;
+        RecordingSound sound;
         const std::vector<ExampleSet> sets = ReadExampleSets(ExampleSetsFolder());
         TempWorkingDir::WriteFile(kCharSetFileName, ShippedSet(sets, "koch-05").Content);
         RecordLesson(store, "KMURES", c.sent, c.right);

@@ -86,7 +86,7 @@ class ScreenReaderTest : public ::testing::Test {
 protected:
     TempWorkingDir workDir_;
     MemoryHistoryStore store_;
-    CountingSound sound_;
+    NullSound sound_;
 };
 
 // Every control of `top` that takes the focus or is read (a table, a

@@ -66,7 +66,7 @@ protected:
 
     std::shared_ptr<FakeKeySound::Log> log_ = std::make_shared<FakeKeySound::Log>();
     MemoryHistoryStore store_;
-    CountingSound sound_;
+    RecordingSound sound_;
     PracticeRig rig_;
 };
 
@@ -91,7 +91,7 @@ TEST_F(SendingTest, OnAndOffLeavesTheWindowAsItWas) {
     for (const QString& name : hidden) EXPECT_TRUE(rig_.Find<QWidget>(name.toLatin1().constData())->isVisible()) << name.toStdString();
     for (const QString& name : disabled) EXPECT_TRUE(rig_.Find<QWidget>(name.toLatin1().constData())->isEnabled()) << name.toStdString();
     EXPECT_EQ(rig_.Edit()->text(), answer);
-    EXPECT_EQ(sound_.plays, 0) << "the copy drill sent nothing meanwhile";
+    EXPECT_EQ(sound_.Plays(), 0) << "the copy drill sent nothing meanwhile";
 }
 
 TEST_F(SendingTest, KeysBecomeKeyChangesAtTheirOwnMoments) {

@@ -31,6 +31,7 @@
 #include <string>
 
 #include "drill/trial_controller.h"
+#include "fakes/null_sound.h"
 #include "platform/shift_jis.h"
 #include "support/temp_dir.h"
 #include "window/main_form/answer_field.h"
@@ -45,12 +46,6 @@ constexpr int kBaselineTrials = 100;
 constexpr int kMinTrialsForMemoryCheck = 1000;
 constexpr long kAllowedGrowthKiB = 5 * 1024;
 constexpr int kLongAnswerBytes = 32767;
-
-class SilentSound : public SoundService {
-public:
-    void Play(const WaveStream&) override {}
-    void Stop() override {}
-};
 
 // The resident size of this process [KiB], from /proc/self/status, once
 // the allocator has given its free memory back: whether the blocks of the
@@ -143,7 +138,7 @@ protected:
     }
 
     testing::TempWorkingDir workDir_;
-    SilentSound sound_;
+    testing::NullSound sound_;
     std::unique_ptr<TrialController> controller_;
     std::unique_ptr<TForm1> form_;
     AnswerField* edit_ = nullptr;

@@ -35,8 +35,8 @@
 namespace rivek {
 namespace {
 
-using testing::CountingSound;
 using testing::DarkTestPalette;
+using testing::NullSound;
 using testing::PracticeRig;
 using testing::TempWorkingDir;
 
@@ -50,7 +50,7 @@ void SaveShot(QWidget& widget, const QString& name) {
 
 // A sound service whose group began to sound a second before it is asked,
 // so that every character has ended by the time its key comes.
-class HeardSound : public CountingSound {
+class HeardSound : public NullSound {
 public:
     std::optional<std::int64_t> HeardFromUs() const override { return MonotonicMicroseconds() - 1'000'000; }
 };

@@ -37,6 +37,7 @@
 
 #include "drill/drill_files.h"
 #include "drill/trial_controller.h"
+#include "fakes/null_sound.h"
 #include "platform/shift_jis.h"
 #include "support/temp_dir.h"
 #include "sound/pulse_sound_service.h"
@@ -171,13 +172,6 @@ TEST_F(WindowOnXTest, GroupsCopiedByEarAndTypedBackScoreWithoutFault) {
     EXPECT_EQ(controller.Counters().TrialNo, kGroups + 1);
 }
 
-// Plays nothing: the test below is about the keyboard.
-class SilentSound : public SoundService {
-public:
-    void Play(const WaveStream&) override {}
-    void Stop() override {}
-};
-
 // An input method in its usual mode types hiragana; xdotool types them as
 // the keyboard would, through key codes it maps to their keysyms. The window
 // must score them exactly as the half-width katakana that were sent. The
@@ -200,7 +194,7 @@ TEST_F(WindowOnXTest, HiraganaTypedOnTheKeyboardScoreAsTheKanaSent) {
         return typed;
     };
 
-    SilentSound sound;
+    testing::NullSound sound;
     TForm1 form1;
     TrialController controller(form1, sound);
     form1.Attach(controller);
@@ -249,7 +243,7 @@ TEST_F(WindowOnXTest, HugePasteFromTheClipboardIsCutAndScored) {
     const fs::path pasted = gX->Folder() / "paste.txt";
     testing::TempWorkingDir::WriteFile(pasted, std::string(1024 * 1024, 'E'));
 
-    SilentSound sound;
+    testing::NullSound sound;
     TForm1 form1;
     TrialController controller(form1, sound);
     form1.Attach(controller);

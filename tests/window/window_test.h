@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "drill/trial_controller.h"
+#include "fakes/recording_sound.h"
 #include "morse/code_table.h"
 #include "window/main_form/answer_field.h"
 #include "window/main_form/form1.h"
@@ -67,23 +68,6 @@ inline QString SaveScreenshot(const QImage& image, const char* name) {
     std::cout << "[ screenshot ] " << path.toStdString() << '\n';
     return path;
 }
-
-// Plays nothing; counts the requests and, when asked, fails one play with
-// the error given (std::bad_alloc, as a sound image that can't grow).
-class RecordingSound : public SoundService {
-public:
-    void Play(const WaveStream&) override {
-        ++plays;
-        if (failNextPlay) std::rethrow_exception(std::exchange(failNextPlay, nullptr));
-    }
-    void Stop() override { ++stops; }
-    std::optional<std::int64_t> HeardFromUs() const override { return heardFromUs; }
-
-    int plays = 0;
-    int stops = 0;
-    std::optional<std::int64_t> heardFromUs;
-    std::exception_ptr failNextPlay;
-};
 
 // What a message box showed.
 struct SeenBox {

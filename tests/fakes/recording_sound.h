@@ -1,36 +1,42 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A sound service that plays nothing and records each request in the
-// CallLog ("Play" with the image's size, "Stop"). It keeps a copy of the
-// last image and notes a Play that comes while the last image may still be
-// playing, that is without a Stop in between.
+// A sound service that plays nothing and records what it is asked: the
+// plays and stops it counted, the last image, and a Play that comes while
+// the last image may still be playing (without a Stop in between). Given a
+// CallLog, it notes each request there too ("Play" with the image's size,
+// "Stop"), beside the fake window's calls. A test may make the next Play
+// fail with an error of its choosing (std::bad_alloc, as a sound image that
+// can't grow) and say when the group began to sound.
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "drill/ports.h"
 #include "fakes/call_log.h"
 
 namespace rivek::testing {
 
-class FakeSound : public SoundService {
+class RecordingSound : public SoundService {
 public:
-    explicit FakeSound(CallLog& log) : log_(&log) {}
+    RecordingSound() = default;
+    explicit RecordingSound(CallLog& log) : log_(&log) {}
 
     void Play(const WaveStream& image) override {
-        log_->Add("Play " + std::to_string(image.size()));
+        if (log_ != nullptr) log_->Add("Play " + std::to_string(image.size()));
         if (playing_) ++playsWithoutStop_;
         playing_ = true;
         ++plays_;
         lastImage_ = image;
+        if (failNextPlay) std::rethrow_exception(std::exchange(failNextPlay, nullptr));
     }
     void Stop() override {
-        log_->Add("Stop");
+        if (log_ != nullptr) log_->Add("Stop");
         playing_ = false;
+        ++stops_;
         if (onStop) onStop();
     }
 
@@ -40,16 +46,20 @@ public:
     std::function<void()> onStop;
     // What HeardFromUs tells: none by default, as a service that cannot.
     std::optional<std::int64_t> heardFromUs;
+    // Thrown by the next Play, after it has been counted.
+    std::exception_ptr failNextPlay;
 
     bool Playing() const { return playing_; }
     int Plays() const { return plays_; }
+    int Stops() const { return stops_; }
     int PlaysWithoutStop() const { return playsWithoutStop_; }
     const WaveStream& LastImage() const { return lastImage_; }
 
 private:
-    CallLog* log_;
+    CallLog* log_ = nullptr;
     bool playing_ = false;
     int plays_ = 0;
+    int stops_ = 0;
     int playsWithoutStop_ = 0;
     WaveStream lastImage_;
 };
