@@ -28,7 +28,7 @@
 
 #include "material/item_draw.h"
 #include "material/material.h"
-#include "material/material_kinds.h"
+#include "material/material_kind.h"
 #include "platform/job.h"
 
 namespace rivek {

@@ -4,7 +4,7 @@
 // next text; the history keeps its identity with every trial, and the
 // statistics filter and the Koch standing go by that identity.
 //
-// A material is made by its kind (material_kinds.h) from its identity's
+// A material is made by its kind (material_kind.h) from its identity's
 // choice (history/material_id.h). Random groups from the character pool
 // are the first kind (random_groups.h), the design's draw.
 #pragma once

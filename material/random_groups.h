@@ -14,7 +14,7 @@
 
 #include "history/weak_characters.h"
 #include "material/material.h"
-#include "material/material_kinds.h"
+#include "material/material_kind.h"
 #include "platform/random_source.h"
 
 namespace rivek {

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "material/material.h"
-#include "material/material_kinds.h"
+#include "material/material_kind.h"
 
 namespace rivek {
 

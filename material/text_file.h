@@ -50,7 +50,7 @@
 #include "material/item_pieces.h"
 #include "material/left_out.h"
 #include "material/material.h"
-#include "material/material_kinds.h"
+#include "material/material_kind.h"
 
 namespace rivek {
 

@@ -19,7 +19,7 @@
 
 #include "material/item_draw.h"
 #include "material/material.h"
-#include "material/material_kinds.h"
+#include "material/material_kind.h"
 
 namespace rivek {
 

@@ -13,7 +13,7 @@
 #include "audio_file/sound_file_writer.h"
 #include "history/material_id.h"
 #include "material/left_out.h"
-#include "material/material_kinds.h"
+#include "material/material_kind.h"
 #include "platform/files.h"
 
 namespace rivek::tool {

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "material/material_kinds.h"
+#include "material/material_kind.h"
 
 namespace rivek::testing {
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "material/material_kinds.h"
 #include "material/random_groups.h"
 
 namespace rivek {
