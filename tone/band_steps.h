@@ -4,15 +4,8 @@
 // tone/band_conditions.h). The wanted signal goes on the air, the band's
 // steps change it and add to it (fading, other stations, static), and the
 // receiver the learner listens through adds the noise and turns the air
-// into the image's samples (tone/receiver.h).
-//
-// The air is the signal as the receiver's filter sees it, before the
-// detector: the complex envelope of everything around the wanted signal,
-// one complex number per sample, frequency 0 at the wanted pitch F. A
-// component at offset f sounds at F + f. Its scale is the wanted tone's:
-// an envelope of magnitude 1 is a tone as loud as the wanted signal's
-// while the key is down (30000 in the plain image), of power 1/2 after the
-// detector.
+// into the image's samples (tone/receiver.h). What the air is, and the
+// step every condition of the band is, tone/band_step.h says.
 //
 // The wanted signal on the air: each tone of the plan as an envelope of 1,
 // with the raised-cosine edges of tone shaping (tone/edge_shaping.h) at the
@@ -22,33 +15,19 @@
 // plan and the rise time reach the air, not the samples of other steps.
 //
 // Adding a condition of the band: a class of its own derived from
-// BandStep, its setting in BandConditions, one line in BandSteps(), its
-// tests.
+// BandStep (tone/band_step.h), its setting in BandConditions, one line in
+// PathSteps() or JoiningSteps(), its tests.
 #pragma once
 
-#include <complex>
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string_view>
 #include <vector>
 
-#include "tone/sample_steps.h"
-#include "tone/sound_random.h"
+#include "tone/band_step.h"
 #include "tone/wave_options.h"
 
 namespace rivek {
-
-using AirSample = std::complex<float>;
-
-class BandStep {
-public:
-    virtual ~BandStep() = default;
-    // The step's name, which seeds its generator (see SampleStep).
-    virtual std::string_view Identity() const = 0;
-    // Changes the air in place: the layout is the wanted signal's.
-    virtual void Apply(std::span<AirSample> air, const SignalLayout& layout, SoundRandom& random) const = 0;
-};
 
 // The steps of the band that `options` turn on, in the order they run:
 // what happens to the wanted signal on its way (fading, flutter) first,

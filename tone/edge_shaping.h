@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <span>
 
-#include "tone/sample_steps.h"
+#include "tone/sample_step.h"
 
 namespace rivek {
 

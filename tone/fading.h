@@ -29,7 +29,7 @@
 #include <span>
 #include <vector>
 
-#include "tone/band_steps.h"
+#include "tone/band_step.h"
 
 namespace rivek {
 

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "tone/band_steps.h"
+#include "tone/band_step.h"
 #include "tone/keying_plan.h"
 
 namespace rivek {

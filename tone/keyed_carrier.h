@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "tone/band_steps.h"
+#include "tone/band_step.h"
 #include "tone/edge_shaping.h"
 #include "tone/keying_plan.h"
 

@@ -27,7 +27,7 @@
 #include <span>
 #include <string_view>
 
-#include "tone/band_steps.h"
+#include "tone/band_step.h"
 #include "tone/fast_bits.h"
 
 namespace rivek {

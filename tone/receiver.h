@@ -42,7 +42,7 @@
 #include <span>
 
 #include "tone/band_conditions.h"
-#include "tone/band_steps.h"
+#include "tone/band_step.h"
 #include "tone/noise.h"
 
 namespace rivek {

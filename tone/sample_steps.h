@@ -5,9 +5,10 @@
 // its own, seeded from the trial and the step's name, so that the same
 // trial sounds the same again whatever else is on.
 //
-// Adding a step: a class of its own (its own files, as tone/edge_shaping),
-// its setting in WaveOptions (off by default), one line in SampleSteps(),
-// and its tests. With every option off there is no step, and the samples
+// Adding a step: a class of its own derived from SampleStep
+// (tone/sample_step.h; its own files, as tone/edge_shaping), its setting
+// in WaveOptions (off by default), one line in SampleSteps(), and its
+// tests. With every option off there is no step, and the samples
 // are the keying's own. What the band adds on the way to the listener
 // (noise, fading, static, other stations) are steps over the signal on the
 // air instead (tone/band_steps.h).
@@ -16,34 +17,12 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string_view>
 #include <vector>
 
-#include "tone/keying_plan.h"
-#include "tone/sound_random.h"
+#include "tone/sample_step.h"
 #include "tone/wave_options.h"
 
 namespace rivek {
-
-// What a step may know of the signal beneath it.
-struct SignalLayout {
-    std::span<const KeyDown> Tones;               // where the key is down
-    std::span<const std::int64_t> CharacterEnds;  // KeyingPlan::CharacterEnds
-    std::int32_t FrequencyHz = 0;                 // F, limited to its range
-    std::int32_t SamplesPerUnit = 0;              // U at the speed
-};
-
-class SampleStep {
-public:
-    virtual ~SampleStep() = default;
-    // The step's name, which seeds its generator: a step of its own kind
-    // has a name of its own, kept from release to release, so that a
-    // trial's seed keeps its sound.
-    virtual std::string_view Identity() const = 0;
-    // Changes the samples in place. Runs on the caller's thread; a step
-    // keeps nothing from one image to the next.
-    virtual void Apply(std::span<std::int16_t> samples, const SignalLayout& layout, SoundRandom& random) const = 0;
-};
 
 // The steps that `options` turn on, in the order they run.
 std::vector<std::unique_ptr<const SampleStep>> SampleSteps(const WaveOptions& options);

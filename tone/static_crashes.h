@@ -28,7 +28,7 @@
 
 #include <cstdint>
 
-#include "tone/band_steps.h"
+#include "tone/band_step.h"
 
 namespace rivek {
 
