@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// rivek-tool drill --help, and the pieces of it that messages share.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "drill/spin_range.h"
+#include "material/callsigns.h"
+#include "tone/band_conditions.h"
+#include "tone/band_presets.h"
+#include "tone/wave_options.h"
+#include "tools/drill_options.h"
+
+namespace rivek::tool {
+namespace {
+
+// An option's line of the help: `words` after `head` (the option, padded
+// to the descriptions' column), broken at spaces into lines of at most 80
+// columns, the later ones indented to that column. For a text built from
+// names, whose length the source does not show.
+std::string WrappedOption(std::string_view head, std::string_view words) {
+    constexpr std::size_t kWidth = 80;
+    const std::string indent(head.size(), ' ');
+    std::string text(head);
+    std::size_t lineStart = 0;
+    bool lineEmpty = true;
+    while (!words.empty()) {
+        const std::size_t end = std::min(words.find(' '), words.size());
+        const std::string_view word = words.substr(0, end);
+        words.remove_prefix(std::min(end + 1, words.size()));
+        if (word.empty()) continue;
+        if (!lineEmpty && text.size() - lineStart + 1 + word.size() > kWidth) {
+            text += '\n';
+            lineStart = text.size();
+            text += indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) text += ' ';
+        text += word;
+        lineEmpty = false;
+    }
+    return text + '\n';
+}
+
+}  // namespace
+
+std::string SecondsText(std::int32_t ms) {
+    std::string text = std::to_string(ms / 1000);
+    if (ms % 1000 != 0) {
+        std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
+        while (fraction.back() == '0') fraction.pop_back();
+        text += "." + fraction;
+    }
+    return text;
+}
+
+std::string BandPresetNamesText() {
+    std::string names;
+    for (const BandPreset& preset : BandPresets()) names += (names.empty() ? "" : ", ") + std::string(preset.Key);
+    return names;
+}
+
+// The help, with the ranges and defaults the options really take.
+std::string DrillUsage() {
+    const PracticeAudioSettings defaults;
+    const auto range = [](std::int64_t low, std::int64_t high) {
+        return std::to_string(low) + " to " + std::to_string(high);
+    };
+    const SpinRange length = RangeOf(Setting::GroupLength);
+    const SpinRange frequency = RangeOf(Setting::Frequency);
+    const SpinRange speed = RangeOf(Setting::Speed);
+    return "Usage: rivek-tool drill [OPTIONS] OUT\n"
+           "\n"
+           "Writes practice audio to OUT: groups of characters drawn as Rivek's drill\n"
+           "draws them, each sounding as Rivek sends it, with a pause between groups;\n"
+           "and the answer key, the groups numbered one a line, as a text file beside\n"
+           "it. OUT's extension picks the format: .wav, .flac, .ogg (Ogg Vorbis) or\n"
+           ".mp3. OUT '-' is standard output (give --format).\n"
+           "\n"
+           "The characters (default: the first line of Rivek.dat in the current\n"
+           "folder, as Rivek reads it, or A to Z without it):\n"
+           "  --pool FILE    a character-set file, read as Rivek reads Rivek.dat\n"
+           "  --pool SET     an example set by name: koch-01 ... koch-38, digits,\n"
+           "                 signs, kana, mixed\n"
+           "  --chars TEXT   the characters of TEXT (repeats count more often)\n"
+           "  --hex          TEXT is code page 932 bytes as hex digit pairs\n"
+           "\n"
+           "Material (default: random groups of the characters):\n"
+           "  --material M   what each group is made of:\n"
+           "                 groups         random groups of the characters above\n"
+           "                 words[:LIST]   common English words, LIST 100 (default),\n"
+           "                                500 or 1000; words:abbreviations, the\n"
+           "                                abbreviations and Q-codes of CW contacts\n"
+           "                 callsigns[:portable]\n"
+           "                                calls from " + std::string(kMasterScpPath) + "\n"
+           "                                (made up when it is absent); :portable\n"
+           "                                adds /P, /QRP, /MM, /M and prefixes, and\n"
+           "                                turns on --extended-signs for the /\n"
+           "                 qso[:STYLE]    overs of made-up contacts, STYLE ragchew\n"
+           "                                (default) or contest, ',cut' after it for\n"
+           "                                cut numbers (5NN, T for 0)\n"
+           "                 text:FILE      the sentences of a text file (UTF-8 or\n"
+           "                                Shift_JIS), in order\n"
+           "                 wabun[:words|phrases]\n"
+           "                                Japanese words or phrases in the kana code\n"
+           "                 single         Single Characters, the drill of instant\n"
+           "                                recognition: one character of those above\n"
+           "                                a group, each followed by the pause to type\n"
+           "                                it in (--pause; --length does not apply)\n"
+           "                 ladder[:STEP]  the Callsign Ladder for the road: 50 calls\n"
+           "                                (--groups), one a group, the first at\n"
+           "                                --speed, each STEP (1 to 50, default 10)\n"
+           "                                faster up to 300, as if each were copied\n"
+           "                                right; the key gives each call's speed and\n"
+           "                                points (--pool, --chars, --length do not\n"
+           "                                apply)\n"
+           "                 Beside groups, --pool or --chars is a Koch lesson: words\n"
+           "                 and calls keep to its characters when enough of them do.\n"
+           "\n"
+           "Groups:\n"
+           "  --groups N     how many groups, " + range(1, kMaxGroups) + " (default " +
+           std::to_string(defaults.GroupCount) + ")\n"
+           "  --length L     characters a group, " + range(length.Minimum, length.Maximum) + " (default " +
+           std::to_string(defaults.GroupLength) + "); for\n"
+           "                 any material but groups, the words, calls, phrases or\n"
+           "                 sentences a group\n"
+           "  --seed N       " + range(0, UINT32_MAX) + ": the same seed gives the same groups, the\n"
+           "                 ones a drill started with that seed sends, sounding alike\n"
+           "                 on the air (default: the\n"
+           "                 time of day, as Rivek seeds a drill)\n"
+           "\n"
+           "Sound:\n"
+           "  --freq F       tone frequency in Hz, " + range(frequency.Minimum, frequency.Maximum) + " (default " +
+           std::to_string(defaults.FrequencyHz) + ")\n"
+           "  --speed S      character speed in characters per minute on the PARIS\n"
+           "                 scale, " + range(speed.Minimum, speed.Maximum) + " (default " +
+           std::to_string(defaults.SpeedParis) + ")\n"
+           "  --effective E  Farnsworth: overall speed, " + std::to_string(kMinSpeedParis) +
+           " to S; the characters keep\n"
+           "                 speed S and the gaps between them grow (default S)\n"
+           "  --rise MS      rise and fall time of each tone in ms, " + range(0, kMaxRiseTimeMs) + "; 5 keys\n"
+           "                 without clicks (default " + std::to_string(defaults.Tone.RiseTimeMs) +
+           ", Rivek's sound)\n"
+           "  --pause SEC    silence between groups in seconds, " + range(0, kMaxPracticePauseMs / 1000) +
+           ", at most\n"
+           "                 three decimals (default " + SecondsText(defaults.PauseMs) + ")\n"
+           "  --abbreviated  the digits 0 1 2 3 7 8 9 in their abbreviated form\n"
+           "  --speak        after each group and the pause, the group spoken by\n"
+           "                 espeak-ng: Latin in English, kana in Japanese\n"
+           "  --speak-repeat as --speak, and the group sounds again half a second\n"
+           "                 after its speech\n"
+           "\n"
+           "Signs beyond Rivek's table (off by default):\n"
+           "  --extended-signs\n"
+           "                 also / = + - \" : ; @ ! and the prosigns AR SK BT KN BK SN,\n"
+           "                 written <AR> and so on in --chars and in the key\n"
+           "  --international-brackets\n"
+           "                 ( and ) as -.--. and -.--.-, not in the kana code's forms\n"
+           "\n"
+           "On the air (all off by default; a seed gives the same sound):\n"
+           + WrappedOption("  --band NAME    ", "conditions ready-made: " + BandPresetNamesText() +
+                                                       "; the options below change them") +
+           "  --snr DB       noise, at this signal-to-noise ratio in 500 Hz whatever\n"
+           "                 the filter, -10 to 30 dB\n"
+           "  --bandwidth HZ the receiver's filter, 250, 500 or 2400 Hz (default 500)\n"
+           "  --qsb RATE     fading, 0.05 to 2 fades a second\n"
+           "  --qsb-depth DB how deep the fades go, 3 to 30 dB (default 20)\n"
+           "  --flutter RATE fast fading of polar paths, 5 to 30 fades a second\n"
+           "  --qrn LEVEL    static crashes, " + range(0, kMaxStaticLevel) + ": 0 is none, higher is stormier\n"
+           "  --qrm N        other stations near the pitch, 0 to 3\n"
+           "  --jitter PCT   spread of each element's length, 0 to 30 % of a dot\n"
+           "  --weight RATIO dash length over dot length, 2.5 to 4.5 (default 3)\n"
+           "  --bug          dots and the gaps after them exact, as a bug sends\n"
+           "  --clean        the band off again, after --band\n"
+           "\n"
+           "Output:\n"
+           "  --format NAME  wav, flac, ogg or mp3, whatever OUT's extension\n"
+           "  --key FILE     the answer key (default: OUT with the extension .txt;\n"
+           "                 none for OUT '-' unless given); '-' is standard output\n"
+           "  --help         show this help\n"
+           "\n"
+           "A file is written whole or not at all: it takes the place of an older\n"
+           "file of that name only once complete.\n";
+}
+
+}  // namespace rivek::tool
