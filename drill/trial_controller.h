@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The trial controller: the drill state and the five operations that the
-// main window's events run.
+// main window's events run as designed (FormCreate, Edit1Keypress,
+// Button1Click, CheckBox1Click, FormClose), and around them what Rivek
+// adds: hearing a group again, the answer's timing, the material and the
+// Koch lesson, the preferences, the session and its end, the recent
+// trials and confusions, and what the window and the tests read of the
+// drill's state.
 #pragma once
 
 #include <array>
