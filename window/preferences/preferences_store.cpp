@@ -103,46 +103,45 @@ PreferencesStore::PreferencesStore(QString path) : path_(std::move(path)) {}
 
 Preferences PreferencesStore::Load() const {
     const std::optional<SavedFile> file = ReadSavedFile(LocalPath(path_), kPreferencesReadLimit);
-    const std::vector<ConfLine> lines = file ? ConfLines(file->Bytes) : std::vector<ConfLine>();
+    const ConfFile conf(file ? std::string_view(file->Bytes) : std::string_view());
     const Preferences defaults;
     Preferences loaded;
-    loaded.Wave.EffectiveSpeedParis = NumberAt(lines, kEffectiveSpeed, defaults.Wave.EffectiveSpeedParis);
-    loaded.Wave.RiseTimeMs = NumberAt(lines, kRiseTime, defaults.Wave.RiseTimeMs);
-    loaded.VolumePercent = NumberAt(lines, kVolume, defaults.VolumePercent);
-    loaded.PauseAfterAnswer = SwitchAt(lines, kPauseAfterAnswer, defaults.PauseAfterAnswer);
-    loaded.RecordHistory = SwitchAt(lines, kRecordHistory, defaults.RecordHistory);
-    loaded.WeakCharacters = SwitchAt(lines, kWeakCharacters, defaults.WeakCharacters);
-    loaded.Material = Decoded(TextAt(lines, kMaterial));
-    loaded.MaterialPosition = Decoded(TextAt(lines, kMaterialPosition));
-    if (const std::optional<std::string> length = TextAt(lines, kSessionLength)) {
+    loaded.Wave.EffectiveSpeedParis = NumberAt(conf, kEffectiveSpeed, defaults.Wave.EffectiveSpeedParis);
+    loaded.Wave.RiseTimeMs = NumberAt(conf, kRiseTime, defaults.Wave.RiseTimeMs);
+    loaded.VolumePercent = NumberAt(conf, kVolume, defaults.VolumePercent);
+    loaded.PauseAfterAnswer = SwitchAt(conf, kPauseAfterAnswer, defaults.PauseAfterAnswer);
+    loaded.RecordHistory = SwitchAt(conf, kRecordHistory, defaults.RecordHistory);
+    loaded.WeakCharacters = SwitchAt(conf, kWeakCharacters, defaults.WeakCharacters);
+    loaded.Material = Decoded(TextAt(conf, kMaterial));
+    loaded.MaterialPosition = Decoded(TextAt(conf, kMaterialPosition));
+    if (const std::optional<std::string> length = TextAt(conf, kSessionLength)) {
         loaded.Session = SessionLength::FromText(*length).value_or(defaults.Session);
     }
-    loaded.ExtendedSigns = SwitchAt(lines, kExtendedSigns, defaults.ExtendedSigns);
-    loaded.InternationalBrackets = SwitchAt(lines, kInternationalBrackets, defaults.InternationalBrackets);
-    for (const ConfLine& line : lines) {
-        if (line.Section != kMaterialChoices || line.Key.empty()) continue;
-        loaded.MaterialChoices[line.Key] = Decoded(TextAt(lines, ConfKey{kMaterialChoices, line.Key}));
+    loaded.ExtendedSigns = SwitchAt(conf, kExtendedSigns, defaults.ExtendedSigns);
+    loaded.InternationalBrackets = SwitchAt(conf, kInternationalBrackets, defaults.InternationalBrackets);
+    for (const std::string& key : conf.Keys(kMaterialChoices)) {
+        loaded.MaterialChoices[key] = Decoded(TextAt(conf, ConfKey{kMaterialChoices, key}));
     }
-    loaded.EnglishLabels = SwitchAt(lines, kEnglishLabels, defaults.EnglishLabels);
-    loaded.TypingBaselineMs = NumberAt(lines, kTypingBaseline, defaults.TypingBaselineMs);
+    loaded.EnglishLabels = SwitchAt(conf, kEnglishLabels, defaults.EnglishLabels);
+    loaded.TypingBaselineMs = NumberAt(conf, kTypingBaseline, defaults.TypingBaselineMs);
     const BandConditions plain;
     BandConditions& band = loaded.Wave.Band;
-    band.Noise = SwitchAt(lines, kNoise, plain.Noise);
-    band.SnrDb = DecimalAt(lines, kSnr, plain.SnrDb);
-    band.BandwidthHz = NumberAt(lines, kBandwidth, plain.BandwidthHz);
-    band.QsbRateHz = DecimalAt(lines, kQsb, plain.QsbRateHz);
-    band.FadingDepthDb = DecimalAt(lines, kFadingDepth, plain.FadingDepthDb);
-    band.FlutterHz = DecimalAt(lines, kFlutter, plain.FlutterHz);
-    band.StaticLevel = NumberAt(lines, kStatic, plain.StaticLevel);
-    band.OtherStations = NumberAt(lines, kOtherStations, plain.OtherStations);
-    band.JitterPercent = DecimalAt(lines, kJitter, plain.JitterPercent);
-    band.DashWeight = DecimalAt(lines, kDashWeight, plain.DashWeight);
-    band.Bug = SwitchAt(lines, kBug, plain.Bug);
-    loaded.SingleCharacterPauseMs = NumberAt(lines, kSingleCharacterPause, defaults.SingleCharacterPauseMs);
-    loaded.SingleCharacterLimitMs = NumberAt(lines, kSingleCharacterLimit, defaults.SingleCharacterLimitMs);
-    loaded.AdaptiveSpeed = SwitchAt(lines, kAdaptiveSpeed, defaults.AdaptiveSpeed);
-    loaded.AdaptiveStepCpm = NumberAt(lines, kAdaptiveStep, defaults.AdaptiveStepCpm);
-    loaded.Confusions = SwitchAt(lines, kConfusions, defaults.Confusions);
+    band.Noise = SwitchAt(conf, kNoise, plain.Noise);
+    band.SnrDb = DecimalAt(conf, kSnr, plain.SnrDb);
+    band.BandwidthHz = NumberAt(conf, kBandwidth, plain.BandwidthHz);
+    band.QsbRateHz = DecimalAt(conf, kQsb, plain.QsbRateHz);
+    band.FadingDepthDb = DecimalAt(conf, kFadingDepth, plain.FadingDepthDb);
+    band.FlutterHz = DecimalAt(conf, kFlutter, plain.FlutterHz);
+    band.StaticLevel = NumberAt(conf, kStatic, plain.StaticLevel);
+    band.OtherStations = NumberAt(conf, kOtherStations, plain.OtherStations);
+    band.JitterPercent = DecimalAt(conf, kJitter, plain.JitterPercent);
+    band.DashWeight = DecimalAt(conf, kDashWeight, plain.DashWeight);
+    band.Bug = SwitchAt(conf, kBug, plain.Bug);
+    loaded.SingleCharacterPauseMs = NumberAt(conf, kSingleCharacterPause, defaults.SingleCharacterPauseMs);
+    loaded.SingleCharacterLimitMs = NumberAt(conf, kSingleCharacterLimit, defaults.SingleCharacterLimitMs);
+    loaded.AdaptiveSpeed = SwitchAt(conf, kAdaptiveSpeed, defaults.AdaptiveSpeed);
+    loaded.AdaptiveStepCpm = NumberAt(conf, kAdaptiveStep, defaults.AdaptiveStepCpm);
+    loaded.Confusions = SwitchAt(conf, kConfusions, defaults.Confusions);
     if (file) ReadRows(ConfFile(file->Bytes), SettingRows(loaded.Sending), loaded.Sending);
     return LimitedToRanges(loaded);
 }
@@ -189,9 +188,9 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) con
     // gets none.
     const Preferences defaults;
     const std::optional<SavedFile> file = ReadSavedFile(LocalPath(path_), kPreferencesReadLimit);
-    const std::vector<ConfLine> standing = file ? ConfLines(file->Bytes) : std::vector<ConfLine>();
+    const ConfFile standing(file ? std::string_view(file->Bytes) : std::string_view());
     const auto keep = [&](const ConfKey& key, const std::string& value, const std::string& fallback) {
-        const bool stands = std::any_of(standing.begin(), standing.end(), [&](const ConfLine& line) { return Holds(line, key); });
+        const bool stands = standing.Has(key.Section, key.Name);
         if (value != fallback || stands) values.push_back({key, value});
     };
     const auto number = [](std::int32_t value) { return std::to_string(value); };
@@ -213,7 +212,7 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) con
 std::optional<QRect> PreferencesStore::LoadPlace(const char* window) const {
     const std::optional<SavedFile> file = ReadSavedFile(LocalPath(path_), kPreferencesReadLimit);
     if (!file) return std::nullopt;
-    const std::optional<std::string> text = TextAt(ConfLines(file->Bytes), ConfKey{kWindowsSection, window});
+    const std::optional<std::string> text = TextAt(ConfFile(file->Bytes), ConfKey{kWindowsSection, window});
     if (!text) return std::nullopt;
     // Four whole numbers apart by blanks, nothing else.
     std::istringstream numbers(*text);
@@ -243,7 +242,7 @@ constexpr std::pair<SpokenAnswers, std::string_view> kSpokenAnswersText[] = {
 SpokenAnswers PreferencesStore::LoadSpokenAnswers() const {
     const std::optional<SavedFile> file = ReadSavedFile(LocalPath(path_), kPreferencesReadLimit);
     if (!file) return SpokenAnswers::Off;
-    const std::optional<std::string> text = TextAt(ConfLines(file->Bytes), kSpokenAnswers);
+    const std::optional<std::string> text = TextAt(ConfFile(file->Bytes), kSpokenAnswers);
     for (const auto& [spoken, name] : kSpokenAnswersText) {
         if (text && *text == name) return spoken;
     }

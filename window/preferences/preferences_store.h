@@ -41,10 +41,11 @@
 //   [Key]                   ; keying/sending_settings.h's rows: a line once
 //   Mode=iambic-b           ; its value differs from the default
 //
-// Its lines are read and written by conf_file.h; the file itself by the
-// rules of "Rivek.ini" (platform/files), not by QSettings, which follows
-// links wherever they lead, replaces a device or a FIFO with a file and
-// waits on a FIFO that nobody writes:
+// Its lines are read and written by settings/conf_file.h, its values by
+// window/preferences/conf_file.h; the file itself by the rules of
+// "Rivek.ini" (platform/files), not by QSettings, which follows links
+// wherever they lead, replaces a device or a FIFO with a file and waits on
+// a FIFO that nobody writes:
 // - read only when it is a regular file, without ever waiting, at most
 //   kPreferencesReadLimit bytes, its links followed by the rule below;
 // - saved whole or not at all (SaveFileReplacing): a link stays a link and
