@@ -39,57 +39,85 @@ QString BandSummary(const BandConditions& chosen) {
     if (!OnTheAir(band) && !FistOn(band)) return {};
     for (const BandPreset& preset : BandPresets()) {
         if (LimitedToRanges(preset.Conditions) == band) {
-            return PracticeExport::tr("Band: %1").arg(QCoreApplication::translate("BandPreset", preset.Title.data()));
+            return QCoreApplication::translate("rivek::PracticeExport", "Band: %1")
+                .arg(QCoreApplication::translate("BandPreset", preset.Title.data()));
         }
     }
     QStringList parts;
     if (band.Noise) {
-        parts << PracticeExport::tr("noise at %1 dB in %2 Hz").arg(SignedDb(band.SnrDb)).arg(band.BandwidthHz);
+        parts << QCoreApplication::translate("rivek::PracticeExport", "noise at %1 dB in %2 Hz")
+                     .arg(SignedDb(band.SnrDb))
+                     .arg(band.BandwidthHz);
     } else if (OnTheAir(band)) {
-        parts << PracticeExport::tr("a %1 Hz filter").arg(band.BandwidthHz);
+        parts << QCoreApplication::translate("rivek::PracticeExport", "a %1 Hz filter").arg(band.BandwidthHz);
     }
     // Fading and flutter share their depth: it is told once.
     if (band.QsbRateHz > 0) {
-        parts << PracticeExport::tr("fading %1 a second, %2 dB deep").arg(band.QsbRateHz).arg(band.FadingDepthDb);
+        parts << QCoreApplication::translate("rivek::PracticeExport", "fading %1 a second, %2 dB deep")
+                     .arg(band.QsbRateHz)
+                     .arg(band.FadingDepthDb);
     }
     if (band.FlutterHz > 0) {
-        parts << (band.QsbRateHz > 0 ? PracticeExport::tr("flutter %1 a second").arg(band.FlutterHz)
-                                     : PracticeExport::tr("flutter %1 a second, %2 dB deep")
-                                           .arg(band.FlutterHz)
-                                           .arg(band.FadingDepthDb));
+        parts << (band.QsbRateHz > 0
+                      ? QCoreApplication::translate("rivek::PracticeExport", "flutter %1 a second").arg(band.FlutterHz)
+                      : QCoreApplication::translate("rivek::PracticeExport", "flutter %1 a second, %2 dB deep")
+                            .arg(band.FlutterHz)
+                            .arg(band.FadingDepthDb));
     }
-    if (band.StaticLevel > 0) parts << PracticeExport::tr("static level %1").arg(band.StaticLevel);
+    if (band.StaticLevel > 0) {
+        parts << QCoreApplication::translate("rivek::PracticeExport", "static level %1").arg(band.StaticLevel);
+    }
     // Two texts rather than a plural: English has no translation file to
     // give "%n" its forms.
-    if (band.OtherStations == 1) parts << PracticeExport::tr("1 other station");
-    if (band.OtherStations > 1) parts << PracticeExport::tr("%1 other stations").arg(band.OtherStations);
-    if (FistOn(band)) {
-        if (band.JitterPercent > 0) parts << PracticeExport::tr("jitter %1 %").arg(band.JitterPercent);
-        if (band.DashWeight != kPlainDashWeight) parts << PracticeExport::tr("dash weight %1").arg(band.DashWeight);
-        if (band.Bug) parts << PracticeExport::tr("bug");
+    if (band.OtherStations == 1) parts << QCoreApplication::translate("rivek::PracticeExport", "1 other station");
+    if (band.OtherStations > 1) {
+        parts << QCoreApplication::translate("rivek::PracticeExport", "%1 other stations").arg(band.OtherStations);
     }
-    return PracticeExport::tr("Band: %1").arg(parts.join(PracticeExport::tr(", ", "between the band's conditions")));
+    if (FistOn(band)) {
+        if (band.JitterPercent > 0) {
+            parts << QCoreApplication::translate("rivek::PracticeExport", "jitter %1 %").arg(band.JitterPercent);
+        }
+        if (band.DashWeight != kPlainDashWeight) {
+            parts << QCoreApplication::translate("rivek::PracticeExport", "dash weight %1").arg(band.DashWeight);
+        }
+        if (band.Bug) parts << QCoreApplication::translate("rivek::PracticeExport", "bug");
+    }
+    return QCoreApplication::translate("rivek::PracticeExport", "Band: %1")
+        .arg(parts.join(QCoreApplication::translate("rivek::PracticeExport", ", ", "between the band's conditions")));
 }
 
 }  // namespace
 
 QString ExportSummary(const CharPool& pool, const PracticeAudioSettings& settings,
-                      const PracticeExport::Source& source) {
-    QString sound = PracticeExport::tr("%1 Hz, speed %2").arg(settings.FrequencyHz).arg(settings.SpeedParis);
+                      const std::optional<QString>& materialName) {
+    QString sound = QCoreApplication::translate("rivek::PracticeExport", "%1 Hz, speed %2")
+                        .arg(settings.FrequencyHz)
+                        .arg(settings.SpeedParis);
     if (settings.Tone.EffectiveSpeedParis > 0 && settings.Tone.EffectiveSpeedParis < settings.SpeedParis) {
-        sound += PracticeExport::tr(", Farnsworth %1").arg(settings.Tone.EffectiveSpeedParis);
+        sound += QCoreApplication::translate("rivek::PracticeExport", ", Farnsworth %1")
+                     .arg(settings.Tone.EffectiveSpeedParis);
     }
-    if (settings.Tone.RiseTimeMs > 0) sound += PracticeExport::tr(", rise time %1 ms").arg(settings.Tone.RiseTimeMs);
-    const QString drawn = source.material
-                              ? PracticeExport::tr("%1, %2 items a group").arg(source.name).arg(settings.GroupLength)
-                              : PracticeExport::tr("%1 characters a group from %2")
+    if (settings.Tone.RiseTimeMs > 0) {
+        sound +=
+            QCoreApplication::translate("rivek::PracticeExport", ", rise time %1 ms").arg(settings.Tone.RiseTimeMs);
+    }
+    const QString drawn = materialName
+                              ? QCoreApplication::translate("rivek::PracticeExport", "%1, %2 items a group")
+                                    .arg(*materialName)
+                                    .arg(settings.GroupLength)
+                              : QCoreApplication::translate("rivek::PracticeExport", "%1 characters a group from %2")
                                     .arg(settings.GroupLength)
                                     .arg(PoolCharacters(pool));
-    QString signs = settings.AbbreviatedNumerals ? PracticeExport::tr("Abbreviated numerals")
-                                                 : PracticeExport::tr("Standard numerals");
+    QString signs = settings.AbbreviatedNumerals
+                        ? QCoreApplication::translate("rivek::PracticeExport", "Abbreviated numerals")
+                        : QCoreApplication::translate("rivek::PracticeExport", "Standard numerals");
     // The signs beyond the table, only when chosen.
-    if (settings.ExtendedSigns) signs += PracticeExport::tr(", extended signs and prosigns");
-    if (settings.InternationalBrackets) signs += PracticeExport::tr(", international brackets");
+    if (settings.ExtendedSigns) {
+        signs += QCoreApplication::translate("rivek::PracticeExport", ", extended signs and prosigns");
+    }
+    if (settings.InternationalBrackets) {
+        signs += QCoreApplication::translate("rivek::PracticeExport", ", international brackets");
+    }
     QString summary = sound + QLatin1Char('\n') + drawn + QLatin1Char('\n') + signs;
     // The band only when it changes the sound, so a plain export reads as
     // it always did.

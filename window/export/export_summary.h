@@ -8,13 +8,16 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "drill/drill_files.h"
 #include "drill/practice_audio.h"
-#include "window/export/practice_export.h"
 
 namespace rivek {
 
+// The groups are drawn from the material named `materialName`, or without
+// one from `pool` as random groups.
 QString ExportSummary(const CharPool& pool, const PracticeAudioSettings& settings,
-                      const PracticeExport::Source& source);
+                      const std::optional<QString>& materialName);
 
 }  // namespace rivek

@@ -133,7 +133,7 @@ void PracticeExport::Run(const CharPool& pool, const PracticeAudioSettings& sett
     if (store_ && !choicesLoaded_) choices_.spoken = store_->LoadSpokenAnswers();
     choicesLoaded_ = true;
     ExportDialog dialog(
-        choices_, ExportSummary(pool, settings, source_),
+        choices_, ExportSummary(pool, settings, source_.material ? std::optional(source_.name) : std::nullopt),
         [&](const ExportChoices& choices, QWidget* shownOn) { return Check(choices, pool, settings, shownOn); },
         window_);
     if (dialog.exec() != QDialog::Accepted) return;
