@@ -319,7 +319,7 @@ TEST(SendingScreenshots, TheSendingModeAndTheKeyPage) {
             auto log = std::make_shared<FakeKeySound::Log>();
             log->State.HeldKeySilenced = true;
             MemoryHistoryStore store;
-            CountingSound sound;
+            RecordingSound sound;
             PracticeRig rig(store, sound, QStringLiteral("/tmp/history.sqlite3"), nullptr, RivekMaterialKinds(),
                             FakeKeySound::Maker(log));
             rig.Practice().Sending().SetActive(true);
