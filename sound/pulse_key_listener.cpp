@@ -115,7 +115,7 @@ bool PulseKeyListener::Record(const KeyListenerSetup& setup, const std::string& 
     std::vector<float> holes;
 
     if (context != nullptr && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(setup.SampleRateHz), 1};
+        const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(setup.SampleRateHz), 1};
         const std::size_t blockBytes = static_cast<std::size_t>(setup.SampleRateHz) * kBlockMs / 1000 * sizeof(float);
         // Waits for events at most this long, so that a server that never
         // answers is given up on and tried again.
@@ -125,7 +125,7 @@ bool PulseKeyListener::Record(const KeyListenerSetup& setup, const std::string& 
             const pa_context_state_t state = pa_context_get_state(context);
             if (!PA_CONTEXT_IS_GOOD(state)) break;
             if (state == PA_CONTEXT_READY && stream == nullptr) {
-                stream = pa_stream_new(context, "Key", &spec, nullptr);
+                stream = pa_stream_new(context, "Key", &sampleFormat, nullptr);
                 if (stream == nullptr) break;
                 pa_buffer_attr attributes{};
                 attributes.maxlength = static_cast<std::uint32_t>(-1);
