@@ -32,21 +32,12 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::End;
+using testing::kStuck;
+using testing::WaitFor;
 
 const testing::PrivateRuntime* gRuntime = nullptr;
 
-// A liveness limit for a server or a stream on a loaded machine.
-constexpr std::chrono::seconds kStuck{30};
 
-template <typename Condition>
-bool WaitFor(Condition done, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 std::string Monitor() { return std::string(testing::kNullSink) + ".monitor"; }
 

@@ -33,22 +33,13 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::End;
+using testing::kStuck;
+using testing::WaitFor;
 
 const testing::PrivateRuntime* gRuntime = nullptr;
 int gRecordings = 0;
 
-// A liveness limit, not a measure (see tests/sound/test_sound_service.cpp).
-constexpr std::chrono::seconds kStuck{30};
 
-template <typename Condition>
-bool WaitFor(Condition done, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 // Under ThreadSanitizer (scripts/sanitize), which runs the code many times
 // slower, the sound thread cannot keep the stream's deadlines: the tests

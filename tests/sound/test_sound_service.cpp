@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +40,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::End;
+using testing::kStuck;
+using testing::WaitFor;
 
 // The private runtime folder of this test process, set up in main().
 const testing::PrivateRuntime* gRuntime = nullptr;
@@ -48,21 +52,7 @@ std::chrono::milliseconds Duration(const WaveStream& image) {
     return std::chrono::milliseconds((image.size() - 44) / 2 * 1000 / 11025);
 }
 
-// How long a server, a stream or a sound may take to come on a loaded
-// machine before a test calls it stuck: a liveness limit, not a measure;
-// each wait ends as soon as what it waits for is there.
-constexpr std::chrono::seconds kStuck{30};
 
-// Waits for `done` up to `timeout`; tells whether it came.
-template <typename Condition>
-bool WaitFor(Condition done, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 // A WAV image of a square wave at 500 Hz, `level` from the middle, of
 // any PCM format.
@@ -451,15 +441,41 @@ WaveStream SquareImage(std::chrono::milliseconds length, int level) {
     return image;
 }
 
-// The first sample at or after `from` louder than `threshold`, as a time
-// in the recording.
-std::optional<std::chrono::milliseconds> FirstLoud(const fs::path& recording, std::chrono::milliseconds from,
-                                                   int threshold) {
-    for (auto at = from; at < testing::RecordingLength(recording); at += 1ms) {
-        if (testing::RecordedPeak(recording, at, at + 1ms) > threshold) return at;
+// A recording read once, so that a test looks through its samples
+// without reading the file again for every millisecond it asks about:
+// while parec writes on, a read per millisecond can fall behind the
+// recording and never reach its end.
+class Recorded {
+public:
+    explicit Recorded(const fs::path& file) : samples_(testing::RecordedSamples(file)) {}
+
+    std::chrono::milliseconds Length() const {
+        return std::chrono::milliseconds(samples_.size() * 1000 / testing::kRecordingRate);
     }
-    return std::nullopt;
-}
+    int Peak(std::chrono::milliseconds from, std::chrono::milliseconds to) const {
+        int peak = 0;
+        for (std::size_t i = Index(from); i < std::min(Index(to), samples_.size()); ++i) {
+            peak = std::max(peak, std::abs(static_cast<int>(samples_[i])));
+        }
+        return peak;
+    }
+    // The first millisecond at or after `from` with a sample louder than
+    // `threshold`.
+    std::optional<std::chrono::milliseconds> FirstLoud(std::chrono::milliseconds from, int threshold) const {
+        for (std::size_t i = Index(from); i < samples_.size(); ++i) {
+            if (std::abs(static_cast<int>(samples_[i])) > threshold) {
+                return std::chrono::milliseconds(i * 1000 / testing::kRecordingRate);
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    static std::size_t Index(std::chrono::milliseconds time) {
+        return static_cast<std::size_t>(time.count()) * testing::kRecordingRate / 1000;
+    }
+    std::vector<std::int16_t> samples_;
+};
 
 // A reply follows the message it answers with no gap, given while the
 // message still sounds; given after an image has ended, it sounds at once.
@@ -474,24 +490,26 @@ TEST_F(SoundServiceTest, NextImageFollowsWithoutAGap) {
     std::this_thread::sleep_for(300ms);
     sound_.PlayNext(reply);
     ASSERT_TRUE(WaitFor([&] { return testing::SoundEnded(recording_, from, 2000ms); }, kStuck));
-    const auto start = FirstLoud(recording_, from, 3000);
+    const Recorded both(recording_);
+    const auto start = both.FirstLoud(from, 3000);
     ASSERT_TRUE(start.has_value());
     // Every 10 ms of the two images holds their tone: no gap at the join.
     for (auto at = *start; at + 10ms < *start + 1990ms; at += 10ms) {
-        ASSERT_GT(Peak(at, at + 10ms), 3000) << "a gap at " << (at - *start).count() << " ms";
+        ASSERT_GT(both.Peak(at, at + 10ms), 3000) << "a gap at " << (at - *start).count() << " ms";
     }
-    const auto joined = FirstLoud(recording_, *start, 11000);
-    ASSERT_TRUE(joined.has_value());
+    const auto joined = both.FirstLoud(*start, 11000);
+    ASSERT_TRUE(joined.has_value()) << "the reply did not sound";
     EXPECT_NEAR(static_cast<double>((*joined - *start).count()), 1200.0, 5.0) << "the reply's first sample";
-    EXPECT_LT(Peak(*start + 2050ms, RecordingLength()), 100) << "the reply sounded on";
+    EXPECT_LT(both.Peak(*start + 2050ms, both.Length()), 100) << "the reply sounded on";
 
     // Long after the end, the next image plays at once.
     const auto later = RecordingLength();
     sound_.PlayNext(reply);
-    ASSERT_TRUE(WaitFor([&] { return testing::SoundEnded(recording_, later, 800ms); }, kStuck));
+    ASSERT_TRUE(WaitFor([&] { return testing::SoundEnded(recording_, later, 800ms); }, kStuck))
+        << "the next image did not sound after an ended one";
     StopRecording();
-    const auto alone = FirstLoud(recording_, later, 11000);
-    ASSERT_TRUE(alone.has_value()) << "the next image did not sound after an ended one";
+    EXPECT_TRUE(Recorded(recording_).FirstLoud(later, 11000).has_value())
+        << "the next image did not sound after an ended one";
 }
 
 }  // namespace

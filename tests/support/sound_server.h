@@ -133,6 +133,24 @@ inline pid_t SpawnSoundServer(const PrivateRuntime& runtime) {
                  runtime.Path() / "server.out");
 }
 
+// How long a server, a stream or a sound may take to come on a loaded
+// machine before a test calls it stuck: a liveness limit, not a measure;
+// each wait ends as soon as what it waits for is there.
+inline constexpr std::chrono::seconds kStuck{30};
+
+// Waits for `done` up to `timeout`, looking every 5 ms; tells whether it
+// came.
+template <typename Condition>
+bool WaitFor(Condition done, std::chrono::milliseconds timeout) {
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
 // Waits until the server's socket takes connections, at most `limit`: a
 // liveness limit, generous as a server starts slowly on a loaded machine.
 inline bool WaitForSocket(const std::filesystem::path& socket,

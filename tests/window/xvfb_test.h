@@ -25,13 +25,11 @@
 
 namespace rivek::testing {
 
-// How long a step (a key through the X server, a window shown, a sound
-// heard) may take before a test calls it stuck. A liveness limit, not a
-// measure: on a machine loaded many times over its cores an X tool's start
-// alone can take seconds, and a step that is only slow must not fail, while
-// one that never comes still does. Each wait ends as soon as the step is
-// done.
-inline constexpr std::chrono::seconds kStuck{30};
+// kStuck (support/sound_server.h) bounds each step here too: a key through
+// the X server, a window shown, a sound heard. On a machine loaded many
+// times over its cores an X tool's start alone can take seconds, and a
+// step that is only slow must not fail, while one that never comes still
+// does.
 
 // Runs the event loop for a while: the window answers its X events and the
 // sound goes on meanwhile.
