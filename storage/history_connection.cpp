@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/history_connection.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "storage/outcome_codec.h"
@@ -26,6 +29,7 @@ int HistoryConnection::Open(const std::string& name, int flags, std::chrono::mil
     if (db_ != nullptr) {
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout.count()));
+        busyTimeout_ = busyTimeout;
         giveUp_ = std::move(giveUp);
         if (giveUp_) {
             // Every thousand steps of SQLite's machine, a few microseconds:
@@ -51,12 +55,20 @@ bool HistoryConnection::HasMoved() const {
 
 int HistoryConnection::SetUpFile(int version, const UpgradeWatch& watch) {
     // WAL lets a second Rivek read and write beside this one; FULL makes
-    // each commit survive a power cut.
+    // each commit survive a power cut. Turning a file to WAL takes it for a
+    // moment alone, and SQLite then answers "busy" at once instead of
+    // asking the busy handler: Riveks started together on a fresh history
+    // meet this. The one that waits, up to the busy timeout, finds the file
+    // in WAL already, as the other left it.
     int code = SQLITE_OK;
-    {
+    const auto giveUpAt = std::chrono::steady_clock::now() + busyTimeout_;
+    for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
         SqliteStatement journal(db_, "PRAGMA journal_mode = WAL");
         code = journal.Step();
         if (code == SQLITE_ROW) code = journal.Bytes(0) == "wal" ? SQLITE_OK : SQLITE_READONLY;
+        if ((code & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() >= giveUpAt) break;
+        if (giveUp_ && giveUp_()) break;
+        std::this_thread::sleep_for(pause);
     }
     if (code == SQLITE_OK) code = Execute("PRAGMA synchronous = FULL");
     if (code != SQLITE_OK) return code;

@@ -101,6 +101,7 @@ private:
 
     sqlite3* db_ = nullptr;
     GiveUp giveUp_;
+    std::chrono::milliseconds busyTimeout_{0};
     int version_ = kHistorySchemaVersion;
     bool writable_ = false;
     SqliteStatement insertTrial_, insertSending_;

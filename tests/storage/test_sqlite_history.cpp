@@ -21,12 +21,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1169,6 +1171,51 @@ TEST_F(SqliteHistoryTest, TwoRiveksRecordIntoOneHistoryAtOnce) {
     EXPECT_EQ(store.CountTrials({}), 2 * kEach);
     EXPECT_EQ(store.Summary({}, 0), reference.Summary({}, 0));
     EXPECT_EQ(store.Choices(), reference.Choices());
+}
+
+TEST_F(SqliteHistoryTest, RiveksStartedAtOnceOnAFreshHistoryAllRecord) {
+    // Several processes released at the same instant onto a history that
+    // does not exist yet: each one sets the new file up or finds it set up
+    // by another, and none of them reports a problem for its session.
+    constexpr int kRiveks = 6;
+    for (int round = 0; round < 15; ++round) {
+        const fs::path file = dir_.Path() / ("round" + std::to_string(round)) / "history.sqlite3";
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        std::fflush(nullptr);
+        std::vector<pid_t> riveks;
+        for (int k = 0; k < kRiveks; ++k) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(gate[1]);
+                char go = 0;
+                // Every child waits at the gate until the parent closes it.
+                while (::read(gate[0], &go, 1) < 0 && errno == EINTR) {
+                }
+                SqliteHistoryStore store(file);
+                store.Record(ScoredRecord("KM", "KM"));
+                store.Flush();
+                if (store.Status() == RecordingStatus{}) ::_exit(0);
+                std::ostringstream said;
+                PrintTo(store.Status(), &said);
+                std::fprintf(stderr, "a Rivek reported: %s\n", said.str().c_str());
+                std::fflush(stderr);
+                ::_exit(1);
+            }
+            riveks.push_back(pid);
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        int failed = 0;
+        for (const pid_t pid : riveks) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+        }
+        EXPECT_EQ(failed, 0) << "in round " << round;
+        SqliteHistoryStore store(file);
+        EXPECT_EQ(store.CountTrials({}), kRiveks) << "in round " << round;
+    }
 }
 
 TEST_F(SqliteHistoryTest, TwoStoresInOneProcessShareTheFile) {
