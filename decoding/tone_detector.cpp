@@ -19,6 +19,12 @@ constexpr double kLoudRiseSeconds = 0.002; // the tone's level rises this fast t
 constexpr double kLoudFallSeconds = 1.5;   // and sinks back this slowly
 constexpr double kFirstContrast = 5;       // the tone's level over the quiet level before the first key-down
 constexpr double kContrast = 3;            // and after it
+// The quiet level is never taken as lower than this envelope, about one
+// step of 16-bit sound (-90 dBFS): in sound that is digitally silent
+// before the first mark (a file, a line input muted), the quiet level is
+// all but zero, and a lossy coder's faint noise there (-80 dBFS) would
+// otherwise stand many times above it and key.
+constexpr double kLeastQuiet = 3e-5;
 constexpr double kUpThreshold = 0.6;
 constexpr double kDownThreshold = 0.4;
 constexpr double kClickSeconds = 0.006;
@@ -205,9 +211,10 @@ void ToneDetector::Demodulate(float sample) {
 void ToneDetector::Decide(double envelope, double n) {
     // The key as the envelope reads it, with hysteresis.
     const bool raw = pending_ ? !down_ : down_;
-    const bool toneHeard = loud_ > (keyed_ ? kContrast : kFirstContrast) * quiet_;
-    const double span = loud_ - quiet_;
-    const double level = quiet_ + (raw ? kDownThreshold : kUpThreshold) * span;
+    const double quiet = std::max(quiet_, kLeastQuiet);
+    const bool toneHeard = loud_ > (keyed_ ? kContrast : kFirstContrast) * quiet;
+    const double span = loud_ - quiet;
+    const double level = quiet + (raw ? kDownThreshold : kUpThreshold) * span;
     const bool nowRaw = raw ? (toneHeard && envelope >= level) : (toneHeard && envelope > level);
     if (nowRaw != raw) {
         const double rise = envelope - lastEnvelope_;

@@ -27,7 +27,9 @@
 // and its length is kept; a fade or a louder signal moves the threshold
 // along. Nothing is keyed while the tone's level is less than three times
 // the quiet level, five times before the first key-down (so that noise
-// alone, before anything is sent, keys nothing). A change that reverses within 6 ms is a click, not a
+// alone, before anything is sent, keys nothing); the quiet level counts as
+// at least one step of 16-bit sound, so that a lossy coder's faint noise
+// in digital silence keys nothing either. A change that reverses within 6 ms is a click, not a
 // key.
 //
 // Times are the sound's own [ms], from its first sample; each edge is

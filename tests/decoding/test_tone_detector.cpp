@@ -125,6 +125,31 @@ TEST(ToneDetectorTest, PlacesTheEdgesWhereTheKeyWas) {
     EXPECT_NEAR(key.LastIdleMs, static_cast<double>(sound.size()) * 1000.0 / kRate, 20);
 }
 
+TEST(ToneDetectorTest, AFaintNoiseInDigitalSilenceKeysNothing) {
+    // A lossy file's start: digital silence, then, before the first mark,
+    // a stretch of faint noise at the pitch, some 40 ms at -74 dBFS (what
+    // an Ogg Vorbis coder leaves there now and then), never a mark.
+    constexpr double kPitch = 650;
+    std::vector<float> sound(kSampleRateHz, 0.0f);
+    const auto at = [](double ms) { return static_cast<std::size_t>(ms * kSampleRateHz / 1000); };
+    for (std::size_t i = at(97); i < at(139); ++i) {
+        sound[i] = 2e-4f * static_cast<float>(std::sin(2 * std::numbers::pi * kPitch * static_cast<double>(i) / kSampleRateHz));
+    }
+    for (std::size_t i = at(180); i < at(360); ++i) {
+        sound[i] = 0.6f * static_cast<float>(std::sin(2 * std::numbers::pi * kPitch * static_cast<double>(i) / kSampleRateHz));
+    }
+    for (const double pitch : {kPitch, 0.0}) {
+        SCOPED_TRACE(pitch == 0 ? "the pitch found" : "the pitch given");
+        EdgeRecorder key;
+        ToneDetector detector({kSampleRateHz, pitch}, key);
+        detector.Feed(sound);
+        detector.Finish();
+        ASSERT_EQ(key.Edges.size(), 2u);
+        EXPECT_NEAR(key.Edges[0].AtMs, 180, 3);
+        EXPECT_NEAR(key.Edges[1].AtMs, 360, 3);
+    }
+}
+
 TEST(ToneDetectorTest, HearsTheSameHoweverTheSoundIsHandedOver) {
     const std::vector<std::int16_t> samples = Image("QRL? DE K1ABC", 110, 650, 12, Hand(10));
     EdgeRecorder whole;
