@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabBar>
@@ -29,11 +30,13 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "dark_palette.h"
+#include "fakes/history_samples.h"
 #include "history/memory_history_store.h"
 #include "practice_test.h"
 #include "tone/band_presets.h"
@@ -180,6 +183,32 @@ QPalette DarkFusion() {
     return dark;
 }
 
+// A learner's month of the fifth Koch lesson, K M R S U E, twenty groups
+// of five a day: K and R taken for each other now and then, U for V, a
+// character left out here and there. The same every run, as the guide's
+// picture of the statistics is drawn from it.
+void RecordAMonthOfKoch(HistoryStore& store) {
+    const std::string pool = "KMRSUE";
+    std::mt19937 random(5);
+    const auto pick = [&](std::uint32_t n) { return static_cast<std::size_t>(random() % n); };
+    for (std::int32_t day = 0; day < 30; ++day) {
+        for (int k = 0; k < 20; ++k) {
+            std::string sent;
+            std::string answer;
+            for (int c = 0; c < 5; ++c) sent.push_back(pool[pick(6)]);
+            for (const char c : sent) {
+                const std::size_t chance = pick(100);
+                if (c == 'K' && chance < 8) answer.push_back('R');
+                else if (c == 'R' && chance < 6) answer.push_back('K');
+                else if (c == 'U' && chance < 4) answer.push_back('V');
+                else if (chance >= 97) continue;
+                else answer.push_back(c);
+            }
+            store.Record(testing::ScoredRecord(sent, answer, 1000 + day, 20'400 + day, 80 + 2 * day / 3, pool));
+        }
+    }
+}
+
 struct Desktop {
     const char* name;
     const char* style;          // QStyleFactory's key
@@ -221,7 +250,9 @@ protected:
 
 TEST_P(ContrastTest, EveryWindowReads) {
     const bool dark = Dark();
-    PracticeRig rig(memory_, sound_);
+    RecordAMonthOfKoch(memory_);
+    TempWorkingDir::WriteFile(kCharSetFileName, "KMRSUE");
+    PracticeRig rig(memory_, sound_, QStringLiteral("~/.local/share/rivek/history.sqlite3"));
     TForm1& form = rig.Form();
     // A few trials, the last with a character wrong and one missing.
     rig.Enter();
@@ -233,6 +264,15 @@ TEST_P(ContrastTest, EveryWindowReads) {
     }
     SaveScreenshot(form.grab().toImage(), Shot("main-window").c_str());
     ExpectReadable(form, "main window");
+
+    // Practice › Material open, its kinds, choices and signs: a picture for
+    // the guide (a menu's items are drawn, not widgets to measure).
+    auto* material = form.findChild<QMenu*>(QStringLiteral("Material1"));
+    ASSERT_NE(material, nullptr);
+    material->popup(form.mapToGlobal(QPoint(60, 20)));
+    QTest::qWait(20);
+    SaveScreenshot(material->grab().toImage(), Shot("material-menu").c_str());
+    material->hide();
 
     // The correction: right, wrong and missing each drawn in its own ink,
     // which reads on the dark desktop and is the designed one on the light.

@@ -59,11 +59,16 @@
 
 namespace rivek::testing {
 
-// Saves a picture into the build's screenshot folder, to be looked at or
-// put in the guide, and returns its path.
+// Saves a picture into the build's screenshot folder, or the folder that
+// RIVEK_SCREENSHOT_DIR names in the environment (scripts/pictures takes the
+// guide's pictures so), to be looked at or put in the guide, and returns
+// its path.
 inline QString SaveScreenshot(const QImage& image, const char* name) {
-    std::filesystem::create_directories(RIVEK_SCREENSHOT_DIR);
-    const QString path = QStringLiteral(RIVEK_SCREENSHOT_DIR "/") + QString::fromLatin1(name) + ".png";
+    const QString folder = qEnvironmentVariableIsEmpty("RIVEK_SCREENSHOT_DIR")
+                               ? QStringLiteral(RIVEK_SCREENSHOT_DIR)
+                               : qEnvironmentVariable("RIVEK_SCREENSHOT_DIR");
+    std::filesystem::create_directories(folder.toStdString());
+    const QString path = folder + QLatin1Char('/') + QString::fromLatin1(name) + ".png";
     EXPECT_TRUE(image.save(path)) << path.toStdString();
     std::cout << "[ screenshot ] " << path.toStdString() << '\n';
     return path;
