@@ -51,6 +51,7 @@
 #include "storage/history_path.h"
 #include "storage/sqlite_history_store.h"
 #include "support/child_process.h"
+#include "platform/monotonic_clock.h"
 #include "support/sound_server.h"
 #include "window/parts/background_queries.h"
 #include "window/practice/character_set_menu.h"
@@ -855,17 +856,26 @@ TEST_F(PracticeTest, HearAgainSoundsTheSameGroupAgain) {
         TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n5\r\n");
         PulseSoundService sound;
         PracticeRig rig(memory_, sound);
+        // Each wait ends when what it waits for has happened, however late
+        // a loaded machine makes it: the stream, the group's first sample,
+        // the group's end, the replay whole in the recording.
+        const auto stuck = static_cast<int>(std::chrono::milliseconds(testing::kStuck).count());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sound.Ready(); }, stuck)) << "no stream with the server";
         rig.Enter();
         const WaveStream& image = rig.Controller().Wave();
         const auto length = std::chrono::milliseconds((image.size() - 44) / 2 * 1000 / 11025);
-        QTest::qWait(static_cast<int>((length + 300ms).count()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sound.HeardFromUs().has_value(); }, stuck)) << "the group never sounded";
+        const std::int64_t endsUs = *sound.HeardFromUs() + (length + 300ms).count() * 1000;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return MonotonicMicroseconds() >= endsUs; }, stuck));
 
         const fs::path recording = gRuntime->Path() / "again.raw";
         recorder = testing::SpawnRecorder(recording);
         ASSERT_TRUE(testing::WaitForSamples(recording)) << "parec recorded nothing";
+        const auto from = testing::RecordingLength(recording);
         rig.Type("B");
         rig.Key(Qt::Key_F6);
-        QTest::qWait(static_cast<int>((length + 300ms).count()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return testing::SoundEnded(recording, from, length); }, stuck))
+            << "the group heard again did not sound to its end";
         testing::End(recorder, SIGINT);
         EXPECT_EQ(testing::DecodeMorseFromFirstTone(recording, 100ms), rig.Controller().SentText());
         EXPECT_EQ(rig.Edit()->text(), "B");
