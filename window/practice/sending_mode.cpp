@@ -15,8 +15,8 @@
 #include <string>
 
 #include "drill/trial_controller.h"
-#include "keying/key_names.h"
 #include "window/main_form/form1.h"
+#include "window/parts/key_label.h"
 #include "window/parts/readable_colours.h"
 #include "window/parts/sending_key.h"
 
@@ -25,13 +25,6 @@ namespace {
 
 // How many marks the panel shows at most: the newest, a line's worth.
 constexpr int kShownMarks = 40;
-
-QString KeyLabel(const std::string& name) {
-    const std::optional<KeyName> key = KeyOfName(name);
-    if (!key) return QString::fromStdString(name);
-    if (key->Label.Empty()) return QString::fromUtf8(key->Glyph);
-    return QCoreApplication::translate(key->Label.Context, key->Label.Source);
-}
 
 // The elements as marks: a dot for a dit, a dash for a dah, and a hand's
 // element by its length (a dash from two units on); a space where the gap

@@ -19,6 +19,7 @@
 
 #include "keying/key_names.h"
 #include "window/parts/dialog_parts.h"
+#include "window/parts/key_label.h"
 #include "window/parts/sending_key.h"
 #include "window/parts/translated_text.h"
 
@@ -34,10 +35,6 @@ QString RowTitle(std::string_view name) {
         if (row.Key.Name == name) return Translated(row.Look.Title);
     }
     return {};
-}
-
-QString KeyLabel(const KeyName& key) {
-    return key.Label.Empty() ? QString::fromUtf8(key.Glyph) : Translated(key.Label);
 }
 
 QComboBox* KeyChoice(QWidget* parent, const char* name) {
