@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <numbers>
 #include <optional>
 #include <string>
 #include <thread>
@@ -25,6 +24,7 @@
 #include "keying/sidetone.h"
 #include "platform/monotonic_clock.h"
 #include "support/sound_server.h"
+#include "support/tone_edges.h"
 
 namespace rivek {
 namespace {
@@ -64,53 +64,12 @@ KeySetup KeyedAt300(KeyerMode mode = KeyerMode::IambicB) {
     return setup;
 }
 
-// Where the tone's level, the mean of its magnitude over one period
-// around each sample (2/pi of the peak for a steady sine, whatever its
-// phase, and the mean of the gain along an edge), crosses half its peak:
-// up, down, up, down... [samples].
-std::vector<double> HalfLevelEdges(const std::vector<std::int16_t>& samples) {
-    std::vector<double> level(samples.size(), 0.0);
-    double sum = 0;
-    for (std::size_t n = 0; n < samples.size(); ++n) {
-        sum += std::abs(static_cast<double>(samples[n]));
-        if (n >= kPeriod) sum -= std::abs(static_cast<double>(samples[n - kPeriod]));
-        // Centred on the middle of the period just summed.
-        if (n + 1 >= kPeriod) level[n + 1 - kPeriod / 2] = sum / kPeriod;
-    }
-    const double peak = *std::max_element(level.begin(), level.end());
-    std::vector<double> edges;
-    bool up = false;
-    for (std::size_t n = 1; n < level.size(); ++n) {
-        const double a = level[n - 1] - peak / 2;
-        const double b = level[n] - peak / 2;
-        if (!up && a < 0 && b >= 0) {
-            edges.push_back(static_cast<double>(n - 1) + a / (a - b));
-            up = true;
-        } else if (up && a >= 0 && b < 0) {
-            edges.push_back(static_cast<double>(n - 1) + a / (a - b));
-            up = false;
-        }
-    }
-    return edges;
-}
-
-// The largest step from one sample to the next, and the largest a tone of
-// this peak, pitch and edge may take (peak * (2 pi F / r + pi / (2 R)),
-// and a little for the server's conversions).
-double LargestStep(const std::vector<std::int16_t>& samples) {
-    double largest = 0;
-    for (std::size_t n = 1; n < samples.size(); ++n) {
-        largest = std::max(largest, std::abs(static_cast<double>(samples[n]) - samples[n - 1]));
-    }
-    return largest;
-}
-
 double SteepestStep(const KeySetup& setup) {
-    const SidetoneSound sound{kSidetoneRateHz, setup.FrequencyHz, setup.VolumePercent, setup.RiseTimeMs};
-    return 30000 * (2 * std::numbers::pi * setup.FrequencyHz / kSidetoneRateHz +
-                    std::numbers::pi / (2.0 * static_cast<double>(SidetoneEdgeSamples(sound)))) *
-               1.05 +
-           2;
+    return testing::SteepestStep({kSidetoneRateHz, setup.FrequencyHz, setup.VolumePercent, setup.RiseTimeMs});
+}
+
+std::vector<double> HalfLevelEdges(const std::vector<std::int16_t>& samples) {
+    return testing::HalfLevelEdges(samples, kPeriod);
 }
 
 class SidetoneSoundTest : public ::testing::Test {
@@ -246,7 +205,7 @@ TEST_F(SidetoneSoundTest, KeyerElementsAreHeardAtTheirLengths) {
                                           : static_cast<double>(timing.SpaceSamples);
         EXPECT_NEAR(edges[k] - edges[k - 1], nominal, 5.0) << "samples";
     }
-    EXPECT_LE(LargestStep(samples), SteepestStep(setup)) << "a click";
+    EXPECT_LE(testing::LargestStep(samples), SteepestStep(setup)) << "a click";
 }
 
 // A straight key: each element as long in the monitor as the record says
@@ -295,7 +254,7 @@ TEST_F(SidetoneSoundTest, AStraightKeySoundsWhileItIsDown) {
     }
     RecordProperty("rewrites", static_cast<int>(sidetone.Rewrites()));
     RecordProperty("late_rewrites", static_cast<int>(sidetone.LateRewrites()));
-    EXPECT_LE(LargestStep(samples), SteepestStep(setup)) << "a click";
+    EXPECT_LE(testing::LargestStep(samples), SteepestStep(setup)) << "a click";
 }
 
 // The server killed with the key down: the key goes on without it, the
@@ -363,7 +322,7 @@ TEST_F(SidetoneSoundTest, DestroyedMidElementLeavesNoToneSounding) {
     EXPECT_GT(samples.size() - last, static_cast<std::size_t>(kSidetoneRateHz) / 5)
         << "the tone went on sounding";
     if (kMeasuresTheTone) {
-        EXPECT_LE(LargestStep(samples), SteepestStep(setup)) << "cut, not faded";
+        EXPECT_LE(testing::LargestStep(samples), SteepestStep(setup)) << "cut, not faded";
     }
 
     // A server that does not answer: the destructor gives up on the fall.
