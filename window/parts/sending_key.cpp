@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSocketNotifier>
@@ -13,15 +14,46 @@
 #include "keying/key_names.h"
 #include "platform/monotonic_clock.h"
 
+// After Qt's headers: xkb.h names a member "explicit".
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
 namespace rivek {
+namespace {
+
+// Asks the X server for detectable auto-repeat on the window's connection
+// while any SendingKey lives (see the header); nothing off X.
+void DetectAutoRepeat(bool on) {
+    static int keys = 0;
+    keys += on ? 1 : -1;
+    if (keys != (on ? 1 : 0)) return;
+    if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) return;
+    const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection, &xcb_xkb_id);
+    if (xkb == nullptr || xkb->present == 0) return;
+    const std::uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    const xcb_xkb_per_client_flags_cookie_t cookie =
+        xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, flag, on ? flag : 0, 0, 0, 0);
+    xcb_discard_reply(connection, cookie.sequence);
+    xcb_flush(connection);
+}
+
+}  // namespace
 
 SendingKey::SendingKey(KeySoundMaker maker, const SendingSettings& settings, QObject* parent)
     : QObject(parent), maker_(std::move(maker)), settings_(LimitSending(settings)) {
     setup_.Mode = settings_.Mode;
     setup_.WeightPercent = settings_.WeightPercent;
+    DetectAutoRepeat(true);
 }
 
-SendingKey::~SendingKey() { Stop(); }
+SendingKey::~SendingKey() {
+    Stop();
+    DetectAutoRepeat(false);
+}
 
 void SendingKey::SetSettings(const SendingSettings& settings) {
     // The keys held keep the inputs they were pressed as until they come up.

@@ -12,7 +12,12 @@
 // key). Each press and release is taken at the moment the X server stamped
 // it (EventMomentUs), so a key that waited in the window's queue is not
 // late. A keyboard's auto-repeat is the learner's key too, but makes no
-// change: only a key's first press and its release do.
+// change: only a key's first press and its release do. X repeats a key as
+// a release and a press at one moment, which Qt marks only when it has
+// read the press by the time it takes the release (often not): so while a
+// SendingKey lives, the X server is asked to send the window the presses
+// alone (XKB's detectable auto-repeat), which a key already down makes
+// nothing of.
 //
 // The sound. Made by the maker at the first event (so that nothing of it
 // runs before the learner keys) and kept until this object goes; without
