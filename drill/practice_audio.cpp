@@ -143,6 +143,7 @@ PracticePlan PlanPracticeAudio(Material& material, RandomSource& random, const P
     DrawRequest request;
     request.Count = settings.GroupLength;
     request.Lesson = settings.Lesson;
+    request.LessonOnly = settings.LessonOnly;
     request.Codes = &table;
     for (std::int32_t i = 0; i < count; ++i) plan.Groups.push_back(material.Next(random, request));
     MeasureGroups(plan);

@@ -57,8 +57,10 @@ struct PracticeAudioSettings {
     bool ExtendedSigns = false;          // the signs beyond the table (morse/signs.h)
     bool InternationalBrackets = false;  // ( and ) in their international forms
     // The Koch lesson's characters (code page 932) that a material of items
-    // keeps to (DrawRequest::Lesson); empty: none.
+    // keeps to (DrawRequest::Lesson); empty: none. LessonOnly: however few
+    // of its items are made of them (DrawRequest::LessonOnly).
     std::string Lesson;
+    bool LessonOnly = false;
     // The seed the groups' sound is drawn from with something of the band
     // on (Tone.Band): group i sounds with GroupSoundSeed(soundSeed, i), as
     // trial i of a drill seeded alike; the pauses carry the band's noise,

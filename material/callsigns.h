@@ -22,7 +22,9 @@
 // is that job's body.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,7 +59,12 @@ public:
     std::string Next(RandomSource& random, const DrawRequest& request) override;
     bool SendsWords() const override { return true; }
     bool KeepsToLesson(const DrawRequest& request) const override { return draw_.KeepsToLesson(request); }
+    std::optional<std::size_t> LessonItems(const DrawRequest& request) const override {
+        return draw_.LessonItems(request);
+    }
     const ItemList& Calls() const { return draw_.Items(); }
+    // Shares the list: nothing is read again.
+    std::unique_ptr<Material> Copy() const override { return std::make_unique<Callsigns>(*this); }
 
 private:
     // `call` in a portable or special form drawn from `random`, or as it

@@ -49,10 +49,11 @@ void ItemDraw::Select(const DrawRequest& request) {
     // below the cost of going through the list again).
     const std::array<bool, 256> sounds = SoundingCharacters(request.Codes);
     const std::string_view lesson = keepsToLessons_ ? request.Lesson : std::string_view{};
-    if (selected_ && sounds == sounds_ && lesson == lesson_) return;
+    if (selected_ && sounds == sounds_ && lesson == lesson_ && request.LessonOnly == lessonOnly_) return;
     selected_ = true;
     sounds_ = sounds;
     lesson_ = std::string(lesson);
+    lessonOnly_ = request.LessonOnly;
 
     allowed_.clear();
     for (std::size_t i = 0; i < items_->Size(); ++i) {
@@ -66,11 +67,11 @@ void ItemDraw::Select(const DrawRequest& request) {
     for (const std::uint32_t i : allowed_) {
         if (MadeOf((*items_)[i], inLesson)) kept.push_back(i);
     }
-    if (kept.size() >= kEnoughLessonItems) allowed_ = std::move(kept);
+    if (kept.size() >= kEnoughLessonItems || (lessonOnly_ && !kept.empty())) allowed_ = std::move(kept);
 }
 
-bool ItemDraw::KeepsToLesson(const DrawRequest& request) const {
-    if (!keepsToLessons_ || request.Lesson.empty()) return false;
+std::optional<std::size_t> ItemDraw::LessonItems(const DrawRequest& request) const {
+    if (!keepsToLessons_ || request.Lesson.empty()) return std::nullopt;
     // The characters both sounding and in the lesson; the first
     // kEnoughLessonItems items made of them settle it.
     std::array<bool, 256> allowed = SoundingCharacters(request.Codes);
@@ -82,7 +83,12 @@ bool ItemDraw::KeepsToLesson(const DrawRequest& request) const {
     for (std::size_t i = 0; i < items_->Size() && found < kEnoughLessonItems; ++i) {
         if (MadeOf((*items_)[i], allowed)) ++found;
     }
-    return found >= kEnoughLessonItems;
+    return found;
+}
+
+bool ItemDraw::KeepsToLesson(const DrawRequest& request) const {
+    const std::size_t found = LessonItems(request).value_or(0);
+    return found >= kEnoughLessonItems || (request.LessonOnly && found > 0);
 }
 
 std::string_view ItemDraw::DrawOne(RandomSource& random, const DrawRequest& request) {

@@ -8,8 +8,8 @@
 //   are drawn (a call with '/' waits for the extended signs).
 // - With a Koch lesson (request.Lesson) and a list that keeps to lessons,
 //   only the items made of the lesson's characters (and spaces), when at
-//   least kEnoughLessonItems of them are left; otherwise the lesson is
-//   passed over.
+//   least kEnoughLessonItems of them are left, or at least one with
+//   request.LessonOnly; otherwise the lesson is passed over.
 // - Plain: each such item equally likely, one RandomSource::Draw over them.
 // - With weak characters (request.Weak): an item weighs
 //       w(item) = max over its characters c of w(c)      (1000..10000)
@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -75,6 +76,8 @@ public:
     const ItemList& Items() const { return *items_; }
     // Whether the draw for `request` keeps to its lesson (see above).
     bool KeepsToLesson(const DrawRequest& request) const;
+    // Material::LessonItems.
+    std::optional<std::size_t> LessonItems(const DrawRequest& request) const;
 
 private:
     // The items the request allows, made again when its table or lesson
@@ -86,6 +89,7 @@ private:
     bool selected_ = false;
     std::array<bool, 256> sounds_{};  // the characters the selection was made for
     std::string lesson_;
+    bool lessonOnly_ = false;
     std::vector<std::uint32_t> allowed_;
 };
 
@@ -97,6 +101,9 @@ public:
     std::string Next(RandomSource& random, const DrawRequest& request) override { return draw_.Draw(random, request); }
     bool SendsWords() const override { return true; }
     bool KeepsToLesson(const DrawRequest& request) const override { return draw_.KeepsToLesson(request); }
+    std::optional<std::size_t> LessonItems(const DrawRequest& request) const override {
+        return draw_.LessonItems(request);
+    }
     const ItemList& Items() const { return draw_.Items(); }
 
 protected:

@@ -9,8 +9,10 @@
 // are the first kind (random_groups.h), the design's draw.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,10 @@ struct DrawRequest {
     // characters when it has enough of them. Random groups draw from their
     // own pool and pass it over.
     std::string_view Lesson;
+    // With a lesson: keep to its items however few there are, as long as
+    // there is one, rather than pass the lesson over when there are not
+    // enough (the learner's choice, Preferences::LessonItemsOnly).
+    bool LessonOnly = false;
     // The table the text will be sent with, the signs the learner chose
     // (morse/signs.h) included: a kind of items or of texts leaves out what
     // it cannot sound. Null is the table ResetCodeTable makes. Random
@@ -81,6 +87,16 @@ public:
         return false;
     }
 
+    // For a kind whose items the lesson picks: how many of its items
+    // `request` allows are made of the lesson's characters, counted up to
+    // kEnoughLessonItems (material/item_draw.h), so that a window can say
+    // that too few are. None for a kind that passes lessons over, or
+    // without a lesson.
+    virtual std::optional<std::size_t> LessonItems(const DrawRequest& request) const {
+        (void)request;
+        return std::nullopt;
+    }
+
     // Whether the key that types the answer answers the trial, with no
     // Enter (Single Characters): the drill scores a text of this material
     // as soon as a key puts a character into the answer field. False for
@@ -100,8 +116,10 @@ public:
 
     // A material of the same identity that stands where this one stands
     // and draws as it would, made without reading its file again: for
-    // practice audio made beside the drill. Null for a kind that has no
-    // copy; its kind's Make, from Position(), then gives one.
+    // practice audio made beside the drill. Every kind of items or texts
+    // has one (sharing its lists, or its sifted text); null for a kind
+    // that has none (random groups draw from the pool, and need none), for
+    // which its kind's Make, from Position(), gives one.
     virtual std::unique_ptr<Material> Copy() const { return nullptr; }
 };
 

@@ -52,6 +52,8 @@ public:
     const MaterialId& Id() const override { return id_; }
     std::string Next(RandomSource& random, const DrawRequest& request) override;
     bool SendsWords() const override { return true; }
+    // Shares the phrases and goes on with the contact under way.
+    std::unique_ptr<Material> Copy() const override { return std::make_unique<Qso>(*this); }
 
 private:
     // The phrases of a new contact, its fields drawn from `random`.

@@ -9,6 +9,7 @@
 // rivek-tool drill --material single does from its --pool or --chars.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,7 @@ public:
     // pool.
     std::string Next(RandomSource& random, const DrawRequest& request) override;
     bool AnsweredByKey() const override { return true; }
+    std::unique_ptr<Material> Copy() const override { return std::make_unique<SingleCharacters>(*this); }
 
 private:
     MaterialId id_;

@@ -35,6 +35,8 @@ class Wabun final : public ItemListMaterial {
 public:
     Wabun(std::string_view choice, std::shared_ptr<const ItemList> items)
         : ItemListMaterial(kWabunKind, choice, std::move(items), false) {}
+    // Shares the list: nothing is read again.
+    std::unique_ptr<Material> Copy() const override { return std::make_unique<Wabun>(*this); }
 };
 
 // The kind "wabun", reading wabun.txt from `dataFolder`; an entry that is

@@ -30,6 +30,8 @@ class Words final : public ItemListMaterial {
 public:
     Words(std::string_view choice, std::shared_ptr<const ItemList> items)
         : ItemListMaterial(kWordsKind, choice, std::move(items), true) {}
+    // Shares the list: nothing is read again.
+    std::unique_ptr<Material> Copy() const override { return std::make_unique<Words>(*this); }
 };
 
 // The kind "words", reading its lists from `dataFolder`. A choice other

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,27 +107,34 @@ TEST(ItemDrawTest, KeepsToTheLessonWhenItHasEnoughItems) {
         std::vector<std::string> items;
         bool keepsToLessons;
         std::string lesson;
+        bool lessonOnly;  // the learner's choice to keep to few
         bool onlyLesson;
+        std::optional<std::size_t> lessonItems;  // counted up to kEnoughLessonItems
     };
     const std::vector<std::string> few(items.begin() + 3, items.end());  // 9 of the lesson: not enough
+    const std::vector<std::string> none(items.end() - 4, items.end());
     const Row rows[] = {
-        {"twelve items of the lesson", items, true, "KMRES", true},
-        {"nine are not enough", few, true, "KMRES", false},
-        {"a list that keeps to no lesson", items, false, "KMRES", false},
-        {"no lesson", items, true, "", false},
+        {"twelve items of the lesson", items, true, "KMRES", false, true, 10},
+        {"nine are not enough", few, true, "KMRES", false, false, 9},
+        {"nine kept to when the learner chose so", few, true, "KMRES", true, true, 9},
+        {"none: passed over even so", none, true, "KMRES", true, false, 0},
+        {"a list that keeps to no lesson", items, false, "KMRES", true, false, std::nullopt},
+        {"no lesson", items, true, "", true, false, std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ItemDraw draw(ListOf(row.items), row.keepsToLessons);
         DrawRequest request;
         request.Lesson = row.lesson;
+        request.LessonOnly = row.lessonOnly;
         // Told before the draw, as a title bar asks.
         EXPECT_EQ(draw.KeepsToLesson(request), row.onlyLesson);
+        EXPECT_EQ(draw.LessonItems(request), row.lessonItems);
         const std::map<std::string, int> counts = Counts(draw, request, 2000);
         const bool others = counts.count("THE") + counts.count("AND") + counts.count("QTH") + counts.count("73") > 0;
         EXPECT_EQ(others, !row.onlyLesson);
         if (row.onlyLesson) {
-            EXPECT_EQ(counts.size(), 12u);
+            EXPECT_EQ(counts.size(), row.items.size() - 4);
         }
     }
 }

@@ -5,6 +5,7 @@
 // where the text has a space, and nowhere else.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <span>
@@ -19,6 +20,7 @@
 #include "fakes/recording_sound.h"
 #include "material/callsigns.h"
 #include "material/qso.h"
+#include "material/single_characters.h"
 #include "material/text_file.h"
 #include "material/wabun.h"
 #include "material/words.h"
@@ -132,6 +134,35 @@ TEST(MaterialAudioTest, EachKindIsKeyedAsSentWithWordGapsInTheSamples) {
                 at += static_cast<std::size_t>(plan.GroupSamples[i] + plan.PauseSamples);
             }
         }
+    }
+}
+
+// Practice audio made beside the drill draws from a copy of its material:
+// each kind's copy is of the same identity, stands where the drill's stands
+// (the contact or the sentence under way) and draws as it would, and the
+// drill's own goes on untouched. A text's copy reads nothing again.
+TEST(MaterialAudioTest, EachKindCopiesItsMaterialWhereItStands) {
+    TempDir dir;
+    std::vector<KindRow> rows = Kinds(dir);
+    rows.push_back({"single characters", SingleCharactersKind(), "KMRSU"});
+    const CodeTable table = testing::Table(true);
+    for (const KindRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::unique_ptr<Material> drill = testing::MadeBy(row.kind, row.choice);
+        RandomSource random(5);
+        DrawRequest request;
+        request.Count = 2;
+        request.Codes = &table;
+        for (int trial = 0; trial < 3; ++trial) drill->Next(random, request);
+        if (row.kind.Key == kTextKind) std::filesystem::remove(row.choice);
+        const std::unique_ptr<Material> copy = drill->Copy();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->Id(), drill->Id());
+        EXPECT_EQ(copy->Position(), drill->Position());
+        EXPECT_EQ(copy->SendsWords(), drill->SendsWords());
+        RandomSource a(9);
+        RandomSource b(9);
+        for (int trial = 0; trial < 5; ++trial) EXPECT_EQ(copy->Next(a, request), drill->Next(b, request));
     }
 }
 
