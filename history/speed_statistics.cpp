@@ -82,6 +82,17 @@ void ValueCounts::Merge(const ValueCounts& other) {
     count_ = AddCounts(count_, other.count_);
 }
 
+std::int64_t ValueCounts::RemoveAbove(std::int32_t limit) {
+    const auto above = std::upper_bound(counts_.begin(), counts_.end(), limit,
+                                        [](std::int32_t v, const Entry& entry) { return v < entry.first; });
+    std::int64_t removed = 0;
+    for (auto at = above; at != counts_.end(); ++at) removed = AddCounts(removed, at->second);
+    counts_.erase(above, counts_.end());
+    count_ = 0;
+    for (const auto& [value, times] : counts_) count_ = AddCounts(count_, times);
+    return removed;
+}
+
 std::optional<std::int32_t> ValueCounts::Median() const {
     if (count_ == 0) return std::nullopt;
     // The value at place (n - 1) / 2, counting from 0.
@@ -167,6 +178,11 @@ void SpeedSummaryBuilder::AddCopyBehind(std::int32_t depth, std::int64_t times) 
 
 SpeedSummary SpeedSummaryBuilder::Finish() && {
     SpeedSummary summary;
+    if (const std::int32_t limit = filter_.LeaveOutOverMs.value_or(0); limit > 0) {
+        summary.LeftOut = all_.RemoveAbove(limit);
+        for (auto& [sent, counts] : characters_) counts.RemoveAbove(limit);
+        for (auto& [day, counts] : days_) counts.RemoveAbove(limit);
+    }
     summary.Timed = all_.Count();
     summary.MedianMs = all_.Median();
     summary.CopyBehindMedian = copyBehind_.Median();
@@ -208,11 +224,5 @@ SpeedSummary SpeedSummaryBuilder::Finish() && {
 
 double DotMs(std::int32_t speedCpm) { return speedCpm <= 0 ? 0.0 : 6000.0 / speedCpm; }
 
-RecognitionGrade GradeOf(std::int32_t ms, std::int32_t speedCpm) {
-    const double dot = DotMs(speedCpm);
-    if (ms <= dot) return RecognitionGrade::Instant;
-    if (ms <= 2 * dot) return RecognitionGrade::Good;
-    return RecognitionGrade::Slow;
-}
 
 }  // namespace rivek

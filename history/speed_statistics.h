@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Recognition speed as the statistics show it: each character's median
 // recognition time (checking/recognition.h), the median copy-behind depth
-// and the median time of each day, under the statistics' filter; the
-// grades that the guide gives a time, relative to the dot.
+// and the median time of each day, under the statistics' filter, the
+// times over the filter's limit left out (history/recognition_grades.h
+// says why and gives the grades).
 //
 // Medians are the lower median (of n values in order, the one at place
 // (n - 1) / 2) of the times as the statistics count them
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "history/recognition_grades.h"
 #include "history/statistics.h"
 #include "history/trial_record.h"
 
@@ -47,6 +49,8 @@ public:
     // Adds every value of `other` as often as it occurred there.
     void Merge(const ValueCounts& other);
     std::int64_t Count() const { return count_; }
+    // Takes out the values above `limit`; returns how often they occurred.
+    std::int64_t RemoveAbove(std::int32_t limit);
     // The lower median; none without values.
     std::optional<std::int32_t> Median() const;
     // Each value that occurred, once, ascending, with its times (above 0).
@@ -88,7 +92,11 @@ struct SessionSpeed {
 inline constexpr std::int32_t kSessionSpeedsShown = 20;
 
 struct SpeedSummary {
-    std::int64_t Timed = 0;                      // characters timed
+    std::int64_t Timed = 0;                      // characters timed, in the medians
+    // Times over the filter's LeaveOutOverMs, left out of every median
+    // (history/recognition_grades.h); not in Timed, nor in Characters' or
+    // Days' counts.
+    std::int64_t LeftOut = 0;
     std::optional<std::int32_t> MedianMs;        // of every time
     std::optional<std::int32_t> CopyBehindMedian;
     std::vector<CharacterSpeed> Characters;      // slowest first (SlowestFirst)
@@ -145,9 +153,5 @@ private:
 // characters, so a unit lasts 60,000 / (10 × cpm) = 6,000 / cpm ms.
 double DotMs(std::int32_t speedCpm);
 
-// A recognition time against the dot: within one dot instant, within two
-// good, longer slow.
-enum class RecognitionGrade : std::uint8_t { Instant, Good, Slow };
-RecognitionGrade GradeOf(std::int32_t ms, std::int32_t speedCpm);
 
 }  // namespace rivek

@@ -32,6 +32,10 @@ struct StatisticsFilter {
     std::optional<std::string> Material;      // only trials of this material (MaterialId::Text)
     std::optional<std::int32_t> MinSpeedCpm;  // only trials at this speed or faster
     std::optional<std::int32_t> MaxSpeedCpm;  // only trials at this speed or slower
+    // The recognition speed only (history/speed_statistics.h): times over
+    // this [ms] are left out of the medians and counted apart; no trial is
+    // left out for it. None or 0: every time counts.
+    std::optional<std::int32_t> LeaveOutOverMs;
 
     bool Matches(const TrialRecord& trial) const;
     friend bool operator==(const StatisticsFilter&, const StatisticsFilter&) = default;

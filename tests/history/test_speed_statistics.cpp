@@ -212,24 +212,81 @@ TEST(SpeedStatisticsTest, TimesBeyondTheLimitsCountAsTheLimits) {
     EXPECT_EQ(counted.MedianMs, kLongestRecognitionMs);
 }
 
-TEST(SpeedStatisticsTest, GradesGoByTheDot) {
-    // At 100 characters a minute a dot lasts 60 ms; at 300, 20 ms.
+// The grades of instant character recognition, whatever the speed:
+// instant under half a second, good under a second; set otherwise, good
+// never below instant.
+TEST(SpeedStatisticsTest, GradesGoByTheTimesSet) {
     struct Row {
         std::int32_t ms;
-        std::int32_t speedCpm;
         RecognitionGrade grade;
     };
+    const RecognitionGrades grades;
     const Row rows[] = {
-        {-30, 100, RecognitionGrade::Instant}, {60, 100, RecognitionGrade::Instant},
-        {61, 100, RecognitionGrade::Good},     {120, 100, RecognitionGrade::Good},
-        {121, 100, RecognitionGrade::Slow},    {40, 300, RecognitionGrade::Good},
-        {41, 300, RecognitionGrade::Slow},
+        {-30, RecognitionGrade::Instant}, {0, RecognitionGrade::Instant},   {499, RecognitionGrade::Instant},
+        {500, RecognitionGrade::Good},    {999, RecognitionGrade::Good},    {1000, RecognitionGrade::Slow},
+        {18'762, RecognitionGrade::Slow},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::to_string(row.ms) + " ms at " + std::to_string(row.speedCpm));
-        EXPECT_EQ(GradeOf(row.ms, row.speedCpm), row.grade);
+        SCOPED_TRACE(std::to_string(row.ms) + " ms");
+        EXPECT_EQ(GradeOf(row.ms, grades), row.grade);
     }
-    EXPECT_DOUBLE_EQ(DotMs(100), 60.0);
+    const struct {
+        const char* name;
+        RecognitionGrades given;
+        RecognitionGrades limited;
+    } limits[] = {
+        {"the defaults", {}, {500, 1000, 3000}},
+        {"good below instant", {800, 600, 3000}, {800, 800, 3000}},
+        {"beyond the ranges", {0, 99'999, -5}, {100, 10'000, 0}},
+        {"a short limit", {500, 1000, 200}, {500, 1000, 1000}},
+    };
+    for (const auto& row : limits) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(LimitGrades(row.given), row.limited);
+    }
+    const RecognitionGrades set{300, 700, 3000};
+    EXPECT_EQ(GradeOf(299, set), RecognitionGrade::Instant);
+    EXPECT_EQ(GradeOf(300, set), RecognitionGrade::Good);
+    EXPECT_EQ(GradeOf(700, set), RecognitionGrade::Slow);
+}
+
+// Times over the filter's limit (copying behind, a contact's over) are
+// left out of every median and counted apart; without a limit they stay.
+TEST(SpeedStatisticsTest, TimesOverTheLimitAreLeftOutAndCounted) {
+    std::vector<TrialRecord> trials;
+    TrialRecord over = testing::ScoredRecord("1KM", "1KM", 1, 20'000, 100);
+    over.Recognition = {{0, 18'762, 3}, {1, 400, 0}, {2, 3'500, 2}};
+    TrialRecord plain = testing::ScoredRecord("KM", "KM", 1, 20'001, 100);
+    plain.Recognition = {{0, 300, 0}, {1, 600, 0}};
+    TrialRecord behind = testing::ScoredRecord("M", "M", 1, 20'002, 100);
+    behind.Recognition = {{0, 9'000, 1}};
+    for (const TrialRecord& trial : {over, plain, behind}) trials.push_back(trial);
+
+    StatisticsFilter limited;
+    limited.LeaveOutOverMs = 3000;
+    SpeedSummaryBuilder builder(limited);
+    for (const TrialRecord& trial : trials) builder.Add(trial);
+    const SpeedSummary summary = std::move(builder).Finish();
+    EXPECT_EQ(summary.LeftOut, 3);
+    EXPECT_EQ(summary.Timed, 3);
+    EXPECT_EQ(summary.MedianMs, 400);  // 300 400 600
+    // "1" had only its 18.8 s: no median to show.
+    EXPECT_EQ(summary.Characters, (std::vector<CharacterSpeed>{{"M", 1, 600}, {"K", 2, 300}}));
+    EXPECT_EQ(summary.Days, (std::vector<DaySpeed>{{20'000, 1, 400}, {20'001, 2, 300}}));
+
+    // The same counts as a store gives them.
+    SpeedSummaryBuilder counted(limited);
+    ValueCounts m;
+    for (const std::int32_t ms : {3'500, 600, 9'000}) m.Add(CountedRecognitionMs(ms), 1);
+    counted.AddCharacterTimes("M", 100, m);
+    EXPECT_EQ(std::move(counted).Finish().Characters, (std::vector<CharacterSpeed>{{"M", 1, 600}}));
+
+    SpeedSummaryBuilder every(StatisticsFilter{});
+    for (const TrialRecord& trial : trials) every.Add(trial);
+    const SpeedSummary all = std::move(every).Finish();
+    EXPECT_EQ(all.LeftOut, 0);
+    EXPECT_EQ(all.Timed, 6);
+    EXPECT_EQ(all.Characters.front().Sent, "1");
 }
 
 }  // namespace

@@ -75,9 +75,10 @@ SqliteHistoryOptions QuickOptions() {
 constexpr const char* kWords = "words:500";
 
 // The filters the statistics window offers, over the pools and speeds of
-// HistoryMaker, one pool never drawn from, and material of another kind.
+// HistoryMaker, one pool never drawn from, and material of another kind;
+// and the times over a limit left out of the speed's medians.
 std::vector<StatisticsFilter> Filters() {
-    std::vector<StatisticsFilter> filters(8);
+    std::vector<StatisticsFilter> filters(10);
     filters[1].Material = RandomGroupsId("KMURES").Text();
     filters[2].MinSpeedCpm = 100;
     filters[3].MaxSpeedCpm = 80;
@@ -87,6 +88,9 @@ std::vector<StatisticsFilter> Filters() {
     filters[5].Material = RandomGroupsId("\xB1\xB2\xB3\xB4").Text();
     filters[6].Material = RandomGroupsId("NEVER").Text();
     filters[7].Material = kWords;
+    filters[8].LeaveOutOverMs = 1000;
+    filters[9].Material = RandomGroupsId("KMURES").Text();
+    filters[9].LeaveOutOverMs = 1000;
     return filters;
 }
 
