@@ -17,7 +17,11 @@ Preferences LimitedToRanges(Preferences preferences) {
     std::int32_t& limit = preferences.SingleCharacterLimitMs;
     limit = limit <= 0 ? 0 : std::clamp(limit, kMinSingleCharacterLimitMs, kMaxSingleCharacterLimitMs);
     preferences.AdaptiveStepCpm = std::clamp(preferences.AdaptiveStepCpm, 1, kMaxAdaptiveStepCpm);
+    for (auto& [kind, speed] : preferences.AdaptedSpeeds) {
+        speed = std::clamp(speed, kSlowestAdaptiveSpeed, kFastestAdaptiveSpeed);
+    }
     preferences.Sending = LimitSending(preferences.Sending);
+    preferences.Grades = LimitGrades(preferences.Grades);
     return preferences;
 }
 

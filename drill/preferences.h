@@ -13,6 +13,7 @@
 #include <string>
 
 #include "drill/session.h"
+#include "history/recognition_grades.h"
 #include "keying/sending_settings.h"
 #include "tone/wave_builder.h"
 
@@ -27,6 +28,12 @@ inline constexpr std::int32_t kMaxAdaptiveStepCpm = 100;
 // [PARIS chars/min] The speeds Adaptive Speed keeps within.
 inline constexpr std::int32_t kSlowestAdaptiveSpeed = 30;
 inline constexpr std::int32_t kFastestAdaptiveSpeed = 300;
+// Adaptive Speed with Single Characters: a step after a run of this many
+// answers, up with at least kAdaptiveRunUp right (90 %), down with at most
+// kAdaptiveRunDown (70 %).
+inline constexpr std::int32_t kAdaptiveRun = 20;
+inline constexpr std::int32_t kAdaptiveRunUp = 18;
+inline constexpr std::int32_t kAdaptiveRunDown = 14;
 
 struct Preferences {
     // The tone image's options, applied from the next group on:
@@ -58,6 +65,11 @@ struct Preferences {
     // only for it.
     std::string Material;
     std::string MaterialPosition;
+    // Practice > Material > Keep to the Koch Lesson: with a lesson in
+    // force, words and calls keep to those made of its letters however few
+    // there are (DrawRequest::LessonOnly). Default off: with too few, the
+    // lesson is passed over (and the title bar says so).
+    bool LessonItemsOnly = false;
     // Practice > Material's choices of each kind (MaterialId::Choice by
     // the kind's key: "words" -> "500"), kept while another kind is in use
     // so that choosing the kind again takes them up. A kind not in it has
@@ -85,6 +97,12 @@ struct Preferences {
     // off; the step [PARIS chars/min] 1..100, 10 by default.
     bool AdaptiveSpeed = false;
     std::int32_t AdaptiveStepCpm = 10;
+    // The speed [PARIS chars/min] Adaptive Speed brought each kind of
+    // material to (the kind's key: "single" -> 140), kept when another kind
+    // is taken up and set again when it comes back, so that a run of
+    // single characters does not carry its speed into words. Empty by
+    // default.
+    std::map<std::string, std::int32_t, std::less<>> AdaptedSpeeds;
     // Practice > Practise My Confusions: random groups mix in the pairs of
     // characters the learner confuses most (history/confusion_pairs.h).
     // Default off.
@@ -100,6 +118,11 @@ struct Preferences {
     // (keying/sending_settings.h); rivek.conf's [Key] holds a line once it
     // differs from its default.
     SendingSettings Sending;
+    // Preferences > Statistics: the grades of recognition times and the
+    // time beyond which one is left out of the medians
+    // (history/recognition_grades.h); rivek.conf's [Statistics] holds a
+    // line once it differs from its default.
+    RecognitionGrades Grades;
 
     friend bool operator==(const Preferences&, const Preferences&) = default;
 };
@@ -108,7 +131,7 @@ struct Preferences {
 // effective speed becomes 0 (off), one from 1 to 29 becomes 30 (as the
 // image builder counts it), one above 300 becomes 300; the rise time is
 // limited to 0..10 ms and the volume to 0..100 %, and the band's
-// conditions and the sending settings to theirs.
+// conditions, the sending settings and the grades to theirs.
 Preferences LimitedToRanges(Preferences preferences);
 
 }  // namespace rivek

@@ -182,10 +182,26 @@ void TrialController::Enter() {
 }
 
 void TrialController::AdaptSpeed(const TrialScore& score) {
+    const bool right = score.WrongCount == 0 && score.MissingCount == 0;
+    std::int32_t step = right ? preferences_.AdaptiveStepCpm : -preferences_.AdaptiveStepCpm;
+    if (material_->AnsweredByKey()) {
+        // One character an answer: a step after a run of them, up when
+        // nearly all were right, down when many were not.
+        runRight_ += right ? 1 : 0;
+        if (++runAnswers_ < kAdaptiveRun) return;
+        if (runRight_ >= kAdaptiveRunUp) {
+            step = preferences_.AdaptiveStepCpm;
+        } else if (runRight_ <= kAdaptiveRunDown) {
+            step = -preferences_.AdaptiveStepCpm;
+        } else {
+            step = 0;
+        }
+        runAnswers_ = 0;
+        runRight_ = 0;
+        if (step == 0) return;
+    }
     // From the speed the field shows: a speed the learner typed meanwhile
     // is the one to move on from.
-    const std::int32_t step = score.WrongCount == 0 && score.MissingCount == 0 ? preferences_.AdaptiveStepCpm
-                                                                                : -preferences_.AdaptiveStepCpm;
     const std::int32_t speed = FieldValue(window_, Setting::Speed);
     window_.SetSpinValue(Setting::Speed, std::clamp(speed + step, kSlowestAdaptiveSpeed, kFastestAdaptiveSpeed));
 }
@@ -198,6 +214,7 @@ void TrialController::SendGroup() {
     request.Count = length;
     if (preferences_.WeakCharacters) request.Weak = &recent_;
     request.Lesson = lesson_;
+    request.LessonOnly = preferences_.LessonItemsOnly;
     request.Codes = &codeTable_;
     request.Pool = PoolEntries(pool_);
     if (preferences_.Confusions) request.Confusions = &confusionPairs_;
@@ -341,8 +358,18 @@ void TrialController::ReloadCharPool() {
 }
 
 void TrialController::SetMaterial(std::unique_ptr<Material> material) {
+    const std::string before = material_ ? material_->Id().Kind : std::string();
     materialFromPool_ = material == nullptr;
     material_ = materialFromPool_ ? std::make_unique<RandomGroups>(PoolEntries(pool_)) : std::move(material);
+    const std::string& after = material_->Id().Kind;
+    if (!preferences_.AdaptiveSpeed || before.empty() || before == after) return;
+    // Each kind of material keeps the speed Adaptive Speed brought it to.
+    preferences_.AdaptedSpeeds[before] = FieldValue(window_, Setting::Speed);
+    if (const auto kept = preferences_.AdaptedSpeeds.find(after); kept != preferences_.AdaptedSpeeds.end()) {
+        window_.SetSpinValue(Setting::Speed, std::clamp(kept->second, kSlowestAdaptiveSpeed, kFastestAdaptiveSpeed));
+    }
+    runAnswers_ = 0;
+    runRight_ = 0;
 }
 
 std::string TrialController::PoolText() const { return std::string(PoolEntries(pool_)); }
@@ -381,6 +408,8 @@ bool TrialController::SessionEndsWith(const TrialScore& score, const std::string
 
 void TrialController::BeginNewDrill() {
     counters_ = DrillCounters{};
+    runAnswers_ = 0;
+    runRight_ = 0;
     paused_ = false;
     awaiting_ = false;
     session_ = SessionTally{};

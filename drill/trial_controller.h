@@ -129,7 +129,11 @@ public:
     // The material the trials send from the next one on; the text sounding
     // keeps its sound and its record. Null goes back to the default, random
     // groups from the pool, which FormCreate and ReloadCharPool keep up to
-    // date; another material stays until the next call.
+    // date; another material stays until the next call. With Adaptive
+    // Speed on, each kind of material keeps its own speed: a change of kind
+    // keeps the speed field's in Preferences::AdaptedSpeeds for the kind
+    // left, and sets the field to the one kept for the kind taken up, if
+    // any (the window saves the preferences).
     void SetMaterial(std::unique_ptr<Material> material);
     const Material& CurrentMaterial() const { return *material_; }
     // The characters of the Koch lesson in force (code page 932), or empty:
@@ -252,7 +256,10 @@ private:
     // Edit1Keypress's Enter.
     void Enter();
     // Adaptive Speed: the speed field one step up after `score` without
-    // error, one down after one with an error.
+    // error, one down after one with an error; with a material answered by
+    // its key (Single Characters), after each run of kAdaptiveRun answers:
+    // up when kAdaptiveRunUp or more were right, down when
+    // kAdaptiveRunDown or fewer, else as it is.
     void AdaptSpeed(const TrialScore& score);
     // Draws, encodes, builds and plays the next group.
     void SendGroup();
@@ -294,6 +301,9 @@ private:
     WaveStream waveStream_;
     std::unique_ptr<Material> material_;
     bool materialFromPool_ = true;  // material_ is random groups from pool_
+    // Adaptive Speed's run of single characters: answers and right ones.
+    std::int32_t runAnswers_ = 0;
+    std::int32_t runRight_ = 0;
     std::string lesson_;
     std::string sentText_;
     std::optional<SettingValues> committed_;

@@ -360,6 +360,42 @@
     </message>
 </context>
 <context>
+    <name>RecognitionGrades</name>
+    <message>
+        <source>&amp;Instant under:</source>
+        <translation>即座とする上限(&amp;I):</translation>
+    </message>
+    <message>
+        <source>A character whose key comes this soon after the end of its sound is recognised instantly.</source>
+        <translation>音の終わりからこの時間未満でキーを押した文字は「即座」に聞き取れたとします。</translation>
+    </message>
+    <message>
+        <source> ms</source>
+        <comment>milliseconds, after a time</comment>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>&amp;Good under:</source>
+        <translation>良好とする上限(&amp;G):</translation>
+    </message>
+    <message>
+        <source>A character answered later than instantly but this soon is recognised well; later still, slowly.</source>
+        <translation>「即座」より遅くてもこの時間未満なら「良好」、それより遅ければ「遅い」とします。</translation>
+    </message>
+    <message>
+        <source>&amp;Leave out times over:</source>
+        <translation>これより長い時間を除く(&amp;L):</translation>
+    </message>
+    <message>
+        <source>A longer time is copying behind, not recognising: it stays out of the medians and is counted apart.</source>
+        <translation>これより長い時間は聞き取りではなく遅れ受信です。中央値から除き、別に数えます。</translation>
+    </message>
+    <message>
+        <source>None left out</source>
+        <translation>除かない</translation>
+    </message>
+</context>
+<context>
     <name>ScreenReader</name>
     <message>
         <source>From %1 to %2.</source>
@@ -1180,14 +1216,6 @@ See also: man rivek, rivek-tool --help.
         <translation>テキストファイル (*.txt);;すべてのファイル (*)</translation>
     </message>
     <message>
-        <source>Rivek could not read the material “%1”. The next groups are random groups from the character set.</source>
-        <translation>Rivek は教材「%1」を読めませんでした。次のグループからは文字セットのランダムなグループになります。</translation>
-    </message>
-    <message>
-        <source>This version of Rivek has no material “%1”. The next groups are random groups from the character set.</source>
-        <translation>この版の Rivek には教材「%1」がありません。次のグループからは文字セットのランダムなグループになります。</translation>
-    </message>
-    <message>
         <source>Material</source>
         <translation>教材</translation>
     </message>
@@ -1318,6 +1346,98 @@ See also: man rivek, rivek-tool --help.
     <message>
         <source>Endless (&amp;E)</source>
         <translation>無制限 (&amp;E)</translation>
+    </message>
+    <message>
+        <source>Keep to the Koch Lesson, However Few Items</source>
+        <translation>Koch 法のレッスンの文字だけにする（項目が少なくても）</translation>
+    </message>
+    <message>
+        <source>With a Koch lesson, words and callsigns keep to those made of its letters even when there are only a few; off, too few are passed over for others.</source>
+        <translation>Koch 法のレッスン中は、単語とコールサインをそのレッスンの文字だけでできたものに限ります（少なくても）。オフでは、少なすぎるときはほかの文字を含むものも送ります。</translation>
+    </message>
+    <message>
+        <source>Koch Lesson</source>
+        <translation>Koch 法のレッスン</translation>
+    </message>
+    <message>
+        <source>No item of “%1” is made of the letters of %2 (%3) alone.</source>
+        <translation>「%1」には %2（%3）の文字だけでできた項目がありません。</translation>
+    </message>
+    <message>
+        <source>The items sent have letters not learned yet. Random Groups keep to the lesson.</source>
+        <translation>送信する項目にはまだ習っていない文字が含まれます。ランダムなグループならレッスンの文字だけです。</translation>
+    </message>
+    <message>
+        <source>Only one item of “%1” is made of the letters of %2 (%3) alone: too few to draw from without repeats.</source>
+        <translation>「%1」で %2（%3）の文字だけでできた項目は 1 つだけです。繰り返さずに出題するには少なすぎます。</translation>
+    </message>
+    <message>
+        <source>Only %4 items of “%1” are made of the letters of %2 (%3) alone: too few to draw from without repeats.</source>
+        <translation>「%1」で %2（%3）の文字だけでできた項目は %4 個だけです。繰り返さずに出題するには少なすぎます。</translation>
+    </message>
+    <message>
+        <source>Send only these, or items with letters not learned yet as well? Practice › Material › Keep to the Koch Lesson changes it later.</source>
+        <translation>これらだけを送りますか、それともまだ習っていない文字を含む項目も送りますか？ あとで［練習］›［教材］›［Koch 法のレッスンの文字だけにする］で変えられます。</translation>
+    </message>
+    <message>
+        <source>Only These</source>
+        <translation>これらだけ</translation>
+    </message>
+    <message>
+        <source>Other Letters Too</source>
+        <translation>ほかの文字も</translation>
+    </message>
+    <message>
+        <source>Rivek could not read the text “%1”: %2.</source>
+        <translation>Rivek はテキスト「%1」を読めませんでした：%2。</translation>
+    </message>
+    <message>
+        <source>Rivek could not read the list “%1” of the material “%2”: %3.</source>
+        <translation>Rivek は教材「%2」のリスト「%1」を読めませんでした：%3。</translation>
+    </message>
+    <message>
+        <source>Rivek could not read the material “%1”.</source>
+        <translation>Rivek は教材「%1」を読めませんでした。</translation>
+    </message>
+    <message>
+        <source>The text “%1” is larger than %2 MiB, the most Rivek reads of a text.</source>
+        <translation>テキスト「%1」は %2 MiB を超えています。Rivek が読むテキストはそこまでです。</translation>
+    </message>
+    <message>
+        <source>The text “%1” has nothing that Morse code sends: no letter, digit or kana.</source>
+        <translation>テキスト「%1」にはモールス符号で送れるもの（英字・数字・かな）がありません。</translation>
+    </message>
+    <message>
+        <source>The text&apos;s path “%1” has a NUL byte in it, which no file&apos;s name has.</source>
+        <translation>テキストのパス「%1」に NUL バイトが含まれています。ファイル名に NUL バイトはありえません。</translation>
+    </message>
+    <message>
+        <source>This version of Rivek has no material “%1”.</source>
+        <translation>この版の Rivek には教材「%1」がありません。</translation>
+    </message>
+    <message>
+        <source>The next groups are random groups from the character set. Rivek keeps the text and the place you reached: once the file is back, choose Retry, or start Rivek again.</source>
+        <translation>次のグループからは文字セットのランダムなグループになります。テキストと進んだ位置は保存してあります。ファイルが戻ったら［再試行］を選ぶか、Rivek を起動し直してください。</translation>
+    </message>
+    <message>
+        <source>The next groups are random groups from the character set.</source>
+        <translation>次のグループからは文字セットのランダムなグループになります。</translation>
+    </message>
+    <message>
+        <source>Choose Another Text…</source>
+        <translation>ほかのテキストを選ぶ…</translation>
+    </message>
+    <message>
+        <source>%1, one item only</source>
+        <translation>%1、1 項目だけ</translation>
+    </message>
+    <message>
+        <source>%1, %2 items only</source>
+        <translation>%1、%2 項目だけ</translation>
+    </message>
+    <message>
+        <source>too few items for %1</source>
+        <translation>%1 には項目が少なすぎます</translation>
     </message>
 </context>
 <context>
@@ -1809,6 +1929,18 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <source>Key</source>
         <translation>電鍵</translation>
     </message>
+    <message>
+        <source>Statistics</source>
+        <translation>統計</translation>
+    </message>
+    <message>
+        <source>Recognition grades</source>
+        <translation>聞き取りの評価</translation>
+    </message>
+    <message>
+        <source>Times run from the end of a character&apos;s sound to its key, less your typing baseline once Practice › Measure My Typing has measured it.</source>
+        <translation>時間は文字の音の終わりからキーまでです。［練習］›［自分の入力速度を測る］で入力の基準値を測ってあれば、それを差し引きます。</translation>
+    </message>
 </context>
 <context>
     <name>rivek::SendingMode</name>
@@ -2055,10 +2187,6 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <translation>時間は測ったままの値で、各文字の音の終わりからキーまでです。</translation>
     </message>
     <message>
-        <source>Grades at %1 characters a minute: within one dot (%2 ms) instant, within two good.</source>
-        <translation>評価は毎分 %1 字の速さで：短点 1 つ分（%2 ms）以内なら即座、2 つ分以内なら良好。</translation>
-    </message>
-    <message>
         <source>No character has been timed yet. Every character typed right is timed from the end of its sound to its key, while Record History is on.</source>
         <translation>まだ計測した文字はありません。［履歴を記録］がオンの間、正しく入力した文字ごとに、音の終わりからキーまでの時間を計ります。</translation>
     </message>
@@ -2181,6 +2309,18 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>Median time by month</source>
         <translation>月ごとの時間の中央値</translation>
+    </message>
+    <message>
+        <source>Grades, less your typing baseline of %1 ms: instant under %2 ms, good under %3 ms.</source>
+        <translation>評価（入力の基準値 %1 ms を差し引いて）：%2 ms 未満は即座、%3 ms 未満は良好。</translation>
+    </message>
+    <message>
+        <source>Grades: instant under %1 ms, good under %2 ms from the end of the sound to the key.</source>
+        <translation>評価：音の終わりからキーまで %1 ms 未満は即座、%2 ms 未満は良好。</translation>
+    </message>
+    <message>
+        <source>Times over %1 ms, copying behind rather than recognising, are left out of the medians: %2.</source>
+        <translation>%1 ms を超える時間は聞き取りではなく遅れ受信として中央値から除きました：%2 件。</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -99,7 +100,8 @@ TEST_F(MaterialWindowTest, MenusListTheKindsAndTheLengthsWithTheDefaultsTicked) 
     for (const MaterialKind& kind : kinds.All()) {
         if (!kind.Options.empty()) titles << QString::fromStdString(kind.OptionsTitle);
     }
-    titles << "Extended Signs: / = + - \" : ; @ ! and Prosigns" << "International Brackets: ( -.--. and ) -.--.-";
+    titles << "Extended Signs: / = + - \" : ; @ ! and Prosigns" << "International Brackets: ( -.--. and ) -.--.-"
+           << "Keep to the Koch Lesson, However Few Items";
     // Then the pace of Single Characters.
     titles << QStringLiteral("Single Characters Pace (&A)");
     EXPECT_EQ(ItemTexts(*material).join('|'), titles.join('|'));
@@ -222,6 +224,156 @@ TEST_F(MaterialWindowTest, AMaterialThatCannotBeMadeLeavesRandomGroups) {
     EXPECT_TRUE(told.contains("Reading")) << told.toStdString();
     EXPECT_EQ(rig.Controller().CurrentMaterial().Id().Kind, "groups");
     EXPECT_TRUE(rig.Controller().CurrentPreferences().Material.empty());
+}
+
+// Picks `file` in the next file dialog once it has opened in its own
+// event loop, typed into its name field as the user does.
+void PickInNextFileDialog(const QString& file, int triesLeft = 300) {
+    QTimer::singleShot(10, [file, triesLeft] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            if (triesLeft > 0) PickInNextFileDialog(file, triesLeft - 1);
+            return;
+        }
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(file);
+        static_cast<QDialog*>(dialog)->accept();  // as its Open button does
+    });
+}
+
+// The button of a message box that reads `text`.
+QAbstractButton* ButtonReading(QMessageBox& box, const QString& text) {
+    for (QAbstractButton* button : box.buttons()) {
+        if (button->text() == text) return button;
+    }
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return box.buttons().front();
+}
+
+// A text that is away when Rivek starts (a disk not mounted yet) is named
+// with its file; random groups stand in, and its choice and place stay in
+// rivek.conf for when it is back: the next start, or Retry, goes on from
+// the sentence it stood at; Choose Another Text… practises another.
+TEST_F(MaterialWindowTest, ATextAwayAtStartKeepsItsChoiceAndPlace) {
+    TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n1\r\n");
+    fs::create_directories(dir_.Path() / "disk");
+    const fs::path book = dir_.Path() / "disk" / "book.txt";
+    const std::string text = "First one. Second one. Third one.\n";
+    PreferencesStore store(QString::fromStdString((dir_.Path() / "rivek.conf").string()));
+    Preferences away;
+    away.Material = "text:" + book.string();
+    away.MaterialPosition = std::to_string(text.find("Second"));
+    ASSERT_TRUE(store.Save(away));
+    const auto start = [&](std::function<QAbstractButton*(QMessageBox&)> answer,
+                           QString& told) -> std::unique_ptr<PracticeRig> {
+        // The message comes while the window starts: once it has gone, the
+        // window is given back its activation, as a desktop does.
+        testing::AnswerNextBox(told, [answer](QMessageBox& box) {
+            QTimer::singleShot(20, [] {
+                for (QWidget* window : QApplication::topLevelWidgets()) {
+                    if (qobject_cast<TForm1*>(window) != nullptr) window->activateWindow();
+                }
+            });
+            return answer(box);
+        });
+        auto rig = std::make_unique<PracticeRig>(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), &store);
+        rig->Practice().Material().WaitUntilMade();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }));
+        rig->Practice().Material().WaitUntilMade();
+        return rig;
+    };
+    {
+        QString told;
+        auto rig = start([](QMessageBox& box) { return box.button(QMessageBox::Ok); }, told);
+        EXPECT_TRUE(told.contains(QString::fromStdString(book.string()))) << told.toStdString();
+        EXPECT_EQ(rig->Controller().CurrentMaterial().Id().Kind, "groups");
+        EXPECT_EQ(rig->Form().windowTitle(), "Rivek");
+        rig->Enter();
+        rig->Answer(rig->Controller().SentText());
+        rig->Practice().Material().KeepPosition();  // as Rivek quits
+    }
+    EXPECT_EQ(store.Load().Material, away.Material);
+    EXPECT_EQ(store.Load().MaterialPosition, away.MaterialPosition);
+
+    // Back on the next start: on from the sentence it stood at.
+    TempWorkingDir::WriteFile(book, text);
+    {
+        PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), &store);
+        rig.Practice().Material().WaitUntilMade();
+        EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Text");
+        rig.Enter();
+        EXPECT_EQ(rig.Controller().SentText(), "SECOND ONE.");
+    }
+
+    // Back while the message shows: Retry reads it.
+    fs::remove(book);
+    {
+        QString told;
+        auto rig = start(
+            [&](QMessageBox& box) {
+                TempWorkingDir::WriteFile(book, text);
+                return box.button(QMessageBox::Retry);
+            },
+            told);
+        EXPECT_EQ(rig->Controller().CurrentMaterial().Id().Text(), away.Material);
+        rig->Enter();
+        EXPECT_EQ(rig->Controller().SentText(), "SECOND ONE.");
+    }
+
+    // Another text chosen in its place, from its start.
+    fs::remove(book);
+    const fs::path other = dir_.Path() / "other.txt";
+    TempWorkingDir::WriteFile(other, "Another text.\n");
+    {
+        QString told;
+        auto rig = start(
+            [&](QMessageBox& box) {
+                PickInNextFileDialog(QString::fromStdString(other.string()));
+                return ButtonReading(box, QStringLiteral("Choose Another Text…"));
+            },
+            told);
+        EXPECT_EQ(rig->Controller().CurrentMaterial().Id().Text(), "text:" + other.string());
+        rig->Enter();
+        EXPECT_EQ(rig->Controller().SentText(), "ANOTHER TEXT.");
+    }
+    EXPECT_EQ(store.Load().Material, "text:" + other.string());
+    EXPECT_EQ(store.Load().MaterialPosition, "");
+}
+
+// Each text Rivek cannot send is named with its file and why; only a text
+// that could not be read keeps its place, for the others cannot change by
+// waiting.
+TEST_F(MaterialWindowTest, EachTextRefusedIsNamedWithItsFile) {
+    const fs::path nothing = dir_.Path() / "dashes.txt";
+    TempWorkingDir::WriteFile(nothing, "----\n....\n");
+    const std::string missing = (dir_.Path() / "missing.txt").string();
+    const struct {
+        std::string identity;
+        const char* says;
+        bool kept;
+    } cases[] = {
+        {"text:" + missing, "Rivek could not read the text “", true},
+        {"text:" + nothing.string(), "has nothing that Morse code sends", false},
+        {"text:" + dir_.Path().string() + std::string("/a\0b.txt", 8), "has a NUL byte in it", false},
+        {"reading:", "This version of Rivek has no material “Reading”", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.identity);
+        PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), nullptr, KindsWithReading());
+        QString told;
+        testing::AnswerNextBox(told, [](QMessageBox& box) { return box.button(QMessageBox::Ok); });
+        rig.Practice().Material().Choose(c.identity);
+        rig.Practice().Material().WaitUntilMade();
+        QTRY_VERIFY(!told.isEmpty());
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.says))) << told.toStdString();
+        if (c.identity.starts_with("text:")) {
+            const std::string path = MaterialId::FromText(c.identity).Choice;
+            EXPECT_TRUE(told.contains(QString::fromStdString(path.substr(0, path.find('\0'))))) << told.toStdString();
+        }
+        EXPECT_EQ(rig.Controller().CurrentMaterial().Id().Kind, "groups");
+        EXPECT_EQ(rig.Controller().CurrentPreferences().Material, c.kept ? c.identity : std::string());
+    }
 }
 
 // The title bar names a Koch lesson or another shipped set; Letters A-Z
@@ -382,13 +534,41 @@ TEST_F(MaterialWindowTest, AKochLessonPicksTheWordsAndTheCalls) {
         EXPECT_EQ(sent.find_first_not_of(lesson + " "), std::string::npos) << sent;
         rig.Answer(sent);
     }
-    // A lesson with too few words of the list is passed over, and not named.
-    for (const ExampleSet& set : sets.Sets()) {
-        if (set.Name == "koch-05") {
-            ASSERT_TRUE(sets.Choose(set));
+    // A lesson of whose letters too few words of the list are made: a note
+    // says so once and lets the learner keep to them; the title bar says
+    // which way it went, and the menu's switch changes it later.
+    const auto lessonSet = [&](const char* name) {
+        for (const ExampleSet& set : sets.Sets()) {
+            if (set.Name == name) {
+                ASSERT_TRUE(sets.Choose(set));
+            }
         }
-    }
-    EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Words 100");
+    };
+    QString told;
+    testing::AnswerNextBox(told, [](QMessageBox& box) { return ButtonReading(box, QStringLiteral("Only These")); });
+    lessonSet("koch-05");
+    QTRY_VERIFY(!told.isEmpty());
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Only one item of “Words 100” is made of the letters of Koch lesson 5 "
+                                               "(KMURES) alone")))
+        << told.toStdString();
+    EXPECT_TRUE(rig.Controller().CurrentPreferences().LessonItemsOnly);
+    EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Words 100 - Koch lesson 5, one item only");
+    rig.Answer(rig.Controller().SentText());
+    EXPECT_EQ(rig.Controller().SentText(), "ME ME ME");
+    rig.Find<QAction>("LessonItemsOnly1")->trigger();
+    EXPECT_FALSE(rig.Controller().CurrentPreferences().LessonItemsOnly);
+    EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Words 100 - too few items for Koch lesson 5");
+    // None at all: said, and the title says so.
+    told.clear();
+    testing::AnswerNextBox(told, [](QMessageBox& box) { return box.button(QMessageBox::Ok); });
+    lessonSet("koch-03");
+    QTRY_VERIFY(!told.isEmpty());
+    EXPECT_TRUE(told.startsWith(QStringLiteral("No item of “Words 100” is made of the letters of Koch lesson 3")))
+        << told.toStdString();
+    EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Words 100 - too few items for Koch lesson 3");
+    // The same lesson again is not told twice.
+    lessonSet("koch-05");
+    EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Words 100 - too few items for Koch lesson 5");
     rig.Find<QAction>("Material_qso")->trigger();
     rig.Practice().Material().WaitUntilMade();
     EXPECT_EQ(rig.Form().windowTitle(), "Rivek - QSO");
@@ -436,6 +616,37 @@ TEST_F(MaterialWindowTest, ExportDrawsFromTheMaterialInUse) {
     }
     EXPECT_EQ(lines, 40);
     EXPECT_TRUE(prosign) << "the abbreviations' prosigns, with the extended signs on:\n" << key;
+}
+
+// The export of a text copies the drill's material where it stands: the
+// file is not read again on the window's thread (it may be gone by then),
+// and the drill goes on from its own place.
+TEST_F(MaterialWindowTest, ExportCopiesTheTextWithoutReadingItAgain) {
+    TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n1\r\n");
+    const fs::path book = dir_.Path() / "book.txt";
+    TempWorkingDir::WriteFile(book, "One. Two. Three. Four.\n");
+    PracticeRig rig(memory_, sound_);
+    rig.Practice().Material().Choose("text:" + book.string());
+    rig.Practice().Material().WaitUntilMade();
+    rig.Enter();
+    rig.Answer("ONE.");
+    fs::remove(book);
+    const fs::path audio = dir_.Path() / "export.wav";
+    QTimer::singleShot(50, [&] {
+        auto* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QSpinBox*>("Groups")->setValue(2);
+        dialog->findChild<QLineEdit*>("File")->setText(QString::fromStdString(audio.string()));
+        qobject_cast<QDialog*>(dialog)->accept();
+    });
+    rig.Find<QAction>("ExportPracticeAudio1")->trigger();
+    auto* exporter = rig.Form().findChild<PracticeExport*>();
+    QTRY_VERIFY_WITH_TIMEOUT(!exporter->Running(), 30'000);
+    // TWO. sounds in the drill: the export goes on after it.
+    EXPECT_EQ(TempWorkingDir::ReadFile(dir_.Path() / "export.txt"), "1 THREE.\n2 FOUR.\n");
+    EXPECT_EQ(rig.Controller().SentText(), "TWO.");
+    rig.Answer("TWO.");
+    EXPECT_EQ(rig.Controller().SentText(), "THREE.");
 }
 
 // A session of 10 groups: after the tenth answer no group follows and the

@@ -889,14 +889,16 @@ TEST_F(PracticeTest, HearAgainSoundsTheSameGroupAgain) {
 }
 
 // The Speed tab: each character's median recognition time, the slowest
-// first, with its grade against the dot; the median copy-behind; each
-// day's median in a table beside its chart; the
-// typing baseline taken off only when chosen, and said so. Drawn light and
-// dark for a look.
+// first, with its grade (instant under 0.5 s, good under 1 s, less the
+// typing baseline); the median copy-behind; each day's median in a table
+// beside its chart; a time copied behind (over 3 s) left out and counted;
+// the typing baseline taken off the times shown only when chosen, and
+// said so. Drawn light and dark for a look.
 TEST_F(PracticeTest, SpeedTabShowsEachCharactersMedianSlowestFirst) {
-    // At 100 characters a minute a dot lasts 60 ms.
+    // Times a statistic counts exactly; M's 512 less the baseline is
+    // instant, the figure copied 18.8 s behind is left out.
     const std::vector<std::pair<const char*, std::vector<std::int32_t>>> times = {
-        {"K", {400, 500, 600}}, {"M", {50, 55, 70}}, {"R", {100, 110, 200}}};
+        {"K", {1408, 1504, 1600}}, {"M", {504, 512, 520}}, {"R", {600, 704, 800}}, {"1", {18'762}}};
     for (const auto& [sent, ms] : times) {
         for (const std::int32_t t : ms) {
             TrialRecord trial = testing::ScoredRecord(sent, sent, 1, 20'000, 100, "groups:KMR");
@@ -924,10 +926,14 @@ TEST_F(PracticeTest, SpeedTabShowsEachCharactersMedianSlowestFirst) {
         }
         return shown;
     };
-    EXPECT_EQ(rows(), (QStringList{"K 500 slow 3", "R 110 good 3", "M 55 instant 3"}));
+    EXPECT_EQ(rows(), (QStringList{"K 1504 slow 3", "R 704 good 3", "M 512 instant 3"}));
     const QString overview = statistics.findChild<QLabel*>("SpeedOverview")->text();
-    EXPECT_TRUE(overview.contains("9 characters timed")) << overview.toStdString();
-    EXPECT_TRUE(overview.contains("median copy-behind: 1")) << overview.toStdString();
+    for (const char* told : {"9 characters timed", "median copy-behind: 1",
+                             "Times over 3000 ms, copying behind rather than recognising, are left out of the "
+                             "medians: 1.",
+                             "Grades, less your typing baseline of 30 ms: instant under 500 ms, good under 1000 ms."}) {
+        EXPECT_TRUE(overview.contains(QString::fromUtf8(told))) << overview.toStdString();
+    }
 
     auto* baseline = statistics.findChild<QCheckBox*>("SubtractBaseline");
     ASSERT_TRUE(baseline->isEnabled());
@@ -954,11 +960,11 @@ TEST_F(PracticeTest, SpeedTabShowsEachCharactersMedianSlowestFirst) {
         }
         return shown;
     };
-    EXPECT_EQ(days(), (QStringList{"110 9"}));
+    EXPECT_EQ(days(), (QStringList{"704 9"}));
 
     baseline->setChecked(true);
-    EXPECT_EQ(rows(), (QStringList{"K 470 slow 3", "R 80 good 3", "M 25 instant 3"}));
-    EXPECT_EQ(days(), (QStringList{"80 9"}));
+    EXPECT_EQ(rows(), (QStringList{"K 1474 slow 3", "R 674 good 3", "M 482 instant 3"}));
+    EXPECT_EQ(days(), (QStringList{"674 9"}));
     EXPECT_TRUE(statistics.findChild<QLabel*>("SpeedOverview")->text().contains("less the typing baseline of 30 ms"));
     baseline->setChecked(false);
 

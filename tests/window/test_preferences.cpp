@@ -591,6 +591,56 @@ TEST_F(PreferencesWindowTest, TheDialogKeepsWhatItDoesNotShow) {
     EXPECT_EQ(PreferencesStore().Load(), expected);
 }
 
+// The Statistics page sets the recognition grades and the limit of copying
+// behind: typed in, kept in rivek.conf's [Statistics] (a line only once a
+// value differs from its default), read back at the next start; good never
+// below instant, and the lowest step of the limit leaves none out.
+TEST_F(PreferencesWindowTest, TheStatisticsPageSetsTheGrades) {
+    Open();
+    const auto type = [](PreferencesDialog& dialog, const char* name, const QString& text) {
+        auto* spin = dialog.findChild<QSpinBox*>(name);
+        ASSERT_NE(spin, nullptr) << name;
+        spin->selectAll();
+        QTest::keyClicks(spin, text);
+        spin->interpretText();
+    };
+    InPreferences([&](PreferencesDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QSpinBox*>("GradeInstant")->value(), 500);
+        EXPECT_EQ(dialog.findChild<QSpinBox*>("GradeGood")->value(), 1000);
+        EXPECT_EQ(dialog.findChild<QSpinBox*>("GradeLeaveOut")->value(), 3000);
+        type(dialog, "GradeInstant", "700");
+        type(dialog, "GradeGood", "600");
+        Press(dialog, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(controller_->CurrentPreferences().Grades, (RecognitionGrades{700, 700, 3000}));
+    const std::string conf = TempDir::ReadFile(File());
+    for (const char* line : {"[Statistics]\n", "\nInstantMs=700\n", "\nGoodMs=700\n"}) {
+        EXPECT_NE(conf.find(line), std::string::npos) << line << " in\n" << conf;
+    }
+    EXPECT_EQ(conf.find("LeaveOutOverMs"), std::string::npos) << conf;
+
+    Reactivate();
+    InPreferences([&](PreferencesDialog& dialog) {
+        auto* leaveOut = dialog.findChild<QSpinBox*>("GradeLeaveOut");
+        leaveOut->setValue(leaveOut->minimum());
+        EXPECT_EQ(leaveOut->text(), "None left out");
+        Press(dialog, QDialogButtonBox::Ok);
+    });
+    form_->close();
+    form_.reset();
+    controller_.reset();
+    Open();
+    EXPECT_EQ(controller_->CurrentPreferences().Grades, (RecognitionGrades{700, 700, 0}));
+    InPreferences([&](PreferencesDialog& dialog) {
+        dialog.findChild<QTabWidget*>("Pages")->setCurrentWidget(dialog.findChild<QWidget*>("StatisticsPage"));
+        EXPECT_EQ(dialog.findChild<QSpinBox*>("GradeLeaveOut")->text(), "None left out");
+        SaveScreenshot(dialog.grab().toImage(), "preferences-statistics");
+        Press(dialog, QDialogButtonBox::RestoreDefaults);
+        Press(dialog, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(PreferencesStore().Load().Grades, RecognitionGrades{});
+}
+
 // The main window's labels are explained in tooltips and accessible
 // descriptions, and shown in English only when the learner asks for it:
 // then the counts and the prompt go on in English, the line names end

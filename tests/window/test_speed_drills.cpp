@@ -18,6 +18,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -142,6 +143,67 @@ TEST_F(SpeedDrillTest, SingleCharactersAreAnsweredByTheKeyAndPaceThemselves) {
     rig.Key(Qt::Key_E);
     EXPECT_EQ(rig.Controller().Counters().TrialNo, trials);
     EXPECT_FALSE(rig.Edit()->text().isEmpty());
+}
+
+// Adaptive Speed with Single Characters moves the speed after each run of
+// 20 answers, not after each: up with 18 or more right, down with 14 or
+// fewer, else it stands. Each kind of material keeps the speed it reached,
+// in rivek.conf too: random groups take theirs up again after a run of
+// single characters, which once pulled every material down to 30.
+TEST_F(SpeedDrillTest, AdaptiveSpeedGoesByRunsOfSingleCharactersAndStaysWithEachMaterial) {
+    TempWorkingDir::WriteFile(kCharSetFileName, "E");
+    PreferencesStore store(QString::fromStdString((dir_.Path() / "rivek.conf").string()));
+    PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), &store);
+    TForm1& form = rig.Form();
+    form.SetSpinValue(Setting::GroupLength, 1);
+    const auto speed = [&form] { return form.SpinValue(Setting::Speed); };
+    rig.Find<QAction>("AdaptSpeed1")->trigger();
+    rig.Enter();
+    rig.Answer("E");
+    rig.Answer("E");
+    EXPECT_EQ(speed(), 120);
+
+    rig.Practice().Material().KindItem("single")->trigger();
+    rig.Practice().Material().WaitUntilMade();
+    EXPECT_EQ(speed(), 120);  // no speed of its own yet
+    rig.Find<QAction>("Pause0")->trigger();
+    rig.Find<QPushButton>("Button1")->click();  // the group still awaited goes unscored
+    rig.Enter();
+    const auto answer = [&](int right, int wrong) {
+        for (int k = 0; k < right + wrong; ++k) {
+            rig.Key(k < right ? Qt::Key_E : Qt::Key_T);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Controller().AwaitingAnswer(); }, 2000));
+        }
+    };
+    struct Run {
+        const char* name;
+        int right;
+        int wrong;
+        std::int32_t after;
+    };
+    const Run runs[] = {
+        {"19 answers: no step yet, whatever they were", 10, 9, 120},
+        {"the 20th, 11 right of 20: down", 1, 0, 110},
+        {"18 of 20: up", 18, 2, 120},
+        {"16 of 20: it stands", 16, 4, 120},
+        {"20 of 20: up", 20, 0, 130},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        answer(run.right, run.wrong);
+        EXPECT_EQ(speed(), run.after);
+    }
+
+    // Back to random groups: their own speed; single characters keep theirs.
+    rig.Practice().Material().KindItem("groups")->trigger();
+    rig.Practice().Material().WaitUntilMade();
+    EXPECT_EQ(speed(), 120);
+    const std::map<std::string, std::int32_t, std::less<>> kept{{"groups", 120}, {"single", 130}};
+    EXPECT_EQ(store.Load().AdaptedSpeeds, kept);
+    rig.Practice().Material().KindItem("single")->trigger();
+    rig.Practice().Material().WaitUntilMade();
+    EXPECT_EQ(speed(), 130);
+    EXPECT_EQ(store.Load().AdaptedSpeeds, kept);
 }
 
 // The drill as a learner sees it, started on a light and on a dark

@@ -158,6 +158,7 @@ void TForm1::ExportPracticeAudio1Click() {
     settings.ExtendedSigns = preferences.ExtendedSigns;
     settings.InternationalBrackets = preferences.InternationalBrackets;
     settings.Lesson = controller_->Lesson();
+    settings.LessonOnly = preferences.LessonItemsOnly;
     // The material of Practice > Material, as the drill sends it.
     PracticeExport::Source source;
     if (exportMaterial_) {

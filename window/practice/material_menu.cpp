@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/practice/material_menu.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <algorithm>
 #include <memory>
@@ -17,13 +19,16 @@
 #include "drill/trial_controller.h"
 #include "history/koch.h"
 #include "history/material_id.h"
+#include "platform/shift_jis.h"
 #include "material/callsigns.h"
+#include "material/item_draw.h"
 #include "material/qso.h"
 #include "material/single_characters.h"
 #include "material/wabun.h"
 #include "material/words.h"
 #include "window/main_form/static_text.h"
 #include "window/parts/background_queries.h"
+#include "window/parts/file_messages.h"
 #include "window/parts/material_names.h"
 #include "window/practice/character_set_menu.h"
 #include "window/practice/session_summary.h"
@@ -99,9 +104,7 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
             if (key == kRandomGroupsKind) {
                 Choose({});
             } else if (key == kTextKind) {
-                const QString file = QFileDialog::getOpenFileName(&window_, tr("Practise a Text"), QString(),
-                                                                  tr("Text files (*.txt);;All files (*)"));
-                if (!file.isEmpty()) Choose(MaterialId{key, QFile::encodeName(file).toStdString()}.Text());
+                ChooseTextFile();
             } else {
                 ChooseKind(key);
             }
@@ -153,6 +156,15 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
         tr("Sends the brackets of Latin material in the international code instead of the kana code's forms."));
     connect(internationalBrackets_, &QAction::triggered, this,
             [this] { SwitchSign(&Preferences::InternationalBrackets); });
+    lessonItemsOnly_ = material_->addAction(tr("Keep to the Koch Lesson, However Few Items"));
+    lessonItemsOnly_->setObjectName(QStringLiteral("LessonItemsOnly1"));
+    lessonItemsOnly_->setCheckable(true);
+    lessonItemsOnly_->setStatusTip(tr("With a Koch lesson, words and callsigns keep to those made of its letters even "
+                                      "when there are only a few; off, too few are passed over for others."));
+    connect(lessonItemsOnly_, &QAction::triggered, this, [this] {
+        SwitchSign(&Preferences::LessonItemsOnly);
+        UpdateCaption();
+    });
 
     CreateLengthMenu();
 
@@ -226,12 +238,62 @@ void MaterialMenu::PoolChanged() {
     const std::string pool = controller_.PoolText();
     controller_.SetLesson(FindKochLesson(characterSets_.Sets(), pool).Lesson > 0 ? pool : std::string());
     UpdateCaption();
+    CheckLessonItems();
+}
+
+DrawRequest MaterialMenu::LessonRequest() const {
+    DrawRequest request;
+    request.Lesson = controller_.Lesson();
+    request.Codes = &controller_.Codes();
+    request.LessonOnly = controller_.CurrentPreferences().LessonItemsOnly;
+    return request;
+}
+
+void MaterialMenu::CheckLessonItems() {
+    const Material& material = controller_.CurrentMaterial();
+    const DrawRequest request = LessonRequest();
+    const std::optional<std::size_t> items = material.LessonItems(request);
+    const KochLessonFound lesson = FindKochLesson(characterSets_.Sets(), controller_.PoolText());
+    if (!items || *items >= kEnoughLessonItems || lesson.Lesson <= 0) return;
+    // Once for each material and lesson while Rivek runs: the title bar
+    // goes on saying it.
+    if (!toldFewItems_.insert(material.Id().Text() + '\n' + std::string(request.Lesson)).second) return;
+    const QString name = MaterialName(material.Id().Text(), characterSets_.Sets(), kinds_);
+    const QString lessonName = SetTitle(KochLessonName(lesson.Lesson));
+    const QString letters = QString::fromUtf8(Cp932ToUtf8(request.Lesson));
+    QMessageBox box(&window_);
+    box.setObjectName(QStringLiteral("FewLessonItems"));
+    box.setIcon(QMessageBox::Information);
+    box.setWindowTitle(tr("Koch Lesson"));
+    if (*items == 0) {
+        box.setText(tr("No item of “%1” is made of the letters of %2 (%3) alone.").arg(name, lessonName, letters));
+        box.setInformativeText(tr("The items sent have letters not learned yet. Random Groups keep to the lesson."));
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+        return;
+    }
+    box.setText(*items == 1 ? tr("Only one item of “%1” is made of the letters of %2 (%3) alone: too few to draw "
+                                 "from without repeats.")
+                                  .arg(name, lessonName, letters)
+                            : tr("Only %4 items of “%1” are made of the letters of %2 (%3) alone: too few to draw "
+                                 "from without repeats.")
+                                  .arg(name, lessonName, letters)
+                                  .arg(*items));
+    box.setInformativeText(tr("Send only these, or items with letters not learned yet as well? Practice › Material › "
+                              "Keep to the Koch Lesson changes it later."));
+    QAbstractButton* only = box.addButton(tr("Only These"), QMessageBox::AcceptRole);
+    QAbstractButton* others = box.addButton(tr("Other Letters Too"), QMessageBox::RejectRole);
+    box.setDefaultButton(qobject_cast<QPushButton*>(request.LessonOnly ? only : others));
+    box.exec();
+    const bool keep = box.clickedButton() == only;
+    if (keep != request.LessonOnly) SwitchSign(&Preferences::LessonItemsOnly);
+    UpdateCaption();
 }
 
 void MaterialMenu::Make(const std::string& identity, const std::string& position) {
     if (identity.empty() || MaterialId::FromText(identity).Kind == kRandomGroupsKind) {
         // The pool's own draw, kept up to date with Character Set.
-        controller_.SetMaterial(nullptr);
+        UseMaterial(nullptr);
         UpdateCaption();
         emit MaterialChanged();
         return;
@@ -243,34 +305,106 @@ void MaterialMenu::Make(const std::string& identity, const std::string& position
         return [this, made, identity] {
             making_ = queries_->Busy();
             if (made->Made) {
-                controller_.SetMaterial(std::move(made->Made));
-            } else {
-                controller_.SetMaterial(nullptr);
-                const QString name = MaterialName(identity, characterSets_.Sets(), kinds_);
-                QString why;
-                switch (made->Problem) {
-                case MaterialProblem::Unreadable:
-                    why = tr("Rivek could not read the material “%1”. The next groups are random groups from the "
-                             "character set.")
-                              .arg(name);
-                    break;
-                default:
-                    why = tr("This version of Rivek has no material “%1”. The next groups are random groups from "
-                             "the character set.")
-                              .arg(name);
-                    break;
-                }
-                QMessageBox::warning(&window_, tr("Material"), why);
-                Preferences preferences = controller_.CurrentPreferences();
-                preferences.Material.clear();
-                preferences.MaterialPosition.clear();
-                changePreferences_(preferences);
+                UseMaterial(std::move(made->Made));
+                ShowChoice();
+                UpdateCaption();
+                emit MaterialChanged();
+                CheckLessonItems();
+                return;
             }
+            UseMaterial(nullptr);
             ShowChoice();
             UpdateCaption();
             emit MaterialChanged();
+            Refused(identity, *made);
         };
     });
+}
+
+namespace {
+
+// A path as the user reads it: its bytes in the locale's encoding, a NUL
+// byte shown as U+FFFD.
+QString ShownPath(const std::string& path) {
+    QString shown = QFile::decodeName(QByteArray::fromStdString(path));
+    shown.replace(QChar(u'\0'), QChar(0xFFFD));
+    return shown;
+}
+
+}  // namespace
+
+void MaterialMenu::Refused(const std::string& identity, const MaterialMade& made) {
+    const QString name = MaterialName(identity, characterSets_.Sets(), kinds_);
+    const bool text = MaterialId::FromText(identity).Kind == kTextKind;
+    const QString file = ShownPath(made.Path);
+    // A text that cannot be read now may be back later (a disk not
+    // mounted yet, a book being copied): the choice and the place reached
+    // stay in the preferences, and the next start reads it again.
+    const bool keep = text && made.Problem == MaterialProblem::Unreadable;
+    QString why;
+    switch (made.Problem) {
+    case MaterialProblem::Unreadable:
+        if (text) {
+            why = tr("Rivek could not read the text “%1”: %2.").arg(file, FileErrorReason(made.File));
+        } else if (!made.Path.empty()) {
+            why = tr("Rivek could not read the list “%1” of the material “%2”: %3.")
+                      .arg(file, name, FileErrorReason(made.File));
+        } else {
+            why = tr("Rivek could not read the material “%1”.").arg(name);
+        }
+        break;
+    case MaterialProblem::TooLarge:
+        why = tr("The text “%1” is larger than %2 MiB, the most Rivek reads of a text.")
+                  .arg(file)
+                  .arg(made.ByteLimit / (1024 * 1024));
+        break;
+    case MaterialProblem::NothingToSend:
+        why = tr("The text “%1” has nothing that Morse code sends: no letter, digit or kana.").arg(file);
+        break;
+    case MaterialProblem::BadPath:
+        why = tr("The text's path “%1” has a NUL byte in it, which no file's name has.").arg(file);
+        break;
+    default: why = tr("This version of Rivek has no material “%1”.").arg(name); break;
+    }
+    if (!keep) {
+        Preferences preferences = controller_.CurrentPreferences();
+        if (preferences.Material == identity) {
+            preferences.Material.clear();
+            preferences.MaterialPosition.clear();
+            changePreferences_(preferences);
+        }
+    }
+    QMessageBox box(QMessageBox::Warning, tr("Material"), why, QMessageBox::Ok, &window_);
+    box.setObjectName(QStringLiteral("MaterialRefused"));
+    box.setInformativeText(keep ? tr("The next groups are random groups from the character set. Rivek keeps the "
+                                     "text and the place you reached: once the file is back, choose Retry, or "
+                                     "start Rivek again.")
+                                : tr("The next groups are random groups from the character set."));
+    QAbstractButton* retry = keep ? box.addButton(QMessageBox::Retry) : nullptr;
+    QAbstractButton* another =
+        text ? box.addButton(tr("Choose Another Text…"), QMessageBox::ActionRole) : nullptr;
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    if (box.clickedButton() == retry && retry != nullptr) {
+        Make(identity, controller_.CurrentPreferences().MaterialPosition);
+    } else if (box.clickedButton() == another && another != nullptr) {
+        ChooseTextFile();
+        ShowChoice();
+    }
+}
+
+void MaterialMenu::ChooseTextFile() {
+    const QString file = QFileDialog::getOpenFileName(&window_, tr("Practise a Text"), QString(),
+                                                      tr("Text files (*.txt);;All files (*)"));
+    if (!file.isEmpty()) Choose(MaterialId{std::string(kTextKind), QFile::encodeName(file).toStdString()}.Text());
+}
+
+void MaterialMenu::UseMaterial(std::unique_ptr<Material> material) {
+    const Preferences before = controller_.CurrentPreferences();
+    controller_.SetMaterial(std::move(material));
+    // The speed Adaptive Speed reached with the kind left, kept.
+    if (controller_.CurrentPreferences() != before) changePreferences_(controller_.CurrentPreferences());
 }
 
 void MaterialMenu::WaitUntilMade() { queries_->WaitUntilIdle(); }
@@ -285,6 +419,7 @@ void MaterialMenu::ShowChoice() {
     }
     extendedSigns_->setChecked(controller_.CurrentPreferences().ExtendedSigns);
     internationalBrackets_->setChecked(controller_.CurrentPreferences().InternationalBrackets);
+    lessonItemsOnly_->setChecked(controller_.CurrentPreferences().LessonItemsOnly);
     ShowLength();
 }
 
@@ -293,13 +428,22 @@ QString MaterialMenu::CurrentName() const {
     const std::string pool = controller_.PoolText();
     if (id.Kind != kRandomGroupsKind) {
         QString name = MaterialName(id.Text(), characterSets_.Sets(), kinds_);
-        // The lesson, where it picks the items sent.
-        DrawRequest request;
-        request.Lesson = controller_.Lesson();
-        request.Codes = &controller_.Codes();
+        // The lesson, where it picks the items sent, and how few there are
+        // when it cannot.
+        const DrawRequest request = LessonRequest();
+        const Material& material = controller_.CurrentMaterial();
         const KochLessonFound lesson = FindKochLesson(characterSets_.Sets(), pool);
-        if (lesson.Lesson > 0 && controller_.CurrentMaterial().KeepsToLesson(request)) {
-            name += QStringLiteral(" - ") + SetTitle(KochLessonName(lesson.Lesson));
+        const std::optional<std::size_t> items = material.LessonItems(request);
+        if (lesson.Lesson > 0 && items) {
+            const QString lessonName = SetTitle(KochLessonName(lesson.Lesson));
+            if (*items >= kEnoughLessonItems) {
+                name += QStringLiteral(" - ") + lessonName;
+            } else if (material.KeepsToLesson(request)) {
+                name += QStringLiteral(" - ") + (*items == 1 ? tr("%1, one item only").arg(lessonName)
+                                                             : tr("%1, %2 items only").arg(lessonName).arg(*items));
+            } else {
+                name += QStringLiteral(" - ") + tr("too few items for %1").arg(lessonName);
+            }
         }
         return name;
     }
@@ -321,6 +465,7 @@ QString MaterialMenu::Caption() const {
 MaterialMade MaterialMenu::MakeForExport() const {
     const Material& current = controller_.CurrentMaterial();
     if (current.Id().Kind == kRandomGroupsKind) return {};
+    if (std::unique_ptr<Material> copy = current.Copy()) return MaterialMade(std::move(copy));
     return kinds_.Make(current.Id(), current.Position());
 }
 
@@ -343,7 +488,12 @@ QAction* MaterialMenu::KindItem(const std::string& key) const {
 void MaterialMenu::KeepPosition() {
     const std::string position = controller_.CurrentMaterial().Position();
     Preferences preferences = controller_.CurrentPreferences();
-    if (preferences.Material.empty() || position == preferences.MaterialPosition) return;
+    // Only the material kept is at a place of its own: while random groups
+    // stand in for a text that could not be read, its place stays.
+    if (preferences.Material.empty() || controller_.CurrentMaterial().Id().Text() != preferences.Material ||
+        position == preferences.MaterialPosition) {
+        return;
+    }
     preferences.MaterialPosition = position;
     changePreferences_(preferences);
 }

@@ -6,6 +6,10 @@
 //   kind is made off the window's thread (a call list may take a while to
 //   read) and sent from the next group on; the choice is kept in the
 //   preferences, and so is the place a text stood at when Rivek closed.
+//   A material that cannot be made is named with its file and why, random
+//   groups standing in; a text that cannot be read (a disk not mounted)
+//   keeps its choice and place for when it is back, and the message
+//   offers to try again or to choose another text.
 //   For a kind other than Random Groups the group-length field counts
 //   items (its name reads "Items"). Below the kinds, a menu for each kind
 //   with options (the word list, the callsigns' forms, the QSO's style and
@@ -15,7 +19,12 @@
 //   prosigns, the international brackets), both off by default.
 // - The Koch lesson chosen under Character Set is handed to the
 //   trial controller, so that the kinds that keep to lessons (Words,
-//   Callsigns) draw items made of its characters.
+//   Callsigns) draw items made of its characters. When too few items are
+//   (fewer than ten), a note says so once and asks whether to keep to
+//   them however few or to send items with other letters as well (Keep to
+//   the Koch Lesson, a switch of the menu), and the title bar says which:
+//   "Rivek - Words 100 - Koch lesson 6, 3 items only", "Rivek - Words 100 -
+//   too few items for Koch lesson 6".
 // - Session Length: endless (the default, as designed), a number of
 //   groups or of minutes, a few offered and any other asked for. When a session is over no further group is
 //   sent and its summary shows (SessionSummary); Enter starts the next.
@@ -33,6 +42,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,11 +86,13 @@ public:
     // The material in use by name, with the Koch lesson it keeps to ("Words
     // 500 - Koch lesson 5"); random groups by their set, as the caption.
     QString CurrentName() const;
-    // The material File > Export Practice Audio draws from: made afresh
-    // from the choice in use and the place it has reached, so that the
-    // drill's own goes on untouched. Made is null for random groups from
+    // The material File > Export Practice Audio draws from: a copy of the
+    // one in use (Material::Copy), standing where it stands, so that the
+    // drill's own goes on untouched and no file is read again on the
+    // window's thread; a kind without a copy is made afresh from the
+    // choice and the place reached. Made is null for random groups from
     // the pool (Problem None) or when it cannot be made (Problem says
-    // why). On the window's thread: the kind's lists are read already.
+    // why).
     MaterialMade MakeForExport() const;
     // The summary of the session just over, while it shows; else null.
     SessionSummary* Summary() const;
@@ -111,6 +123,12 @@ private:
     // it is in use, else the one kept.
     std::string ChoiceOf(const std::string& kind) const;
     void SwitchSign(bool Preferences::*sign);
+    // The request the title and the lesson's note weigh the items by.
+    DrawRequest LessonRequest() const;
+    // With a Koch lesson of whose letters too few items of the material
+    // are made, says so once and lets the learner choose to keep to them
+    // or not (Preferences::LessonItemsOnly).
+    void CheckLessonItems();
     // The pool changed: the lesson for the draw, and the caption.
     void PoolChanged();
     // Session Length's items, and the summary when a session is over.
@@ -121,6 +139,14 @@ private:
     void ShowLength();
     void UpdateCaption();
     void Make(const std::string& identity, const std::string& position);
+    // The material in use from the next group on (null: random groups).
+    void UseMaterial(std::unique_ptr<Material> material);
+    // Says why the material of `identity` could not be made, random groups
+    // standing in, and offers what may follow: another text, or, for a
+    // text that could not be read, to try it again.
+    void Refused(const std::string& identity, const MaterialMade& made);
+    // A text file asked for in a dialog, chosen when one is picked.
+    void ChooseTextFile();
     void SessionOver();
     void StartNextSession();
 
@@ -142,6 +168,9 @@ private:
     std::vector<OptionEntry> optionItems_;
     QAction* extendedSigns_ = nullptr;
     QAction* internationalBrackets_ = nullptr;
+    QAction* lessonItemsOnly_ = nullptr;
+    // The materials and lessons whose few items have been told.
+    std::set<std::string> toldFewItems_;
     QPointer<SessionSummary> summary_;
     bool making_ = false;
 };

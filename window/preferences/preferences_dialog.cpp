@@ -16,8 +16,10 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "history/recognition_grades.h"
 #include "tone/wave_builder.h"
 #include "window/parts/dialog_parts.h"
+#include "window/parts/translated_text.h"
 #include "window/preferences/band_page.h"
 #include "window/preferences/key_page.h"
 
@@ -40,6 +42,11 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, std::int32_t sp
     CreateWindowGroup(windowLayout);
     windowLayout->addStretch();
     pages_->addTab(windowPage, tr("Window"));
+    auto* statisticsPage = Named(new QWidget(pages_), "StatisticsPage");
+    auto* statisticsLayout = new QVBoxLayout(statisticsPage);
+    CreateGradesGroup(statisticsLayout);
+    statisticsLayout->addStretch();
+    pages_->addTab(statisticsPage, tr("Statistics"));
     band_ = new BandPage(pages_);
     pages_->addTab(band_, tr("Band"));
     key_ = new KeyPage(pages_);
@@ -135,6 +142,34 @@ void PreferencesDialog::CreateWindowGroup(QVBoxLayout* layout) {
     layout->addWidget(group);
 }
 
+// The grades the Speed tab of the statistics gives recognition times.
+void PreferencesDialog::CreateGradesGroup(QVBoxLayout* layout) {
+    auto* group = Named(new QGroupBox(tr("Recognition grades"), this), "GradesGroup");
+    auto* form = new QFormLayout(group);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    const auto field = [&](std::int32_t RecognitionGrades::*member, const char* name) {
+        const SettingRow<RecognitionGrades>& row = RowOf(member);
+        auto* spin = Named(new QSpinBox(group), name);
+        const bool off = row.Range.Rule == RangeRule::OffOrRange;
+        // An off-or-range field steps from off straight to its lowest.
+        spin->setRange(off ? static_cast<int>(row.Range.Low - row.Look.Step) : static_cast<int>(row.Range.Low),
+                       static_cast<int>(row.Range.High));
+        spin->setSingleStep(static_cast<int>(row.Look.Step));
+        spin->setSuffix(Translated(row.Look.Unit));
+        if (off) spin->setSpecialValueText(Translated(row.Look.Off));
+        form->addRow(Translated(row.Look.Title), spin);
+        form->addRow(Hint(Translated(row.Look.Hint), group, {spin}));
+        return spin;
+    };
+    instant_ = field(&RecognitionGrades::InstantMs, "GradeInstant");
+    good_ = field(&RecognitionGrades::GoodMs, "GradeGood");
+    leaveOut_ = field(&RecognitionGrades::LeaveOutOverMs, "GradeLeaveOut");
+    form->addRow(Hint(tr("Times run from the end of a character's sound to its key, less your typing baseline once "
+                         "Practice › Measure My Typing has measured it."),
+                      group));
+    layout->addWidget(group);
+}
+
 void PreferencesDialog::ShowPreferences(const Preferences& preferences) {
     const std::int32_t effective = preferences.Wave.EffectiveSpeedParis;
     farnsworth_->setChecked(effective > 0);
@@ -146,6 +181,10 @@ void PreferencesDialog::ShowPreferences(const Preferences& preferences) {
     englishLabels_->setChecked(preferences.EnglishLabels);
     band_->Show(preferences.Wave.Band);
     key_->Show(preferences.Sending);
+    const RecognitionGrades grades = LimitGrades(preferences.Grades);
+    instant_->setValue(grades.InstantMs);
+    good_->setValue(grades.GoodMs);
+    leaveOut_->setValue(grades.LeaveOutOverMs > 0 ? grades.LeaveOutOverMs : leaveOut_->minimum());
     UpdateFarnsworthHint();
 }
 
@@ -183,6 +222,9 @@ Preferences PreferencesDialog::Result() const {
     result.EnglishLabels = englishLabels_->isChecked();
     result.Wave.Band = band_->Conditions();
     result.Sending = key_->Settings();
+    // The special value below the range is off.
+    const bool leaveOut = leaveOut_->value() > leaveOut_->minimum();
+    result.Grades = LimitGrades({instant_->value(), good_->value(), leaveOut ? leaveOut_->value() : 0});
     return result;
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // File > Preferences...: one dialog for the preferences kept outside
 // "Rivek.ini", in pages: the sound, the window, the band
-// (window/preferences/band_page.h) and the key (window/preferences/key_page.h).
+// (window/preferences/band_page.h), the key (window/preferences/key_page.h)
+// and the statistics' grades of recognition (history/recognition_grades.h).
 // It edits a copy; the caller applies Result() on OK.
 #pragma once
 
@@ -45,6 +46,7 @@ public:
 private:
     void CreateSoundGroup(QVBoxLayout* layout);
     void CreateWindowGroup(QVBoxLayout* layout);
+    void CreateGradesGroup(QVBoxLayout* layout);
     void ShowPreferences(const Preferences& preferences);
     void UpdateFarnsworthHint();
 
@@ -58,6 +60,9 @@ private:
     QSlider* volumeSlider_ = nullptr;
     QSpinBox* volume_ = nullptr;
     QCheckBox* englishLabels_ = nullptr;
+    QSpinBox* instant_ = nullptr;
+    QSpinBox* good_ = nullptr;
+    QSpinBox* leaveOut_ = nullptr;
     QTabWidget* pages_ = nullptr;
     BandPage* band_ = nullptr;
     KeyPage* key_ = nullptr;

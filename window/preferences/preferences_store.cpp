@@ -58,6 +58,8 @@ constexpr ConfKey kSingleCharacterLimit{"Practice", "SingleCharacterLimitMs"};
 constexpr ConfKey kAdaptiveSpeed{"Practice", "AdaptiveSpeed"};
 constexpr ConfKey kAdaptiveStep{"Practice", "AdaptiveStepCpm"};
 constexpr ConfKey kConfusions{"Practice", "PractiseConfusions"};
+constexpr ConfKey kLessonItemsOnly{"Practice", "LessonItemsOnly"};
+constexpr std::string_view kAdaptedSpeeds = "AdaptedSpeeds";
 // The places of Rivek's other windows, each under its own name.
 constexpr std::string_view kWindowsSection = "Windows";
 
@@ -142,7 +144,16 @@ Preferences PreferencesStore::Load() const {
     loaded.AdaptiveSpeed = SwitchAt(conf, kAdaptiveSpeed, defaults.AdaptiveSpeed);
     loaded.AdaptiveStepCpm = NumberAt(conf, kAdaptiveStep, defaults.AdaptiveStepCpm);
     loaded.Confusions = SwitchAt(conf, kConfusions, defaults.Confusions);
-    if (file) ReadRows(ConfFile(file->Bytes), SettingRows(loaded.Sending), loaded.Sending);
+    loaded.LessonItemsOnly = SwitchAt(conf, kLessonItemsOnly, defaults.LessonItemsOnly);
+    for (const std::string& key : conf.Keys(kAdaptedSpeeds)) {
+        if (const std::optional<std::string> text = TextAt(conf, ConfKey{kAdaptedSpeeds, key})) {
+            if (const std::optional<std::int32_t> speed = WholeFromText(*text)) loaded.AdaptedSpeeds[key] = *speed;
+        }
+    }
+    if (file) {
+        ReadRows(ConfFile(file->Bytes), SettingRows(loaded.Sending), loaded.Sending);
+        ReadRows(ConfFile(file->Bytes), SettingRows(loaded.Grades), loaded.Grades);
+    }
     return LimitedToRanges(loaded);
 }
 
@@ -199,12 +210,19 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) con
     keep(kAdaptiveSpeed, yesNo(preferences.AdaptiveSpeed), yesNo(defaults.AdaptiveSpeed));
     keep(kAdaptiveStep, number(preferences.AdaptiveStepCpm), number(defaults.AdaptiveStepCpm));
     keep(kConfusions, yesNo(preferences.Confusions), yesNo(defaults.Confusions));
+    keep(kLessonItemsOnly, yesNo(preferences.LessonItemsOnly), yesNo(defaults.LessonItemsOnly));
+    for (const auto& [kind, speed] : preferences.AdaptedSpeeds) {
+        values.push_back({ConfKey{kAdaptedSpeeds, kind}, number(speed)});
+    }
     // Preferences > Key, by its rows; `rowValues` holds the keys' text.
     std::vector<ConfValue> rowValues;
     std::vector<std::string_view> owned;
     const SendingSettings sending = LimitSending(preferences.Sending);
-    AddConfValues(ConfFile(file ? std::string_view(file->Bytes) : std::string_view()), SettingRows(sending), sending,
-                  rowValues, owned);
+    const ConfFile kept(file ? std::string_view(file->Bytes) : std::string_view());
+    AddConfValues(kept, SettingRows(sending), sending, rowValues, owned);
+    // Preferences > Statistics, by its rows.
+    const RecognitionGrades grades = LimitGrades(preferences.Grades);
+    AddConfValues(kept, SettingRows(grades), grades, rowValues, owned);
     for (const ConfValue& value : rowValues) values.push_back({ConfKey{value.Section, value.Key}, value.Text});
     return SaveValues(path_, values, kMaterialChoices);
 }

@@ -18,6 +18,7 @@
 //   SessionLength=endless   ; endless, groups:N or minutes:N
 //   ExtendedSigns=false     ; / = + - " : ; @ ! and the prosigns
 //   InternationalBrackets=false
+//   LessonItemsOnly=false   ; words and calls of the Koch lesson however few
 //   [MaterialChoices]       ; each kind's choice once one is made:
 //   words=500               ; the kind's key, the choice percent-encoded
 //   [Window]
@@ -40,6 +41,8 @@
 //   SpokenAnswers=off       ; off, spoken or spoken-repeated
 //   [Key]                   ; keying/sending_settings.h's rows: a line once
 //   Mode=iambic-b           ; its value differs from the default
+//   [Statistics]            ; history/recognition_grades.h's rows, alike
+//   InstantMs=500
 //
 // Its lines are read and written by settings/conf_file.h, its values by
 // window/preferences/conf_file.h; the file itself by the rules of

@@ -114,10 +114,10 @@ SpeedPage::SpeedPage(QWidget* parent) : QWidget(parent) {
     Redraw();
 }
 
-void SpeedPage::Show(const SpeedSummary& summary, std::int32_t gradeSpeedCpm,
+void SpeedPage::Show(const SpeedSummary& summary, const RecognitionGrades& grades,
                      std::optional<std::int32_t> baselineMs) {
     summary_ = summary;
-    gradeSpeedCpm_ = gradeSpeedCpm;
+    grades_ = LimitGrades(grades);
     baselineMs_ = baselineMs;
     Redraw();
 }
@@ -126,6 +126,8 @@ std::int32_t SpeedPage::Shown(std::int32_t ms) const {
     if (!baselineMs_ || !subtractBaseline_->isChecked()) return ms;
     return ms - *baselineMs_;
 }
+
+RecognitionGrade SpeedPage::Grade(std::int32_t ms) const { return GradeOf(ms - baselineMs_.value_or(0), grades_); }
 
 std::size_t SpeedPage::CharactersThatFit() const {
     QStringList labels;
@@ -162,25 +164,32 @@ void SpeedPage::Redraw() {
     const QString basis = less ? tr("Times less the typing baseline of %1 ms.").arg(*baselineMs_)
                                : tr("Times as measured, from the end of each character's sound to its key.");
 
-    const double dot = DotMs(gradeSpeedCpm_);
-    // Grades need a speed: the filter's, or the one most characters were
-    // timed at; before any time there is none to name.
     const QString grades =
-        gradeSpeedCpm_ > 0
-            ? tr("Grades at %1 characters a minute: within one dot (%2 ms) instant, within two good.")
-                  .arg(gradeSpeedCpm_)
-                  .arg(dot, 0, 'f', 0)
+        baselineMs_ ? tr("Grades, less your typing baseline of %1 ms: instant under %2 ms, good under %3 ms.")
+                          .arg(*baselineMs_)
+                          .arg(grades_.InstantMs)
+                          .arg(grades_.GoodMs)
+                    : tr("Grades: instant under %1 ms, good under %2 ms from the end of the sound to the key.")
+                          .arg(grades_.InstantMs)
+                          .arg(grades_.GoodMs);
+    // Copying behind, told apart from recognising.
+    const QString leftOut =
+        summary_.LeftOut > 0
+            ? tr("Times over %1 ms, copying behind rather than recognising, are left out of the medians: %2.")
+                  .arg(grades_.LeaveOutOverMs)
+                  .arg(summary_.LeftOut)
             : QString();
     if (summary_.Timed == 0) {
         overview_->setText(QString(tr("No character has been timed yet. Every character typed right is timed from the "
                               "end of its sound to its key, while Record History is on.") +
-                           QLatin1Char(' ') + grades).trimmed());
+                           QLatin1Char(' ') + leftOut + QLatin1Char(' ') + grades).simplified());
     } else {
         overview_->setText(QString(tr("%1 characters timed. Median time %2 ms; median copy-behind: %3.")
                                .arg(summary_.Timed)
                                .arg(Shown(summary_.MedianMs.value_or(0)))
                                .arg(summary_.CopyBehindMedian.value_or(0)) +
-                           QLatin1Char(' ') + basis + QLatin1Char(' ') + grades).trimmed());
+                           QLatin1Char(' ') + leftOut + QLatin1Char(' ') + basis + QLatin1Char(' ') + grades)
+                               .simplified());
     }
 
     // An empty table says nothing the chart's title does not.
@@ -190,7 +199,7 @@ void SpeedPage::Redraw() {
         const CharacterSpeed& c = summary_.Characters[static_cast<std::size_t>(row)];
         SetCell(table_, row, 0, CharacterText(c.Sent), false);
         SetCell(table_, row, 1, QString::number(Shown(c.MedianMs)));
-        SetCell(table_, row, 2, GradeText(GradeOf(Shown(c.MedianMs), gradeSpeedCpm_)), false);
+        SetCell(table_, row, 2, GradeText(Grade(c.MedianMs)), false);
         SetCell(table_, row, 3, QString::number(c.Count));
     }
     table_->resizeColumnsToContents();
@@ -224,7 +233,7 @@ void SpeedPage::Redraw() {
         x->setLabelsFont(LabelFont());
         chart->addAxis(x, Qt::AlignBottom);
         series->attachAxis(x);
-        AddValueAxis(*chart, {series}, bottom, std::max(2 * dot, top), QStringLiteral("%d"));
+        AddValueAxis(*chart, {series}, bottom, std::max<double>(grades_.GoodMs, top), QStringLiteral("%d"));
         FollowPalette(*chart, palette());
         FitValueTicks(*chart);
     }
@@ -279,7 +288,7 @@ void SpeedPage::Redraw() {
     }
     days->addSeries(line);
     AddPeriodAxis(*days, {line}, points.front().Day, points.back().Day, period, points.size());
-    AddValueAxis(*days, {line}, bottom, std::max(2 * dot, top * 1.2), QStringLiteral("%d"));
+    AddValueAxis(*days, {line}, bottom, std::max<double>(grades_.GoodMs, top * 1.2), QStringLiteral("%d"));
     FollowPalette(*days, palette());
     FitValueTicks(*days);
 }

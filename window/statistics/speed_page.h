@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics window's Speed tab: how long each character takes to be
 // recognised while copying (history/speed_statistics.h). Each character's
-// median time, the slowest first, as a table with its grade against the
-// dot and as a bar chart; the median of all times and the median
+// median time, the slowest first, as a table with its grade
+// (history/recognition_grades.h) and as a bar chart, times of copying
+// behind left out and counted; the median of all times and the median
 // copy-behind depth; the median of each day (of each week or month over a
 // long history, ChartPeriod) as a line chart with its numbers as a table
 // beside it. The typing
@@ -32,9 +33,10 @@ class SpeedPage : public QWidget {
 public:
     explicit SpeedPage(QWidget* parent = nullptr);
 
-    // Shows `summary`; grades go by the dot at `gradeSpeedCpm`. A baseline
-    // [ms] makes the choice to take it off available.
-    void Show(const SpeedSummary& summary, std::int32_t gradeSpeedCpm, std::optional<std::int32_t> baselineMs);
+    // Shows `summary`, each median graded by `grades` less the baseline
+    // [ms] when there is one (history/recognition_grades.h); a baseline
+    // also makes the choice to take it off the times shown available.
+    void Show(const SpeedSummary& summary, const RecognitionGrades& grades, std::optional<std::int32_t> baselineMs);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -52,9 +54,11 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A time as shown: less the baseline when that is chosen.
     std::int32_t Shown(std::int32_t ms) const;
+    // A time's grade: less the baseline whenever there is one.
+    RecognitionGrade Grade(std::int32_t ms) const;
 
     SpeedSummary summary_;
-    std::int32_t gradeSpeedCpm_ = 0;
+    RecognitionGrades grades_;
     std::optional<std::int32_t> baselineMs_;
 
     QLabel* overview_ = nullptr;

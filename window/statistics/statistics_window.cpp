@@ -179,6 +179,8 @@ StatisticsFilter StatisticsWindow::Filter() const {
     if (pool.isValid()) filter.Material = pool.toByteArray().toStdString();
     const QVariant speed = speedFilter_->currentData();
     if (speed.isValid()) filter.MinSpeedCpm = filter.MaxSpeedCpm = speed.toInt();
+    // Copying behind stays out of the recognition times' medians.
+    filter.LeaveOutOverMs = LimitGrades(controller_.CurrentPreferences().Grades).LeaveOutOverMs;
     return filter;
 }
 
@@ -260,10 +262,10 @@ void StatisticsWindow::Show(const Answer& answer) {
     ShowCharacters(answer.summary);
     ShowConfusions(answer.summary);
     ShowProgress(answer.summary);
-    const StatisticsFilter filter = Filter();
     // The typing baseline (Practice › Measure My Typing), once measured.
-    const std::int32_t baselineMs = controller_.CurrentPreferences().TypingBaselineMs;
-    speedPage_->Show(answer.speed, filter.MinSpeedCpm.value_or(answer.speed.CommonSpeedCpm),
+    const Preferences& preferences = controller_.CurrentPreferences();
+    const std::int32_t baselineMs = preferences.TypingBaselineMs;
+    speedPage_->Show(answer.speed, preferences.Grades,
                      baselineMs > 0 ? std::optional<std::int32_t>(baselineMs) : std::nullopt);
     noise_->Show(answer.summary);
     ShowKoch(answer.pool, answer.koch);
