@@ -59,6 +59,8 @@ public:
     std::int64_t Groups() const { return static_cast<std::int64_t>(trials_.size()); }
     // From the first group sent to the last answer scored [ms].
     std::int64_t LengthMs() const { return lastMs_ - startMs_; }
+    // When the first group was sent, on the clock Start was given [ms].
+    std::int64_t StartMs() const { return startMs_; }
 
 private:
     bool started_ = false;

@@ -394,6 +394,12 @@ void TrialController::StartNextSession() {
     if (step_) step_();
 }
 
+std::int64_t TrialController::SessionElapsedMs() const {
+    if (!session_.Started()) return 0;
+    if (sessionEnded_) return session_.LengthMs();
+    return sessionClock_() - session_.StartMs();
+}
+
 bool TrialController::SessionEndsWith(const TrialScore& score, const std::string& sent, const GroupSent& group) {
     if (preferences_.Session.Kind == SessionKind::Endless) return false;
     TrialRecord trial;

@@ -195,6 +195,9 @@ public:
     void OnSessionOver(std::function<void()> hook) { sessionOver_ = std::move(hook); }
     bool SessionOver() const { return sessionEnded_; }
     const SessionTally& Session() const { return session_; }
+    // How long the session has run [ms]: from its first group to now, or
+    // to its last answer once it is over; 0 before its first group.
+    std::int64_t SessionElapsedMs() const;
     void StartNextSession();
     // The clock minutes are counted by [ms]; a steady clock by default.
     void SetSessionClock(std::function<std::int64_t()> nowMs) { sessionClock_ = std::move(nowMs); }

@@ -724,6 +724,43 @@ TEST_F(MaterialWindowTest, ATenGroupSessionEndsWithItsSummary) {
     QTRY_VERIFY(rig.Practice().Material().Summary() == nullptr);
 }
 
+// A session with an end shows how far it has come in the title bar,
+// outside the designed texts: the group being answered, as No. counts it,
+// of the session's groups, or the minutes run; an endless session leaves
+// the title as designed.
+TEST_F(MaterialWindowTest, TheTitleBarShowsHowFarTheSessionHasCome) {
+    TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n1\r\n");
+    PracticeRig rig(memory_, sound_);
+    std::int64_t now = 0;
+    rig.Controller().SetSessionClock([&now] { return now; });
+    EXPECT_EQ(rig.Form().windowTitle(), "Rivek");
+    rig.Find<QAction>("Session_groups:10")->trigger();
+    EXPECT_EQ(rig.Form().windowTitle(), "Rivek - 1/10");
+    rig.Enter();
+    for (int trial = 0; trial < 3; ++trial) rig.Answer(rig.Controller().SentText());
+    EXPECT_EQ(rig.Form().windowTitle(), "Rivek - 4/10");
+    EXPECT_EQ(rig.Label("StaticText7"), "No.4");
+    for (int trial = 3; trial < 10; ++trial) rig.Answer(rig.Controller().SentText());
+    EXPECT_TRUE(rig.Controller().SessionOver());
+    EXPECT_EQ(rig.Form().windowTitle(), "Rivek - 10/10");
+    QTRY_VERIFY(rig.Practice().Material().Summary() != nullptr);
+    QTest::keyClick(rig.Practice().Material().Summary(), Qt::Key_Return);  // the next session
+    EXPECT_EQ(rig.Form().windowTitle(), "Rivek - 1/10");
+
+    rig.Find<QAction>("Session_minutes:5")->trigger();
+    EXPECT_EQ(rig.Form().windowTitle(), "Rivek - 0:00/5:00");
+    rig.Find<QPushButton>("Button1")->click();
+    rig.Enter();
+    now = 65'000;
+    QTRY_COMPARE(rig.Form().windowTitle(), QStringLiteral("Rivek - 1:05/5:00"));
+    rig.Find<QAction>("Material_words")->trigger();
+    rig.Practice().Material().WaitUntilMade();
+    EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Words 100 - 1:05/5:00");
+
+    rig.Find<QAction>("Session_endless")->trigger();
+    EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Words 100");
+}
+
 // A drill of another material in the statistics window: the whole items
 // of its kind, counted from the answers typed, and the material in the
 // filter by its kind's title.

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "material/single_characters.h"
 #include "material/wabun.h"
 #include "material/words.h"
+#include "window/main_form/form1.h"
 #include "window/main_form/static_text.h"
 #include "window/parts/background_queries.h"
 #include "window/parts/file_messages.h"
@@ -169,6 +171,14 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
     CreateLengthMenu();
 
     connect(&practice, &QMenu::aboutToShow, this, &MaterialMenu::ShowChoice);
+    // A session's progress in the title bar, after each step and, for a
+    // session of minutes, each second.
+    if (auto* form = qobject_cast<TForm1*>(&window_)) connect(form, &TForm1::Stepped, this, &MaterialMenu::UpdateCaption);
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, [this] {
+        if (controller_.CurrentPreferences().Session.Kind == SessionKind::Minutes) UpdateCaption();
+    });
+    clock->start(1000);
     connect(&characterSets_, &CharacterSetMenu::PoolChanged, this, &MaterialMenu::PoolChanged);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &MaterialMenu::KeepPosition);
 
@@ -457,9 +467,33 @@ QString MaterialMenu::CurrentName() const {
     return {};
 }
 
+QString MaterialMenu::Progress() const {
+    const SessionLength& length = controller_.CurrentPreferences().Session;
+    switch (length.Kind) {
+    case SessionKind::Endless: break;
+    case SessionKind::Groups: {
+        // The group being answered, as No. counts it.
+        const std::int64_t group = std::clamp<std::int64_t>(controller_.Counters().TrialNo, 1, length.Count);
+        return QStringLiteral("%1/%2").arg(group).arg(length.Count);
+    }
+    case SessionKind::Minutes: {
+        const std::int64_t whole = std::int64_t{length.Count} * 60'000;
+        const std::int64_t seconds = std::clamp<std::int64_t>(controller_.SessionElapsedMs(), 0, whole) / 1000;
+        return QStringLiteral("%1:%2/%3:00")
+            .arg(seconds / 60)
+            .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+            .arg(length.Count);
+    }
+    }
+    return {};
+}
+
 QString MaterialMenu::Caption() const {
-    const QString name = CurrentName();
-    return name.isEmpty() ? kCaption : kCaption + QStringLiteral(" - ") + name;
+    QString caption = kCaption;
+    for (const QString& part : {CurrentName(), Progress()}) {
+        if (!part.isEmpty()) caption += QStringLiteral(" - ") + part;
+    }
+    return caption;
 }
 
 MaterialMade MaterialMenu::MakeForExport() const {

@@ -31,7 +31,8 @@
 // - The title bar names the material or the Koch lesson whenever it is not
 //   the default: "Rivek - Koch lesson 5", "Rivek - Callsigns", "Rivek -
 //   Words 500 - Koch lesson 5"; with the default it is "Rivek", as
-//   designed.
+//   designed. A session with an end adds how far it has come, outside the
+//   designed texts: "Rivek - 7/10", "Rivek - Words 500 - 3:05/10:00".
 // Session Length and the summary are defined in session_length_menu.cpp,
 // the rest in material_menu.cpp.
 #pragma once
@@ -83,6 +84,10 @@ public:
     const MaterialKinds& Kinds() const { return kinds_; }
     // The caption the title bar shows now.
     QString Caption() const;
+    // How far a session with an end has come, for the title bar: the group
+    // being answered of the session's ("7/10"), or the time run of its
+    // minutes ("3:05/10:00"); empty for an endless session.
+    QString Progress() const;
     // The material in use by name, with the Koch lesson it keeps to ("Words
     // 500 - Koch lesson 5"); random groups by their set, as the caption.
     QString CurrentName() const;

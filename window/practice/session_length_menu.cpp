@@ -105,6 +105,7 @@ void MaterialMenu::ChooseSessionLength(const SessionLength& length) {
     preferences.Session = LimitedToRange(length);
     changePreferences_(preferences);
     ShowChoice();
+    UpdateCaption();
 }
 
 void MaterialMenu::AskOtherLength() {
@@ -202,6 +203,7 @@ void MaterialMenu::StartNextSession() {
     if (summary_) summary_->close();
     window_.activateWindow();
     controller_.StartNextSession();
+    UpdateCaption();
 }
 
 }  // namespace rivek
