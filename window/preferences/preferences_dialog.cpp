@@ -42,15 +42,15 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, std::int32_t sp
     CreateWindowGroup(windowLayout);
     windowLayout->addStretch();
     pages_->addTab(windowPage, tr("Window"));
+    band_ = new BandPage(pages_);
+    pages_->addTab(band_, tr("Band"));
+    key_ = new KeyPage(pages_);
+    pages_->addTab(key_, tr("Key"));
     auto* statisticsPage = Named(new QWidget(pages_), "StatisticsPage");
     auto* statisticsLayout = new QVBoxLayout(statisticsPage);
     CreateGradesGroup(statisticsLayout);
     statisticsLayout->addStretch();
     pages_->addTab(statisticsPage, tr("Statistics"));
-    band_ = new BandPage(pages_);
-    pages_->addTab(band_, tr("Band"));
-    key_ = new KeyPage(pages_);
-    pages_->addTab(key_, tr("Key"));
     layout->addWidget(pages_);
     // TODO(#15): the Practice menu's options (pause after each answer,
     // record history, weak characters) go in a "Practice" group box here.
