@@ -1979,7 +1979,7 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     </message>
     <message>
         <source>%1: no input chosen (Preferences &gt; Key).</source>
-        <translation>%1：入力が選ばれていません（設定 %1：入力が選ばれていません（環境設定 &gt; 電鍵）。gt; 電鍵）。</translation>
+        <translation>%1：入力が選ばれていません（設定 &gt; 電鍵）。</translation>
     </message>
     <message>
         <source>Enter starts again.</source>
