@@ -12,12 +12,14 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPalette>
 #include <QTabWidget>
 #include <QTableWidget>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,6 +33,7 @@
 #include "fakes/history_samples.h"
 #include "window/practice/confusion_practice.h"
 #include "window/practice/material_menu.h"
+#include "window/app/translations.h"
 #include "window/statistics/statistics_window.h"
 
 namespace rivek {
@@ -143,6 +146,90 @@ TEST_F(SpeedDrillTest, SingleCharactersAreAnsweredByTheKeyAndPaceThemselves) {
     rig.Key(Qt::Key_E);
     EXPECT_EQ(rig.Controller().Counters().TrialNo, trials);
     EXPECT_FALSE(rig.Edit()->text().isEmpty());
+}
+
+// The pace menu's headings read whole in English and in Japanese: a menu
+// is as wide as its items, and its headings were cut off after a few words
+// ("Pause before the n…"). Drawn light and dark, to be looked at.
+TEST_F(SpeedDrillTest, PaceMenuHeadingsReadWhole) {
+    const QPalette light = QApplication::palette();
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese" : "English");
+        std::optional<Translations> translation;
+        if (japanese) {
+            translation.emplace(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral(RIVEK_TRANSLATIONS_DIR));
+            ASSERT_TRUE(translation->Loaded());
+            translation->Install();
+        }
+        MemoryHistoryStore memory;
+        PracticeRig rig(memory, sound_);
+        auto* menu = rig.Find<QMenu>("SingleCharactersPace1");
+        ASSERT_NE(menu, nullptr);
+        menu->popup(rig.Form().mapToGlobal(QPoint(40, 40)));
+        QTest::qWait(50);
+        int headings = 0;
+        for (QAction* item : menu->actions()) {
+            if (!item->isSeparator() || item->text().isEmpty()) continue;
+            ++headings;
+            // The styles set a heading in by a few pixels each side.
+            EXPECT_GE(menu->actionGeometry(item).width() - 2 * 5, menu->fontMetrics().horizontalAdvance(item->text()))
+                << item->text().toStdString();
+        }
+        EXPECT_EQ(headings, 2);
+        for (const bool dark : {false, true}) {
+            if (dark) QApplication::setPalette(DarkTestPalette());
+            menu->setPalette(QApplication::palette());
+            QTest::qWait(20);
+            SaveShot(*menu, QStringLiteral("single-characters-pace-%1-%2")
+                                .arg(japanese ? QStringLiteral("ja") : QStringLiteral("en"),
+                                     dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            QApplication::setPalette(light);
+        }
+        menu->hide();
+    }
+}
+
+// The median in the score panel is that of the characters since Single
+// Characters was chosen: one left from an earlier run, before other
+// material, never shows as the drill starts.
+TEST_F(SpeedDrillTest, TheMedianStartsAgainWithTheMaterialOrTheDrill) {
+    TempWorkingDir::WriteFile(kCharSetFileName, "E");
+    PracticeRig rig(memory_, sound_);
+    auto* median = rig.Find<QLabel>("RecognitionMedian");
+    ASSERT_NE(median, nullptr);
+    QAction* single = rig.Practice().Material().KindItem("single");
+    QAction* groups = rig.Practice().Material().KindItem("groups");
+    struct Case {
+        const char* name;
+        std::function<void()> between;
+    };
+    const Case cases[] = {
+        {"random groups between", [&] {
+             groups->trigger();
+             rig.Practice().Material().WaitUntilMade();
+             rig.Enter();
+             rig.Answer("E");
+             single->trigger();
+         }},
+        {"another kind chosen and at once Single Characters again", [&] {
+             rig.Practice().Material().KindItem("words")->trigger();
+             rig.Practice().Material().WaitUntilMade();
+             single->trigger();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        single->trigger();
+        rig.Practice().Material().WaitUntilMade();
+        rig.Find<QAction>("Pause2000")->trigger();
+        if (!rig.Controller().AwaitingAnswer()) rig.Enter();
+        rig.Key(Qt::Key_E);
+        ASSERT_TRUE(median->text().endsWith(QStringLiteral(" ms"))) << median->text().toStdString();
+        c.between();
+        rig.Practice().Material().WaitUntilMade();
+        EXPECT_TRUE(median->isVisible());
+        EXPECT_EQ(median->text(), QStringLiteral("median\n–"));
+    }
 }
 
 // Adaptive Speed with Single Characters moves the speed after each run of

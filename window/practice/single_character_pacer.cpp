@@ -7,7 +7,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QStyle>
 #include <QWidget>
+
+#include <algorithm>
+#include <string>
 
 #include "drill/trial_controller.h"
 #include "window/parts/window_fonts.h"
@@ -22,6 +26,9 @@ constexpr int kMedianTop = 174;
 constexpr int kMedianWidth = 64;
 constexpr int kMedianHeight = 46;
 constexpr int kMedianFontHeight = 11;
+// [pixels] Room beside a heading of the pace menu: the styles set a
+// heading in by a few pixels each side.
+constexpr int kHeadingRoom = 24;
 
 QString Seconds(std::int32_t ms) { return QString::number(ms / 1000.0, 'f', 1); }
 
@@ -71,6 +78,16 @@ SingleCharacterPacer::SingleCharacterPacer(TrialController& controller, QWidget&
     };
     addChoices(tr("Pause before the next character"), kPauses, std::size(kPauses), pauseItems_, false);
     addChoices(tr("Time limit after the sound"), kLimits, std::size(kLimits), limitItems_, true);
+    // A menu is as wide as its items, not its headings: without room made
+    // for them, the headings were cut off after a few words.
+    menu_->ensurePolished();
+    int heading = 0;
+    for (const QAction* item : menu_->actions()) {
+        if (item->isSeparator()) heading = std::max(heading, menu_->fontMetrics().horizontalAdvance(item->text()));
+    }
+    const int frame = menu_->style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu_) +
+                      menu_->style()->pixelMetric(QStyle::PM_MenuHMargin, nullptr, menu_);
+    menu_->setMinimumWidth(heading + 2 * frame + kHeadingRoom);
     connect(menu_, &QMenu::aboutToShow, this, &SingleCharacterPacer::ShowChoices);
     ShowChoices();
 
@@ -115,12 +132,18 @@ void SingleCharacterPacer::TimeUp() {
 void SingleCharacterPacer::Follow() {
     const bool active = controller_.CurrentMaterial().AnsweredByKey();
     const std::int32_t trial = controller_.Counters().TrialNo;
-    // A Reset or a new session starts the median again.
-    if (trial < lastTrial_) {
+    // A Reset, a new session, another drill or other material starts the
+    // median again: a median left from earlier practice never stands over
+    // a new run of characters.
+    const std::string material = controller_.CurrentMaterial().Id().Text();
+    const std::int64_t drill = controller_.DrillId();
+    if (trial < lastTrial_ || material != lastMaterial_ || drill != lastDrill_) {
         times_ = ValueCounts{};
         countedTrial_ = -1;
     }
     lastTrial_ = trial;
+    lastMaterial_ = material;
+    lastDrill_ = drill;
     const bool awaiting = controller_.AwaitingAnswer();
     const bool newText = awaiting && !awaiting_;
     awaiting_ = awaiting;

@@ -5,7 +5,8 @@
 // scores a character not answered within the limit after its sound as it
 // stands (empty: missed). In the score panel it shows the running median
 // of the drill's recognition times, from its first character to the next
-// Reset. Nothing of it shows or runs while other material is practised.
+// Reset, or until the drill or the material changes. Nothing of it shows
+// or runs while other material is practised.
 //
 // Its menu, Practice > Material > Single Characters Pace, sets the pause
 // and the limit, which are preferences.
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -79,6 +81,8 @@ private:
     bool awaiting_ = false;      // the controller awaited an answer at the last step
     std::int32_t countedTrial_ = -1;  // the trial number whose times are in times_
     std::int32_t lastTrial_ = 0;
+    std::string lastMaterial_;   // the material's identity at the last step
+    std::int64_t lastDrill_ = 0;
     ValueCounts times_;
 };
 
