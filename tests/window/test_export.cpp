@@ -32,6 +32,7 @@
 #include "tone/band_presets.h"
 #include "tone/wave_builder.h"
 #include "window/export/export_dialog.h"
+#include "window/export/export_summary.h"
 #include "window/parts/file_messages.h"
 #include "window/export/practice_export.h"
 #include "window/preferences/preferences_store.h"
@@ -350,6 +351,25 @@ TEST_F(ExportTest, WritesTheWindowsSettingsAndTheKeyAndLeavesTheDrillAlone) {
     EXPECT_LE(longestWidth, plainWidth * 5 / 4) << "without the band " << plainWidth;
     EXPECT_FALSE(Exporter().Running());
     EXPECT_TRUE(Listing(out_.Path()).empty());
+}
+
+// The summary counts a group's items in their number: "1 item", never
+// "1 items".
+TEST(ExportSummaryTest, CountsItemsInTheirNumber) {
+    struct Case {
+        std::int32_t items;
+        const char* line;
+    };
+    const Case cases[] = {{1, "Words 100, 1 item a group"}, {2, "Words 100, 2 items a group"},
+                          {10, "Words 100, 10 items a group"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.items);
+        PracticeAudioSettings settings;
+        settings.GroupLength = c.items;
+        const QStringList lines = ExportSummary(CharPool{}, settings, QStringLiteral("Words 100")).split('\n');
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[1].toStdString(), c.line);
+    }
 }
 
 // A long export stopped part way, by Cancel or by closing Rivek: neither

@@ -102,9 +102,12 @@ QString ExportSummary(const CharPool& pool, const PracticeAudioSettings& setting
             QCoreApplication::translate("rivek::PracticeExport", ", rise time %1 ms").arg(settings.Tone.RiseTimeMs);
     }
     const QString drawn = materialName
-                              ? QCoreApplication::translate("rivek::PracticeExport", "%1, %2 items a group")
-                                    .arg(*materialName)
-                                    .arg(settings.GroupLength)
+                              ? (settings.GroupLength == 1
+                                     ? QCoreApplication::translate("rivek::PracticeExport", "%1, 1 item a group")
+                                           .arg(*materialName)
+                                     : QCoreApplication::translate("rivek::PracticeExport", "%1, %2 items a group")
+                                           .arg(*materialName)
+                                           .arg(settings.GroupLength))
                               : QCoreApplication::translate("rivek::PracticeExport", "%1 characters a group from %2")
                                     .arg(settings.GroupLength)
                                     .arg(PoolCharacters(pool));
