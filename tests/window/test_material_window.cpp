@@ -406,6 +406,23 @@ TEST_F(MaterialWindowTest, TheTitleNamesTheLessonAndLettersGoBack) {
     EXPECT_EQ(TempWorkingDir::ReadFile(kCharSetFileName), "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n");
 }
 
+// Every title bar that names Rivek parts its words as the main window's
+// does ("Rivek - Koch lesson 5"); the statistics window once wrote "—".
+TEST_F(MaterialWindowTest, TitleBarsPartTheirWordsAlike) {
+    PracticeRig rig(memory_, sound_);
+    rig.Practice().Statistics1Click();
+    ASSERT_NE(rig.Practice().Statistics(), nullptr);
+    QStringList titles;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->windowTitle().startsWith(QStringLiteral("Rivek "))) titles << window->windowTitle();
+    }
+    EXPECT_TRUE(titles.contains(QStringLiteral("Rivek - Statistics"))) << titles.join('|').toStdString();
+    for (const QString& title : titles) {
+        EXPECT_TRUE(title.startsWith(QStringLiteral("Rivek - "))) << title.toStdString();
+        EXPECT_FALSE(title.contains(QChar(0x2014))) << title.toStdString();
+    }
+}
+
 // A kind's options in its own menu: choosing one practises the kind with
 // it, names it in the title bar, and is kept for the kind, also while
 // another is practised, and for the next start. Portable calls bring the

@@ -53,7 +53,7 @@ StatisticsWindow::StatisticsWindow(HistoryFeed& history, const TrialController& 
       queries_(new BackgroundQueries(this)),
       export_(new CsvExport(history, this)) {
     setObjectName(QStringLiteral("Statistics"));
-    setWindowTitle(tr("Rivek — Statistics"));
+    setWindowTitle(tr("Rivek - Statistics"));
     // Opened during a drill, it leaves the keyboard to the answer field.
     setAttribute(Qt::WA_ShowWithoutActivating);
     CreateControls();
