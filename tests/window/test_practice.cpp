@@ -553,7 +553,9 @@ TEST_F(PracticeTest, StatisticsWindowFollowsTheDrill) {
 
 // The statistics filter names each material the history holds.
 TEST(MaterialNamesTest, NamesEachMaterialForTheUser) {
-    const std::vector<ExampleSet> sets = {{"koch-05", "", "KMURES"}, {"digits", "", "0123456789"}};
+    // As Practice › Character Set has them, the letters A to Z first.
+    const std::vector<ExampleSet> sets = {
+        {"letters", "", std::string(kLettersPool)}, {"koch-05", "", "KMURES"}, {"digits", "", "0123456789"}};
     MaterialKinds kinds = RivekMaterialKinds();
     ASSERT_TRUE(kinds.Add(testing::ReadingKind()));
     struct Row {
@@ -562,6 +564,8 @@ TEST(MaterialNamesTest, NamesEachMaterialForTheUser) {
         QString shown;
     };
     const Row rows[] = {
+        {"the letters A to Z, by the material's own title", "groups:" + std::string(kLettersPool),
+         QStringLiteral("Random Groups")},
         {"a Koch lesson", "groups:KMURES", QStringLiteral("Koch lesson 5")},
         {"another shipped set", "groups:0123456789", QStringLiteral("Digits")},
         {"a pool of the user's own", "groups:QQ\xb1", QStringLiteral("QQｱ")},

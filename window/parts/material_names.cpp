@@ -59,6 +59,8 @@ QString SetTitle(std::string_view name) {
 QString MaterialName(std::string_view identity, const std::vector<ExampleSet>& sets, const MaterialKinds& kinds) {
     const MaterialId id = MaterialId::FromText(identity);
     if (id.Kind == kRandomGroupsKind) {
+        // The designed drill is random groups, not "Letters".
+        if (id.Choice == kLettersPool) return QCoreApplication::translate("Material", "Random Groups");
         for (const ExampleSet& set : sets) {
             if (set.Pool == id.Choice) return SetTitle(set.Name);
         }

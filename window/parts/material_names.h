@@ -18,7 +18,12 @@ namespace rivek {
 // else its name with a capital first letter ("Digits").
 QString SetTitle(std::string_view name);
 
-// Random groups from a shipped set's pool by the set's title ("Koch
+// The design's pool, the letters A to Z, drawn from when there is no
+// "Rivek.dat"; Practice › Character Set's first item writes it.
+inline constexpr std::string_view kLettersPool = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// Random groups of the letters A to Z by the material's own title ("Random
+// Groups"), from another shipped set's pool by the set's title ("Koch
 // lesson 5", "Digits"), from another pool by its characters (the first 23
 // and "…" when longer than 24), from no pool as "(empty pool)"; another
 // kind of `kinds` by its title and the tags of the options its choice

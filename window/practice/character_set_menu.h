@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "drill/example_sets.h"
+#include "window/parts/material_names.h"  // kLettersPool
 
 class QAction;
 class QMenu;
@@ -28,10 +29,6 @@ namespace rivek {
 class BackgroundQueries;
 class HistoryFeed;
 class TrialController;
-
-// The design's pool, the letters A to Z, drawn from when there is no
-// "Rivek.dat"; Character Set's first item writes it.
-inline constexpr std::string_view kLettersPool = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 class CharacterSetMenu : public QObject {
     Q_OBJECT
