@@ -1744,6 +1744,10 @@ See also: man rivek, rivek-tool --help.
         <comment>between the band&apos;s conditions</comment>
         <translation>、</translation>
     </message>
+    <message>
+        <source>%1, 1 item a group</source>
+        <translation>%1、1 グループ 1 項目</translation>
+    </message>
 </context>
 <context>
     <name>rivek::PracticeMenu</name>
@@ -2326,10 +2330,6 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
 <context>
     <name>rivek::StatisticsWindow</name>
     <message>
-        <source>Rivek — Statistics</source>
-        <translation>Rivek — 統計</translation>
-    </message>
-    <message>
         <source>&amp;Speed:</source>
         <translation>速度(&amp;S):</translation>
     </message>
@@ -2581,6 +2581,10 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>Progress by month</source>
         <translation>月ごとの上達</translation>
+    </message>
+    <message>
+        <source>Rivek - Statistics</source>
+        <translation>Rivek - 統計</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QProgressDialog>
 #include <QSignalSpy>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "practice_test.h"
 #include "storage/sqlite_history_store.h"
@@ -206,6 +208,57 @@ TEST_F(HistoryWindowTest, ClearingWaitsForTheHistoryOffTheWindowsThread) {
     EXPECT_EQ(store.CountTrials({}), 3);
     WaitForStatistics(statistics);
     EXPECT_EQ(AllTimeGroups(statistics), "3");
+}
+
+// The Speed tab's sessions under the Material filter, as every other table
+// of the window: a drill of random groups is no session of Single
+// Characters, and a drill that went on to Single Characters counts only
+// their trials. They once listed every drill whatever the filter.
+TEST_F(HistoryWindowTest, SessionsFollowTheMaterialFilter) {
+    {
+        SqliteHistoryStore earlier(File());
+        for (int k = 0; k < 37; ++k) earlier.Record(testing::ScoredRecord("KMURE", "KMURE", 1, 20'000, 120));
+        TrialRecord single = testing::ScoredRecord("K", "K", 1, 20'000, 90);
+        single.Material = "single:";
+        for (int k = 0; k < 2; ++k) earlier.Record(single);
+        single.DrillId = 2;
+        single.SpeedCpm = 80;
+        for (int k = 0; k < 3; ++k) earlier.Record(single);
+    }
+    SqliteHistoryStore store(File());
+    PracticeRig rig(store, sound_, FileName());
+    rig.Practice().Statistics1Click();
+    StatisticsWindow& statistics = *rig.Practice().Statistics();
+    WaitForStatistics(statistics);
+    auto* filter = statistics.findChild<QComboBox*>("PoolFilter");
+    auto* sessions = statistics.findChild<QTableWidget*>("SessionSpeedTable");
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(sessions, nullptr);
+    struct Row {
+        const char* trials;
+        const char* firstCpm;
+    };
+    struct Case {
+        const char* material;  // the filter's item, by the start of its text
+        std::vector<Row> rows;  // the latest first
+    };
+    const Case cases[] = {
+        {"All material", {{"3", "80"}, {"39", "120"}}},
+        {"Single Characters", {{"3", "80"}, {"2", "90"}}},
+        {"Koch lesson 5", {{"37", "120"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.material);
+        const int at = filter->findText(QString::fromUtf8(c.material), Qt::MatchStartsWith);
+        ASSERT_GE(at, 0);
+        filter->setCurrentIndex(at);
+        WaitForStatistics(statistics);
+        ASSERT_EQ(sessions->rowCount(), static_cast<int>(c.rows.size()));
+        for (int row = 0; row < sessions->rowCount(); ++row) {
+            EXPECT_EQ(sessions->item(row, 1)->text().toStdString(), c.rows[static_cast<std::size_t>(row)].trials);
+            EXPECT_EQ(sessions->item(row, 2)->text().toStdString(), c.rows[static_cast<std::size_t>(row)].firstCpm);
+        }
+    }
 }
 
 // Practise Weak Characters switched on while the history cannot be read
