@@ -139,7 +139,8 @@ void SingleCharacterPacer::Follow() {
     const std::int64_t drill = controller_.DrillId();
     if (trial < lastTrial_ || material != lastMaterial_ || drill != lastDrill_) {
         times_ = ValueCounts{};
-        countedTrial_ = -1;
+        // The trial scored last, of the earlier material, counts nothing.
+        countedTrial_ = trial;
     }
     lastTrial_ = trial;
     lastMaterial_ = material;
