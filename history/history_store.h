@@ -164,6 +164,16 @@ public:
         return true;
     }
 
+    // The runs against the clock (TrialRecord::ContestRun), in the order
+    // they were recorded, until `visit` returns false; false when the
+    // history could not be read to the end. Recorded by Record as trials
+    // are, and no other query counts them. A store that keeps none visits
+    // none.
+    virtual bool ForEachContestRun(const std::function<bool(const TrialRecord&)>& visit) {
+        (void)visit;
+        return true;
+    }
+
     // Practice > Clear History: removes every trial recorded before the
     // call, those of other drills and other Riveks too; a trial recorded
     // after it stays. Returns at once. `done` (if any) is called once with

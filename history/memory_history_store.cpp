@@ -15,7 +15,7 @@ std::int64_t MemoryHistoryStore::BeginDrill() {
 void MemoryHistoryStore::Record(TrialRecord trial) {
     const std::lock_guard lock(mutex_);
     if (!recording_ || failure_) return;
-    (trial.Sending ? sending_ : trials_).push_back(std::move(trial));
+    (trial.ContestRun ? runs_ : trial.Sending ? sending_ : trials_).push_back(std::move(trial));
 }
 
 void MemoryHistoryStore::SetRecording(bool on) {
@@ -122,6 +122,7 @@ void MemoryHistoryStore::Clear(std::function<void(bool cleared)> done) {
         const std::lock_guard lock(mutex_);
         trials_.clear();
         sending_.clear();
+        runs_.clear();
     }
     if (done) done(true);
 }
@@ -135,6 +136,18 @@ bool MemoryHistoryStore::ForEachSendingTrial(const StatisticsFilter& filter,
     }
     for (const TrialRecord& trial : kept) {
         if (filter.Matches(trial) && !visit(trial)) break;
+    }
+    return true;
+}
+
+bool MemoryHistoryStore::ForEachContestRun(const std::function<bool(const TrialRecord&)>& visit) {
+    std::vector<TrialRecord> kept;
+    {
+        const std::lock_guard lock(mutex_);
+        kept = runs_;
+    }
+    for (const TrialRecord& run : kept) {
+        if (!visit(run)) break;
     }
     return true;
 }

@@ -30,6 +30,7 @@ public:
                       const std::function<bool(const TrialRecord&)>& visit) override;
     bool ForEachSendingTrial(const StatisticsFilter& filter,
                              const std::function<bool(const TrialRecord&)>& visit) override;
+    bool ForEachContestRun(const std::function<bool(const TrialRecord&)>& visit) override;
     void Clear(std::function<void(bool cleared)> done) override;
 
     // For tests: makes the store behave as a failing one. While `problem`
@@ -42,6 +43,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<TrialRecord> trials_;
     std::vector<TrialRecord> sending_;  // the trials of sending, apart
+    std::vector<TrialRecord> runs_;     // the runs against the clock, apart
     std::int64_t lastDrill_ = 0;
     bool recording_ = true;
     std::optional<HistoryProblem> failure_;

@@ -11,6 +11,7 @@
 #include "checking/char_outcome.h"
 #include "checking/recognition.h"
 #include "checking/trial_score.h"
+#include "history/contest_run.h"
 #include "history/sending_record.h"
 
 namespace rivek {
@@ -68,6 +69,10 @@ struct TrialRecord {
     // A trial of sending (history/sending_record.h): what it keeps beside
     // these; none for a copied trial.
     std::optional<SendingFacts> Sending;
+    // A run of the Callsign Ladder or a pile-up (history/contest_run.h):
+    // of the fields above it keeps only WhenMs (the run's end), Day and
+    // DrillId; none for a trial.
+    std::optional<ContestRunFacts> ContestRun;
 
     friend bool operator==(const TrialRecord&, const TrialRecord&) = default;
 };

@@ -152,6 +152,13 @@ int HistoryConnection::PrepareWrites() {
             "group_length, sent, decoded, outcomes, wrong, missing, speed_read, dash_dot_ratio, timing, characters, "
             "durations) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)");
     }
+    if (version_ >= kContestVersion) {
+        insertRun_ = SqliteStatement(
+            db_,
+            "INSERT INTO contest_runs (when_ms, day, drill_id, drill, style, start_speed_cpm, top_speed_cpm, points, "
+            "calls, right_count, busted_calls, busted_exchanges, duplicates, not_in_log, rate_per_hour, duration_ms, "
+            "items) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
+    }
     // A file of the first version has no running counts: its trials are
     // counted when it is brought up to date.
     if (version_ >= 2) counts_ = std::make_unique<RunningCounts>(db_, band);
@@ -160,6 +167,7 @@ int HistoryConnection::PrepareWrites() {
     for (const int prepared : {insertTrial_.PrepareCode(), insertMaterial_.PrepareCode(), findMaterial_.PrepareCode(),
                                insertFolder_.PrepareCode(), findFolder_.PrepareCode(), dataVersion_.PrepareCode(),
                                version_ >= kSendingVersion ? insertSending_.PrepareCode() : SQLITE_OK,
+                               version_ >= kContestVersion ? insertRun_.PrepareCode() : SQLITE_OK,
                                counts_ ? counts_->PrepareCode() : SQLITE_OK,
                                recognitionCounts_ ? recognitionCounts_->PrepareCode() : SQLITE_OK}) {
         if (code == SQLITE_OK) code = prepared;
@@ -229,7 +237,35 @@ int HistoryConnection::InsertSending(const TrialRecord& trial, std::int64_t fold
     return code == SQLITE_DONE ? SQLITE_OK : code;
 }
 
+int HistoryConnection::InsertRun(const TrialRecord& trial) {
+    const ContestRunFacts& run = *trial.ContestRun;
+    SqliteStatement& s = insertRun_;
+    s.Bind(1, trial.WhenMs);
+    s.Bind(2, trial.Day);
+    s.Bind(3, trial.DrillId);
+    s.Bind(4, static_cast<std::int64_t>(run.Drill));
+    s.BindBytes(5, run.Style);
+    s.Bind(6, run.StartSpeedCpm);
+    s.Bind(7, run.TopSpeedCpm);
+    s.Bind(8, run.Points);
+    s.Bind(9, run.Calls);
+    s.Bind(10, run.Right);
+    s.Bind(11, run.BustedCalls);
+    s.Bind(12, run.BustedExchanges);
+    s.Bind(13, run.Duplicates);
+    s.Bind(14, run.NotInLog);
+    s.Bind(15, run.RatePerHour);
+    s.Bind(16, run.DurationMs);
+    s.BindBytes(17, ContestItemsText(run.Items));
+    const int code = s.Step();
+    s.Reset();
+    return code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
 int HistoryConnection::Insert(const TrialRecord& trial) {
+    // A file left before version 9 (its upgrade given up) has no place for
+    // a run against the clock: it is not kept.
+    if (trial.ContestRun) return version_ >= kContestVersion ? InsertRun(trial) : SQLITE_OK;
     // A file left before version 8 (its upgrade given up) has no place for
     // a trial of sending: it is not kept.
     if (trial.Sending && version_ < kSendingVersion) return SQLITE_OK;

@@ -98,13 +98,15 @@ private:
     int Insert(const TrialRecord& trial);
     // A trial of sending, into its own table (version 8 on).
     int InsertSending(const TrialRecord& trial, std::int64_t folderId, std::int64_t materialId);
+    // A run against the clock, into its own table (version 9 on).
+    int InsertRun(const TrialRecord& trial);
 
     sqlite3* db_ = nullptr;
     GiveUp giveUp_;
     std::chrono::milliseconds busyTimeout_{0};
     int version_ = kHistorySchemaVersion;
     bool writable_ = false;
-    SqliteStatement insertTrial_, insertSending_;
+    SqliteStatement insertTrial_, insertSending_, insertRun_;
     SqliteStatement insertMaterial_, findMaterial_, insertFolder_, findFolder_;
     SqliteStatement dataVersion_;
     std::unique_ptr<RunningCounts> counts_;

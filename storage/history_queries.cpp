@@ -507,9 +507,54 @@ std::vector<TrialRecord> QuerySendingPage(const HistoryConnection& c, const Stat
     return page;
 }
 
+std::vector<TrialRecord> QueryRunPage(const HistoryConnection& c, std::int64_t& after, std::int64_t pageSize,
+                                      int& code) {
+    std::vector<TrialRecord> page;
+    code = SQLITE_OK;
+    if (c.Version() < kContestVersion) return page;
+    SqliteStatement s(c.Db(),
+                      "SELECT id, when_ms, day, drill_id, drill, style, start_speed_cpm, top_speed_cpm, points, calls, "
+                      "right_count, busted_calls, busted_exchanges, duplicates, not_in_log, rate_per_hour, duration_ms, "
+                      "items FROM contest_runs WHERE id > ?1 ORDER BY id LIMIT ?2");
+    s.Bind(1, after);
+    s.Bind(2, pageSize);
+    while ((code = s.Step()) == SQLITE_ROW) {
+        TrialRecord record;
+        record.WhenMs = s.Int(1);
+        record.Day = Int32(s.Int(2));
+        record.DrillId = s.Int(3);
+        ContestRunFacts run;
+        // A drill this version does not know reads as a pile-up's run.
+        run.Drill = s.Int(4) == 0 ? ContestDrill::Ladder : ContestDrill::Pileup;
+        run.Style = s.Bytes(5);
+        run.StartSpeedCpm = Int32(s.Int(6));
+        run.TopSpeedCpm = Int32(s.Int(7));
+        run.Points = s.Int(8);
+        run.Calls = Count32(s.Int(9));
+        run.Right = Count32(s.Int(10));
+        run.BustedCalls = Count32(s.Int(11));
+        run.BustedExchanges = Count32(s.Int(12));
+        run.Duplicates = Count32(s.Int(13));
+        run.NotInLog = Count32(s.Int(14));
+        run.RatePerHour = Count32(s.Int(15));
+        run.DurationMs = s.Int(16);
+        run.Items = ContestItemsFromText(s.Bytes(17));
+        record.ContestRun = std::move(run);
+        page.push_back(std::move(record));
+        after = s.Int(0);
+    }
+    code = Ended(code);
+    return page;
+}
+
 int ClearHistory(HistoryConnection& c) {
     const int code = c.Execute(
-        c.Version() >= kSendingVersion
+        c.Version() >= kContestVersion
+            ? "BEGIN IMMEDIATE; DELETE FROM trials; DELETE FROM sending_trials; DELETE FROM contest_runs; "
+              "DELETE FROM day_counts; DELETE FROM character_counts; DELETE FROM character_times; "
+              "DELETE FROM day_times; DELETE FROM copy_behind_counts; DELETE FROM noise_counts; "
+              "DELETE FROM materials; DELETE FROM folders; COMMIT"
+        : c.Version() >= kSendingVersion
             ? "BEGIN IMMEDIATE; DELETE FROM trials; DELETE FROM sending_trials; DELETE FROM day_counts; "
               "DELETE FROM character_counts; DELETE FROM character_times; DELETE FROM day_times; "
               "DELETE FROM copy_behind_counts; DELETE FROM noise_counts; DELETE FROM materials; "

@@ -43,6 +43,11 @@ std::vector<TrialRecord> QueryTrialPage(const HistoryConnection& c, const Statis
 std::vector<TrialRecord> QuerySendingPage(const HistoryConnection& c, const StatisticsFilter& filter,
                                           std::int64_t& after, std::int64_t pageSize, int& code);
 
+// The next page of the runs against the clock, as QueryTrialPage; none in
+// a file before version 9.
+std::vector<TrialRecord> QueryRunPage(const HistoryConnection& c, std::int64_t& after, std::int64_t pageSize,
+                                      int& code);
+
 // Removes every trial, in one transaction, then rebuilds the file without
 // the deleted rows and empties the log. SQLITE_OK or the error that left
 // the history as it was.

@@ -230,6 +230,34 @@ CREATE TABLE sending_trials (
 CREATE INDEX sending_trials_by_material ON sending_trials(material_id);
 )sql";
 
+// Version 9: runs against the clock (TrialRecord::ContestRun), apart from
+// the trials. `drill` is ContestDrill's value, `style` the pile-up's
+// contest style (StyleKey; empty for a ladder), `items` the calls or the
+// contacts as ContestItemsText writes them.
+constexpr const char* kVersion9 = R"sql(
+CREATE TABLE contest_runs (
+  id INTEGER PRIMARY KEY,
+  when_ms INTEGER NOT NULL,
+  day INTEGER NOT NULL,
+  drill_id INTEGER NOT NULL,
+  drill INTEGER NOT NULL,
+  style BLOB NOT NULL,
+  start_speed_cpm INTEGER NOT NULL,
+  top_speed_cpm INTEGER NOT NULL,
+  points INTEGER NOT NULL,
+  calls INTEGER NOT NULL,
+  right_count INTEGER NOT NULL,
+  busted_calls INTEGER NOT NULL,
+  busted_exchanges INTEGER NOT NULL,
+  duplicates INTEGER NOT NULL,
+  not_in_log INTEGER NOT NULL,
+  rate_per_hour INTEGER NOT NULL,
+  duration_ms INTEGER NOT NULL,
+  items BLOB NOT NULL
+);
+CREATE INDEX contest_runs_by_drill ON contest_runs(drill, start_speed_cpm);
+)sql";
+
 int Execute(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 // Whether a text of the pools is the identity of other material than
@@ -533,6 +561,7 @@ int MigrateHistory(sqlite3* db, int toVersion) {
             if (code == SQLITE_OK) code = StateBandFiguresIn500Hz(db);
         }
         if (code == SQLITE_OK && version < 8 && toVersion >= 8) code = Execute(db, kVersion8);
+        if (code == SQLITE_OK && version < 9 && toVersion >= 9) code = Execute(db, kVersion9);
         if (code == SQLITE_OK && version < toVersion) {
             code = Execute(db, ("PRAGMA user_version = " + std::to_string(toVersion)).c_str());
         }

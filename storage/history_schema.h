@@ -33,6 +33,10 @@
 //      the item and what was decoded with their check, the fist's score
 //      (the speed read, the dash/dot ratio, the spreads, each character's)
 //      and the keying as durations, to be decoded again.
+//   9  runs against the clock, in a table of their own: a Callsign
+//      Ladder's points, speeds and calls, a pile-up's log with its check
+//      and its rate; an index by drill and starting speed for the tables
+//      of best runs.
 #pragma once
 
 #include <sqlite3.h>
@@ -41,7 +45,7 @@
 
 namespace rivek {
 
-inline constexpr int kHistorySchemaVersion = 8;
+inline constexpr int kHistorySchemaVersion = 9;
 // The first version that keeps recognition times.
 inline constexpr int kRecognitionVersion = 4;
 // The first version that keeps the band's conditions and signals.
@@ -53,6 +57,8 @@ inline constexpr int kTimeCountsVersion = 6;
 inline constexpr int kBandwidthsVersion = 7;
 // The first version that keeps trials of sending.
 inline constexpr int kSendingVersion = 8;
+// The first version that keeps runs against the clock.
+inline constexpr int kContestVersion = 9;
 
 // How a file before version 3 keeps a trial's material in its pools'
 // text, when its upgrade was given up and trials are written in its form:

@@ -433,6 +433,12 @@ bool SqliteHistoryStore::ForEachSendingTrial(const StatisticsFilter& filter,
                        visit);
 }
 
+bool SqliteHistoryStore::ForEachContestRun(const std::function<bool(const TrialRecord&)>& visit) {
+    return ForEachPage([&](const HistoryConnection& c, std::int64_t& after,
+                           int& code) { return QueryRunPage(c, after, kPage, code); },
+                       visit);
+}
+
 void SqliteHistoryStore::Clear(std::function<void(bool cleared)> done) {
     {
         std::unique_lock lock(mutex_);

@@ -93,6 +93,7 @@ public:
                       const std::function<bool(const TrialRecord&)>& visit) override;
     bool ForEachSendingTrial(const StatisticsFilter& filter,
                              const std::function<bool(const TrialRecord&)>& visit) override;
+    bool ForEachContestRun(const std::function<bool(const TrialRecord&)>& visit) override;
     void Clear(std::function<void(bool cleared)> done) override;
 
     // Ends the store's work, as Rivek closes (before the windows that ask

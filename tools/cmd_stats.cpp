@@ -19,14 +19,16 @@
 #include <vector>
 
 #include "history/material_id.h"
+#include "history/contest_statistics.h"
 #include "history/sending_statistics.h"
 #include "history/speed_statistics.h"
 #include "history/trial_csv.h"
-#include "morse/signs.h"
 #include "storage/history_path.h"
 #include "storage/sqlite_history_store.h"
 #include "tools/history_messages.h"
 #include "tools/json_output.h"
+#include "tools/stats_contest.h"
+#include "tools/stats_sending.h"
 #include "tools/tool_common.h"
 
 namespace rivek::tool {
@@ -43,7 +45,9 @@ constexpr std::string_view kStatsUsage =
     "by signal-to-noise ratio, in 5 dB bands, and the characters that break\n"
     "first in noise (--json: bySnr and breaksInNoise). Once something was sent\n"
     "with a key, also the sending: accuracy per character sent, what was\n"
-    "mis-sent, and the fist's timing by day (--json: sending).\n"
+    "mis-sent, and the fist's timing by day (--json: sending). Once a Callsign\n"
+    "Ladder or a pile-up was run, also their best runs and progress by day\n"
+    "(--json: ladder and pileup).\n"
     "\n"
     "Options:\n"
     "  --history FILE  the history to read (default: $XDG_DATA_HOME/rivek/\n"
@@ -100,72 +104,8 @@ Json TotalsJson(const Totals& t) {
 // A median that may not exist: null in JSON.
 Json Median(const std::optional<std::int32_t>& value) { return value ? Json(*value) : Json(nullptr); }
 
-Json SpreadJson(const TimingSpread& spread) {
-    return {{"count", spread.Count},
-            {"meanUnits", TwoDecimals(spread.MeanUnits)},
-            {"rmsUnits", TwoDecimals(spread.RmsUnits)}};
-}
-
-Json SendingJson(const SendingStatistics& s) {
-    Json characters = Json::array();
-    for (const SendingCharacter& c : s.Characters) {
-        characters.push_back({{"character", Cp932String(ShowProsigns(c.Character))},
-                              {"sent", c.Sent},
-                              {"right", c.Right},
-                              {"percentRight", c.Sent == 0 ? Json(nullptr) : Json(OneDecimal(c.PercentRight()))},
-                              {"keyed", c.Keyed},
-                              {"rmsUnits", TwoDecimals(c.RmsUnits)}});
-    }
-    Json misSent = Json::array();
-    for (const MisSentCharacter& m : s.MisSent) {
-        misSent.push_back({{"sent", Cp932String(ShowProsigns(m.Sent))},
-                           {"readAs", Cp932String(ShowProsigns(m.ReadAs))},
-                           {"times", m.Count}});
-    }
-    Json days = Json::array();
-    for (const SendingDay& d : s.Days) {
-        days.push_back({{"day", DayText(d.Day)},
-                        {"trials", d.Trials},
-                        {"speedReadCpm", OneDecimal(d.SpeedReadParis)},
-                        {"dots", SpreadJson(d.Dots)},
-                        {"dashes", SpreadJson(d.Dashes)},
-                        {"elementGaps", SpreadJson(d.ElementGaps)},
-                        {"letterGaps", SpreadJson(d.LetterGaps)},
-                        {"wordGaps", SpreadJson(d.WordGaps)}});
-    }
-    return {{"trials", s.Trials},
-            {"freeTrials", s.FreeTrials},
-            {"sent", s.Sent},
-            {"right", s.Right},
-            {"percentRight", OneDecimal(s.PercentRight())},
-            {"wrongCount", s.WrongCount},
-            {"missingCount", s.MissingCount},
-            {"characters", characters},
-            {"misSent", misSent},
-            {"days", days}};
-}
-
-void PrintSendingText(const SendingStatistics& s) {
-    std::cout << "\nSending: " << s.Trials << " trials (" << s.FreeTrials << " free), " << s.Right << " of " << s.Sent
-              << " characters sent right (" << Percent(s.PercentRight()) << " %)\n";
-    std::cout << "  character  sent  right  keyed  spread (units)\n";
-    for (const SendingCharacter& c : s.Characters) {
-        char line[96];
-        std::snprintf(line, sizeof line, "  %-9s %5lld  %5lld  %5lld  %.2f\n", Cp932String(ShowProsigns(c.Character)).get<std::string>().c_str(),
-                      static_cast<long long>(c.Sent), static_cast<long long>(c.Right), static_cast<long long>(c.Keyed),
-                      c.RmsUnits);
-        std::cout << line;
-    }
-    for (const MisSentCharacter& m : s.MisSent) {
-        std::cout << "  " << Cp932String(ShowProsigns(m.Sent)).get<std::string>() << " read as "
-                  << (m.ReadAs.empty() ? std::string("nothing") : Cp932String(ShowProsigns(m.ReadAs)).get<std::string>())
-                  << ": "
-                  << m.Count << " times\n";
-    }
-}
-
 void PrintJson(const std::string& file, const HistorySummary& s, const SpeedSummary& speed,
-               const SendingStatistics& sending) {
+               const SendingStatistics& sending, const ContestStatistics& contest) {
     std::map<std::string, const CharacterSpeed*> speedOf;
     for (const CharacterSpeed& c : speed.Characters) speedOf[c.Sent] = &c;
     std::map<std::int32_t, const DaySpeed*> speedOfDay;
@@ -246,6 +186,8 @@ void PrintJson(const std::string& file, const HistorySummary& s, const SpeedSumm
     }
     // Sending: only once something was sent with a key.
     if (sending.Trials > 0) json["sending"] = SendingJson(sending);
+    // The runs against the clock: each drill's section once it has a run.
+    AddContestJson(json, contest);
     std::cout << OneLine(json) << '\n';
 }
 
@@ -399,6 +341,12 @@ int RunStats(const std::vector<std::string>& args) {
         return true;
     });
     const SendingStatistics sending = std::move(sendingBuilder).Finish();
+    ContestStatisticsBuilder contestBuilder;
+    store.ForEachContestRun([&](const TrialRecord& run) {
+        contestBuilder.Add(run);
+        return true;
+    });
+    const ContestStatistics contest = std::move(contestBuilder).Finish();
     // A history that cannot be read is said so, never shown as empty; with
     // --json also as an object that a script can tell from a summary.
     if (const std::string problem = ReadingProblemText(store.Status()); !problem.empty()) {
@@ -422,10 +370,11 @@ int RunStats(const std::vector<std::string>& args) {
         return kExitOk;
     }
     if (json) {
-        PrintJson(file, summary, speed, sending);
+        PrintJson(file, summary, speed, sending, contest);
     } else {
         PrintText(file, summary, speed);
         if (sending.Trials > 0) PrintSendingText(sending);
+        PrintContestText(contest);
     }
     return kExitOk;
 }

@@ -61,6 +61,48 @@ inline TrialRecord SendingRecord(std::string sent, std::string read, std::int64_
     return record;
 }
 
+// A run against the clock as the window records it: a ladder of three
+// calls (one wrong, one heard again) or a pile-up of three contacts, a
+// busted call among them; fields with a tab, a line end and a backslash
+// so that their escapes are read back.
+inline TrialRecord ContestRunRecord(ContestDrill drill, std::int64_t whenMs, std::int32_t day = 20'000,
+                                    std::int64_t points = 120, std::int32_t startSpeed = 100) {
+    TrialRecord record;
+    record.WhenMs = whenMs;
+    record.Day = day;
+    record.DrillId = 7;
+    ContestRunFacts run;
+    run.Drill = drill;
+    run.StartSpeedCpm = startSpeed;
+    run.Points = points;
+    run.DurationMs = 95'000;
+    if (drill == ContestDrill::Ladder) {
+        run.TopSpeedCpm = startSpeed + 10;
+        run.Calls = 3;
+        run.Right = 2;
+        run.Items = {{.Call = "JA1ABC", .Copied = "ja1abc", .SpeedCpm = startSpeed, .Points = 60, .Mark = 1},
+                     {.Call = "DL2XYZ", .Copied = "DL2X\tZ\n", .SpeedCpm = startSpeed + 10, .Mark = 0},
+                     {.Call = "K1AB", .Copied = "K1AB", .SpeedCpm = startSpeed, .Replays = 1, .Points = 20,
+                      .Mark = 1}};
+    } else {
+        run.Style = "wpx";
+        run.TopSpeedCpm = startSpeed;
+        run.Calls = 3;
+        run.Right = 1;
+        run.BustedCalls = 1;
+        run.Duplicates = 1;
+        run.RatePerHour = 18;
+        run.Items = {{.Call = "JA1ABC", .Copied = "JA1ABC", .Points = 1, .TimeMs = whenMs - 60'000,
+                      .ExchangeSent = "599 001", .ExchangeReceived = "599 012", .TrueExchange = "599 012"},
+                     {.Call = "DL2XYC", .Copied = "DL2XYZ", .Points = -1, .TimeMs = whenMs - 30'000,
+                      .ExchangeSent = "599 002", .ExchangeReceived = "5NN\t7", .TrueExchange = "599 007", .Mark = 1},
+                     {.Call = "JA1ABC", .TimeMs = whenMs, .ExchangeSent = "599 003", .ExchangeReceived = "599 012",
+                      .Mark = 4}};
+    }
+    record.ContestRun = std::move(run);
+    return record;
+}
+
 class HistoryMaker {
 public:
     // With `band`, every third trial was sent on the air: conditions and a

@@ -113,6 +113,11 @@ void ExpectSameAnswers(HistoryStore& store, HistoryStore& reference, std::int64_
         reference.ForEachSendingTrial(filter, [&](const TrialRecord& t) { expected.push_back(t); return true; });
         EXPECT_TRUE(got == expected) << "trials of sending";
     }
+    std::vector<TrialRecord> runs;
+    std::vector<TrialRecord> expectedRuns;
+    EXPECT_TRUE(store.ForEachContestRun([&](const TrialRecord& t) { runs.push_back(t); return true; }));
+    reference.ForEachContestRun([&](const TrialRecord& t) { expectedRuns.push_back(t); return true; });
+    EXPECT_TRUE(runs == expectedRuns) << "runs against the clock";
     for (const char* pool : {"KM", "KMURES", "KMR5?", "NEVER"}) {
         EXPECT_EQ(store.Koch(RandomGroupsId(pool).Text()), reference.Koch(RandomGroupsId(pool).Text())) << pool;
     }
@@ -366,9 +371,17 @@ TEST_F(SqliteHistoryTest, BringsAFileOfEveryOlderVersionUpToDate) {
             store.Record(std::move(sending));
         }
         ExpectSameAnswers(store, reference, maker.Drill());
+        // Runs against the clock too, apart from both.
+        for (const ContestDrill drill : {ContestDrill::Ladder, ContestDrill::Pileup}) {
+            TrialRecord run = testing::ContestRunRecord(drill, 1'700'000'000'000 + version);
+            reference.Record(run);
+            store.Record(std::move(run));
+        }
+        ExpectSameAnswers(store, reference, maker.Drill());
         ASSERT_TRUE(ClearNow(store));
         int left = 0;
         store.ForEachSendingTrial({}, [&](const TrialRecord&) { return ++left, true; });
+        store.ForEachContestRun([&](const TrialRecord&) { return ++left, true; });
         EXPECT_EQ(left, 0) << "cleared with the rest";
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);

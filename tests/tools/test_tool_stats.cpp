@@ -279,6 +279,46 @@ TEST_F(ToolStatsTest, NamesTheSendingOnceSomethingWasSentWithAKey) {
     EXPECT_EQ(after.substr(0, after.find(", \"sending\"")), before.substr(0, before.size() - 2));
 }
 
+// The runs against the clock add "ladder" and "pileup", each only once its
+// drill was run; the rest of the output stays as it was.
+TEST_F(ToolStatsTest, NamesTheRunsAgainstTheClockOnceThereAreAny) {
+    const std::string before = ExpectStatsPrint({"--json"}, {});
+    EXPECT_EQ(before.find("\"ladder\""), std::string::npos);
+    EXPECT_EQ(before.find("\"pileup\""), std::string::npos);
+    const std::string beforeText = ExpectStatsPrint({}, {});
+    using rivek::ContestDrill;
+    {
+        rivek::SqliteHistoryStore store(File());
+        store.Record(rivek::testing::ContestRunRecord(ContestDrill::Ladder, 1'728'200'000'000, 20'002, 450, 100));
+        store.Record(rivek::testing::ContestRunRecord(ContestDrill::Ladder, 1'728'200'100'000, 20'002, 620, 100));
+        store.Record(rivek::testing::ContestRunRecord(ContestDrill::Ladder, 1'728'200'200'000, 20'003, 300, 150));
+    }
+    const std::string ladder = ExpectStatsPrint(
+        {"--json"},
+        {"\"ladder\": {\"runs\": 3, \"bestByStartSpeed\": [{\"startCpm\": 100, \"runs\": "
+         "[{\"day\": \"2024-10-06\", \"points\": 620, \"topSpeedCpm\": 110, \"right\": 2, \"calls\": 3}, "
+         "{\"day\": \"2024-10-06\", \"points\": 450, ",
+         "{\"startCpm\": 150, \"runs\": [{\"day\": \"2024-10-07\", \"points\": 300, \"topSpeedCpm\": 160",
+         "\"days\": [{\"day\": \"2024-10-06\", \"runs\": 2, \"bestPoints\": 620, \"topSpeedCpm\": 110}, "
+         "{\"day\": \"2024-10-07\", \"runs\": 1, \"bestPoints\": 300, \"topSpeedCpm\": 160}]}}"});
+    EXPECT_EQ(ladder.find("\"pileup\""), std::string::npos) << "no pile-up run yet";
+    EXPECT_EQ(ladder.substr(0, ladder.find(", \"ladder\"")), before.substr(0, before.size() - 2));
+    {
+        rivek::SqliteHistoryStore store(File());
+        store.Record(rivek::testing::ContestRunRecord(ContestDrill::Pileup, 1'728'300'000'000, 20'003, -1, 120));
+    }
+    ExpectStatsPrint({"--json"},
+                     {"\"pileup\": {\"runs\": 1, \"best\": [{\"day\": \"2024-10-07\", \"style\": \"wpx\", "
+                      "\"score\": -1, \"qsos\": 3, \"good\": 1, \"bustedCalls\": 1, \"bustedExchanges\": 0, "
+                      "\"notInLog\": 0, \"duplicates\": 1, \"ratePerHour\": 18, \"speedCpm\": 120, "
+                      "\"minutes\": 1.6}], \"days\": [{\"day\": \"2024-10-07\", \"runs\": 1, \"bestScore\": -1, "
+                      "\"bestRatePerHour\": 18}]}}"});
+    const std::string text = ExpectStatsPrint(
+        {}, {"Callsign Ladder: 3 runs; the best from each starting speed:\n", "    100  2024-10-06     620       110   2/3",
+             "Pile-up: 1 runs; the best:\n"});
+    EXPECT_EQ(text.substr(0, beforeText.size()), beforeText);
+}
+
 TEST_F(ToolStatsTest, CsvHasAHeaderAndOneLinePerTrial) {
     const auto run = RunCommand(ToolCommandLine({"stats", "--csv", "--history", File().string()}));
     ASSERT_EQ(run.exitCode, 0);

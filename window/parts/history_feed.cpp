@@ -74,6 +74,10 @@ bool HistoryFeed::ForEachTrial(const StatisticsFilter& filter,
     return store_.ForEachTrial(filter, visit);
 }
 
+bool HistoryFeed::ForEachContestRun(const std::function<bool(const TrialRecord&)>& visit) {
+    return store_.ForEachContestRun(visit);
+}
+
 void HistoryFeed::Clear(std::function<void(bool cleared)> done) {
     store_.Clear([link = link_, done = std::move(done)](bool cleared) {
         // On the store's thread: the answer goes to the window's, to a feed

@@ -46,6 +46,7 @@ public:
     std::int64_t CountTrials(const StatisticsFilter& filter) override;
     bool ForEachTrial(const StatisticsFilter& filter,
                       const std::function<bool(const TrialRecord&)>& visit) override;
+    bool ForEachContestRun(const std::function<bool(const TrialRecord&)>& visit) override;
     // `done` runs on the window's thread once the store has cleared the
     // history or could not, unless the feed has gone by then.
     void Clear(std::function<void(bool cleared)> done) override;
