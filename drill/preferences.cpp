@@ -22,6 +22,7 @@ Preferences LimitedToRanges(Preferences preferences) {
     }
     preferences.Sending = LimitSending(preferences.Sending);
     preferences.Grades = LimitGrades(preferences.Grades);
+    preferences.Contest = LimitContest(preferences.Contest);
     return preferences;
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "contest/contest_settings.h"
 #include "drill/session.h"
 #include "history/recognition_grades.h"
 #include "keying/sending_settings.h"
@@ -123,6 +124,10 @@ struct Preferences {
     // (history/recognition_grades.h); rivek.conf's [Statistics] holds a
     // line once it differs from its default.
     RecognitionGrades Grades;
+    // Preferences > Contest: the Callsign Ladder's step and the pile-up's
+    // station and style (contest/contest_settings.h); rivek.conf's
+    // [Contest] holds a line once it differs from its default.
+    ContestSettings Contest;
 
     friend bool operator==(const Preferences&, const Preferences&) = default;
 };

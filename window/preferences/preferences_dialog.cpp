@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -21,6 +22,7 @@
 #include "window/parts/dialog_parts.h"
 #include "window/parts/translated_text.h"
 #include "window/preferences/band_page.h"
+#include "window/preferences/contest_page.h"
 #include "window/preferences/key_page.h"
 
 namespace rivek {
@@ -51,6 +53,8 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, std::int32_t sp
     CreateGradesGroup(statisticsLayout);
     statisticsLayout->addStretch();
     pages_->addTab(statisticsPage, tr("Statistics"));
+    contest_ = new ContestPage(pages_);
+    pages_->addTab(contest_, tr("Contest"));
     layout->addWidget(pages_);
     // TODO(#15): the Practice menu's options (pause after each answer,
     // record history, weak characters) go in a "Practice" group box here.
@@ -185,6 +189,7 @@ void PreferencesDialog::ShowPreferences(const Preferences& preferences) {
     instant_->setValue(grades.InstantMs);
     good_->setValue(grades.GoodMs);
     leaveOut_->setValue(grades.LeaveOutOverMs > 0 ? grades.LeaveOutOverMs : leaveOut_->minimum());
+    contest_->Show(preferences.Contest);
     UpdateFarnsworthHint();
 }
 
@@ -214,6 +219,11 @@ void PreferencesDialog::UseKeySound(KeySoundMaker maker, std::int32_t frequencyH
 
 void PreferencesDialog::ShowKeyPage() { pages_->setCurrentWidget(key_); }
 
+void PreferencesDialog::ShowContestPage() {
+    pages_->setCurrentWidget(contest_);
+    contest_->CallField()->setFocus();
+}
+
 Preferences PreferencesDialog::Result() const {
     Preferences result = current_;
     result.Wave.EffectiveSpeedParis = farnsworth_->isChecked() ? effectiveSpeed_->value() : 0;
@@ -225,6 +235,7 @@ Preferences PreferencesDialog::Result() const {
     // The special value below the range is off.
     const bool leaveOut = leaveOut_->value() > leaveOut_->minimum();
     result.Grades = LimitGrades({instant_->value(), good_->value(), leaveOut ? leaveOut_->value() : 0});
+    result.Contest = contest_->Settings();
     return result;
 }
 

@@ -2,7 +2,8 @@
 // File > Preferences...: one dialog for the preferences kept outside
 // "Rivek.ini", in pages: the sound, the window, the band
 // (window/preferences/band_page.h), the key (window/preferences/key_page.h)
-// and the statistics' grades of recognition (history/recognition_grades.h).
+// the statistics' grades of recognition (history/recognition_grades.h) and
+// the drills against the clock (window/preferences/contest_page.h).
 // It edits a copy; the caller applies Result() on OK.
 #pragma once
 
@@ -23,6 +24,7 @@ class QVBoxLayout;
 namespace rivek {
 
 class BandPage;
+class ContestPage;
 class KeyPage;
 
 class PreferencesDialog : public QDialog {
@@ -42,6 +44,8 @@ public:
     void UseKeySound(KeySoundMaker maker, std::int32_t frequencyHz);
     // Opens on the Key page.
     void ShowKeyPage();
+    // Opens on the Contest page, the keyboard in its call field.
+    void ShowContestPage();
 
 private:
     void CreateSoundGroup(QVBoxLayout* layout);
@@ -66,6 +70,7 @@ private:
     QTabWidget* pages_ = nullptr;
     BandPage* band_ = nullptr;
     KeyPage* key_ = nullptr;
+    ContestPage* contest_ = nullptr;
 };
 
 }  // namespace rivek

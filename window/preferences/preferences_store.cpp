@@ -153,6 +153,7 @@ Preferences PreferencesStore::Load() const {
     if (file) {
         ReadRows(ConfFile(file->Bytes), SettingRows(loaded.Sending), loaded.Sending);
         ReadRows(ConfFile(file->Bytes), SettingRows(loaded.Grades), loaded.Grades);
+        ReadRows(ConfFile(file->Bytes), SettingRows(loaded.Contest), loaded.Contest);
     }
     return LimitedToRanges(loaded);
 }
@@ -223,6 +224,9 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) con
     // Preferences > Statistics, by its rows.
     const RecognitionGrades grades = LimitGrades(preferences.Grades);
     AddConfValues(kept, SettingRows(grades), grades, rowValues, owned);
+    // Preferences > Contest, by its rows.
+    const ContestSettings contest = LimitContest(preferences.Contest);
+    AddConfValues(kept, SettingRows(contest), contest, rowValues, owned);
     for (const ConfValue& value : rowValues) values.push_back({ConfKey{value.Section, value.Key}, value.Text});
     return SaveValues(path_, values, kMaterialChoices);
 }
