@@ -84,6 +84,7 @@ public:
     TrialController& Controller() { return program_.Controller(); }
     PracticeMenu& Practice() { return program_.Practice(); }
     HistoryFeed& Feed() { return program_.Feed(); }
+    ContestDrills& Contest() { return program_.Contest(); }
 
     template <typename Widget>
     Widget* Find(const char* name) const {

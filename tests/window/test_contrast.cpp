@@ -3,7 +3,8 @@
 // drawn: Rivek's window after a trial with errors and Statistics with its
 // charts; every page of Preferences, Export, the session summary, Measure
 // My Typing before and after the letters, the About box and the box with
-// the guide's path; under the default light style, two dark Fusion
+// the guide's path; the Callsign Ladder and the pile-up after a run; under
+// the default light style, two dark Fusion
 // palettes and Debian's Adwaita-Dark style. Each text's ink must stand out
 // from its background at WCAG 2.1 AA (4.5:1); on the light style the
 // correction keeps its designed colours (its red reads at 4:1, as
@@ -41,6 +42,10 @@
 #include "practice_test.h"
 #include "tone/band_presets.h"
 #include "window_test.h"
+#include "contest/contest_test_support.h"
+#include "window/contest/contest_drills.h"
+#include "window/contest/ladder_window.h"
+#include "window/contest/pileup_window.h"
 #include "window/export/export_dialog.h"
 #include "window/preferences/preferences_dialog.h"
 #include "window/parts/readable_colours.h"
@@ -318,6 +323,54 @@ TEST_P(ContrastTest, EveryWindowReads) {
             EXPECT_EQ(IsDark(Background(Colours(drawn))), dark);
         }
     }
+}
+
+// The drills against the clock: the ladder after a run (its calls, the
+// summary, the table of best runs) and the pile-up after a run (its log
+// with the check's marks and the summary).
+TEST_P(ContrastTest, TheContestWindowsRead) {
+    PracticeRig rig(memory_, sound_);
+    rig.Contest().UseCalls(testing::TestCalls);
+    rig.Contest().UseSeedClock([] { return 3u; });
+    Preferences preferences = rig.Controller().CurrentPreferences();
+    preferences.Contest.MyCall = "JA1ZZZ";
+    rig.Form().ChangePreferences(preferences);
+
+    rig.Find<QAction>("Ladder1")->trigger();
+    LadderWindow& ladder = *rig.Contest().Ladder();
+    auto* call = ladder.findChild<QLineEdit*>("LadderAnswer");
+    ladder.Enter();
+    for (int k = 0; ladder.Running(); ++k) {
+        std::string typed = ladder.Run()->Current();
+        if (k % 4 == 1) typed.back() = typed.back() == 'Q' ? 'R' : 'Q';
+        call->setText(QString::fromStdString(typed));
+        ladder.Enter();
+    }
+    ladder.WaitForHistory();
+    ladder.raise();
+    Measure(ladder, "ladder");
+
+    rig.Find<QAction>("Pileup1")->trigger();
+    PileupWindow& pileup = *rig.Contest().Pileup();
+    pileup.Cq();
+    for (int k = 0; k < 2; ++k) {
+        std::string worked;
+        for (const Caller& caller : pileup.Run()->Callers()) {
+            if (caller.Phase == CallerPhase::Calling) worked = caller.Call;
+        }
+        if (worked.empty()) break;
+        pileup.CallField()->setText(QString::fromStdString(k == 1 ? testing::Busted(worked) : worked));
+        pileup.Enter();
+        for (const Caller& caller : pileup.Run()->Callers()) {
+            if (caller.Call == worked) {
+                pileup.ExchangeField()->setText(QString::fromStdString(ExchangeText(ContestStyle::Wpx, caller.Exchange)));
+            }
+        }
+        pileup.SendTu();
+    }
+    pileup.EndRun();
+    pileup.raise();
+    Measure(pileup, "pileup");
 }
 
 // PATH for as long as it lives: an empty folder, so that no program opens

@@ -24,6 +24,9 @@ Program::Program(SoundService& sound, HistoryStore& history, Options options) : 
     practice_ = std::make_unique<PracticeMenu>(
         form_, *controller_, feed_, [this](const Preferences& changed) { form_.ChangePreferences(changed); },
         std::move(options.historyFile), std::move(options.sets), std::move(options.kinds));
+    contest_ = std::make_unique<ContestDrills>(
+        practice_->Menu(), form_, form_, *controller_, sound, feed_,
+        [this](const Preferences& changed) { form_.ChangePreferences(changed); });
     form_.UseKeySound(options.keySound);
     practice_->Sending().UseKeySound(std::move(options.keySound));
     // The statistics window's place.
@@ -31,6 +34,7 @@ Program::Program(SoundService& sound, HistoryStore& history, Options options) : 
 }
 
 Program::~Program() {
+    contest_.reset();
     practice_.reset();
     controller_.reset();
 }

@@ -28,6 +28,7 @@
 #include "keying/key_sound.h"
 #include "material/material_kinds.h"
 #include "platform/random_source.h"
+#include "window/contest/contest_drills.h"
 #include "window/main_form/form1.h"
 #include "window/parts/history_feed.h"
 #include "window/practice/practice_menu.h"
@@ -61,8 +62,8 @@ public:
 
     // `sound` and `history` must outlive the program.
     Program(SoundService& sound, HistoryStore& history, Options options);
-    // The Practice menu, the controller, the window and the feed go in
-    // that order.
+    // The drills against the clock, the Practice menu, the controller, the
+    // window and the feed go in that order.
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -72,12 +73,15 @@ public:
     TrialController& Controller() { return *controller_; }
     HistoryFeed& Feed() { return feed_; }
     PracticeMenu& Practice() { return *practice_; }
+    // Practice > Callsign Ladder and Pile-up Run.
+    ContestDrills& Contest() { return *contest_; }
 
 private:
     HistoryFeed feed_;
     TForm1 form_;
     std::unique_ptr<TrialController> controller_;
     std::unique_ptr<PracticeMenu> practice_;
+    std::unique_ptr<ContestDrills> contest_;
 };
 
 }  // namespace rivek

@@ -28,7 +28,7 @@ QLabel* Hint(const QString& text, QWidget* parent, std::initializer_list<QWidget
     QPalette palette = label->palette();
     const QColor soft = palette.color(QPalette::PlaceholderText);
     const QColor background = palette.color(QPalette::Window);
-    palette.setColor(QPalette::WindowText, ContrastRatio(Over(soft, background), background) >= kMinContrast
+    palette.setColor(QPalette::WindowText, ContrastRatio(DrawnOver(soft, background), background) >= kMinContrast
                                                ? soft
                                                : palette.color(QPalette::WindowText));
     label->setPalette(palette);

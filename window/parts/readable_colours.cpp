@@ -28,7 +28,7 @@ bool IsDark(const QColor& background) {
     return ContrastRatio(background, Qt::white) > ContrastRatio(background, Qt::black);
 }
 
-QColor Over(const QColor& ink, const QColor& background) {
+QColor DrawnOver(const QColor& ink, const QColor& background) {
     const float alpha = ink.alphaF();
     return QColor::fromRgbF(ink.redF() * alpha + background.redF() * (1 - alpha),
                             ink.greenF() * alpha + background.greenF() * (1 - alpha),

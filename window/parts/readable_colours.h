@@ -22,7 +22,7 @@ double ContrastRatio(const QColor& a, const QColor& b);
 bool IsDark(const QColor& background);
 
 // `ink` drawn over `background` by its alpha: the colour the eye sees.
-QColor Over(const QColor& ink, const QColor& background);
+QColor DrawnOver(const QColor& ink, const QColor& background);
 
 // `ink` as drawn on `background`: itself on a light background or where it
 // reads at kMinContrast; otherwise mixed toward white in steps of 5 % until

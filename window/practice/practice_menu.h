@@ -80,6 +80,8 @@ public:
     StatisticsWindow* Statistics() const;
     CharacterSetMenu& CharacterSets() const { return *characterSets_; }
     MaterialMenu& Material() const { return *material_; }
+    // The menu itself, for the drills that add their items to it.
+    QMenu& Menu() const { return *Practice1; }
     // Send With Your Key: the window as the learner's key.
     SendingMode& Sending() const { return *sending_; }
     // The switches' ticks as the controller's preferences stand, and Hear

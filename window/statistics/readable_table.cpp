@@ -31,7 +31,7 @@ void MakeReadableTable(QTableWidget& table) {
         for (const auto& [ink, ground] : {std::pair{QPalette::Text, QPalette::Base},
                                           std::pair{QPalette::ButtonText, QPalette::Button},
                                           std::pair{QPalette::WindowText, QPalette::Window}}) {
-            const QColor dimmed = Over(palette.color(QPalette::Inactive, ink), palette.color(QPalette::Inactive, ground));
+            const QColor dimmed = DrawnOver(palette.color(QPalette::Inactive, ink), palette.color(QPalette::Inactive, ground));
             if (ContrastRatio(dimmed, palette.color(QPalette::Inactive, ground)) < kMinContrast) {
                 palette.setColor(QPalette::Inactive, ink, palette.color(QPalette::Active, ink));
             }
