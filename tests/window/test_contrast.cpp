@@ -348,6 +348,8 @@ TEST_P(ContrastTest, TheContestWindowsRead) {
     }
     ladder.WaitForHistory();
     ladder.raise();
+    // Adwaita fades a button in as it is enabled.
+    QTest::qWait(500);
     Measure(ladder, "ladder");
 
     rig.Find<QAction>("Pileup1")->trigger();
@@ -370,6 +372,7 @@ TEST_P(ContrastTest, TheContestWindowsRead) {
     }
     pileup.EndRun();
     pileup.raise();
+    QTest::qWait(500);
     Measure(pileup, "pileup");
 }
 

@@ -21,6 +21,7 @@
 #include "platform/shift_jis.h"
 #include "window/parts/background_queries.h"
 #include "window/parts/dialog_parts.h"
+#include "window/statistics/readable_table.h"
 
 namespace rivek {
 namespace {
@@ -30,10 +31,8 @@ QString Text(const std::string& cp932) { return QString::fromStdString(Cp932ToUt
 QTableWidget* Table(QWidget* parent, const char* name, const QStringList& headers, const QString& accessibleName) {
     auto* table = Named(new QTableWidget(0, static_cast<int>(headers.size()), parent), name);
     table->setHorizontalHeaderLabels(headers);
-    table->verticalHeader()->setVisible(false);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setFocusPolicy(Qt::NoFocus);
+    // Readable on a dark desktop without the focus, and reached by Tab.
+    MakeReadableTable(*table);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->setAccessibleName(accessibleName);
     return table;
@@ -298,7 +297,15 @@ void LadderWindow::ShowBestRuns(std::int32_t startSpeedCpm, std::vector<ContestR
         AddRow(bestTable_, {DayOf(entry.Day), QString::number(run.Points),
                             run.TopSpeedCpm > 0 ? QString::number(run.TopSpeedCpm) : QStringLiteral("–"),
                             tr("%1 of %2").arg(run.Right).arg(run.Calls)});
-        if (entry.WhenMs == lastRunMs_) bestTable_->selectRow(bestTable_->rowCount() - 1);
+        // The run just ended stands out in bold.
+        if (entry.WhenMs == lastRunMs_) {
+            for (int column = 0; column < bestTable_->columnCount(); ++column) {
+                QTableWidgetItem* item = bestTable_->item(bestTable_->rowCount() - 1, column);
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/shift_jis.h"
 #include "window/parts/dialog_parts.h"
 #include "window/parts/file_messages.h"
+#include "window/statistics/readable_table.h"
 
 namespace rivek {
 namespace {
@@ -27,10 +28,8 @@ QTableWidget* MakeLogTable(QWidget* parent) {
     const QStringList headers = {Tr("Time"), Tr("Call"), Tr("Sent"), Tr("Received"), Tr("Check")};
     auto* table = Named(new QTableWidget(0, static_cast<int>(headers.size()), parent), "PileupLog");
     table->setHorizontalHeaderLabels(headers);
-    table->verticalHeader()->setVisible(false);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->setFocusPolicy(Qt::NoFocus);
+    // Readable on a dark desktop without the focus, and reached by Tab.
+    MakeReadableTable(*table);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setAccessibleName(Tr("Log"));
