@@ -45,6 +45,41 @@ bool IsSpace(std::string_view text) { return text == " "; }
 
 }  // namespace
 
+std::vector<double> CharacterUnitsMs(std::span<const DecodedCharacter> read) {
+    // The mean of the dots and gaps inside the characters around each
+    // (kUnitWindow on each side), which a heavy or light dash does not
+    // lengthen or shorten; the decoder's own unit for a stretch of
+    // characters with none (T M O ...).
+    std::vector<std::size_t> keyed;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (read[i].Pattern != 0 && read[i].UnitMs > 0) keyed.push_back(i);
+    }
+    std::vector<double> unitSums(keyed.size() + 1, 0), unitCounts(keyed.size() + 1, 0);
+    for (std::size_t c = 0; c < keyed.size(); ++c) {
+        const DecodedCharacter& character = read[keyed[c]];
+        double sum = 0, count = 0;
+        std::int32_t pattern = character.Pattern;
+        for (std::size_t i = 0; i < character.ElementsMs.size(); ++i) {
+            const bool dash = i % 2 == 0 && pattern % 3 == 2;
+            if (i % 2 == 0) pattern /= 3;
+            if (!dash) {
+                sum += character.ElementsMs[i];
+                ++count;
+            }
+        }
+        unitSums[c + 1] = unitSums[c] + sum;
+        unitCounts[c + 1] = unitCounts[c] + count;
+    }
+    std::vector<double> units(read.size(), 0);
+    for (std::size_t c = 0; c < keyed.size(); ++c) {
+        const std::size_t from = c >= kUnitWindow ? c - kUnitWindow : 0;
+        const std::size_t to = std::min(keyed.size(), c + kUnitWindow + 1);
+        const double count = unitCounts[to] - unitCounts[from];
+        units[keyed[c]] = count > 0 ? (unitSums[to] - unitSums[from]) / count : read[keyed[c]].UnitMs;
+    }
+    return units;
+}
+
 FistScore ScoreFist(std::span<const DecodedCharacter> read) { return ScoreFist(read, {}); }
 
 FistScore ScoreFist(std::span<const DecodedCharacter> read, std::string_view sent) {
@@ -54,39 +89,11 @@ FistScore ScoreFist(std::span<const DecodedCharacter> read, std::string_view sen
     double unitsWeighed = 0, elementsWeighed = 0;
     std::map<std::string, PerCharacter> characters;
 
-    // Each character's unit: the mean of the dots and gaps inside the
-    // characters around it (kUnitWindow on each side), which a heavy or
-    // light dash does not lengthen or shorten; the decoder's own unit for
-    // a stretch of characters with none (T M O ...).
-    std::vector<const DecodedCharacter*> keyed;
-    for (const DecodedCharacter& character : read) {
-        if (character.Pattern != 0 && character.UnitMs > 0) keyed.push_back(&character);
-    }
-    std::vector<double> unitSums(keyed.size() + 1, 0), unitCounts(keyed.size() + 1, 0);
-    for (std::size_t c = 0; c < keyed.size(); ++c) {
-        double sum = 0, count = 0;
-        std::int32_t pattern = keyed[c]->Pattern;
-        for (std::size_t i = 0; i < keyed[c]->ElementsMs.size(); ++i) {
-            const bool dash = i % 2 == 0 && pattern % 3 == 2;
-            if (i % 2 == 0) pattern /= 3;
-            if (!dash) {
-                sum += keyed[c]->ElementsMs[i];
-                ++count;
-            }
-        }
-        unitSums[c + 1] = unitSums[c] + sum;
-        unitCounts[c + 1] = unitCounts[c] + count;
-    }
-    auto unitOf = [&](std::size_t c) {
-        const std::size_t from = c >= kUnitWindow ? c - kUnitWindow : 0;
-        const std::size_t to = std::min(keyed.size(), c + kUnitWindow + 1);
-        const double count = unitCounts[to] - unitCounts[from];
-        return count > 0 ? (unitSums[to] - unitSums[from]) / count : keyed[c]->UnitMs;
-    };
-
-    for (std::size_t c = 0; c < keyed.size(); ++c) {
-        const DecodedCharacter& character = *keyed[c];
-        const double unit = unitOf(c);
+    const std::vector<double> unitsMs = CharacterUnitsMs(read);
+    for (std::size_t c = 0; c < read.size(); ++c) {
+        const DecodedCharacter& character = read[c];
+        if (character.Pattern == 0 || character.UnitMs <= 0) continue;
+        const double unit = unitsMs[c];
         PerCharacter& own = characters[character.Text];
         ++own.Keyed;
         std::int32_t pattern = character.Pattern;

@@ -87,6 +87,12 @@ struct FistScore {
     std::vector<MisSentCharacter> MisSent;
 };
 
+// The unit each character read is measured in [ms], one for each of
+// `read`: the mean of the dots and gaps inside the characters from four
+// before to four after, or the decoder's unit where none of those has any;
+// 0 for a word gap or a run read as nothing in the table.
+std::vector<double> CharacterUnitsMs(std::span<const DecodedCharacter> read);
+
 // The score of what was read.
 FistScore ScoreFist(std::span<const DecodedCharacter> read);
 
