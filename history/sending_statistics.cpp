@@ -24,6 +24,28 @@ void SendingStatisticsBuilder::Spread::Add(const TimingSpread& spread) {
     SumSquares += spread.Count * spread.RmsUnits * spread.RmsUnits;
 }
 
+void SendingStatisticsBuilder::Spread::Add(const Spread& other) {
+    Count += other.Count;
+    Sum += other.Sum;
+    SumSquares += other.SumSquares;
+}
+
+void SendingStatisticsBuilder::Day::Add(const Day& other) {
+    Trials += other.Trials;
+    SpeedSum += other.SpeedSum;
+    Dots.Add(other.Dots);
+    Dashes.Add(other.Dashes);
+    ElementGaps.Add(other.ElementGaps);
+    LetterGaps.Add(other.LetterGaps);
+    WordGaps.Add(other.WordGaps);
+}
+
+SendingDay SendingStatisticsBuilder::Day::Result(std::int32_t number) const {
+    return {number,           Trials,           SpeedSum / static_cast<double>(std::max<std::int64_t>(1, Trials)),
+            Dots.Result(),    Dashes.Result(),  ElementGaps.Result(),
+            LetterGaps.Result(), WordGaps.Result()};
+}
+
 TimingSpread SendingStatisticsBuilder::Spread::Result() const {
     if (Count == 0) return {};
     const auto count = static_cast<double>(Count);
@@ -80,11 +102,14 @@ SendingStatistics SendingStatisticsBuilder::Finish() && {
                          if (aRight != bRight) return aRight < bRight;
                          return a.RmsUnits > b.RmsUnits;
                      });
+    std::map<std::int32_t, Day> weeks, months;
     for (const auto& [dayNumber, day] : days_) {
-        statistics_.Days.push_back({dayNumber, day.Trials, day.SpeedSum / static_cast<double>(day.Trials),
-                                    day.Dots.Result(), day.Dashes.Result(), day.ElementGaps.Result(),
-                                    day.LetterGaps.Result(), day.WordGaps.Result()});
+        statistics_.Days.push_back(day.Result(dayNumber));
+        weeks[PeriodStart(dayNumber, Period::Week)].Add(day);
+        months[PeriodStart(dayNumber, Period::Month)].Add(day);
     }
+    for (const auto& [start, week] : weeks) statistics_.Weeks.push_back(week.Result(start));
+    for (const auto& [start, month] : months) statistics_.Months.push_back(month.Result(start));
     for (const auto& [pair, count] : misSent_) {
         statistics_.MisSent.push_back({pair.first, pair.second, static_cast<std::int32_t>(std::min<std::int64_t>(count, INT32_MAX))});
     }

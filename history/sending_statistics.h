@@ -54,8 +54,11 @@ struct SendingStatistics {
     // Every character sent or keyed: the least often right first, then the
     // widest spread.
     std::vector<SendingCharacter> Characters;
-    // The days with trials, oldest first.
+    // The days with trials, oldest first; the same by week and by month
+    // (history/statistics.h's PeriodStart), each Day the period's first.
     std::vector<SendingDay> Days;
+    std::vector<SendingDay> Weeks;
+    std::vector<SendingDay> Months;
     // Sent characters read as something else (ReadAs empty: not read), the
     // most frequent first.
     std::vector<MisSentCharacter> MisSent;
@@ -76,12 +79,15 @@ private:
         double Sum = 0;         // of count × mean
         double SumSquares = 0;  // of count × rms²
         void Add(const TimingSpread& spread);
+        void Add(const Spread& other);
         TimingSpread Result() const;
     };
     struct Day {
         std::int64_t Trials = 0;
         double SpeedSum = 0;
         Spread Dots, Dashes, ElementGaps, LetterGaps, WordGaps;
+        void Add(const Day& other);
+        SendingDay Result(std::int32_t number) const;
     };
     struct Character {
         std::int64_t Sent = 0, Right = 0, Keyed = 0;

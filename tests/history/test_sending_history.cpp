@@ -2,7 +2,7 @@
 // Trials of sending in the history's core: their text forms read back as
 // written and refuse what is not theirs; the in-memory store keeps them
 // apart from the copied trials; their statistics add up per character and
-// per day.
+// per day, week and month.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,6 +118,21 @@ TEST(SendingStatisticsTest, AddsUpCharactersAndDays) {
     ASSERT_NE(sChar, s.Characters.end());
     EXPECT_EQ(sChar->Keyed, 3);
     EXPECT_DOUBLE_EQ(sChar->RmsUnits, std::sqrt((0.25 + 2 * 0.0625) / 3));
+    // A Friday and the Sunday after: one week, one month, each adding up
+    // its days as the days add up their trials.
+    for (const std::vector<SendingDay>* periods : {&s.Weeks, &s.Months}) {
+        ASSERT_EQ(periods->size(), 1u);
+        const SendingDay& period = periods->front();
+        EXPECT_EQ(period.Trials, 3);
+        EXPECT_EQ(period.Dots.Count, s.Days[0].Dots.Count + s.Days[1].Dots.Count);
+        const double squares = s.Days[0].Dots.Count * std::pow(s.Days[0].Dots.RmsUnits, 2) +
+                               s.Days[1].Dots.Count * std::pow(s.Days[1].Dots.RmsUnits, 2);
+        EXPECT_NEAR(period.Dots.RmsUnits, std::sqrt(squares / period.Dots.Count), 1e-12);
+        EXPECT_DOUBLE_EQ(period.SpeedReadParis,
+                         (2 * s.Days[0].SpeedReadParis + s.Days[1].SpeedReadParis) / 3);
+    }
+    EXPECT_EQ(s.Weeks[0].Day, PeriodStart(20'000, Period::Week));
+    EXPECT_EQ(s.Months[0].Day, PeriodStart(20'000, Period::Month));
 }
 
 }  // namespace
