@@ -7,6 +7,7 @@
 #include "drill/sending_drill.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 
@@ -43,6 +44,33 @@ CodeScript ScriptOf(std::string_view text) {
         if (byte >= 0xA6 && byte <= 0xDF) return CodeScript::Kana;
     }
     return CodeScript::Latin;
+}
+
+TrialRecord RecordOf(const SendingTrial& trial) {
+    TrialRecord record;
+    record.Sent = trial.Sent;
+    record.Answer = trial.Decoded;
+    if (trial.Score) SetScoring(record, *trial.Score);
+    record.SpeedCpm = trial.SpeedParis;
+    record.Sending = FactsOf(trial.Mode, trial.Fist, trial.DurationsMs);
+    return record;
+}
+
+std::vector<TimingStrip> WorstStripsOf(std::span<const TrialRecord> trials, const CodeTable& codes,
+                                       std::size_t count) {
+    std::vector<TimingStrip> strips;
+    for (const TrialRecord& trial : trials) {
+        if (!trial.Sending || trial.Sending->DurationsMs.empty()) continue;
+        const DecodingTable table(codes, ScriptOf(trial.Sent + trial.Answer));
+        const std::vector<DecodedCharacter> read = DecodeDurations(
+            trial.Sending->DurationsMs, table, DecoderSettings{static_cast<double>(std::max(0, trial.SpeedCpm))});
+        std::vector<TimingStrip> own = WorstStrips(read, count);
+        strips.insert(strips.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+    }
+    std::stable_sort(strips.begin(), strips.end(),
+                     [](const TimingStrip& a, const TimingStrip& b) { return a.RmsUnits > b.RmsUnits; });
+    if (strips.size() > count) strips.resize(count);
+    return strips;
 }
 
 SendingSummary SummaryOf(std::span<const SendingTrial> trials) {

@@ -44,9 +44,11 @@
 #include "decoding/decoder.h"
 #include "decoding/decoding_table.h"
 #include "decoding/fist_score.h"
+#include "decoding/timing_strip.h"
 #include "drill/ports.h"
 #include "drill/session.h"
 #include "history/sending_record.h"
+#include "history/trial_record.h"
 #include "keying/key_record.h"
 #include "material/material.h"
 #include "morse/code_table.h"
@@ -108,6 +110,20 @@ struct SendingSummary {
 // The session's trials added up (the fist's spreads over all their
 // characters at once).
 SendingSummary SummaryOf(std::span<const SendingTrial> trials);
+
+// The trial as the history keeps it: the item as its Sent (empty in free
+// sending), what was decoded as its Answer, the check's outcomes and counts,
+// the speed field, and the fist's facts with the keying (its Sending). When
+// it was, its drill, material, pitch and item count are the caller's.
+TrialRecord RecordOf(const SendingTrial& trial);
+
+// The timing strips (decoding/timing_strip.h) of the characters of
+// `trials`, trials of sending whose keying is decoded again as the history
+// keeps it, at each trial's speed field, with `codes` in the script of its
+// texts: the widest spread first, at most `count`. Other trials are
+// passed over.
+std::vector<TimingStrip> WorstStripsOf(std::span<const TrialRecord> trials, const CodeTable& codes,
+                                       std::size_t count);
 
 // The script a text is decoded in: kana when it holds a half-width kana.
 CodeScript ScriptOf(std::string_view text);

@@ -318,5 +318,38 @@ TEST(SendingDrillTest, AnEndlessSessionTalliesNothingAndStopQuiets) {
     EXPECT_EQ(rig.trials.size(), 1u) << "nothing is scored once stopped";
 }
 
+TEST(SendingDrillTest, ATrialsRecordKeepsItsCheckAndItsKeyingToBeReadAgain) {
+    // BOB sent back as BOD: the record keeps the check and the keying,
+    // which reads back to the same strips, so that the statistics show
+    // what the panel showed.
+    Rig rig(Echo(), {"BOB"});
+    rig.drill.Begin(0);
+    rig.SendBack("BOD", 1'000'000, 5000, 0.02);
+    ASSERT_EQ(rig.trials.size(), 1u);
+    const SendingTrial& trial = rig.trials[0];
+    const TrialRecord record = RecordOf(trial);
+    EXPECT_EQ(record.Sent, "BOB");
+    EXPECT_EQ(record.Answer, "BOD");
+    EXPECT_EQ(record.WrongCount, trial.Score->WrongCount);
+    EXPECT_EQ(record.Outcomes, trial.Score->Outcomes);
+    EXPECT_EQ(record.SpeedCpm, 100);
+    ASSERT_TRUE(record.Sending.has_value());
+    EXPECT_EQ(record.Sending->Mode, SendingDrillMode::Echo);
+    EXPECT_EQ(record.Sending->DurationsMs, trial.DurationsMs);
+    EXPECT_DOUBLE_EQ(record.Sending->SpeedReadParis, trial.Fist.SpeedParis);
+
+    const std::vector<TimingStrip> now = WorstStrips(trial.Characters, 3);
+    const std::vector<TimingStrip> again = WorstStripsOf(std::vector<TrialRecord>{record}, FullTable(), 3);
+    ASSERT_EQ(again.size(), now.size());
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        EXPECT_EQ(again[i].Character, now[i].Character) << i;
+        EXPECT_NEAR(again[i].RmsUnits, now[i].RmsUnits, 0.02) << i;
+    }
+    TrialRecord copied = record;
+    copied.Sending.reset();
+    EXPECT_TRUE(WorstStripsOf(std::vector<TrialRecord>{copied}, FullTable(), 3).empty())
+        << "a copied trial has no keying";
+}
+
 }  // namespace
 }  // namespace rivek
