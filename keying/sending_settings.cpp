@@ -61,6 +61,7 @@ SendingSettings LimitSending(SendingSettings settings) {
         if (!KeyOfName(settings.*key)) settings.*key = defaults.*key;
     }
     if (NameOf(settings.Mode) == nullptr) settings.Mode = defaults.Mode;
+    if (settings.SoundSource.size() > kMaxSoundSourceBytes) settings.SoundSource.resize(kMaxSoundSourceBytes);
     return settings;
 }
 

@@ -44,6 +44,9 @@ inline constexpr std::int32_t kMinWeightPercent = 25;
 inline constexpr std::int32_t kPlainWeightPercent = 50;
 inline constexpr std::int32_t kMaxWeightPercent = 75;
 
+// The longest name of a sound source kept [bytes].
+inline constexpr std::size_t kMaxSoundSourceBytes = 512;
+
 struct SendingSettings {
     // Which of them key: the keys on the keyboard, the mouse's buttons over
     // the window.
@@ -60,6 +63,11 @@ struct SendingSettings {
     bool Swapped = false;
     // [%] kMinWeightPercent..kMaxWeightPercent.
     std::int32_t WeightPercent = kPlainWeightPercent;
+    // The key heard in sound too: a tone in this source of the sound
+    // server (its name; empty: the server's default source), such as a
+    // microphone by a practice oscillator, read as the key's elements.
+    bool Listen = false;
+    std::string SoundSource;
 
     friend bool operator==(const SendingSettings&, const SendingSettings&) = default;
 };
@@ -123,6 +131,20 @@ inline constexpr SettingRow<SendingSettings> kSendingRows[] = {
                                  "The keyer's share of key-down in a dot and the space after it: 50 % is plain, more "
                                  "makes the elements heavier and the spaces shorter."),
               .Unit = RIVEK_TEXT_NOTE("SendingSettings", " %", "percent, after the weight")}},
+    {.Field = &SendingSettings::Listen,
+     .Key = {"Key", "Listen"},
+     .Save = SaveRule::OnceChanged,
+     .Look = {.Title = RIVEK_TEXT("SendingSettings", "&Hear the key in sound as well"),
+              .Hint = RIVEK_TEXT("SendingSettings",
+                                 "Rivek listens to a source of sound, such as a microphone by a practice oscillator "
+                                 "or a receiver's output, finds the tone in it and reads it as your key.")}},
+    {.Field = TextField<SendingSettings>{[](const SendingSettings& s) { return s.SoundSource; },
+                                         [](SendingSettings& s, std::string_view text) {
+                                             s.SoundSource = std::string(text.substr(0, kMaxSoundSourceBytes));
+                                         }},
+     .Key = {"Key", "SoundSource"},
+     .Save = SaveRule::OnceChanged,
+     .Look = {.Title = RIVEK_TEXT("SendingSettings", "Sound so&urce:")}},
 };
 
 constexpr std::span<const SettingRow<SendingSettings>> SettingRows(const SendingSettings&) { return kSendingRows; }

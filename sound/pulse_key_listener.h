@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "keying/key_listener.h"
 #include "keying/key_record.h"
 
 struct pa_mainloop;
@@ -59,7 +60,7 @@ struct SoundSourceInfo {
 // window's thread, or with a short limit.
 std::vector<SoundSourceInfo> ListSoundSources(std::int32_t timeoutMs = 1000);
 
-class PulseKeyListener {
+class PulseKeyListener final : public KeyListener {
 public:
     static constexpr std::int32_t kBlockMs = 10;
     static constexpr std::int32_t kRetryMs = 250;
@@ -67,19 +68,19 @@ public:
     // Starts the listening thread; returns at once. `applicationName` is
     // what the desktop's mixer shows.
     explicit PulseKeyListener(const KeyListenerSetup& setup, const char* applicationName = "Rivek");
-    ~PulseKeyListener();
+    ~PulseKeyListener() override;
     PulseKeyListener(const PulseKeyListener&) = delete;
     PulseKeyListener& operator=(const PulseKeyListener&) = delete;
 
     // The elements whose tone ended since the last call, oldest first.
-    std::vector<KeyedElement> TakeElements();
+    std::vector<KeyedElement> TakeElements() override;
     // [us, monotonic] Up to this moment the key was up and every element
     // was given (the moment the tone still sounding began, or the end of
     // the sound read so far); 0 before any sound was read. What a drill's
     // Idle takes.
-    std::int64_t QuietUntilUs() const;
+    std::int64_t QuietUntilUs() const override;
     // Whether the source is being recorded now.
-    bool Listening() const { return listening_.load(); }
+    bool Listening() const override { return listening_.load(); }
     // [Hz] The pitch the tone is read at, 0 while it is sought.
     double PitchHz() const { return pitchHz_.load(); }
 
