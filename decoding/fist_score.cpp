@@ -75,7 +75,9 @@ std::vector<double> CharacterUnitsMs(std::span<const DecodedCharacter> read) {
         const std::size_t from = c >= kUnitWindow ? c - kUnitWindow : 0;
         const std::size_t to = std::min(keyed.size(), c + kUnitWindow + 1);
         const double count = unitCounts[to] - unitCounts[from];
-        units[keyed[c]] = count > 0 ? (unitSums[to] - unitSums[from]) / count : read[keyed[c]].UnitMs;
+        const double mean = count > 0 ? (unitSums[to] - unitSums[from]) / count : 0;
+        // Elements of no length (a key that bounced) measure nothing.
+        units[keyed[c]] = mean > 0 ? mean : read[keyed[c]].UnitMs;
     }
     return units;
 }

@@ -113,5 +113,21 @@ TEST(FistScoreTest, NothingReadScoresNothing) {
     EXPECT_EQ(score.MisSent.size(), 3u);
 }
 
+TEST(FistScoreTest, ElementsOfNoLengthMeasureNothingRatherThanDividingByIt) {
+    // A key that bounces, or times that ran together: S keyed as marks
+    // and gaps of no length, read at the decoder's unit of 60 ms.
+    DecodedCharacter s;
+    s.Text = "S";
+    s.Pattern = 1 + 1 * 3 + 1 * 9;
+    s.UnitMs = 60;
+    s.ElementsMs = {0, 0, 0, 0, 0};
+    const std::vector<DecodedCharacter> read = {s, s};
+    EXPECT_EQ(CharacterUnitsMs(read), (std::vector<double>{60, 60}));
+    const FistScore score = ScoreFist(read);
+    EXPECT_NEAR(score.SpeedParis, 100, 1e-9);
+    EXPECT_NEAR(score.Dots.RmsUnits, 1, 1e-9);
+    EXPECT_NEAR(score.ElementGaps.MeanUnits, -1, 1e-9);
+}
+
 }  // namespace
 }  // namespace rivek
