@@ -521,6 +521,18 @@
         <comment>percent, after the weight</comment>
         <translation> %</translation>
     </message>
+    <message>
+        <source>&amp;Hear the key in sound as well</source>
+        <translation>電鍵を音でも聞く(&amp;H)</translation>
+    </message>
+    <message>
+        <source>Rivek listens to a source of sound, such as a microphone by a practice oscillator or a receiver&apos;s output, finds the tone in it and reads it as your key.</source>
+        <translation>練習用発振器のそばのマイクや受信機の出力などの音源を Rivek が聞き、その中の音を見つけて電鍵として読みます。</translation>
+    </message>
+    <message>
+        <source>Sound so&amp;urce:</source>
+        <translation>音源(&amp;U):</translation>
+    </message>
 </context>
 <context>
     <name>StatisticsWindow</name>
@@ -1195,6 +1207,26 @@ See also: man rivek, rivek-tool --help.
     <message>
         <source>Key here: each element is listed below as Rivek receives it.</source>
         <translation>ここで電鍵を操作すると、Rivek が受け取った短点・長点が下に並びます。</translation>
+    </message>
+    <message>
+        <source>Your key in sound</source>
+        <translation>音で聞く電鍵</translation>
+    </message>
+    <message>
+        <source>The default source</source>
+        <translation>既定の音源</translation>
+    </message>
+    <message>
+        <source>The source of sound Rivek hears your key in: a microphone, a receiver&apos;s output, or another program&apos;s sound through a monitor.</source>
+        <translation>Rivek が電鍵の音を聞く音源：マイク、受信機の出力、またはモニターを通した別のプログラムの音。</translation>
+    </message>
+    <message>
+        <source>The tone&apos;s pitch is found by itself between 300 and 1200 Hz. What Rivek hears goes to the same drills as the keys.</source>
+        <translation>音の高さは 300〜1200 Hz の間で自動で見つけます。聞き取った符号はキーと同じ練習に送られます。</translation>
+    </message>
+    <message>
+        <source>%1 (monitor)</source>
+        <translation>%1（モニター）</translation>
     </message>
 </context>
 <context>
@@ -1957,14 +1989,6 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <translation>ウィンドウが電鍵になります。キーボードかマウスでパドルや縦振れ電鍵を操作し、周波数と速度の欄の値でサイドトーンが鳴ります。</translation>
     </message>
     <message>
-        <source>Sending</source>
-        <translation>送信</translation>
-    </message>
-    <message>
-        <source>What you keyed</source>
-        <translation>送信した符号</translation>
-    </message>
-    <message>
         <source>Keys %1, %2 and %3</source>
         <translation>キー %1、%2、%3</translation>
     </message>
@@ -1986,16 +2010,309 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <translation>%1：入力が選ばれていません（設定 &gt; 電鍵）。</translation>
     </message>
     <message>
-        <source>Enter starts again.</source>
-        <translation>Enter でやり直します。</translation>
-    </message>
-    <message>
         <source>The key was held down over 5 seconds, so its tone stopped. It sounds again at the next press.</source>
         <translation>キーが 5 秒を超えて押されたままなので、音を止めました。次に押すとまた鳴ります。</translation>
     </message>
     <message>
         <source>No sound server: the key still works and is recorded, and the tone comes back by itself when the server does.</source>
         <translation>サウンドサーバーがありません。電鍵は働き記録も残ります。サーバーが戻れば音も自動で戻ります。</translation>
+    </message>
+    <message>
+        <source>Listening for your key in sound: the source chosen in Preferences &gt; Key is not heard yet.</source>
+        <translation>電鍵の音を待っています：設定の「電鍵」で選んだ音源はまだ聞こえていません。</translation>
+    </message>
+    <message>
+        <source>The session is over. Enter starts the next one.</source>
+        <translation>セッションが終わりました。Enter で次のセッションを始めます。</translation>
+    </message>
+    <message>
+        <source>Enter starts the drill.</source>
+        <translation>Enter で練習を始めます。</translation>
+    </message>
+    <message>
+        <source>Listen, then send it back. Enter or a pause ends the trial.</source>
+        <translation>聞いてから送り返してください。Enter か休みで試行が終わります。</translation>
+    </message>
+    <message>
+        <source>Send:</source>
+        <translation>送信：</translation>
+    </message>
+    <message>
+        <source>Send anything. Enter or a pause of 3 seconds ends the line.</source>
+        <translation>何でも送ってください。Enter か 3 秒の休みで一行になります。</translation>
+    </message>
+</context>
+<context>
+    <name>rivek::SendingPage</name>
+    <message>
+        <source>Character</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>Sent</source>
+        <translation>送った数</translation>
+    </message>
+    <message>
+        <source>Read right</source>
+        <translation>正しく読めた数</translation>
+    </message>
+    <message>
+        <source>Share right</source>
+        <translation>正解率</translation>
+    </message>
+    <message>
+        <source>Keyed</source>
+        <translation>打鍵数</translation>
+    </message>
+    <message>
+        <source>Spread [units]</source>
+        <translation>ずれ [単位]</translation>
+    </message>
+    <message>
+        <source>Character sent</source>
+        <translation>送った文字</translation>
+    </message>
+    <message>
+        <source>Read as</source>
+        <translation>読まれた文字</translation>
+    </message>
+    <message>
+        <source>Times</source>
+        <translation>回数</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>Trials</source>
+        <translation>試行</translation>
+    </message>
+    <message>
+        <source>Speed read</source>
+        <translation>読み取った速度</translation>
+    </message>
+    <message>
+        <source>Dots</source>
+        <translation>短点</translation>
+    </message>
+    <message>
+        <source>Dashes</source>
+        <translation>長点</translation>
+    </message>
+    <message>
+        <source>Gaps in characters</source>
+        <translation>文字内の間隔</translation>
+    </message>
+    <message>
+        <source>Letter gaps</source>
+        <translation>字間</translation>
+    </message>
+    <message>
+        <source>Word gaps</source>
+        <translation>語間</translation>
+    </message>
+    <message>
+        <source>Your least even characters of late, as keyed (dark) above good timing at the same speed (light); red: half a unit or more off.</source>
+        <translation>最近いちばんタイミングが不揃いだった文字。打ったとおり（濃い色）の下に同じ速度の正しいタイミング（薄い色）。赤は半単位以上のずれ。</translation>
+    </message>
+    <message>
+        <source>Characters sent</source>
+        <translation>送った文字</translation>
+    </message>
+    <message>
+        <source>Each character of the items you sent, the least often right first: how often sent and read right, how often keyed, and the spread of its timing in units.</source>
+        <translation>送った項目の各文字。正しく読めた割合の低い順：送った数と正しく読めた数、打鍵した数、タイミングのずれ（単位）。</translation>
+    </message>
+    <message>
+        <source>Mis-sent characters</source>
+        <translation>送り誤った文字</translation>
+    </message>
+    <message>
+        <source>The characters sent that Rivek read as something else, and what it read, the most frequent first.</source>
+        <translation>Rivek が別の文字に読んだ送信文字と、何と読んだか。多い順。</translation>
+    </message>
+    <message>
+        <source>Timing by day</source>
+        <translation>日ごとのタイミング</translation>
+    </message>
+    <message>
+        <source>Each day of sending (week or month over a long history), the oldest first: the trials, the speed read, and how far from good timing the dots, dashes, gaps in characters, letter gaps and word gaps were, in units.</source>
+        <translation>送信した各日（長い履歴では週または月）、古い順：試行数、読み取った速度、短点・長点・文字内の間隔・字間・語間が正しいタイミングからどれだけずれたか（単位）。</translation>
+    </message>
+    <message>
+        <source>Timing over the days, chart</source>
+        <translation>日ごとのタイミングのグラフ</translation>
+    </message>
+    <message>
+        <source>Lines of the spread of dots, dashes and gaps over the days; the table Timing by day beside it holds its numbers.</source>
+        <translation>短点・長点・間隔のずれの日ごとの折れ線。横の表「日ごとのタイミング」にその数値があります。</translation>
+    </message>
+    <message>
+        <source>Nothing sent yet. The trials of Practice › Send With Your Key show here, while Record History is on.</source>
+        <translation>まだ送信がありません。「履歴を記録」がオンのとき、練習メニューの「電鍵で送信」の試行がここに出ます。</translation>
+    </message>
+    <message>
+        <source>%1 trials of sending (%2 free). %3 of the characters sent read as sent; wrong %4, missing %5.</source>
+        <translation>送信の試行 %1 回（うち自由送信 %2 回）。送った文字の %3 が送ったとおりに読めました。誤字 %4、脱字 %5。</translation>
+    </message>
+    <message>
+        <source>(nothing)</source>
+        <translation>（なし）</translation>
+    </message>
+    <message>
+        <source>No days of sending yet</source>
+        <translation>送信した日はまだありません</translation>
+    </message>
+    <message>
+        <source>Off good timing by week [units]</source>
+        <translation>週ごとのタイミングのずれ [単位]</translation>
+    </message>
+    <message>
+        <source>Off good timing by month [units]</source>
+        <translation>月ごとのタイミングのずれ [単位]</translation>
+    </message>
+    <message>
+        <source>Off good timing over the days [units]</source>
+        <translation>日ごとのタイミングのずれ [単位]</translation>
+    </message>
+    <message>
+        <source>dots</source>
+        <translation>短点</translation>
+    </message>
+    <message>
+        <source>dashes</source>
+        <translation>長点</translation>
+    </message>
+    <message>
+        <source>gaps in characters</source>
+        <translation>文字内の間隔</translation>
+    </message>
+    <message>
+        <source>letter gaps</source>
+        <translation>字間</translation>
+    </message>
+    <message>
+        <source>word gaps</source>
+        <translation>語間</translation>
+    </message>
+</context>
+<context>
+    <name>rivek::SendingPanel</name>
+    <message>
+        <source>Sending</source>
+        <translation>送信</translation>
+    </message>
+    <message>
+        <source>&amp;Drill:</source>
+        <translation>練習(&amp;D):</translation>
+    </message>
+    <message>
+        <source>Echo</source>
+        <translation>エコー</translation>
+    </message>
+    <message>
+        <source>Send What You See</source>
+        <translation>見て送信</translation>
+    </message>
+    <message>
+        <source>Free Sending</source>
+        <translation>自由送信</translation>
+    </message>
+    <message>
+        <source>Drill</source>
+        <translation>練習</translation>
+    </message>
+    <message>
+        <source>Echo: Rivek sends an item and you send it back. Send What You See: the item is shown and you send it. Free Sending: send anything, Rivek reads it.</source>
+        <translation>エコー：Rivek が送った項目を送り返します。見て送信：表示された項目を送ります。自由送信：何でも送り、Rivek が読みます。</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>キー</translation>
+    </message>
+    <message>
+        <source>What to do</source>
+        <translation>すること</translation>
+    </message>
+    <message>
+        <source>What Rivek reads</source>
+        <translation>Rivek が読んだ文</translation>
+    </message>
+    <message>
+        <source>Correction</source>
+        <translation>添削</translation>
+    </message>
+    <message>
+        <source>Line 1 the item, line 2 what Rivek read of your sending, corrected: red wrong or extra, blue missing.</source>
+        <translation>一行目は項目、二行目は Rivek があなたの送信から読んだ文の添削：赤は誤りと余分、青は脱字。</translation>
+    </message>
+    <message>
+        <source>What you keyed</source>
+        <translation>送信した符号</translation>
+    </message>
+    <message>
+        <source>Your timing</source>
+        <translation>打鍵のタイミング</translation>
+    </message>
+    <message>
+        <source>(%1 characters a minute)</source>
+        <translation>（毎分 %1 字）</translation>
+    </message>
+    <message>
+        <source>Your timing shows here after each trial.</source>
+        <translation>試行のたびに打鍵のタイミングがここに出ます。</translation>
+    </message>
+</context>
+<context>
+    <name>rivek::SendingSummaryDialog</name>
+    <message>
+        <source>Sending Session Summary</source>
+        <translation>送信セッションのまとめ</translation>
+    </message>
+    <message>
+        <source>1 trial</source>
+        <translation>試行 1 回</translation>
+    </message>
+    <message>
+        <source>%1 trials</source>
+        <translation>試行 %1 回</translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%2 で %1</translation>
+    </message>
+    <message>
+        <source>%1: %2 in %3</source>
+        <translation>%1：%3 で %2</translation>
+    </message>
+    <message>
+        <source>%1 % of the characters read as sent (%2 of %3); wrong %4, missing %5.</source>
+        <translation>文字の %1 % が送ったとおりに読めました（%3 字中 %2 字）。誤字 %4、脱字 %5。</translation>
+    </message>
+    <message>
+        <source>Nothing was keyed.</source>
+        <translation>何も打鍵されませんでした。</translation>
+    </message>
+    <message>
+        <source>%1 not read (%2×)</source>
+        <translation>%1 が読めず（%2 回）</translation>
+    </message>
+    <message>
+        <source>%1 read as %2 (%3×)</source>
+        <translation>%1 が %2 と読まれた（%3 回）</translation>
+    </message>
+    <message>
+        <source>Most often mis-sent: %1.</source>
+        <translation>送り誤りの多い文字：%1。</translation>
+    </message>
+    <message>
+        <source>Your least even characters, as keyed above good timing:</source>
+        <translation>タイミングがいちばん不揃いだった文字（打ったとおりの下に正しいタイミング）：</translation>
+    </message>
+    <message>
+        <source>&amp;Next Session</source>
+        <translation>次のセッション(&amp;N)</translation>
     </message>
 </context>
 <context>
@@ -2586,6 +2903,10 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <source>Rivek - Statistics</source>
         <translation>Rivek - 統計</translation>
     </message>
+    <message>
+        <source>Se&amp;nding</source>
+        <translation>送信(&amp;N)</translation>
+    </message>
 </context>
 <context>
     <name>rivek::TForm1</name>
@@ -2681,6 +3002,84 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <source>guide.html</source>
         <comment>the file name of the user guide in this language (guide-ja.html is the Japanese one)</comment>
         <translation>guide-ja.html</translation>
+    </message>
+</context>
+<context>
+    <name>rivek::TimingStripView</name>
+    <message>
+        <source>gap</source>
+        <translation>間隔</translation>
+    </message>
+    <message>
+        <source>dash</source>
+        <translation>長点</translation>
+    </message>
+    <message>
+        <source>dot</source>
+        <translation>短点</translation>
+    </message>
+    <message>
+        <source>Read at %1 characters a minute</source>
+        <translation>読み取った速度は毎分 %1 字</translation>
+    </message>
+    <message>
+        <source>dashes %1 dots long (good: 3)</source>
+        <translation>長点は短点の %1 倍（正しくは 3）</translation>
+    </message>
+    <message>
+        <source>dots %1</source>
+        <translation>短点 %1</translation>
+    </message>
+    <message>
+        <source>dashes %1</source>
+        <translation>長点 %1</translation>
+    </message>
+    <message>
+        <source>gaps in characters %1</source>
+        <translation>文字内の間隔 %1</translation>
+    </message>
+    <message>
+        <source>letter gaps %1</source>
+        <translation>字間 %1</translation>
+    </message>
+    <message>
+        <source>word gaps %1</source>
+        <translation>語間 %1</translation>
+    </message>
+    <message>
+        <source>off good timing by (units) %1</source>
+        <translation>正しいタイミングからのずれ（単位）%1</translation>
+    </message>
+    <message>
+        <source>well timed</source>
+        <translation>よいタイミング</translation>
+    </message>
+    <message>
+        <source>%1 %2 units too short</source>
+        <comment>dot, dash or gap; units</comment>
+        <translation>%1が %2 単位短すぎ</translation>
+    </message>
+    <message>
+        <source>%1 %2 units too long</source>
+        <comment>dot, dash or gap; units</comment>
+        <translation>%1が %2 単位長すぎ</translation>
+    </message>
+    <message>
+        <source>%1: %2 units (good: %3); %4</source>
+        <comment>character: pieces as keyed (good timing); the worst</comment>
+        <translation>%1：%2 単位（正しくは %3）、%4</translation>
+    </message>
+    <message>
+        <source>Timing strips</source>
+        <translation>タイミングの帯</translation>
+    </message>
+    <message>
+        <source>Each character&apos;s timing as keyed above good timing; none yet.</source>
+        <translation>各文字の打ったとおりのタイミングと正しいタイミング。まだありません。</translation>
+    </message>
+    <message>
+        <source>Timing strips of the characters you send show here.</source>
+        <translation>送った文字のタイミングの帯がここに出ます。</translation>
     </message>
 </context>
 <context>

@@ -65,7 +65,7 @@ class PracticeRig {
 public:
     PracticeRig(HistoryStore& store, SoundService& sound, QString historyFile = QStringLiteral("/tmp/history.sqlite3"),
                 PreferencesStore* preferences = nullptr, MaterialKinds kinds = RivekMaterialKinds(),
-                KeySoundMaker keySound = {})
+                KeySoundMaker keySound = {}, KeyListenerMaker keyListener = {})
         : program_(sound, store,
                    {.preferences = preferences,
                     .setVolume = {},
@@ -73,6 +73,8 @@ public:
                     .sets = ReadExampleSets(ExampleSetsFolder()),
                     .kinds = std::move(kinds),
                     .keySound = std::move(keySound),
+                    .keyListener = std::move(keyListener),
+                    .soundSources = {},
                     .seedClock = [] { return 4321u; }}) {
         program_.Form().show();
         // On an X server without a window manager nothing else activates it.

@@ -72,7 +72,7 @@ protected:
 
 TEST_F(SendingTest, OnAndOffLeavesTheWindowAsItWas) {
     const QStringList hidden = {"Panel1", "RichEdit1", "Edit1", "StaticText4", "StaticText7", "StaticText10"};
-    const QStringList disabled = {"Button1", "CheckBox1", "SpinEdit3"};
+    const QStringList disabled = {"Button1", "CheckBox1"};
     const QString answer = rig_.Edit()->text();
     auto* send = rig_.Find<QAction>("Send1");
     send->trigger();
@@ -83,6 +83,7 @@ TEST_F(SendingTest, OnAndOffLeavesTheWindowAsItWas) {
     for (const QString& name : disabled) EXPECT_FALSE(rig_.Find<QWidget>(name.toLatin1().constData())->isEnabled()) << name.toStdString();
     EXPECT_TRUE(rig_.Find<QWidget>("SpinEdit1")->isEnabled()) << "the frequency stays the sidetone's";
     EXPECT_TRUE(rig_.Find<QWidget>("SpinEdit2")->isEnabled()) << "the speed stays the keyer's";
+    EXPECT_TRUE(rig_.Find<QWidget>("SpinEdit3")->isEnabled()) << "the length of the drills' items";
     EXPECT_EQ(log_->Made, 0) << "no sound before the first key";
 
     send->trigger();

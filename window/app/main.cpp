@@ -8,7 +8,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "sound/pulse_key_listener.h"
 #include "sound/pulse_sidetone.h"
 #include "storage/history_path.h"
 #include "storage/sqlite_history_store.h"
@@ -70,6 +73,16 @@ int main(int argc, char* argv[]) {
                             .historyFile = QString::fromStdString(historyFile.string()),
                             .keySound = [](const rivek::KeySetup& setup) -> std::unique_ptr<rivek::KeySound> {
                                 return std::make_unique<rivek::PulseSidetone>(setup);
+                            },
+                            .keyListener = [](const std::string& source) -> std::unique_ptr<rivek::KeyListener> {
+                                return std::make_unique<rivek::PulseKeyListener>(rivek::KeyListenerSetup{source});
+                            },
+                            .soundSources = [] {
+                                std::vector<rivek::SoundSourceChoice> choices;
+                                for (const rivek::SoundSourceInfo& source : rivek::ListSoundSources()) {
+                                    choices.push_back({source.Name, source.Description, source.Monitor});
+                                }
+                                return choices;
                             }});
     rivek::SessionEnd sessionEnd(program.Form());  // signals, logout, a lost display
     program.Form().show();

@@ -29,6 +29,9 @@ Program::Program(SoundService& sound, HistoryStore& history, Options options) : 
         [this](const Preferences& changed) { form_.ChangePreferences(changed); });
     form_.UseKeySound(options.keySound);
     practice_->Sending().UseKeySound(std::move(options.keySound));
+    practice_->Sending().UseSound(sound);
+    practice_->Sending().UseKeyListener(std::move(options.keyListener));
+    form_.UseSoundSources(std::move(options.soundSources));
     // The statistics window's place.
     if (options.preferences != nullptr) practice_->KeepPlacesIn(*options.preferences);
 }

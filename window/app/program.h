@@ -25,6 +25,7 @@
 #include "drill/example_sets.h"
 #include "drill/ports.h"
 #include "history/history_store.h"
+#include "keying/key_listener.h"
 #include "keying/key_sound.h"
 #include "material/material_kinds.h"
 #include "platform/random_source.h"
@@ -56,6 +57,11 @@ public:
         // How Practice > Send With Your Key makes the key's sound (main()'s:
         // the live sidetone); empty: the key sounds nothing.
         KeySoundMaker keySound = {};
+        // How the sending mode hears the key in a source of sound, and how
+        // Preferences > Key lists the sources (main()'s: the sound
+        // server's); empty: the key is not heard in sound.
+        KeyListenerMaker keyListener = {};
+        SoundSourceLister soundSources = {};
         // The drill's seed at start-up.
         std::function<std::uint32_t()> seedClock = MillisecondsSinceMidnightUtc;
     };

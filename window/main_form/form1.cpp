@@ -141,6 +141,7 @@ void TForm1::Preferences1Click() {
     PreferencesDialog dialog(controller_->CurrentPreferences(),
                              RangeOf(Setting::Speed).Clamp(SpinValue(Setting::Speed)), this);
     dialog.UseKeySound(keySound_, RangeOf(Setting::Frequency).Clamp(SpinValue(Setting::Frequency)));
+    dialog.UseSoundSources(soundSources_);
     if (dialog.exec() != QDialog::Accepted) return;
     ChangePreferences(dialog.Result());
 }

@@ -22,6 +22,7 @@
 
 #include "drill/ports.h"
 #include "drill/preferences.h"
+#include "keying/key_listener.h"
 #include "keying/key_sound.h"
 #include "material/material_kinds.h"
 
@@ -71,6 +72,9 @@ public:
     void ChangePreferences(const Preferences& preferences);
     // How Preferences > Key's input test sounds the key.
     void UseKeySound(KeySoundMaker maker) { keySound_ = std::move(maker); }
+    // How Preferences > Key lists the sound server's sources to hear the
+    // key in.
+    void UseSoundSources(SoundSourceLister lister) { soundSources_ = std::move(lister); }
 
     // The material File > Export Practice Audio draws from, made afresh for
     // the export, and its name for the user ("Words 500"): Made is null for
@@ -108,10 +112,15 @@ public:
 
     // Practice > Send With Your Key: `panel` takes the lower half of the
     // client area, where the score, the result box and the answer field
-    // stand, and they go out of sight while Reset, the numeral box and the
-    // characters field are off; nullptr puts every control back as it was.
-    // The panel stays the caller's.
+    // stand, and they go out of sight while Reset and the numeral box are
+    // off (the three fields stay the sending drills'); nullptr puts every control back as it was.
+    // The panel stays the caller's. It takes the client area's width and
+    // height below ResultAreaTop(), at least the designed ones; called
+    // again with the same panel, it follows the window's size.
     void ShowInResultArea(QWidget* panel);
+    // [pixels] Where the result area starts in the client area: below the
+    // line that parts the settings from the result.
+    int ResultAreaTop() const;
 
     // Menu commands.
     void Exit1Click();   // closes the window, as the close box does
@@ -183,6 +192,7 @@ private:
     PreferencesStore* preferencesStore_ = nullptr;
     std::function<void(int percent)> setVolume_;
     KeySoundMaker keySound_;
+    SoundSourceLister soundSources_;
     bool toldSaveFailure_ = false;
     bool englishLabels_ = false;
     PracticeExport* export_ = nullptr;

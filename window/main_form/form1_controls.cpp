@@ -273,7 +273,7 @@ void TForm1::ShowInResultArea(QWidget* panel) {
     if (putAway_.empty()) {
         for (QWidget* control : std::initializer_list<QWidget*>{Panel1, RichEdit1, Edit1, StaticText4, StaticText5,
                                                                  StaticText6, StaticText7, StaticText8, StaticText9,
-                                                                 StaticText10, Button1, CheckBox1, SpinEdit3}) {
+                                                                 StaticText10, Button1, CheckBox1}) {
             putAway_.push_back({control, control->isVisibleTo(centralWidget()), control->isEnabled()});
         }
         for (QWidget* control : std::initializer_list<QWidget*>{Panel1, RichEdit1, Edit1, StaticText4, StaticText5,
@@ -281,17 +281,19 @@ void TForm1::ShowInResultArea(QWidget* panel) {
                                                                  StaticText10}) {
             control->hide();
         }
-        for (QWidget* control : std::initializer_list<QWidget*>{Button1, CheckBox1, SpinEdit3}) {
+        for (QWidget* control : std::initializer_list<QWidget*>{Button1, CheckBox1}) {
             control->setEnabled(false);
         }
     }
     // Below the line that parts the settings from the result.
-    panel->setParent(centralWidget());
-    panel->setGeometry(0, Bevel2->geometry().bottom() + 1, kClientWidth,
-                       kClientHeight - Bevel2->geometry().bottom() - 1);
+    if (panel->parentWidget() != centralWidget()) panel->setParent(centralWidget());
+    panel->setGeometry(0, ResultAreaTop(), std::max(kClientWidth, centralWidget()->width()),
+                       std::max(kClientHeight, centralWidget()->height()) - ResultAreaTop());
     panel->show();
     panel->raise();
 }
+
+int TForm1::ResultAreaTop() const { return Bevel2->geometry().bottom() + 1; }
 
 void TForm1::PlaceWindow() {
     // The designed size is also the least: smaller, the frame would cut off

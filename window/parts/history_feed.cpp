@@ -78,6 +78,11 @@ bool HistoryFeed::ForEachContestRun(const std::function<bool(const TrialRecord&)
     return store_.ForEachContestRun(visit);
 }
 
+bool HistoryFeed::ForEachSendingTrial(const StatisticsFilter& filter,
+                                      const std::function<bool(const TrialRecord&)>& visit) {
+    return store_.ForEachSendingTrial(filter, visit);
+}
+
 void HistoryFeed::Clear(std::function<void(bool cleared)> done) {
     store_.Clear([link = link_, done = std::move(done)](bool cleared) {
         // On the store's thread: the answer goes to the window's, to a feed

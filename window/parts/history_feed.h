@@ -47,6 +47,8 @@ public:
     bool ForEachTrial(const StatisticsFilter& filter,
                       const std::function<bool(const TrialRecord&)>& visit) override;
     bool ForEachContestRun(const std::function<bool(const TrialRecord&)>& visit) override;
+    bool ForEachSendingTrial(const StatisticsFilter& filter,
+                             const std::function<bool(const TrialRecord&)>& visit) override;
     // `done` runs on the window's thread once the store has cleared the
     // history or could not, unless the feed has gone by then.
     void Clear(std::function<void(bool cleared)> done) override;

@@ -166,6 +166,12 @@ PracticeMenu::PracticeMenu(TForm1& window, TrialController& controller, HistoryF
         if (!material) return TForm1::ExportMaterial{};
         return TForm1::ExportMaterial{material->MakeForExport(), material->CurrentName()};
     });
+    // The sending drills too, and they keep their trials in the history.
+    sending_->RecordInto(history_);
+    sending_->TakeMaterialFrom([material = QPointer<MaterialMenu>(material_)] {
+        if (!material) return SendingMode::MaterialInUse{};
+        return SendingMode::MaterialInUse{material->MakeForExport(), material->CurrentName()};
+    });
     if (auto* materials = Practice1->findChild<QMenu*>(QStringLiteral("Material1"))) {
         singleCharacters_ = new SingleCharacterPacer(controller_, *window_.centralWidget(), *materials,
                                                      changePreferences_, this);

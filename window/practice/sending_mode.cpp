@@ -3,28 +3,45 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QVBoxLayout>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
-#include <span>
+#include <filesystem>
+#include <limits>
 #include <string>
 
+#include "drill/sending_drill.h"
 #include "drill/trial_controller.h"
+#include "platform/monotonic_clock.h"
 #include "window/main_form/form1.h"
+#include "window/main_form/result_box.h"
 #include "window/parts/key_label.h"
-#include "window/parts/readable_colours.h"
 #include "window/parts/sending_key.h"
+#include "window/practice/sending_panel.h"
+#include "window/practice/sending_summary.h"
 
 namespace rivek {
 namespace {
 
 // How many marks the panel shows at most: the newest, a line's worth.
 constexpr int kShownMarks = 40;
+// How often the drill hears of the silence [ms].
+constexpr int kIdleTickMs = 20;
+// The room the panel needs below the settings [pixels].
+constexpr int kPanelWidth = 560;
+constexpr int kPanelHeight = 360;
+
+// A sound service that sounds nothing, for a mode given none.
+class Silence final : public SoundService {
+public:
+    void Play(const WaveStream&) override {}
+    void Stop() override {}
+};
 
 // The elements as marks: a dot for a dit, a dash for a dah, and a hand's
 // element by its length (a dash from two units on); a space where the gap
@@ -56,7 +73,7 @@ QString Marks(std::span<const KeyedElement> elements, std::int64_t unitUs) {
 }  // namespace
 
 SendingMode::SendingMode(QMenu& practice, TForm1& window, TrialController& controller, QObject* parent)
-    : QObject(parent), window_(window), controller_(controller) {
+    : QObject(parent), window_(window), controller_(controller), silence_(std::make_unique<Silence>()) {
     Send1 = practice.addAction(tr("Send With Your Key (&K)"));
     Send1->setObjectName(QStringLiteral("Send1"));
     Send1->setCheckable(true);
@@ -65,65 +82,74 @@ SendingMode::SendingMode(QMenu& practice, TForm1& window, TrialController& contr
                            "with a sidetone at the frequency and speed fields' values."));
     connect(Send1, &QAction::toggled, this, &SendingMode::SetActive);
     connect(&window_, &TForm1::PreferencesChanged, this, &SendingMode::FollowPreferences);
+    idle_ = new QTimer(this);
+    idle_->setInterval(kIdleTickMs);
+    connect(idle_, &QTimer::timeout, this, &SendingMode::Tick);
 }
 
 SendingMode::~SendingMode() {
     SetActive(false);
+    delete summary_.data();
     delete panel_.data();
 }
+
+SendingPanel* SendingMode::Panel() const { return panel_.data(); }
+
+SendingSummaryDialog* SendingMode::Summary() const { return summary_.data(); }
 
 void SendingMode::SetActive(bool on) {
     if (on == Active()) return;
     if (on) {
         const Preferences& preferences = controller_.CurrentPreferences();
         key_ = std::make_unique<SendingKey>(maker_, preferences.Sending);
-        connect(key_.get(), &SendingKey::ElementsReceived, this, &SendingMode::ShowElements);
+        connect(key_.get(), &SendingKey::ElementsReceived, this,
+                [this](const std::vector<KeyedElement>& elements) { TakeElements(elements); });
         connect(key_.get(), &SendingKey::StateChanged, this, &SendingMode::ShowState);
         TakeDrillSound();
         key_->StartRecord();
-        if (!panel_) CreatePanel();
+        Listen(preferences.Sending);
+        down_.clear();
+        squeezed_ = false;
+        if (!panel_) {
+            panel_ = new SendingPanel;
+            connect(panel_.data(), &SendingPanel::ModeChosen, this, [this] {
+                StopSession();
+                if (panel_) panel_->setFocus();
+            });
+        }
+        drill_ = std::make_unique<SendingDrill>(sound_ != nullptr ? *sound_ : *silence_, panel_->Result(), *panel_);
+        drill_->OnTrial([this](const SendingTrial& trial) { Scored(trial); });
+        drill_->OnSessionOver([this] { QTimer::singleShot(0, this, &SendingMode::SessionOver); });
+        // The panel's room, taken back when the mode ends.
+        sizeBefore_ = window_.size();
+        const int frameHeight = window_.height() - window_.centralWidget()->height();
+        window_.resize(std::max(window_.width(), kPanelWidth),
+                       std::max(window_.height(), frameHeight + window_.ResultAreaTop() + kPanelHeight));
         ShowKeys();
         ShowElements();
         ShowState();
+        ShowDrill();
         window_.ShowInResultArea(panel_);
         panel_->setFocus();
         qApp->installEventFilter(this);
+        idle_->start();
     } else {
+        idle_->stop();
         qApp->removeEventFilter(this);
-        key_.reset();  // the tone ends with its fall
+        drill_.reset();  // Rivek's item stops
+        key_.reset();    // the tone ends with its fall
+        listener_.reset();
+        heardElements_.clear();
         window_.ShowInResultArea(nullptr);
+        if (sizeBefore_) window_.resize(*sizeBefore_);
+        sizeBefore_.reset();
     }
     if (Send1->isChecked() != on) Send1->setChecked(on);
     emit ActiveChanged(on);
 }
 
-void SendingMode::CreatePanel() {
-    panel_ = new QWidget;
-    panel_->setObjectName(QStringLiteral("SendingPanel"));
-    panel_->setFocusPolicy(Qt::StrongFocus);
-    panel_->setAccessibleName(tr("Sending"));
-    auto* layout = new QVBoxLayout(panel_);
-    layout->setContentsMargins(12, 4, 12, 4);
-    layout->setSpacing(2);
-    keys_ = new QLabel(panel_);
-    keys_->setObjectName(QStringLiteral("SendingKeys"));
-    keys_->setWordWrap(true);
-    marks_ = new QLabel(panel_);
-    marks_->setObjectName(QStringLiteral("SendingMarks"));
-    marks_->setAccessibleName(tr("What you keyed"));
-    QFont large = marks_->font();
-    large.setPointSizeF(large.pointSizeF() * 1.6);
-    large.setBold(true);
-    marks_->setFont(large);
-    note_ = new QLabel(panel_);
-    note_->setObjectName(QStringLiteral("SendingNote"));
-    note_->setWordWrap(true);
-    layout->addWidget(keys_);
-    layout->addWidget(marks_, 1);
-    layout->addWidget(note_);
-}
-
 void SendingMode::ShowKeys() {
+    if (!key_ || !panel_) return;
     const SendingSettings& settings = key_->Settings();
     const QString mode = QCoreApplication::translate(KeyerModeTitle(settings.Mode).Context,
                                                      KeyerModeTitle(settings.Mode).Source);
@@ -141,19 +167,29 @@ void SendingMode::ShowKeys() {
     if (settings.Mouse) parts << tr("or the mouse's buttons here");
     QString line = tr("%1: %2.", "the keyer's mode: the keys").arg(mode, parts.join(QStringLiteral(" ")));
     if (!settings.Keyboard && !settings.Mouse) line = tr("%1: no input chosen (Preferences > Key).").arg(mode);
-    keys_->setText(line + QLatin1Char(' ') + tr("Enter starts again."));
+    panel_->ShowKeys(line);
 }
 
 void SendingMode::ShowElements() {
-    if (!key_ || marks_ == nullptr) return;
+    if (!key_ || !panel_) return;
     const std::int32_t speed = std::max<std::int32_t>(1, key_->Setup().SpeedParis);
     // A dot of PARIS: 1200 / (speed / 5) ms.
     const std::int64_t unitUs = 6'000'000 / speed;
-    marks_->setText(Marks(key_->Record(), unitUs));
+    const std::vector<KeyedElement>& record = key_->Record();
+    const auto from = std::find_if(record.begin(), record.end(),
+                                   [this](const KeyedElement& element) { return element.KeyedStartUs >= trialFromUs_; });
+    if (from == record.end() && !heardElements_.empty()) {
+        const auto heard = std::find_if(heardElements_.begin(), heardElements_.end(), [this](const KeyedElement& e) {
+            return e.KeyedStartUs >= trialFromUs_;
+        });
+        panel_->ShowMarks(Marks(std::span<const KeyedElement>(heard, heardElements_.end()), unitUs));
+        return;
+    }
+    panel_->ShowMarks(Marks(std::span<const KeyedElement>(from, record.end()), unitUs));
 }
 
 void SendingMode::ShowState() {
-    if (!key_ || note_ == nullptr) return;
+    if (!key_ || !panel_) return;
     const KeySoundState state = key_->State();
     QStringList notes;
     if (state.HeldKeySilenced) {
@@ -164,10 +200,39 @@ void SendingMode::ShowState() {
         notes << tr("No sound server: the key still works and is recorded, and the tone comes back by itself when "
                     "the server does.");
     }
-    note_->setText(notes.join(QLatin1Char(' ')));
-    QPalette palette = note_->palette();
-    palette.setColor(QPalette::WindowText, Readable(Qt::darkRed, palette.color(QPalette::Window)));
-    note_->setPalette(palette);
+    if (listener_ && !heard_) {
+        notes << tr("Listening for your key in sound: the source chosen in Preferences > Key is not heard yet.");
+    }
+    panel_->ShowNote(notes.join(QLatin1Char(' ')));
+}
+
+void SendingMode::ShowDrill() {
+    if (!drill_ || !panel_) return;
+    const SendingDrillMode mode = panel_->Mode();
+    if (!drill_->Running()) {
+        panel_->ShowPrompt(drill_->SessionOver() ? tr("The session is over. Enter starts the next one.")
+                                                 : tr("Enter starts the drill."));
+    } else if (mode == SendingDrillMode::Echo) {
+        panel_->ShowPrompt(tr("Listen, then send it back. Enter or a pause ends the trial."));
+    } else if (mode == SendingDrillMode::SendWhatYouSee) {
+        panel_->ShowPrompt(tr("Send:"), drill_->Item());
+    } else {
+        panel_->ShowPrompt(tr("Send anything. Enter or a pause of 3 seconds ends the line."));
+    }
+    std::string reading = drill_->Decoding();
+    if (mode == SendingDrillMode::Free) {
+        reading = drill_->FreeText() + (drill_->FreeText().empty() || reading.empty() ? "" : " ") + reading;
+        // The newest text, a line's worth.
+        constexpr std::size_t kShown = 48;
+        if (reading.size() > kShown) reading.erase(0, reading.size() - kShown);
+    }
+    // The speed read so far; in free sending the last line's until the
+    // next is read.
+    double speed = drill_->SpeedRead();
+    if (speed <= 0 && mode == SendingDrillMode::Free && drill_->LastTrial()) {
+        speed = drill_->LastTrial()->Fist.SpeedParis;
+    }
+    panel_->ShowReading(reading, speed);
 }
 
 void SendingMode::TakeDrillSound() {
@@ -180,6 +245,8 @@ void SendingMode::TakeDrillSound() {
 void SendingMode::FollowPreferences(const Preferences& preferences) {
     if (!key_) return;
     key_->SetSettings(preferences.Sending);
+    Listen(preferences.Sending);
+    ShowState();
     TakeDrillSound();
     ShowKeys();
 }
@@ -187,18 +254,36 @@ void SendingMode::FollowPreferences(const Preferences& preferences) {
 bool SendingMode::eventFilter(QObject* watched, QEvent* event) {
     if (!key_) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
+    // The learner's inputs down, as the keyer's tail is judged by them.
+    const auto note = [this](bool button, std::uint32_t code, bool down, std::uint64_t stampMs) {
+        const std::int64_t atUs = EventMomentUs(stampMs, MonotonicMicroseconds());
+        const auto held = std::find(down_.begin(), down_.end(), std::make_pair(button, code));
+        if (down) {
+            if (held != down_.end()) return;
+            down_.emplace_back(button, code);
+            if (down_.size() > 1) squeezed_ = true;
+            lastPressUs_ = atUs;
+        } else if (held != down_.end()) {
+            down_.erase(held);
+            if (down_.empty()) lastUpUs_ = atUs;
+        }
+    };
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         if (widget == nullptr || widget->window() != &window_) return false;
         const auto& key = static_cast<const QKeyEvent&>(*event);
+        const bool press = event->type() == QEvent::KeyPress;
         // The fields' values may have changed since the last key.
-        if (event->type() == QEvent::KeyPress && !key.isAutoRepeat()) TakeDrillSound();
-        if (key_->TakeKey(key)) return true;
-        if (event->type() == QEvent::KeyPress && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
-            panel_ && widget == panel_) {
-            key_->StartRecord();
-            ShowElements();
+        if (press && !key.isAutoRepeat()) TakeDrillSound();
+        if (down_.empty() && press && !key.isAutoRepeat()) squeezed_ = false;
+        if (key_->TakeKey(key)) {
+            if (!key.isAutoRepeat()) note(false, key.nativeVirtualKey(), press, key.timestamp());
+            return true;
+        }
+        if (press && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && panel_ &&
+            (widget == panel_ || panel_->isAncestorOf(widget))) {
+            Enter();
             return true;
         }
         return false;
@@ -206,19 +291,38 @@ bool SendingMode::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease: {
-        // Over the panel only: the menus and the fields keep their clicks.
+        // Over the panel only: the menus and the fields keep their clicks,
+        // and so does the panel's choice of drill.
         if (widget == nullptr || !panel_ || (widget != panel_ && !panel_->isAncestorOf(widget))) return false;
-        if (event->type() != QEvent::MouseButtonRelease) {
+        for (QWidget* over = widget; over != nullptr && over != panel_; over = over->parentWidget()) {
+            if (qobject_cast<QComboBox*>(over) != nullptr) return false;
+        }
+        const auto& mouse = static_cast<const QMouseEvent&>(*event);
+        const bool press = event->type() != QEvent::MouseButtonRelease;
+        if (press) {
             TakeDrillSound();
             panel_->setFocus();
+            if (down_.empty()) squeezed_ = false;
         }
-        return key_->TakeButton(static_cast<const QMouseEvent&>(*event));
+        if (!key_->TakeButton(mouse)) return false;
+        note(true, static_cast<std::uint32_t>(mouse.button()), press, mouse.timestamp());
+        return true;
     }
+    case QEvent::Resize:
+        if (watched == window_.centralWidget() && panel_) window_.ShowInResultArea(panel_);
+        return false;
     case QEvent::WindowDeactivate:
-        if (watched == &window_) key_->ReleaseAll();
+        if (watched == &window_) {
+            key_->ReleaseAll();
+            if (!down_.empty()) lastUpUs_ = MonotonicMicroseconds();
+            down_.clear();
+        }
         return false;
     case QEvent::Close:
-        if (watched == &window_) key_->Stop();
+        if (watched == &window_) {
+            key_->Stop();
+            down_.clear();
+        }
         return false;
     default:
         return false;

@@ -15,9 +15,13 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 #include <string_view>
 
 #include "keying/key_names.h"
+#include "window/parts/background_queries.h"
 #include "window/parts/dialog_parts.h"
 #include "window/parts/key_label.h"
 #include "window/parts/sending_key.h"
@@ -94,6 +98,22 @@ KeyPage::KeyPage(QWidget* parent) : QWidget(parent) {
                       group, {keyboard_, mouse_}));
     layout->addWidget(group);
 
+    auto* soundGroup = Named(new QGroupBox(tr("Your key in sound"), this), "KeySoundGroup");
+    auto* soundForm = new QFormLayout(soundGroup);
+    soundForm->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    listen_ = Named(new QCheckBox(title(&SendingSettings::Listen), soundGroup), "KeyListen");
+    listen_->setAccessibleDescription(Translated(RowOf(&SendingSettings::Listen).Look.Hint));
+    soundForm->addRow(listen_);
+    source_ = Named(new QComboBox(soundGroup), "KeySource");
+    source_->addItem(tr("The default source"), QString());
+    source_->setAccessibleDescription(tr("The source of sound Rivek hears your key in: a microphone, a receiver's "
+                                         "output, or another program's sound through a monitor."));
+    soundForm->addRow(RowTitle("SoundSource"), source_);
+    soundForm->addRow(Hint(tr("The tone's pitch is found by itself between 300 and 1200 Hz. What Rivek hears goes to "
+                              "the same drills as the keys."),
+                           soundGroup, {listen_, source_}));
+    layout->addWidget(soundGroup);
+
     auto* testGroup = Named(new QGroupBox(tr("Input test"), this), "KeyTestGroup");
     auto* testLayout = new QVBoxLayout(testGroup);
     auto* test = new QFrame(testGroup);
@@ -124,6 +144,7 @@ KeyPage::KeyPage(QWidget* parent) : QWidget(parent) {
         connect(box, &QComboBox::currentIndexChanged, this, &KeyPage::FieldChanged);
     }
     connect(weight_, &QSpinBox::valueChanged, this, &KeyPage::FieldChanged);
+    connect(listen_, &QCheckBox::toggled, source_, &QWidget::setEnabled);
     Show({});
 }
 
@@ -132,6 +153,41 @@ KeyPage::~KeyPage() = default;
 void KeyPage::UseKeySound(KeySoundMaker maker, const KeySetup& drill) {
     maker_ = std::move(maker);
     drill_ = drill;
+}
+
+void KeyPage::UseSoundSources(SoundSourceLister lister) {
+    if (!lister) return;
+    if (sources_ == nullptr) sources_ = new BackgroundQueries(this);
+    sources_->Ask([this, lister = std::move(lister)]() -> std::function<void()> {
+        auto sources = std::make_shared<std::vector<SoundSourceChoice>>(lister());
+        return [this, sources] { ShowSources(*sources); };
+    });
+}
+
+void KeyPage::ShowSources(const std::vector<SoundSourceChoice>& sources) {
+    const std::string chosen = source_->currentData().toString().toStdString();
+    for (const SoundSourceChoice& source : sources) {
+        if (source.Name.empty()) continue;
+        const QString description = QString::fromStdString(source.Description.empty() ? source.Name : source.Description);
+        const QString text = source.Monitor ? tr("%1 (monitor)").arg(description) : description;
+        const int index = source_->findData(QString::fromStdString(source.Name));
+        if (index >= 0) {
+            source_->setItemText(index, text);
+        } else {
+            source_->addItem(text, QString::fromStdString(source.Name));
+        }
+    }
+    ChooseSource(chosen);
+}
+
+void KeyPage::ChooseSource(const std::string& name) {
+    const QString source = QString::fromStdString(name);
+    int index = source_->findData(source);
+    if (index < 0) {
+        source_->addItem(source, source);
+        index = source_->count() - 1;
+    }
+    source_->setCurrentIndex(index);
 }
 
 void KeyPage::Show(const SendingSettings& shown) {
@@ -144,6 +200,9 @@ void KeyPage::Show(const SendingSettings& shown) {
     Choose(straight_, settings.StraightKey);
     swapped_->setChecked(settings.Swapped);
     weight_->setValue(settings.WeightPercent);
+    listen_->setChecked(settings.Listen);
+    source_->setEnabled(settings.Listen);
+    ChooseSource(settings.SoundSource);
 }
 
 SendingSettings KeyPage::Settings() const {
@@ -156,6 +215,8 @@ SendingSettings KeyPage::Settings() const {
     settings.StraightKey = straight_->currentData().toString().toStdString();
     settings.Swapped = swapped_->isChecked();
     settings.WeightPercent = weight_->value();
+    settings.Listen = listen_->isChecked();
+    settings.SoundSource = source_->currentData().toString().toStdString();
     return LimitSending(settings);
 }
 

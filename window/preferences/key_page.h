@@ -2,7 +2,11 @@
 // The "Key" page of File > Preferences: what the learner sends with in
 // Practice > Send With Your Key (keying/sending_settings.h): the keyboard,
 // the mouse or both, the keyer's mode, the keys of the paddles and of the
-// straight key, the paddles swapped, the weight; and an input test, a
+// straight key, the paddles swapped, the weight; whether the key is heard
+// in sound as well, and in which source of the sound server (the sources
+// are asked for off the window's thread when the page is given a way to
+// list them; a source chosen before stays on the list, named as it was);
+// and an input test, a
 // field that takes the key as the sending mode does, with the page's
 // settings as they stand, and lists each element as Rivek receives it.
 #pragma once
@@ -12,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "keying/key_listener.h"
 #include "keying/key_sound.h"
 #include "keying/sending_settings.h"
 
@@ -22,6 +27,7 @@ class QSpinBox;
 
 namespace rivek {
 
+class BackgroundQueries;
 class SendingKey;
 
 class KeyPage : public QWidget {
@@ -35,6 +41,9 @@ public:
     // setup (the speed, the pitch, the volume, the rise time); without a
     // maker the test lists nothing.
     void UseKeySound(KeySoundMaker maker, const KeySetup& drill);
+    // How the sound server's sources are listed; asked at once, off the
+    // window's thread.
+    void UseSoundSources(SoundSourceLister lister);
 
     // Shows `settings`, limited to their ranges.
     void Show(const SendingSettings& settings);
@@ -44,6 +53,9 @@ public:
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void FieldChanged();
+    // The source named `name` on the list and chosen, added when missing.
+    void ChooseSource(const std::string& name);
+    void ShowSources(const std::vector<SoundSourceChoice>& sources);
 
     QCheckBox* keyboard_ = nullptr;
     QCheckBox* mouse_ = nullptr;
@@ -53,6 +65,9 @@ private:
     QComboBox* straight_ = nullptr;
     QCheckBox* swapped_ = nullptr;
     QSpinBox* weight_ = nullptr;
+    QCheckBox* listen_ = nullptr;
+    QComboBox* source_ = nullptr;
+    BackgroundQueries* sources_ = nullptr;
     QWidget* test_ = nullptr;
     QListWidget* received_ = nullptr;
     KeySoundMaker maker_;

@@ -217,6 +217,8 @@ void PreferencesDialog::UseKeySound(KeySoundMaker maker, std::int32_t frequencyH
     key_->UseKeySound(std::move(maker), drill);
 }
 
+void PreferencesDialog::UseSoundSources(SoundSourceLister lister) { key_->UseSoundSources(std::move(lister)); }
+
 void PreferencesDialog::ShowKeyPage() { pages_->setCurrentWidget(key_); }
 
 void PreferencesDialog::ShowContestPage() {

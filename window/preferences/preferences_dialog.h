@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "drill/preferences.h"
+#include "keying/key_listener.h"
 #include "keying/key_sound.h"
 
 class QCheckBox;
@@ -42,6 +43,8 @@ public:
     // How the Key page's input test sounds the key, at the drill's speed
     // [PARIS chars/min] and pitch [Hz]; without it the test lists nothing.
     void UseKeySound(KeySoundMaker maker, std::int32_t frequencyHz);
+    // How the Key page lists the sound server's sources.
+    void UseSoundSources(SoundSourceLister lister);
     // Opens on the Key page.
     void ShowKeyPage();
     // Opens on the Contest page, the keyboard in its call field.

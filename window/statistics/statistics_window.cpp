@@ -28,6 +28,7 @@
 #include "window/statistics/chart_parts.h"
 #include "window/statistics/csv_export.h"
 #include "window/statistics/noise_statistics.h"
+#include "window/statistics/sending_page.h"
 #include "window/statistics/speed_page.h"
 
 namespace rivek {
@@ -37,6 +38,7 @@ struct StatisticsWindow::Answer {
     FilterChoices choices;
     HistorySummary summary;
     SpeedSummary speed;
+    SendingPage::Answer sending;
     std::string pool;
     KochStanding koch;
 };
@@ -167,6 +169,9 @@ void StatisticsWindow::CreateControls() {
     speedPage_ = new SpeedPage(tabs_);
     tabs_->addTab(speedPage_, tr("Spee&d"));
 
+    sendingPage_ = new SendingPage(tabs_);
+    tabs_->addTab(sendingPage_, tr("Se&nding"));
+
     noise_ = new NoiseStatistics(tabs_);
     tabs_->addTab(noise_, tr("On the &air"));
     NameForScreenReaders();
@@ -199,11 +204,13 @@ void StatisticsWindow::Refresh() {
     const StatisticsFilter filter = Filter();
     const std::int64_t drill = controller_.DrillId();
     const std::string pool = controller_.PoolText();
-    queries_->Ask([this, &history, filter, drill, pool]() -> std::function<void()> {
+    const CodeTable codes = controller_.Codes();
+    queries_->Ask([this, &history, filter, drill, pool, codes]() -> std::function<void()> {
         auto answer = std::make_shared<Answer>();
         answer->choices = history.Choices();
         answer->summary = history.Summary(filter, drill);
         answer->speed = history.Speed(filter);
+        answer->sending = SendingPage::Ask(history, filter, codes);
         answer->pool = pool;
         answer->koch = history.Koch(RandomGroupsId(pool).Text());
         // After the queries, which wait for the trials recorded before them
@@ -267,6 +274,7 @@ void StatisticsWindow::Show(const Answer& answer) {
     const std::int32_t baselineMs = preferences.TypingBaselineMs;
     speedPage_->Show(answer.speed, preferences.Grades,
                      baselineMs > 0 ? std::optional<std::int32_t>(baselineMs) : std::nullopt);
+    sendingPage_->Show(answer.sending);
     noise_->Show(answer.summary);
     ShowKoch(answer.pool, answer.koch);
 }

@@ -5,6 +5,7 @@
 // (table and bar chart, worst first), the most frequent confusions, the
 // progress over days (line chart with its numbers beside it, by week or
 // month over a long history), the recognition speed (window/statistics/speed_page.h),
+// the trials of sending (window/statistics/sending_page.h),
 // under a filter by pool (a Koch lesson is a pool) and speed; whether the history is being recorded and why not;
 // the Koch lesson's standing and the offer of the next lesson. The trials
 // the filter lets through can be exported as CSV.
@@ -42,6 +43,7 @@ namespace rivek {
 class BackgroundQueries;
 class CsvExport;
 class HistoryFeed;
+class SendingPage;
 class SpeedPage;
 class NoiseStatistics;
 class TrialController;
@@ -128,6 +130,7 @@ private:
     QTableWidget* progress_ = nullptr;  // the progress chart's numbers
     QChartView* progressChart_ = nullptr;
     SpeedPage* speedPage_ = nullptr;
+    SendingPage* sendingPage_ = nullptr;
     NoiseStatistics* noise_ = nullptr;
     CsvExport* export_ = nullptr;
 };

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/practice/sending_summary.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "window/parts/fist_view.h"
+
+namespace rivek {
+namespace {
+
+constexpr std::size_t kShownMisSent = 5;
+
+QString Duration(std::int64_t ms) {
+    const std::int64_t seconds = std::max<std::int64_t>(0, ms / 1000);
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QLabel* Line(QWidget* parent, const char* name, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+}  // namespace
+
+SendingSummaryDialog::SendingSummaryDialog(const SendingSummary& summary, const QString& material,
+                                           std::vector<TimingStrip> strips, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("SendingSummary"));
+    setWindowTitle(tr("Sending Session Summary"));
+    auto* layout = new QVBoxLayout(this);
+    const QString trials = summary.Trials == 1 ? tr("1 trial") : tr("%1 trials").arg(summary.Trials);
+    layout->addWidget(Line(this, "SendingHeading",
+                           material.isEmpty() ? tr("%1 in %2").arg(trials, Duration(summary.LengthMs))
+                                              : tr("%1: %2 in %3").arg(material, trials, Duration(summary.LengthMs))));
+    if (summary.Sent > 0) {
+        const double percent = 100.0 * summary.Right / summary.Sent;
+        layout->addWidget(Line(this, "SendingRight",
+                               tr("%1 % of the characters read as sent (%2 of %3); wrong %4, missing %5.")
+                                   .arg(QLocale().toString(percent, 'f', 1))
+                                   .arg(summary.Right)
+                                   .arg(summary.Sent)
+                                   .arg(summary.WrongTotal)
+                                   .arg(summary.MissingTotal)));
+    }
+    const QString fist = FistLine(summary.Fist);
+    layout->addWidget(Line(this, "SendingFistLine", fist.isEmpty() ? tr("Nothing was keyed.") : fist));
+    QStringList misSent;
+    for (const MisSentCharacter& character : summary.Fist.MisSent) {
+        if (static_cast<std::size_t>(misSent.size()) >= kShownMisSent) break;
+        misSent << (character.ReadAs.empty()
+                        ? tr("%1 not read (%2×)").arg(ShownCharacter(character.Sent)).arg(character.Count)
+                        : tr("%1 read as %2 (%3×)")
+                              .arg(ShownCharacter(character.Sent), ShownCharacter(character.ReadAs))
+                              .arg(character.Count));
+    }
+    if (!misSent.isEmpty()) {
+        layout->addWidget(Line(this, "SendingMisSent", tr("Most often mis-sent: %1.").arg(misSent.join(QStringLiteral(", ")))));
+    }
+    if (!strips.empty()) {
+        layout->addWidget(Line(this, "SendingStripsHeading", tr("Your least even characters, as keyed above good timing:")));
+        auto* view = new TimingStripView(this);
+        view->SetStrips(std::move(strips));
+        layout->addWidget(view);
+    }
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* next = buttons->addButton(tr("&Next Session"), QDialogButtonBox::AcceptRole);
+    next->setObjectName(QStringLiteral("NextSession"));
+    next->setDefault(true);
+    buttons->addButton(QDialogButtonBox::Close);
+    connect(next, &QPushButton::clicked, this, [this] {
+        emit NextSessionRequested();
+        close();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    setMinimumWidth(420);
+}
+
+QString SendingSummaryDialog::Text() const {
+    QStringList texts;
+    for (const QLabel* label : findChildren<QLabel*>()) texts << label->text();
+    for (const TimingStripView* view : findChildren<TimingStripView*>()) texts << view->accessibleDescription();
+    return texts.join(QLatin1Char('\n'));
+}
+
+}  // namespace rivek
