@@ -123,7 +123,7 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
     std::optional<std::int64_t> RewroteFrom;
     int InTime = 0;
     static constexpr std::int64_t kMostMarginUs = 20'000;
-    static constexpr int kSettledRewrites = 10;
+    static constexpr int kSettledRewrites = 4;
 
     // Between runs the keyer follows the monotonic clock: sample
     // restSample at restUs.
@@ -399,8 +399,10 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
     // Too late, by more than an eighth of the tone's edge (before that the
     // level has moved by a hundredth and the join is not heard): the margin
     // grows by what it lacked and half a millisecond more, at once; in time
-    // kSettledRewrites times running: half a millisecond less, down to the
-    // tuning's.
+    // kSettledRewrites times running: back halfway to the tuning's. A
+    // loaded machine's one hiccup must not keep every later key late: a
+    // margin that came back by half a millisecond a time stayed 7 ms over
+    // the tuning's for the rest of a run after four late rewrites in 237.
     void JudgeRewrite(std::int64_t readSample) {
         const std::int64_t lateSamples = readSample - *RewroteFrom;
         if (lateSamples > Tone.EdgeSamples() / 8) {
@@ -408,7 +410,7 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
             MarginUs = std::min(MarginUs + MicrosecondsOfSamples(lateSamples, kSidetoneRateHz) + 500, kMostMarginUs);
             InTime = 0;
         } else if (++InTime >= kSettledRewrites) {
-            MarginUs = std::max(MarginUs - 500, Tuning.MarginUs);
+            MarginUs = Tuning.MarginUs + (MarginUs - Tuning.MarginUs) / 2;
             InTime = 0;
         }
         RewroteFrom.reset();

@@ -75,7 +75,7 @@ struct SidetoneTuning {
     // [us] how far past the server's next read a key change is taken at
     // least: the time the rewritten samples take to reach the server. It
     // grows by what it lacked each time they come too late (up to 20 ms),
-    // and comes back by half a millisecond after 10 in a row in time.
+    // and comes back halfway to this after 4 in a row in time.
     std::int64_t MarginUs = 1000;
     // Key changes rewrite the buffer; without, they are taken behind it.
     bool Rewrite = true;

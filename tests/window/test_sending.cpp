@@ -250,6 +250,12 @@ TEST_F(SendingTest, ThePanelSaysWhenAHeldKeyWasSilencedOrTheToneIsAway) {
     log_->State = {.ToneAway = true, .HeldKeySilenced = false};
     SendKey(Panel(), "space", false, StampNowMs());
     EXPECT_TRUE(note->text().contains(QStringLiteral("No sound server"))) << note->text().toStdString();
+    // Both at once: the one that holds now, so that the panel's two lines
+    // keep the whole of it.
+    log_->State = {.ToneAway = true, .HeldKeySilenced = true};
+    Mode().Key()->Poll();
+    EXPECT_TRUE(note->text().contains(QStringLiteral("No sound server"))) << note->text().toStdString();
+    EXPECT_FALSE(note->text().contains(QStringLiteral("5 seconds"))) << note->text().toStdString();
     log_->State = {.ToneAway = false};
     Mode().Key()->Poll();
     EXPECT_TRUE(note->text().isEmpty());

@@ -191,19 +191,19 @@ void SendingMode::ShowElements() {
 void SendingMode::ShowState() {
     if (!key_ || !panel_) return;
     const KeySoundState state = key_->State();
-    QStringList notes;
-    if (state.HeldKeySilenced) {
-        notes << tr("The key was held down over 5 seconds, so its tone stopped. It sounds again at the next press.");
-    }
-    // Before the first key no sound is made yet: nothing to tell then.
+    // One note at a time, as the panel has room for two lines of it: with
+    // no server there is no tone that a held key could have stopped. Before
+    // the first key no sound is made yet: nothing to tell then.
+    QString note;
     if (state.ToneAway && !key_->Record().empty()) {
-        notes << tr("No sound server: the key still works and is recorded, and the tone comes back by itself when "
-                    "the server does.");
+        note = tr("No sound server: the key still works and is recorded, and the tone comes back by itself when "
+                  "the server does.");
+    } else if (state.HeldKeySilenced) {
+        note = tr("The key was held down over 5 seconds, so its tone stopped. It sounds again at the next press.");
+    } else if (listener_ && !heard_) {
+        note = tr("Listening for your key in sound: the source chosen in Preferences > Key is not heard yet.");
     }
-    if (listener_ && !heard_) {
-        notes << tr("Listening for your key in sound: the source chosen in Preferences > Key is not heard yet.");
-    }
-    panel_->ShowNote(notes.join(QLatin1Char(' ')));
+    panel_->ShowNote(note);
 }
 
 void SendingMode::ShowDrill() {
