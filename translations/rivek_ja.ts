@@ -29,6 +29,100 @@
     </message>
 </context>
 <context>
+    <name>ContestSettings</name>
+    <message>
+        <source>WPX: RST and serial number</source>
+        <translation>WPX：RST とシリアル番号</translation>
+    </message>
+    <message>
+        <source>CQ WW: RST and CQ zone</source>
+        <translation>CQ WW：RST と CQ ゾーン</translation>
+    </message>
+    <message>
+        <source>ALL JA: RST, prefecture and power</source>
+        <translation>ALL JA：RST、都府県支庁番号、空中線電力</translation>
+    </message>
+    <message>
+        <source>P: 5 W at most</source>
+        <translation>P：5 W 以下</translation>
+    </message>
+    <message>
+        <source>L: 10 W at most</source>
+        <translation>L：10 W 以下</translation>
+    </message>
+    <message>
+        <source>M: 100 W at most</source>
+        <translation>M：100 W 以下</translation>
+    </message>
+    <message>
+        <source>H: more than 100 W</source>
+        <translation>H：100 W を超える</translation>
+    </message>
+    <message>
+        <source>Ladder &amp;step:</source>
+        <translation>ラダーの段(&amp;S):</translation>
+    </message>
+    <message>
+        <source>The Callsign Ladder&apos;s speed rises by this much after a call copied right and falls by it after a wrong one.</source>
+        <translation>コールサイン・ラダーの速度は、正しく受信するとこの分だけ上がり、誤るとこの分だけ下がります。</translation>
+    </message>
+    <message>
+        <source> chars/min</source>
+        <comment>after the ladder&apos;s step</comment>
+        <translation> 字/分</translation>
+    </message>
+    <message>
+        <source>Your &amp;call:</source>
+        <translation>あなたのコールサイン(&amp;C):</translation>
+    </message>
+    <message>
+        <source>The call you run the pile-up with: 3 to 15 letters, digits and /, with a letter and a digit, as JA1ABC or DL/JA1ABC.</source>
+        <translation>パイルアップで使うあなたのコールサイン：英字・数字・/ の 3～15 文字で、英字と数字を含むもの（JA1ABC、DL/JA1ABC など）。</translation>
+    </message>
+    <message>
+        <source>Con&amp;test:</source>
+        <translation>コンテスト(&amp;T):</translation>
+    </message>
+    <message>
+        <source>&amp;Activity:</source>
+        <translation>呼ぶ局の数(&amp;A):</translation>
+    </message>
+    <message>
+        <source>How many stations may call you at once.</source>
+        <translation>同時にあなたを呼ぶ局の最大数です。</translation>
+    </message>
+    <message>
+        <source>C&amp;ut numbers (T for 0, N for 9)</source>
+        <translation>数字の略体 (&amp;U)（0 を T、9 を N）</translation>
+    </message>
+    <message>
+        <source>Your CQ &amp;zone:</source>
+        <translation>あなたの CQ ゾーン(&amp;Z):</translation>
+    </message>
+    <message>
+        <source>From the call</source>
+        <comment>the CQ zone at 0</comment>
+        <translation>コールサインから</translation>
+    </message>
+    <message>
+        <source>Your &amp;prefecture:</source>
+        <translation>あなたの都府県支庁番号(&amp;P):</translation>
+    </message>
+    <message>
+        <source>Your po&amp;wer:</source>
+        <translation>あなたの空中線電力(&amp;W):</translation>
+    </message>
+    <message>
+        <source>&amp;Run length:</source>
+        <translation>実行の長さ(&amp;R):</translation>
+    </message>
+    <message>
+        <source> min</source>
+        <comment>minutes, after the run&apos;s length</comment>
+        <translation> 分</translation>
+    </message>
+</context>
+<context>
     <name>DesignedLabels</name>
     <message>
         <source>Wrong: characters of this drill taken for another one</source>
@@ -933,6 +1027,68 @@ See also: man rivek, rivek-tool --help.
     </message>
 </context>
 <context>
+    <name>rivek::ContestDrills</name>
+    <message>
+        <source>Callsign Ladder… (&amp;A)</source>
+        <translation>コールサイン・ラダー… (&amp;A)</translation>
+    </message>
+    <message>
+        <source>A run of 50 calls against the clock, in a window of its own: the speed rises after each call copied right and falls after each wrong one.</source>
+        <translation>時間と勝負する 50 個のコールサインの実行（専用のウィンドウ）：正しく受信するごとに速度が上がり、誤るごとに下がります。</translation>
+    </message>
+    <message>
+        <source>Pile-up Run… (&amp;U)</source>
+        <translation>パイルアップ… (&amp;U)</translation>
+    </message>
+    <message>
+        <source>You run a contest station in a window of its own: call CQ, pick the callers out of the pile, exchange and log; the log is checked at the end.</source>
+        <translation>専用のウィンドウでコンテストのランニング局になります：CQ を出し、呼ぶ局の中から拾い、ナンバーを交換して記録します。終わるとログが照合されます。</translation>
+    </message>
+</context>
+<context>
+    <name>rivek::ContestPage</name>
+    <message>
+        <source>Callsign Ladder</source>
+        <translation>コールサイン・ラダー</translation>
+    </message>
+    <message>
+        <source>Pile-up run</source>
+        <translation>パイルアップ</translation>
+    </message>
+    <message>
+        <source>JA1ABC</source>
+        <translation>JA1ABC</translation>
+    </message>
+    <message>
+        <source>The contest whose exchange the callers and you send.</source>
+        <translation>呼ぶ局とあなたが送るコンテストナンバーの種類です。</translation>
+    </message>
+    <message>
+        <source>The CQ zone you send in CQ WW; at 0 Rivek takes it from your call.</source>
+        <translation>CQ WW で送る CQ ゾーンです。0 なら Rivek がコールサインから求めます。</translation>
+    </message>
+    <message>
+        <source>The prefecture number, 01 to 47, you send in the ALL JA.</source>
+        <translation>ALL JA で送る都府県支庁番号（01～47）です。</translation>
+    </message>
+    <message>
+        <source>The power letter you send after your prefecture in the ALL JA.</source>
+        <translation>ALL JA で都府県支庁番号の後に送る空中線電力の記号です。</translation>
+    </message>
+    <message>
+        <source>Numbers are sent as operators send them to be quick: 5NN TT1 for 599 001.</source>
+        <translation>数字を運用者が手早く送るときの略体で送ります：599 001 は 5NN TT1 です。</translation>
+    </message>
+    <message>
+        <source>A pile-up run ends after this many minutes, and its log is checked.</source>
+        <translation>パイルアップはこの分数で終わり、ログが照合されます。</translation>
+    </message>
+    <message>
+        <source>“%1” is no call yet: %2</source>
+        <translation>「%1」はまだコールサインではありません：%2</translation>
+    </message>
+</context>
+<context>
     <name>rivek::CsvExport</name>
     <message>
         <source>Export the History as CSV</source>
@@ -1227,6 +1383,154 @@ See also: man rivek, rivek-tool --help.
     <message>
         <source>%1 (monitor)</source>
         <translation>%1（モニター）</translation>
+    </message>
+</context>
+<context>
+    <name>rivek::LadderWindow</name>
+    <message>
+        <source>Points: %1</source>
+        <translation>得点：%1</translation>
+    </message>
+    <message>
+        <source>Top speed: %1 chars/min</source>
+        <translation>最高速度：%1 字/分</translation>
+    </message>
+    <message>
+        <source>Top speed: no call copied right</source>
+        <translation>最高速度：正しく受信したコールサインなし</translation>
+    </message>
+    <message>
+        <source>Copied right: %1 of %2 calls</source>
+        <translation>正解：%2 個中 %1 個</translation>
+    </message>
+    <message>
+        <source>Calls missed: none</source>
+        <translation>受信できなかったコールサイン：なし</translation>
+    </message>
+    <message>
+        <source>Calls missed: %1</source>
+        <translation>受信できなかったコールサイン：%1</translation>
+    </message>
+    <message>
+        <source>%1 (%2×)</source>
+        <comment>a character that broke, and how often</comment>
+        <translation>%1（%2 回）</translation>
+    </message>
+    <message>
+        <source>Characters that broke: none</source>
+        <translation>崩れた文字：なし</translation>
+    </message>
+    <message>
+        <source>Characters that broke: %1</source>
+        <translation>崩れた文字：%1</translation>
+    </message>
+    <message>
+        <source>Callsign Ladder</source>
+        <translation>コールサイン・ラダー</translation>
+    </message>
+    <message>
+        <source>&amp;Call:</source>
+        <translation>コールサイン(&amp;C):</translation>
+    </message>
+    <message>
+        <source>Type the call you heard and press Enter; Enter also starts a run.</source>
+        <translation>聞こえたコールサインを入力して Enter を押します。Enter で実行も始まります。</translation>
+    </message>
+    <message>
+        <source>Start (Enter)</source>
+        <translation>開始（Enter）</translation>
+    </message>
+    <message>
+        <source>Starts a run of calls at the speed field&apos;s speed.</source>
+        <translation>速度欄の速度でコールサインの実行を始めます。</translation>
+    </message>
+    <message>
+        <source>Hear Again (F6)</source>
+        <translation>もう一度聞く（F6）</translation>
+    </message>
+    <message>
+        <source>Sends the call once more; it then earns half its points.</source>
+        <translation>コールサインをもう一度送ります。そのコールサインの得点は半分になります。</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>コールサイン</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>受信</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>速度</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>得点</translation>
+    </message>
+    <message>
+        <source>Calls answered</source>
+        <translation>答えたコールサイン</translation>
+    </message>
+    <message>
+        <source>Each call of the run: as sent, as you copied it, its speed and points.</source>
+        <translation>実行の各コールサイン：送信されたもの、受信したもの、速度、得点。</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日付</translation>
+    </message>
+    <message>
+        <source>Top speed</source>
+        <translation>最高速度</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>正解</translation>
+    </message>
+    <message>
+        <source>Best runs</source>
+        <translation>上位の実行</translation>
+    </message>
+    <message>
+        <source>Your ten best runs from this starting speed, kept in the history.</source>
+        <translation>この開始速度での上位 10 回の実行（履歴から）。</translation>
+    </message>
+    <message>
+        <source>%1 (wrong)</source>
+        <translation>%1（誤り）</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>%1 (heard again)</source>
+        <translation>%1（もう一度聞いた）</translation>
+    </message>
+    <message>
+        <source>Call %1 of %2 at %3 chars/min · %4 points so far</source>
+        <translation>%2 個中 %1 個目、%3 字/分 · ここまで %4 点</translation>
+    </message>
+    <message>
+        <source>The run is over. Press Enter for a new run at the speed field&apos;s speed.</source>
+        <translation>実行が終わりました。Enter で速度欄の速度から新しい実行を始めます。</translation>
+    </message>
+    <message>
+        <source>Press Enter to start a run of %1 calls at %2 chars/min. Each call is sent once: type it and press Enter. Right, the next comes %3 chars/min faster; wrong, as much slower. F6 hears a call again for half its points.</source>
+        <translation>Enter で %1 個のコールサインの実行を %2 字/分で始めます。各コールサインは一度だけ送られます。入力して Enter を押します。正しければ次は %3 字/分速く、誤れば同じだけ遅くなります。F6 でもう一度聞くと、そのコールサインの得点は半分です。</translation>
+    </message>
+    <message>
+        <source>Summary of the run</source>
+        <translation>実行のまとめ</translation>
+    </message>
+    <message>
+        <source>Your 10 best runs from %1 chars/min</source>
+        <translation>%1 字/分で始めた上位 10 回</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%2 個中 %1</translation>
     </message>
 </context>
 <context>
@@ -1573,6 +1877,121 @@ See also: man rivek, rivek-tool --help.
     <message>
         <source>Accuracy by signal-to-noise ratio, %1 dB a bar</source>
         <translation>信号対雑音比ごとの正解率（1 本 %1 dB）</translation>
+    </message>
+</context>
+<context>
+    <name>rivek::PileupWindow</name>
+    <message>
+        <source>Your Call</source>
+        <translation>あなたのコールサイン</translation>
+    </message>
+    <message>
+        <source>A pile-up needs your own call: the stations call you by it, you send it after CQ, and the log names it.
+
+Type the call you run the pile-up with: 3 to 15 letters, digits and /, with a letter and a digit (JA1ABC, DL/JA1ABC). Rivek keeps it in File &gt; Preferences &gt; Contest, where you can change it.</source>
+        <translation>パイルアップにはあなた自身のコールサインが要ります。呼ぶ局はそれであなたを呼び、あなたは CQ の後に送り、ログにも記されます。
+
+パイルアップで使うコールサインを入力してください：英字・数字・/ の 3～15 文字で、英字と数字を含むもの（JA1ABC、DL/JA1ABC）。Rivek はこれをファイル &gt; 設定 &gt; コンテストに保存し、そこで変更できます。</translation>
+    </message>
+    <message>
+        <source>Start the Run</source>
+        <translation>実行を始める</translation>
+    </message>
+    <message>
+        <source>“%1” is not a call: 3 to 15 letters, digits and /, with a letter and a digit, as JA1ABC. Type your call:</source>
+        <translation>「%1」はコールサインではありません。英字・数字・/ の 3～15 文字で、英字と数字を含むもの（JA1ABC など）です。あなたのコールサインを入力してください：</translation>
+    </message>
+    <message>
+        <source>Pile-up Run</source>
+        <translation>パイルアップ</translation>
+    </message>
+    <message>
+        <source>File (&amp;F)</source>
+        <translation>ファイル (&amp;F)</translation>
+    </message>
+    <message>
+        <source>Export Log… (&amp;E)</source>
+        <translation>ログの書き出し… (&amp;E)</translation>
+    </message>
+    <message>
+        <source>Writes the run&apos;s log as a Cabrillo 3.0 file, the form contest logs are sent in.</source>
+        <translation>実行のログを、コンテストのログを提出する形式 Cabrillo 3.0 のファイルに書き出します。</translation>
+    </message>
+    <message>
+        <source>Close (&amp;C)</source>
+        <translation>閉じる (&amp;C)</translation>
+    </message>
+    <message>
+        <source>The call you copied; a ? stands for characters you missed.</source>
+        <translation>受信したコールサイン。? は取れなかった文字の代わりです。</translation>
+    </message>
+    <message>
+        <source>The exchange you copied from the station in the contact.</source>
+        <translation>交信中の局から受信したナンバー。</translation>
+    </message>
+    <message>
+        <source>&amp;Call:</source>
+        <translation>コールサイン(&amp;C):</translation>
+    </message>
+    <message>
+        <source>E&amp;xchange:</source>
+        <translation>ナンバー(&amp;X):</translation>
+    </message>
+    <message>
+        <source>F1 CQ · Enter answer and exchange, then TU · F2 exchange · F3 TU · F4 your call · F5 the call · F8 AGN? · ? in a call: a partial call · F10 ends the run</source>
+        <translation>F1 CQ · Enter 応答とナンバー、次に TU · F2 ナンバー · F3 TU · F4 自局のコールサイン · F5 相手のコールサイン · F8 AGN? · コールサインの ?：一部だけのコールサイン · F10 実行を終える</translation>
+    </message>
+    <message>
+        <source>Rivek does not know the CQ zone of %1. Give your zone in File &gt; Preferences &gt; Contest.</source>
+        <translation>Rivek には %1 の CQ ゾーンがわかりません。ファイル &gt; 設定 &gt; コンテストでゾーンを指定してください。</translation>
+    </message>
+    <message>
+        <source>The call list has no call for the stations to call with.</source>
+        <translation>コールサインの一覧に、呼ぶ局が使えるコールサインがありません。</translation>
+    </message>
+    <message>
+        <source>Your call or your part of the exchange cannot be sent. Check them in File &gt; Preferences &gt; Contest.</source>
+        <translation>あなたのコールサインかナンバーが送れません。ファイル &gt; 設定 &gt; コンテストで確かめてください。</translation>
+    </message>
+    <message>
+        <source>You sent: %1</source>
+        <translation>送信：%1</translation>
+    </message>
+    <message>
+        <source>The check of the log</source>
+        <translation>ログの照合</translation>
+    </message>
+    <message>
+        <source>not given yet</source>
+        <translation>未設定</translation>
+    </message>
+    <message>
+        <source>Press F1 or Enter to call CQ and start a run of %1 minutes as %2, at %3 chars/min.</source>
+        <translation>F1 か Enter で CQ を出し、%2 として %3 字/分で %1 分の実行を始めます。</translation>
+    </message>
+    <message>
+        <source>Contacts: 0 · Rate: 0 an hour</source>
+        <translation>交信：0 · レート：1 時間あたり 0</translation>
+    </message>
+    <message>
+        <source>The run is over and its log checked. Press F1 or Enter for a new run; File &gt; Export Log writes the log.</source>
+        <translation>実行が終わり、ログを照合しました。F1 か Enter で新しい実行を始めます。ファイル &gt; ログの書き出しでログを書き出せます。</translation>
+    </message>
+    <message>
+        <source>Running as %1 at %2 chars/min · %3:%4 left</source>
+        <translation>%1 として %2 字/分で実行中 · 残り %3:%4</translation>
+    </message>
+    <message>
+        <source>Contacts: %1 · Rate: %2 an hour (last 10 minutes)</source>
+        <translation>交信：%1 · レート：1 時間あたり %2（直近 10 分）</translation>
+    </message>
+    <message>
+        <source>Export Log</source>
+        <translation>ログの書き出し</translation>
+    </message>
+    <message>
+        <source>Cabrillo logs (*.cbr *.log);;All files (*)</source>
+        <translation>Cabrillo ログ (*.cbr *.log);;すべてのファイル (*)</translation>
     </message>
 </context>
 <context>
@@ -1976,6 +2395,10 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>Times run from the end of a character&apos;s sound to its key, less your typing baseline once Practice › Measure My Typing has measured it.</source>
         <translation>時間は文字の音の終わりからキーまでです。［練習］›［自分の入力速度を測る］で入力の基準値を測ってあれば、それを差し引きます。</translation>
+    </message>
+    <message>
+        <source>Contest</source>
+        <translation>コンテスト</translation>
     </message>
 </context>
 <context>
