@@ -92,7 +92,7 @@ NAMES = {
     "length": heard_as("ScreenReader", "Characters per group"),
     "numerals": heard_as("ScreenReader", "Abbreviated numerals"),
     "practice": heard_as("rivek::PracticeMenu", "Practice (&P)"),
-    "statistics": heard_as("rivek::StatisticsWindow", "Rivek — Statistics"),
+    "statistics": heard_as("rivek::StatisticsWindow", "Rivek - Statistics"),
     "totals": heard_as("rivek::StatisticsWindow", "Totals"),
     "penalty": re.escape(heard_as("TrialResult", "penalty so far %1")).replace("%1", r"(\d+)"),
 }
@@ -452,7 +452,7 @@ WINDOWS = [
          opens=[("f", ALT_MASK), item("rivek::TForm1", "Export Practice Audio… (&E)")],
          named=[("rivek::ExportDialog", "&Groups:"), ("rivek::ExportDialog", "&Pause between groups:"),
                 ("rivek::ExportDialog", "&Speak each group after it")]),
-    dict(title=("rivek::StatisticsWindow", "Rivek — Statistics"),
+    dict(title=("rivek::StatisticsWindow", "Rivek - Statistics"),
          opens=[alt("rivek::PracticeMenu", "Practice (&P)"), item("rivek::PracticeMenu", "Statistics… (&S)")],
          named=[("rivek::StatisticsWindow", "Totals"), ("rivek::StatisticsWindow", "Characters")], beside=True),
     dict(title=("rivek::TypingBaselineDialog", "Measure My Typing"),
