@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <algorithm>
+
 #include "window/parts/readable_colours.h"
 
 namespace rivek {
@@ -40,6 +42,20 @@ void SetHintText(QLabel* hint, const QString& text) {
     for (const QPointer<QWidget>& control : hint->property(kDescribes).value<Described>()) {
         if (control) control->setAccessibleDescription(text);
     }
+}
+
+QLabel* SummaryLine(QWidget* parent, const char* name, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QString MinutesAndSeconds(std::int64_t ms) {
+    const std::int64_t seconds = std::max<std::int64_t>(0, ms / 1000);
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 }  // namespace rivek

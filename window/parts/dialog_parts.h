@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <initializer_list>
 
 class QLabel;
@@ -27,5 +28,11 @@ QLabel* Hint(const QString& text, QWidget* parent, std::initializer_list<QWidget
 
 // Sets a hint's text, and the description of the controls it describes.
 void SetHintText(QLabel* hint, const QString& text);
+
+// A line of a summary: plain text, wrapped, selectable to be copied.
+QLabel* SummaryLine(QWidget* parent, const char* name, const QString& text);
+
+// A length of time [ms] as minutes and seconds, "5:07" (none below 0).
+QString MinutesAndSeconds(std::int64_t ms);
 
 }  // namespace rivek

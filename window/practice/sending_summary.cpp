@@ -10,26 +10,13 @@
 
 #include <algorithm>
 
+#include "window/parts/dialog_parts.h"
 #include "window/parts/fist_view.h"
 
 namespace rivek {
 namespace {
 
 constexpr std::size_t kShownMisSent = 5;
-
-QString Duration(std::int64_t ms) {
-    const std::int64_t seconds = std::max<std::int64_t>(0, ms / 1000);
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-QLabel* Line(QWidget* parent, const char* name, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
 
 }  // namespace
 
@@ -40,12 +27,12 @@ SendingSummaryDialog::SendingSummaryDialog(const SendingSummary& summary, const 
     setWindowTitle(tr("Sending Session Summary"));
     auto* layout = new QVBoxLayout(this);
     const QString trials = summary.Trials == 1 ? tr("1 trial") : tr("%1 trials").arg(summary.Trials);
-    layout->addWidget(Line(this, "SendingHeading",
-                           material.isEmpty() ? tr("%1 in %2").arg(trials, Duration(summary.LengthMs))
-                                              : tr("%1: %2 in %3").arg(material, trials, Duration(summary.LengthMs))));
+    layout->addWidget(SummaryLine(this, "SendingHeading",
+                           material.isEmpty() ? tr("%1 in %2").arg(trials, MinutesAndSeconds(summary.LengthMs))
+                                              : tr("%1: %2 in %3").arg(material, trials, MinutesAndSeconds(summary.LengthMs))));
     if (summary.Sent > 0) {
         const double percent = 100.0 * summary.Right / summary.Sent;
-        layout->addWidget(Line(this, "SendingRight",
+        layout->addWidget(SummaryLine(this, "SendingRight",
                                tr("%1 % of the characters read as sent (%2 of %3); wrong %4, missing %5.")
                                    .arg(QLocale().toString(percent, 'f', 1))
                                    .arg(summary.Right)
@@ -54,7 +41,7 @@ SendingSummaryDialog::SendingSummaryDialog(const SendingSummary& summary, const 
                                    .arg(summary.MissingTotal)));
     }
     const QString fist = FistLine(summary.Fist);
-    layout->addWidget(Line(this, "SendingFistLine", fist.isEmpty() ? tr("Nothing was keyed.") : fist));
+    layout->addWidget(SummaryLine(this, "SendingFistLine", fist.isEmpty() ? tr("Nothing was keyed.") : fist));
     QStringList misSent;
     for (const MisSentCharacter& character : summary.Fist.MisSent) {
         if (static_cast<std::size_t>(misSent.size()) >= kShownMisSent) break;
@@ -65,10 +52,10 @@ SendingSummaryDialog::SendingSummaryDialog(const SendingSummary& summary, const 
                               .arg(character.Count));
     }
     if (!misSent.isEmpty()) {
-        layout->addWidget(Line(this, "SendingMisSent", tr("Most often mis-sent: %1.").arg(misSent.join(QStringLiteral(", ")))));
+        layout->addWidget(SummaryLine(this, "SendingMisSent", tr("Most often mis-sent: %1.").arg(misSent.join(QStringLiteral(", ")))));
     }
     if (!strips.empty()) {
-        layout->addWidget(Line(this, "SendingStripsHeading", tr("Your least even characters, as keyed above good timing:")));
+        layout->addWidget(SummaryLine(this, "SendingStripsHeading", tr("Your least even characters, as keyed above good timing:")));
         auto* view = new TimingStripView(this);
         view->SetStrips(std::move(strips));
         layout->addWidget(view);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "window/parts/dialog_parts.h"
 #include "platform/shift_jis.h"
 
 namespace rivek {
@@ -19,20 +20,6 @@ QString Percent(double percent) { return QLocale().toString(percent, 'f', 1); }
 QString Characters(const std::string& cp932) {
     const QString text = QString::fromUtf8(Cp932ToUtf8(cp932));
     return text == QStringLiteral(" ") ? SessionSummary::tr("space") : text;
-}
-
-QString Duration(std::int64_t ms) {
-    const std::int64_t seconds = std::max<std::int64_t>(0, ms / 1000);
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-QLabel* Line(QWidget* parent, const char* name, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
 }
 
 }  // namespace
@@ -53,28 +40,28 @@ SessionSummary::SessionSummary(const Session& session, QWidget* parent) : QDialo
     percent_ = totals.PercentRight();
 
     auto* layout = new QVBoxLayout(this);
-    auto* heading = Line(this, "SessionHeading",
-                         (totals.Groups == 1 ? tr("%1: 1 group in %2").arg(session.material, Duration(session.lengthMs))
+    auto* heading = SummaryLine(this, "SessionHeading",
+                         (totals.Groups == 1 ? tr("%1: 1 group in %2").arg(session.material, MinutesAndSeconds(session.lengthMs))
                                              : tr("%1: %2 groups in %3")
                                                    .arg(session.material)
                                                    .arg(totals.Groups)
-                                                   .arg(Duration(session.lengthMs))));
+                                                   .arg(MinutesAndSeconds(session.lengthMs))));
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
     layout->addWidget(heading);
 
-    auto* right = Line(this, "SessionRight", tr("%1 % right").arg(Percent(percent_)));
+    auto* right = SummaryLine(this, "SessionRight", tr("%1 % right").arg(Percent(percent_)));
     QFont large = right->font();
     large.setPointSizeF(large.pointSizeF() * 1.8);
     large.setBold(true);
     right->setFont(large);
     layout->addWidget(right);
     layout->addWidget(
-        Line(this, "SessionCharacters", tr("%1 of %2 characters right.").arg(totals.Right).arg(totals.Sent)));
+        SummaryLine(this, "SessionCharacters", tr("%1 of %2 characters right.").arg(totals.Right).arg(totals.Sent)));
 
     for (const KindItems& kind : session.summary.Items) {
-        layout->addWidget(Line(this, "SessionItems",
+        layout->addWidget(SummaryLine(this, "SessionItems",
                                tr("Whole items copied: %1 % (%2 of %3 items without an error)")
                                    .arg(Percent(kind.Counts.PercentWhole()))
                                    .arg(kind.Counts.Whole)
@@ -89,13 +76,13 @@ SessionSummary::SessionSummary(const Session& session, QWidget* parent) : QDialo
                      .arg(character.Right)
                      .arg(character.Times);
     }
-    layout->addWidget(Line(this, "SessionWorst",
+    layout->addWidget(SummaryLine(this, "SessionWorst",
                            worst.empty() ? tr("Every character was right.")
                                          : tr("Worst characters: %1").arg(named.join(QStringLiteral(", ")))));
 
-    earlier_ = Line(this, "SessionEarlier", tr("Earlier sessions of this material: asking the history…"));
+    earlier_ = SummaryLine(this, "SessionEarlier", tr("Earlier sessions of this material: asking the history…"));
     layout->addWidget(earlier_);
-    koch_ = Line(this, "SessionKoch", QString());
+    koch_ = SummaryLine(this, "SessionKoch", QString());
     koch_->hide();
     layout->addWidget(koch_);
 
