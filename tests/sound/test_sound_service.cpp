@@ -510,6 +510,9 @@ TEST_F(SoundServiceTest, NextImageFollowsWithoutAGap) {
     StopRecording();
     EXPECT_TRUE(Recorded(recording_).FirstLoud(later, 11000).has_value())
         << "the next image did not sound after an ended one";
+    // The images are ours and go at the end of this scope: the service may
+    // still hold the last one, and lets go of it only at Stop.
+    sound_.Stop();
 }
 
 }  // namespace
