@@ -3,16 +3,15 @@
 
 #include <algorithm>
 
+#include "settings/setting_values.h"
+
 namespace rivek {
 
 Preferences LimitedToRanges(Preferences preferences) {
-    std::int32_t& effective = preferences.Wave.EffectiveSpeedParis;
-    effective = effective <= 0 ? 0 : std::clamp(effective, kMinSpeedParis, kMaxSpeedParis);
-    preferences.Wave.RiseTimeMs = std::clamp(preferences.Wave.RiseTimeMs, 0, kMaxRiseTimeMs);
-    preferences.VolumePercent = std::clamp(preferences.VolumePercent, 0, kMaxVolumePercent);
+    LimitToRanges(preferences, SettingRows(preferences));
+    preferences.Wave = LimitedToRanges(preferences.Wave);
     preferences.Session = LimitedToRange(preferences.Session);
     preferences.TypingBaselineMs = std::clamp(preferences.TypingBaselineMs, 0, kMaxTypingBaselineMs);
-    preferences.Wave.Band = LimitedToRanges(preferences.Wave.Band);
     preferences.SingleCharacterPauseMs = std::clamp(preferences.SingleCharacterPauseMs, 0, kMaxSingleCharacterPauseMs);
     std::int32_t& limit = preferences.SingleCharacterLimitMs;
     limit = limit <= 0 ? 0 : std::clamp(limit, kMinSingleCharacterLimitMs, kMaxSingleCharacterLimitMs);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 
 #include "contest/contest_settings.h"
@@ -131,6 +132,22 @@ struct Preferences {
 
     friend bool operator==(const Preferences&, const Preferences&) = default;
 };
+
+// The preferences' own settings as rows (settings/setting_row.h); the
+// tone's options and the band's are rows of their own (tone/wave_options.h,
+// tone/band_conditions.h), as are the groups above.
+inline constexpr SettingRow<Preferences> kPreferencesRows[] = {
+    {.Field = &Preferences::VolumePercent,
+     .Key = {"Sound", "VolumePercent"},
+     .Range = {0, kMaxVolumePercent},
+     .Look = {.Title = RIVEK_TEXT("rivek::PreferencesDialog", "&Volume:"),
+              .Hint = RIVEK_TEXT("rivek::PreferencesDialog",
+                                 "How loud Rivek's tones sound, from 0 % (silent) to 100 %."),
+              .Name = RIVEK_TEXT("rivek::PreferencesDialog", "Volume"),
+              .Unit = RIVEK_TEXT_NOTE("rivek::PreferencesDialog", " %", "percent, after the volume")}},
+};
+
+constexpr std::span<const SettingRow<Preferences>> SettingRows(const Preferences&) { return kPreferencesRows; }
 
 // `preferences` with every number limited to its range: a negative
 // effective speed becomes 0 (off), one from 1 to 29 becomes 30 (as the

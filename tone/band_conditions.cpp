@@ -1,42 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tone/band_conditions.h"
 
-#include <algorithm>
 #include <charconv>
 #include <iterator>
-#include <cstdlib>
+
+#include "settings/setting_values.h"
 
 namespace rivek {
-namespace {
-
-// x limited to [low, high]; a number that is not one (NaN) becomes `otherwise`.
-double Limited(double x, double low, double high, double otherwise) {
-    if (!(x == x)) return otherwise;
-    return std::clamp(x, low, high);
-}
-
-// A setting that is off at 0: on (above 0) it is limited to [low, high].
-double LimitedOrOff(double x, double low, double high) { return x > 0 ? std::min(std::max(x, low), high) : 0; }
-
-}  // namespace
 
 BandConditions LimitedToRanges(BandConditions c) {
-    const BandConditions defaults;
-    c.SnrDb = Limited(c.SnrDb, kMinSnrDb, kMaxSnrDb, defaults.SnrDb);
-    std::int32_t nearest = kReceiverBandwidthsHz[0];
-    for (const std::int32_t bandwidth : kReceiverBandwidthsHz) {
-        if (std::llabs(std::int64_t{c.BandwidthHz} - bandwidth) < std::llabs(std::int64_t{c.BandwidthHz} - nearest)) {
-            nearest = bandwidth;
-        }
-    }
-    c.BandwidthHz = nearest;
-    c.QsbRateHz = LimitedOrOff(c.QsbRateHz, kMinQsbRateHz, kMaxQsbRateHz);
-    c.FadingDepthDb = Limited(c.FadingDepthDb, kMinFadingDepthDb, kMaxFadingDepthDb, defaults.FadingDepthDb);
-    c.FlutterHz = LimitedOrOff(c.FlutterHz, kMinFlutterHz, kMaxFlutterHz);
-    c.StaticLevel = std::clamp(c.StaticLevel, 0, kMaxStaticLevel);
-    c.OtherStations = std::clamp(c.OtherStations, 0, kMaxOtherStations);
-    c.JitterPercent = Limited(c.JitterPercent, 0, kMaxJitterPercent, 0);
-    c.DashWeight = Limited(c.DashWeight, kMinDashWeight, kMaxDashWeight, kPlainDashWeight);
+    LimitToRanges(c, SettingRows(c));
     return c;
 }
 

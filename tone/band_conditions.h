@@ -21,12 +21,16 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+
+#include "settings/setting_row.h"
 
 namespace rivek {
 
-// The ranges of the settings; a value outside is brought to the nearer
-// bound (LimitedToRanges).
+// The ranges of the settings, as their rows below take them (a value
+// outside comes into its range by its row, LimitedToRanges).
 inline constexpr double kMinSnrDb = -10;
 inline constexpr double kMaxSnrDb = 30;
 inline constexpr std::array<std::int32_t, 3> kReceiverBandwidthsHz = {250, 500, 2400};
@@ -82,22 +86,223 @@ struct BandConditions {
     friend bool operator==(const BandConditions&, const BandConditions&) = default;
 };
 
-// `conditions` with every number brought into its range: a rate, flutter
-// or level that is on is limited to its range, one at 0 or below is off.
-BandConditions LimitedToRanges(BandConditions conditions);
-
 // Whether something of the band is on, and so the receiver in the path:
 // noise, fading, flutter, static or another station.
 bool OnTheAir(const BandConditions& conditions);
+
+// Whether the fist changes the keying: jitter, or a weight other than 3.
+// (The bug alone changes nothing: it only keeps the jitter off the dots.)
+bool FistOn(const BandConditions& conditions);
+
+// The conditions as rows (settings/setting_row.h), in rivek.conf's order:
+// [Band] holds every one of them, written at every save. rivek-tool
+// drill's options, their help and the manual page's paragraphs, the Band
+// page's fields and the parts of a summary of the band come from here.
+inline constexpr std::int32_t kBandwidthChoices[] = {kReceiverBandwidthsHz[0], kReceiverBandwidthsHz[1],
+                                                     kReceiverBandwidthsHz[2]};
+inline constexpr SettingRow<BandConditions> kBandRows[] = {
+    {.Field = &BandConditions::Noise,
+     .Key = {"Band", "Noise"},
+     .Look = {.Title = RIVEK_TEXT("rivek::BandPage", "&Noise at")},
+     // The noise and the receiver's filter, told together; the filter
+     // alone while something else of the band is on.
+     .Summary = [](const BandConditions& c) -> std::optional<FormattedText> {
+         if (c.Noise) {
+             return FormattedText{RIVEK_TEXT("rivek::PracticeExport", "noise at %1 dB in %2 Hz"),
+                                  {SignedNumberText(c.SnrDb), ArgText(c.BandwidthHz)}};
+         }
+         if (OnTheAir(c)) return Formatted(RIVEK_TEXT("rivek::PracticeExport", "a %1 Hz filter"), c.BandwidthHz);
+         return std::nullopt;
+     }},
+    {.Field = &BandConditions::SnrDb,
+     .Key = {"Band", "SignalToNoiseDb"},
+     .Range = {kMinSnrDb, kMaxSnrDb},
+     .Option = {.Name = "--snr",
+                .Argument = "DB",
+                .Help = "noise, at this signal-to-noise ratio in 500 Hz whatever\nthe filter, {low} to {high} dB",
+                .Unit = " (dB)",
+                .Manual = "White noise at this signal-to-noise ratio, -10 to 30 dB with decimals: the tone's power "
+                          "while the key is down over the noise's power in 500 Hz, whatever the filter."},
+     .OptionSwitchesOn = &BandConditions::Noise,
+     .Look = {.Title = RIVEK_TEXT("rivek::BandPage", "signal-to-noise ratio"),
+              .Hint = RIVEK_TEXT("rivek::BandPage",
+                                 "The ratio is the tone's power while the key is down over the noise's power in "
+                                 "500 Hz, whatever the filter: a narrower filter lets less noise through."),
+              .Name = RIVEK_TEXT("rivek::BandPage", "Signal-to-noise ratio"),
+              .Unit = RIVEK_TEXT("rivek::BandPage", " dB"),
+              .Decimals = 1}},
+    {.Field = &BandConditions::BandwidthHz,
+     .Key = {"Band", "BandwidthHz"},
+     .Range = {.Rule = RangeRule::Nearest, .Choices = kBandwidthChoices},
+     .Option = {.Name = "--bandwidth",
+                .Argument = "HZ",
+                .Help = "the receiver's filter, {choices} Hz (default {default})",
+                .Unit = " (Hz)",
+                .Manual = "The receiver's filter: 250, 500 (the default) or 2400 Hz, its noise bandwidth. The noise "
+                          "it lets through follows its width: 3 dB less at 250 Hz, 6.8 dB more at 2400 Hz."},
+     .Look = {.Title = RIVEK_TEXT("rivek::BandPage", "Receiver &filter:"),
+              .Unit = RIVEK_TEXT("rivek::BandPage", "%1 Hz")}},
+    {.Field = &BandConditions::QsbRateHz,
+     .Key = {"Band", "FadingRate"},
+     .Range = {kMinQsbRateHz, kMaxQsbRateHz, RangeRule::OffOrRange},
+     .Option = {.Name = "--qsb",
+                .Argument = "RATE",
+                .Help = "fading, {low} to {high} fades a second",
+                .Unit = " (fades a second)",
+                .Manual = "Rayleigh fading at 0.05 to 2 fades a second: how often, on average, the signal falls "
+                          "below its median level."},
+     .Look = {.Title = RIVEK_TEXT("rivek::BandPage", "&Fading (QSB):"),
+              .Hint = RIVEK_TEXT("rivek::BandPage",
+                                 "How often a slow fade takes the signal down, as on a long path; Off keeps it "
+                                 "steady."),
+              .Unit = RIVEK_TEXT("rivek::BandPage", " fades/s"),
+              .Off = RIVEK_TEXT("rivek::BandPage", "Off"),
+              .Decimals = 2,
+              .Step = kMinQsbRateHz},
+     .Summary = [](const BandConditions& c) -> std::optional<FormattedText> {
+         if (c.QsbRateHz <= 0) return std::nullopt;
+         return Formatted(RIVEK_TEXT("rivek::PracticeExport", "fading %1 a second, %2 dB deep"), c.QsbRateHz,
+                          c.FadingDepthDb);
+     }},
+    {.Field = &BandConditions::FadingDepthDb,
+     .Key = {"Band", "FadingDepthDb"},
+     .Range = {kMinFadingDepthDb, kMaxFadingDepthDb},
+     .Option = {.Name = "--qsb-depth",
+                .Argument = "DB",
+                .Help = "how deep the fades go, {low} to {high} dB (default {default})",
+                .Unit = " (dB)",
+                .Manual = "How far below its mean level a fade may take the signal, 3 to 30 dB; default 20. It "
+                          "applies to flutter as well."},
+     .Look = {.Title = RIVEK_TEXT("rivek::BandPage", "Fades as deep as:"),
+              .Hint = RIVEK_TEXT("rivek::BandPage",
+                                 "How far below its usual level a fade or the flutter may take the signal."),
+              .Unit = RIVEK_TEXT("rivek::BandPage", " dB")}},
+    {.Field = &BandConditions::FlutterHz,
+     .Key = {"Band", "FlutterRate"},
+     .Range = {kMinFlutterHz, kMaxFlutterHz, RangeRule::OffOrRange},
+     .Option = {.Name = "--flutter",
+                .Argument = "RATE",
+                .Help = "fast fading of polar paths, {low} to {high} fades a second",
+                .Unit = " (fades a second)",
+                .Manual = "The fast fading of auroral and polar paths, 5 to 30 fades a second."},
+     .Look = {.Title = RIVEK_TEXT("rivek::BandPage", "F&lutter:"),
+              .Hint = RIVEK_TEXT("rivek::BandPage",
+                                 "The fast fading of auroral and polar paths: how often a second the tone wavers; "
+                                 "Off keeps it steady."),
+              .Unit = RIVEK_TEXT("rivek::BandPage", " fades/s"),
+              .Off = RIVEK_TEXT("rivek::BandPage", "Off")},
+     // Fading and flutter share their depth: it is told once.
+     .Summary = [](const BandConditions& c) -> std::optional<FormattedText> {
+         if (c.FlutterHz <= 0) return std::nullopt;
+         if (c.QsbRateHz > 0) return Formatted(RIVEK_TEXT("rivek::PracticeExport", "flutter %1 a second"), c.FlutterHz);
+         return Formatted(RIVEK_TEXT("rivek::PracticeExport", "flutter %1 a second, %2 dB deep"), c.FlutterHz,
+                          c.FadingDepthDb);
+     }},
+    {.Field = &BandConditions::StaticLevel,
+     .Key = {"Band", "Static"},
+     .Range = {0, kMaxStaticLevel},
+     .Option = {.Name = "--qrn",
+                .Argument = "LEVEL",
+                .Help = "static crashes, {low} to {high}: 0 is none, higher is stormier",
+                .Manual = "Static crashes, 0 to 10: 0 is none (the default); from 1 up, impulses and bursts of up "
+                          "to 1 s, their peaks spread over 40 dB, more and louder as the level rises."},
+     .Look = {.Title = RIVEK_TEXT("rivek::BandPage", "&Static crashes (QRN):"),
+              .Hint = RIVEK_TEXT("rivek::BandPage",
+                                 "How stormy the band is, from 1 to 10: crashes of static over the signal; Off for "
+                                 "none."),
+              .Off = RIVEK_TEXT("rivek::BandPage", "Off")},
+     .Summary = [](const BandConditions& c) -> std::optional<FormattedText> {
+         if (c.StaticLevel <= 0) return std::nullopt;
+         return Formatted(RIVEK_TEXT("rivek::PracticeExport", "static level %1"), c.StaticLevel);
+     }},
+    {.Field = &BandConditions::OtherStations,
+     .Key = {"Band", "OtherStations"},
+     .Range = {0, kMaxOtherStations},
+     .Option = {.Name = "--qrm",
+                .Argument = "N",
+                .Help = "other stations near the pitch, {low} to {high}",
+                .Manual = "0 to 3 other stations, each sending random groups at 0.5 to 1.2 times the speed, 50 to "
+                          "600 Hz above or below the pitch, -10 to +6 dB against the wanted signal, starting and "
+                          "stopping at random."},
+     .Look = {.Title = RIVEK_TEXT("rivek::BandPage", "&Other stations (QRM):"),
+              .Hint = RIVEK_TEXT("rivek::BandPage",
+                                 "How many other stations send near the pitch at the same time, up to 3; None for a "
+                                 "clear frequency."),
+              .Off = RIVEK_TEXT("rivek::BandPage", "None")},
+     // Two texts rather than a plural: English has no translation file to
+     // give "%n" its forms.
+     .Summary = [](const BandConditions& c) -> std::optional<FormattedText> {
+         if (c.OtherStations <= 0) return std::nullopt;
+         if (c.OtherStations == 1) return FormattedText{RIVEK_TEXT("rivek::PracticeExport", "1 other station"), {}};
+         return Formatted(RIVEK_TEXT("rivek::PracticeExport", "%1 other stations"), c.OtherStations);
+     }},
+    {.Field = &BandConditions::JitterPercent,
+     .Key = {"Band", "JitterPercent"},
+     .Range = {0, kMaxJitterPercent},
+     .Option = {.Name = "--jitter",
+                .Argument = "PCT",
+                .Help = "spread of each element's length, {low} to {high} % of a dot",
+                .Unit = " (% of a dot)",
+                .Manual = "A human fist: the standard deviation of each element's and gap's length, 0 to 30 % of a "
+                          "dot."},
+     .Look = {.Title = RIVEK_TEXT("rivek::BandPage", "&Jitter:"),
+              .Hint = RIVEK_TEXT("rivek::BandPage",
+                                 "How much the length of each element and gap varies, as a hand on a straight key "
+                                 "varies it; Machine-exact for none."),
+              .Unit = RIVEK_TEXT("rivek::BandPage", " % of a dot"),
+              .Off = RIVEK_TEXT("rivek::BandPage", "Machine-exact")},
+     .Summary = [](const BandConditions& c) -> std::optional<FormattedText> {
+         if (c.JitterPercent <= 0) return std::nullopt;
+         return Formatted(RIVEK_TEXT("rivek::PracticeExport", "jitter %1 %"), c.JitterPercent);
+     }},
+    {.Field = &BandConditions::DashWeight,
+     .Key = {"Band", "DashWeight"},
+     .Range = {kMinDashWeight, kMaxDashWeight},
+     .Option = {.Name = "--weight",
+                .Argument = "RATIO",
+                .Help = "dash length over dot length, {low} to {high} (default {default})",
+                .Manual = "The length of a dash over a dot's, 2.5 to 4.5; default 3."},
+     .Look = {.Title = RIVEK_TEXT("rivek::BandPage", "Dash &weight (dash/dot):"),
+              .Hint = RIVEK_TEXT("rivek::BandPage",
+                                 "The length of a dash over that of a dot: 3 is machine keying; a heavier fist sends "
+                                 "longer dashes."),
+              .Decimals = 1,
+              .Step = 0.1},
+     .Summary = [](const BandConditions& c) -> std::optional<FormattedText> {
+         if (c.DashWeight == kPlainDashWeight) return std::nullopt;
+         return Formatted(RIVEK_TEXT("rivek::PracticeExport", "dash weight %1"), c.DashWeight);
+     }},
+    {.Field = &BandConditions::Bug,
+     .Key = {"Band", "Bug"},
+     .Option = {.Name = "--bug",
+                .Help = "dots and the gaps after them exact, as a bug sends",
+                .Manual = "Dots and the gaps after them machine-exact, as a semi-automatic key sends them; the "
+                          "jitter and the weight fall on the dashes and the spacing."},
+     .Look = {.Title = RIVEK_TEXT("rivek::BandPage", "&Bug: dots machine-exact, dashes by hand"),
+              .Hint = RIVEK_TEXT("rivek::BandPage",
+                                 "A semi-automatic key: the dots and the gaps after them come exact from the key, "
+                                 "the jitter and the weight fall on the dashes and the spacing.")},
+     // The bug alone changes nothing, and is not told without the rest of
+     // the fist.
+     .Summary = [](const BandConditions& c) -> std::optional<FormattedText> {
+         if (!c.Bug || !FistOn(c)) return std::nullopt;
+         return FormattedText{RIVEK_TEXT("rivek::PracticeExport", "bug"), {}};
+     }},
+};
+
+constexpr std::span<const SettingRow<BandConditions>> SettingRows(const BandConditions&) { return kBandRows; }
+
+// `conditions` with every number brought into its range by its row: a
+// rate, flutter or level that is on is limited to its range, one at 0 or
+// below is off; the bandwidth is the nearest of the three. Where
+// conditions enter (a file, a command line, a dialog, an image's build)
+// they pass here once; the band's steps take them as they come.
+BandConditions LimitedToRanges(BandConditions conditions);
 
 // The conditions as a line of text for the record, "" for a clean band:
 //   "snr=3 bandwidth=250 qsb=0.2 depth=20 flutter=0 qrn=0 qrm=2 jitter=0 weight=3 bug=0"
 // (snr=off without noise; the numbers as limited to their ranges, in the
 // shortest form that reads back exactly).
 std::string BandText(const BandConditions& conditions);
-
-// Whether the fist changes the keying: jitter, or a weight other than 3.
-// (The bug alone changes nothing: it only keeps the jitter off the dots.)
-bool FistOn(const BandConditions& conditions);
 
 }  // namespace rivek

@@ -14,7 +14,7 @@
 namespace rivek {
 
 std::vector<std::unique_ptr<const BandStep>> PathSteps(const WaveOptions& options) {
-    const BandConditions band = LimitedToRanges(options.Band);
+    const BandConditions& band = options.Band;
     std::vector<std::unique_ptr<const BandStep>> steps;
     if (band.QsbRateHz > 0) steps.push_back(std::make_unique<Fading>(FadingKind::Qsb, band.QsbRateHz, band.FadingDepthDb));
     if (band.FlutterHz > 0) {
@@ -24,7 +24,7 @@ std::vector<std::unique_ptr<const BandStep>> PathSteps(const WaveOptions& option
 }
 
 std::vector<std::unique_ptr<const BandStep>> JoiningSteps(const WaveOptions& options) {
-    const BandConditions band = LimitedToRanges(options.Band);
+    const BandConditions& band = options.Band;
     std::vector<std::unique_ptr<const BandStep>> steps;
     if (band.OtherStations > 0) steps.push_back(std::make_unique<Interference>(band.OtherStations));
     if (band.StaticLevel > 0) steps.push_back(std::make_unique<StaticCrashes>(band.StaticLevel));
@@ -83,10 +83,9 @@ void HearTheBand(std::span<std::int16_t> samples, std::span<AirSample> air, cons
         step->Apply(air, layout, random);
     }
     const Receiver receiver(layout.FrequencyHz, options.Band);
-    const BandConditions band = LimitedToRanges(options.Band);
-    if (band.Noise) {
+    if (options.Band.Noise) {
         SoundRandom random = StepRandom(seed, Noise::kIdentity);
-        Noise::Draws noise = Noise(band.SnrDb).Start(random);
+        Noise::Draws noise = Noise(options.Band.SnrDb).Start(random);
         receiver.Listen(air, noise, samples);
     } else {
         receiver.Listen(air, samples);

@@ -29,6 +29,10 @@
 
 namespace rivek {
 
+// Everything here takes the band's conditions within their ranges, as
+// BuildWave (tone/wave_builder.h) hands them on once it has limited them
+// (LimitedToRanges); none limits them again.
+//
 // The steps of the band that `options` turn on, in the order they run:
 // what happens to the wanted signal on its way (fading, flutter) first,
 // then what joins it (other stations, static). The noise joins last, in

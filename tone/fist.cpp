@@ -15,10 +15,9 @@ constexpr double kJitterLimit = 2.5;
 
 Fist::Fist(const BandConditions& conditions, std::int32_t samplesPerUnit, SoundRandom random)
     : random_(random) {
-    const BandConditions limited = LimitedToRanges(conditions);
-    jitterSamples_ = limited.JitterPercent / 100.0 * samplesPerUnit;
-    dashWeight_ = limited.DashWeight;
-    bug_ = limited.Bug;
+    jitterSamples_ = conditions.JitterPercent / 100.0 * samplesPerUnit;
+    dashWeight_ = conditions.DashWeight;
+    bug_ = conditions.Bug;
 }
 
 std::int64_t Fist::Lay(std::size_t i, std::int16_t units, std::int64_t machineSamples) {

@@ -25,7 +25,7 @@ namespace rivek {
 
 class Fist {
 public:
-    // The fist of `conditions` (limited to their ranges) at a unit of
+    // The fist of `conditions`, within their ranges (LimitedToRanges), at a unit of
     // `samplesPerUnit`, drawing from `random`.
     Fist(const BandConditions& conditions, std::int32_t samplesPerUnit, SoundRandom random);
 

@@ -79,8 +79,10 @@ std::int64_t PlannedSamples(std::span<const std::int16_t> durations, const WaveT
 KeyingPlan PlanKeying(std::span<const std::int16_t> durations, std::int32_t frequencyHz, std::int32_t speedParis,
                       const WaveOptions& options, std::uint64_t seed) {
     const WaveTiming timing = ComputeWaveTiming(frequencyHz, speedParis, options);
+    // The hand's conditions enter here, and come into their ranges once.
+    const BandConditions band = LimitedToRanges(options.Band);
     std::optional<Fist> fist;
-    if (FistOn(options.Band)) fist.emplace(options.Band, timing.Unit.SamplesPerUnit, StepRandom(seed, "fist"));
+    if (FistOn(band)) fist.emplace(band, timing.Unit.SamplesPerUnit, StepRandom(seed, "fist"));
     return Plan(durations, timing, fist);
 }
 

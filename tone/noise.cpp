@@ -45,10 +45,7 @@ void Noise::Draws::AddNext(std::span<const AirSample> air, std::span<AirSample> 
 }
 
 Noise::Noise(double snrDb) {
-    BandConditions limits;
-    limits.SnrDb = snrDb;
-    limits = LimitedToRanges(limits);
-    const double partDeviation = std::sqrt(VarianceFor(std::pow(10.0, -limits.SnrDb / 10.0)) / 2.0);
+    const double partDeviation = std::sqrt(VarianceFor(std::pow(10.0, -snrDb / 10.0)) / 2.0);
     scale_ = static_cast<float>(partDeviation / kSumDeviation);
 }
 

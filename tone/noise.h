@@ -37,7 +37,7 @@ public:
     // The name of its generator (tone/sound_random.h).
     static constexpr std::string_view kIdentity = "noise";
 
-    // SNR [dB] in the reference bandwidth, limited to its range.
+    // SNR [dB] in the reference bandwidth, within its range (tone/band_conditions.h).
     explicit Noise(double snrDb);
 
     // s^2, the complex variance of a sample, for a power relative to the

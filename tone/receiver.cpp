@@ -66,15 +66,14 @@ const Oscillator& Oscillators() {
 
 Receiver::Receiver(std::int32_t frequencyHz, const BandConditions& conditions)
     : frequencyHz_(LimitFrequency(frequencyHz)) {
-    const BandConditions limited = LimitedToRanges(conditions);
-    cutoffHz_ = limited.BandwidthHz / kNoiseBandwidthOverCutoff;
+    cutoffHz_ = conditions.BandwidthHz / kNoiseBandwidthOverCutoff;
     sections_[0] = LowPass(cutoffHz_, kSectionQ[0]);
     sections_[1] = LowPass(cutoffHz_, kSectionQ[1]);
     delaySamples_ = static_cast<std::int32_t>(std::lround(DelayAtCentre(sections_[0]) + DelayAtCentre(sections_[1])));
     // The noise the filter passes over the tone's power: the SNR set is in
     // the reference bandwidth, the filter passes B / Bref of that noise.
     const double inverseSnr =
-        limited.Noise ? std::pow(10.0, -limited.SnrDb / 10.0) * (limited.BandwidthHz / double{kSnrReferenceHz}) : 0.0;
+        conditions.Noise ? std::pow(10.0, -conditions.SnrDb / 10.0) * (conditions.BandwidthHz / double{kSnrReferenceHz}) : 0.0;
     level_ = kBandLevel / std::sqrt(1.0 + inverseSnr);
 }
 

@@ -50,7 +50,7 @@ namespace rivek {
 class Receiver {
 public:
     // Tuned to `frequencyHz` (limited to 100..5000), with the bandwidth and
-    // the noise of `conditions` (limited to their ranges).
+    // the noise of `conditions`, within their ranges (LimitedToRanges).
     Receiver(std::int32_t frequencyHz, const BandConditions& conditions);
 
     // Writes the samples of the air, one for each of its samples.

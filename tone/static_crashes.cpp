@@ -85,10 +85,7 @@ void AddStroke(std::span<AirSample> air, double start, double levelDb, double de
 }  // namespace
 
 StaticCrashes::StaticCrashes(std::int32_t level) {
-    BandConditions limits;
-    limits.StaticLevel = level;
-    limits = LimitedToRanges(limits);
-    level_ = std::max(limits.StaticLevel, 1);
+    level_ = std::max(level, 1);
 }
 
 void StaticCrashes::Apply(std::span<AirSample> air, const SignalLayout&, SoundRandom& random) const {

@@ -34,7 +34,7 @@ namespace rivek {
 
 class StaticCrashes final : public BandStep {
 public:
-    // L of 1..10, limited to its range.
+    // L of 1..10 (below 1 counts as 1).
     explicit StaticCrashes(std::int32_t level);
     std::string_view Identity() const override { return "qrn"; }
     void Apply(std::span<AirSample> air, const SignalLayout& layout, SoundRandom& random) const override;

@@ -53,7 +53,7 @@ std::size_t WaveImageSize(std::span<const std::int16_t> durations, std::int32_t 
 
 std::size_t WaveImageSize(std::span<const std::int16_t> durations, std::int32_t frequencyHz,
                           std::int32_t speedParis, const WaveOptions& options, std::uint64_t seed) {
-    if (FistOn(options.Band)) {
+    if (FistOn(LimitedToRanges(options.Band))) {
         // The hand lays the tones out: the plan BuildWave makes.
         return kWaveHeaderBytes +
                2 * static_cast<std::size_t>(PlanKeying(durations, frequencyHz, speedParis, options, seed).TotalSamples);
@@ -78,9 +78,13 @@ void BuildWave(WaveStream& stream, std::span<const std::int16_t> durations, std:
     BuildWave(stream, PlanKeying(durations, frequencyHz, speedParis, options, seed), frequencyHz, options, seed);
 }
 
-void BuildWave(WaveStream& stream, const KeyingPlan& plan, std::int32_t frequencyHz, const WaveOptions& options,
+void BuildWave(WaveStream& stream, const KeyingPlan& plan, std::int32_t frequencyHz, const WaveOptions& given,
                std::uint64_t seed) {
     const std::int32_t f = LimitFrequency(frequencyHz);
+    // The band's conditions enter the image here, and come into their
+    // ranges once; the steps take them as they come.
+    WaveOptions options = given;
+    options.Band = LimitedToRanges(given.Band);
 
     // Sized once, keeping the stream's memory from the last build, so that
     // trial after trial allocates nothing. resize() zero-fills only what it

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "settings/setting_values.h"
+
 namespace rivek {
 namespace {
 
@@ -47,6 +49,12 @@ static_assert(LongestUnit() == 2248);
 static_assert(RoundQuotient(kSampleRateHz * kMaxRiseTimeMs, kMillisecondsPerSecond) == 110);
 
 }  // namespace
+
+WaveOptions LimitedToRanges(WaveOptions options) {
+    LimitToRanges(options, SettingRows(options));
+    options.Band = LimitedToRanges(options.Band);
+    return options;
+}
 
 std::int32_t LimitFrequency(std::int32_t frequencyHz) {
     return std::clamp(frequencyHz, kMinFrequencyHz, kMaxFrequencyHz);

@@ -34,7 +34,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
+#include "settings/setting_row.h"
 #include "tone/band_conditions.h"
 
 namespace rivek {
@@ -76,6 +78,45 @@ struct WaveOptions {
 
     friend bool operator==(const WaveOptions&, const WaveOptions&) = default;
 };
+
+// The options beyond the band as rows (settings/setting_row.h): rivek.conf's
+// [Sound], written at every save, rivek-tool drill's options and the
+// Preferences' Sound page. The band has rows of its own (kBandRows).
+inline constexpr SettingRow<WaveOptions> kWaveRows[] = {
+    {.Field = &WaveOptions::EffectiveSpeedParis,
+     .Key = {"Sound", "EffectiveSpeed"},
+     // 0 is off; 1 to 29 count as 30, as the image's builder counts them.
+     .Range = {kMinSpeedParis, kMaxSpeedParis, RangeRule::OffOrRange},
+     .Option = {.Name = "--effective",
+                .Argument = "E",
+                .Help = "Farnsworth: overall speed, {low} to S; the characters keep\nspeed S and the gaps between "
+                        "them grow (default S)"},
+     .Look = {.Title = RIVEK_TEXT("rivek::PreferencesDialog", "&Effective speed:"),
+              .Unit = RIVEK_TEXT_NOTE("rivek::PreferencesDialog", " PARIS", "after the effective speed")}},
+    {.Field = &WaveOptions::RiseTimeMs,
+     .Key = {"Sound", "RiseTimeMs"},
+     .Range = {0, kMaxRiseTimeMs},
+     .Option = {.Name = "--rise",
+                .Argument = "MS",
+                .Help = "rise and fall time of each tone in ms, {low} to {high}; 5 keys\nwithout clicks (default "
+                        "{default}, Rivek's sound)",
+                .Unit = " (ms)",
+                .Manual = "The rise and fall time of each tone, 0 to 10 ms, along a raised cosine inside the tone, "
+                          "so that it keys without clicks (5 ms is the usual choice). Default 0: the hard keying of "
+                          "Rivek's window."},
+     .Look = {.Title = RIVEK_TEXT("rivek::PreferencesDialog", "&Rise and fall time:"),
+              .Hint = RIVEK_TEXT("rivek::PreferencesDialog",
+                                 "0 ms: each tone starts and stops at once, with a click at every edge. 5 ms: each "
+                                 "tone swells in and fades out, a clean tone without clicks."),
+              .Unit = RIVEK_TEXT_NOTE("rivek::PreferencesDialog", " ms", "milliseconds, after the rise time")}},
+};
+
+constexpr std::span<const SettingRow<WaveOptions>> SettingRows(const WaveOptions&) { return kWaveRows; }
+
+// The options brought into their ranges by their rows, the band's by
+// theirs: once, where options enter (a file, a command line, a dialog, an
+// image's build); what they go to takes them as they come.
+WaveOptions LimitedToRanges(WaveOptions options);
 
 // Everything a build needs, in samples.
 struct WaveTiming {

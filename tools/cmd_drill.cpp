@@ -53,7 +53,7 @@ struct DrillRequest {
 };
 
 // The output, its format (from --format or OUT's extension) and the key's
-// path; the effective speed goes into the audio settings. An exit status
+// path; the effective speed must not be above the speed. An exit status
 // on a usage error.
 std::variant<DrillRequest, int> CheckRequest(DrillOptions& options) {
     if (options.operands.size() != 1) {
@@ -63,12 +63,9 @@ std::variant<DrillRequest, int> CheckRequest(DrillOptions& options) {
     request.out = options.operands[0];
     const std::string& out = request.out;
     if (out.empty()) return UsageError("OUT is empty");
-    if (options.effectiveSpeed) {
-        if (*options.effectiveSpeed > options.audio.SpeedParis) {
-            return BadInput("--effective (" + std::to_string(*options.effectiveSpeed) + ") must not be above --speed (" +
-                            std::to_string(options.audio.SpeedParis) + ")");
-        }
-        options.audio.Tone.EffectiveSpeedParis = *options.effectiveSpeed;
+    if (const std::int32_t effective = options.audio.Tone.EffectiveSpeedParis; effective > options.audio.SpeedParis) {
+        return BadInput("--effective (" + std::to_string(effective) + ") must not be above --speed (" +
+                        std::to_string(options.audio.SpeedParis) + ")");
     }
 
     std::optional<SoundFileFormat> format;

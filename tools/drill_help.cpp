@@ -11,6 +11,7 @@
 #include "tone/band_presets.h"
 #include "tone/wave_options.h"
 #include "tools/drill_options.h"
+#include "tools/row_options.h"
 
 namespace rivek::tool {
 namespace {
@@ -136,12 +137,7 @@ std::string DrillUsage() {
            "  --speed S      character speed in characters per minute on the PARIS\n"
            "                 scale, " + range(speed.Minimum, speed.Maximum) + " (default " +
            std::to_string(defaults.SpeedParis) + ")\n"
-           "  --effective E  Farnsworth: overall speed, " + std::to_string(kMinSpeedParis) +
-           " to S; the characters keep\n"
-           "                 speed S and the gaps between them grow (default S)\n"
-           "  --rise MS      rise and fall time of each tone in ms, " + range(0, kMaxRiseTimeMs) + "; 5 keys\n"
-           "                 without clicks (default " + std::to_string(defaults.Tone.RiseTimeMs) +
-           ", Rivek's sound)\n"
+           + OptionsHelp(SettingRows(WaveOptions{})) +
            "  --pause SEC    silence between groups in seconds, " + range(0, kMaxPracticePauseMs / 1000) +
            ", at most\n"
            "                 three decimals (default " + SecondsText(defaults.PauseMs) + ")\n"
@@ -161,17 +157,7 @@ std::string DrillUsage() {
            "On the air (all off by default; a seed gives the same sound):\n"
            + WrappedOption("  --band NAME    ", "conditions ready-made: " + BandPresetNamesText() +
                                                        "; the options below change them") +
-           "  --snr DB       noise, at this signal-to-noise ratio in 500 Hz whatever\n"
-           "                 the filter, -10 to 30 dB\n"
-           "  --bandwidth HZ the receiver's filter, 250, 500 or 2400 Hz (default 500)\n"
-           "  --qsb RATE     fading, 0.05 to 2 fades a second\n"
-           "  --qsb-depth DB how deep the fades go, 3 to 30 dB (default 20)\n"
-           "  --flutter RATE fast fading of polar paths, 5 to 30 fades a second\n"
-           "  --qrn LEVEL    static crashes, " + range(0, kMaxStaticLevel) + ": 0 is none, higher is stormier\n"
-           "  --qrm N        other stations near the pitch, 0 to 3\n"
-           "  --jitter PCT   spread of each element's length, 0 to 30 % of a dot\n"
-           "  --weight RATIO dash length over dot length, 2.5 to 4.5 (default 3)\n"
-           "  --bug          dots and the gaps after them exact, as a bug sends\n"
+           OptionsHelp(SettingRows(BandConditions{})) +
            "  --clean        the band off again, after --band\n"
            "\n"
            "Output:\n"

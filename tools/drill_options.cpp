@@ -4,8 +4,6 @@
 #include "tools/drill_options.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <iterator>
@@ -16,6 +14,7 @@
 #include "tone/band_conditions.h"
 #include "tone/band_presets.h"
 #include "tone/wave_options.h"
+#include "tools/row_options.h"
 #include "tools/tool_common.h"
 
 namespace rivek::tool {
@@ -80,68 +79,28 @@ constexpr NumberOption kNumberOptions[] = {
      [](DrillOptions& o, std::int64_t v) { o.audio.FrequencyHz = static_cast<std::int32_t>(v); }},
     {"--speed", kMinSpeedParis, kMaxSpeedParis, "",
      [](DrillOptions& o, std::int64_t v) { o.audio.SpeedParis = static_cast<std::int32_t>(v); }},
-    {"--effective", kMinSpeedParis, kMaxSpeedParis, "",
-     [](DrillOptions& o, std::int64_t v) { o.effectiveSpeed = static_cast<std::int32_t>(v); }},
-    {"--rise", 0, kMaxRiseTimeMs, " (ms)",
-     [](DrillOptions& o, std::int64_t v) { o.audio.Tone.RiseTimeMs = static_cast<std::int32_t>(v); }},
-    {"--qrn", 0, kMaxStaticLevel, "",
-     [](DrillOptions& o, std::int64_t v) { o.audio.Tone.Band.StaticLevel = static_cast<std::int32_t>(v); }},
-    {"--qrm", 0, kMaxOtherStations, "",
-     [](DrillOptions& o, std::int64_t v) { o.audio.Tone.Band.OtherStations = static_cast<std::int32_t>(v); }},
 };
 
-// A decimal number, "-3", "0.25", "+12.5": an optional sign, digits, and
-// at most one point with digits after it; nothing else (no exponent, no
-// "nan").
-std::optional<double> DecimalInRange(std::string_view text, double low, double high) {
-    std::string_view digits = text;
-    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
-    const std::size_t dot = digits.find('.');
-    const std::string_view whole = digits.substr(0, dot);
-    const std::string_view fraction = dot == std::string_view::npos ? std::string_view{} : digits.substr(dot + 1);
-    const auto allDigits = [](std::string_view part) {
-        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (whole.empty() || whole.size() > 6 || !allDigits(whole) || fraction.size() > 6 || !allDigits(fraction) ||
-        (dot != std::string_view::npos && fraction.empty())) {
+// The options of the sound's and the band's rows (tone/wave_options.h,
+// tone/band_conditions.h): nullopt when `name` is none of them, else
+// whether it was taken (an exit status when its value was refused).
+std::optional<std::optional<int>> SetRowOption(std::string_view name, std::string_view value, DrillOptions& options) {
+    std::optional<std::string> refused;
+    if (const auto* sound = RowOfOption<WaveOptions>(name)) {
+        refused = SetFromOption(*sound, value, options.audio.Tone);
+    } else if (const auto* band = RowOfOption<BandConditions>(name)) {
+        refused = SetFromOption(*band, value, options.audio.Tone.Band);
+    } else {
         return std::nullopt;
     }
-    const std::string_view number = text[0] == '+' ? text.substr(1) : text;
-    double value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error != std::errc{} || end != number.data() + number.size() || !std::isfinite(value)) return std::nullopt;
-    if (value < low || value > high) return std::nullopt;
-    return value;
+    return refused ? std::optional<int>(BadInput(*refused)) : std::nullopt;
 }
 
-// The band's options that take a decimal number.
-struct DecimalOption {
-    std::string_view name;
-    double low;
-    double high;
-    std::string_view unit;
-    void (*store)(BandConditions&, double);
-};
-
-const DecimalOption kDecimalOptions[] = {
-    {"--snr", kMinSnrDb, kMaxSnrDb, " (dB)", [](BandConditions& b, double v) {
-         b.Noise = true;
-         b.SnrDb = v;
-     }},
-    {"--qsb", kMinQsbRateHz, kMaxQsbRateHz, " (fades a second)", [](BandConditions& b, double v) { b.QsbRateHz = v; }},
-    {"--qsb-depth", kMinFadingDepthDb, kMaxFadingDepthDb, " (dB)",
-     [](BandConditions& b, double v) { b.FadingDepthDb = v; }},
-    {"--flutter", kMinFlutterHz, kMaxFlutterHz, " (fades a second)",
-     [](BandConditions& b, double v) { b.FlutterHz = v; }},
-    {"--jitter", 0, kMaxJitterPercent, " (% of a dot)", [](BandConditions& b, double v) { b.JitterPercent = v; }},
-    {"--weight", kMinDashWeight, kMaxDashWeight, "", [](BandConditions& b, double v) { b.DashWeight = v; }},
-};
-
-std::string DecimalText(double value) {
-    std::string text = std::to_string(value);
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    return text;
+// Whether a row's option takes a value (a switch takes none).
+std::optional<bool> RowOptionTakesValue(std::string_view name) {
+    if (const auto* sound = RowOfOption<WaveOptions>(name)) return !sound->Option.Argument.empty();
+    if (const auto* band = RowOfOption<BandConditions>(name)) return !band->Option.Argument.empty();
+    return std::nullopt;
 }
 
 // Takes the value of an option that has one; an exit status on a bad value.
@@ -160,13 +119,6 @@ std::optional<int> SetOption(const std::string& name, const std::string& value, 
         const BandPreset* preset = FindBandPreset(value);
         if (!preset) return BadInput("no band conditions named '" + value + "'; they are " + BandPresetNamesText());
         options.audio.Tone.Band = preset->Conditions;
-    } else if (name == "--bandwidth") {
-        const auto number = NumberInRange(value, 0, 100000);
-        if (!number || std::find(kReceiverBandwidthsHz.begin(), kReceiverBandwidthsHz.end(), *number) ==
-                           kReceiverBandwidthsHz.end()) {
-            return BadInput("--bandwidth must be 250, 500 or 2400 (Hz), not '" + value + "'");
-        }
-        options.audio.Tone.Band.BandwidthHz = static_cast<std::int32_t>(*number);
     } else if (name == "--pause") {
         const auto ms = MillisecondsOf(value, kMaxPracticePauseMs);
         if (!ms) {
@@ -174,17 +126,9 @@ std::optional<int> SetOption(const std::string& name, const std::string& value, 
                             " with at most three decimals, not '" + value + "'");
         }
         options.audio.PauseMs = *ms;
+    } else if (const auto taken = SetRowOption(name, value, options)) {
+        return *taken;
     } else {
-        for (const DecimalOption& option : kDecimalOptions) {
-            if (option.name != name) continue;
-            const auto number = DecimalInRange(value, option.low, option.high);
-            if (!number) {
-                return BadInput(name + " must be a number from " + DecimalText(option.low) + " to " +
-                                DecimalText(option.high) + std::string(option.unit) + ", not '" + value + "'");
-            }
-            option.store(options.audio.Tone.Band, *number);
-            return std::nullopt;
-        }
         for (const NumberOption& option : kNumberOptions) {
             if (option.name != name) continue;
             const auto number = NumberInRange(value, option.low, option.high);
@@ -201,11 +145,10 @@ std::optional<int> SetOption(const std::string& name, const std::string& value, 
 }
 
 bool TakesValue(std::string_view name) {
-    static constexpr std::string_view kText[] = {"--pool",   "--chars", "--material", "--format",
-                                                 "--key",    "--pause", "--band",     "--bandwidth"};
+    static constexpr std::string_view kText[] = {"--pool", "--chars", "--material", "--format",
+                                                 "--key",  "--pause", "--band"};
     return std::find(std::begin(kText), std::end(kText), name) != std::end(kText) ||
-           std::any_of(std::begin(kDecimalOptions), std::end(kDecimalOptions),
-                       [name](const DecimalOption& option) { return option.name == name; }) ||
+           RowOptionTakesValue(name).value_or(false) ||
            std::any_of(std::begin(kNumberOptions), std::end(kNumberOptions),
                        [name](const NumberOption& option) { return option.name == name; });
 }
@@ -235,8 +178,8 @@ std::optional<int> ParseDrillOptions(const std::vector<std::string>& args, Drill
             options.audio.Spoken = SpokenAnswers::SpokenThenRepeated;
         } else if (arg == "--hex") {
             options.hex = true;
-        } else if (arg == "--bug") {
-            options.audio.Tone.Band.Bug = true;
+        } else if (RowOptionTakesValue(arg) == false) {
+            SetRowOption(arg, {}, options);
         } else if (arg == "--clean") {
             options.audio.Tone.Band = BandConditions{};
         } else {

@@ -28,7 +28,6 @@ struct DrillOptions {
     bool groupsGiven = false;               // --groups
     bool hex = false;
     std::optional<std::uint32_t> seed;
-    std::optional<std::int32_t> effectiveSpeed;
     std::optional<std::string> format;
     std::optional<std::string> keyPath;
     std::vector<std::string> operands;

@@ -143,6 +143,56 @@ TEST_F(PreferencesStoreTest, TheBandsConditionsSurviveARestart) {
     }
 }
 
+// A file as the version before the settings' rows wrote it, byte for
+// byte, with the sound and the band away from their defaults: it loads to
+// the same preferences, and saving them again writes it as it was.
+TEST_F(PreferencesStoreTest, AFileOfTheLastVersionLoadsAndSavesAsItWas) {
+    const std::string written =
+        "[Sound]\n"
+        "EffectiveSpeed=60\n"
+        "RiseTimeMs=5\n"
+        "VolumePercent=35\n"
+        "\n"
+        "[Practice]\n"
+        "PauseAfterAnswer=false\n"
+        "RecordHistory=true\n"
+        "WeakCharacters=false\n"
+        "Material=\n"
+        "MaterialPosition=\n"
+        "SessionLength=endless\n"
+        "ExtendedSigns=false\n"
+        "InternationalBrackets=false\n"
+        "\n"
+        "[Window]\n"
+        "EnglishLabels=false\n"
+        "\n"
+        "[Band]\n"
+        "Noise=true\n"
+        "SignalToNoiseDb=-2.5\n"
+        "BandwidthHz=250\n"
+        "FadingRate=0.15\n"
+        "FadingDepthDb=12.5\n"
+        "FlutterRate=7\n"
+        "Static=4\n"
+        "OtherStations=2\n"
+        "JitterPercent=7.5\n"
+        "DashWeight=3.4\n"
+        "Bug=true\n";
+    Preferences expected;
+    expected.Wave.EffectiveSpeedParis = 60;
+    expected.Wave.RiseTimeMs = 5;
+    expected.VolumePercent = 35;
+    expected.Wave.Band = {.Noise = true, .SnrDb = -2.5, .BandwidthHz = 250, .QsbRateHz = 0.15,
+                          .FadingDepthDb = 12.5, .FlutterHz = 7, .StaticLevel = 4, .OtherStations = 2,
+                          .JitterPercent = 7.5, .DashWeight = 3.4, .Bug = true};
+    fs::create_directories(File().parent_path());
+    TempDir::WriteFile(File(), written);
+    EXPECT_EQ(PreferencesStore().Load(), expected);
+    fs::remove(File());
+    ASSERT_TRUE(PreferencesStore().Save(expected));
+    EXPECT_EQ(TempDir::ReadFile(File()), written);
+}
+
 // A relative XDG_CONFIG_HOME is no folder at all by the XDG rules: the
 // preferences stay in ~/.config, wherever Rivek was started.
 TEST_F(PreferencesStoreTest, ARelativeConfigHomeIsIgnored) {

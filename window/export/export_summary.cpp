@@ -10,7 +10,9 @@
 
 #include "platform/shift_jis.h"
 #include "tone/band_conditions.h"
+#include "settings/setting_values.h"
 #include "tone/band_presets.h"
+#include "window/parts/translated_text.h"
 
 namespace rivek {
 namespace {
@@ -28,12 +30,9 @@ QString PoolCharacters(const CharPool& pool) {
     return QString::fromUtf8(Cp932ToUtf8(distinct)) + (cut ? QStringLiteral("…") : QString());
 }
 
-// A level in dB with its sign, as the guide writes an SNR: +3, 0, -5.
-QString SignedDb(double db) { return (db > 0 ? QStringLiteral("+") : QString()) + QString::number(db); }
-
 // The band's conditions the audio sounds under, briefly; empty while they
 // change nothing. The preset's name when they are one, else each condition
-// that is on.
+// that is on, as the band's rows tell it.
 QString BandSummary(const BandConditions& chosen) {
     const BandConditions band = LimitedToRanges(chosen);
     if (!OnTheAir(band) && !FistOn(band)) return {};
@@ -44,44 +43,7 @@ QString BandSummary(const BandConditions& chosen) {
         }
     }
     QStringList parts;
-    if (band.Noise) {
-        parts << QCoreApplication::translate("rivek::PracticeExport", "noise at %1 dB in %2 Hz")
-                     .arg(SignedDb(band.SnrDb))
-                     .arg(band.BandwidthHz);
-    } else if (OnTheAir(band)) {
-        parts << QCoreApplication::translate("rivek::PracticeExport", "a %1 Hz filter").arg(band.BandwidthHz);
-    }
-    // Fading and flutter share their depth: it is told once.
-    if (band.QsbRateHz > 0) {
-        parts << QCoreApplication::translate("rivek::PracticeExport", "fading %1 a second, %2 dB deep")
-                     .arg(band.QsbRateHz)
-                     .arg(band.FadingDepthDb);
-    }
-    if (band.FlutterHz > 0) {
-        parts << (band.QsbRateHz > 0
-                      ? QCoreApplication::translate("rivek::PracticeExport", "flutter %1 a second").arg(band.FlutterHz)
-                      : QCoreApplication::translate("rivek::PracticeExport", "flutter %1 a second, %2 dB deep")
-                            .arg(band.FlutterHz)
-                            .arg(band.FadingDepthDb));
-    }
-    if (band.StaticLevel > 0) {
-        parts << QCoreApplication::translate("rivek::PracticeExport", "static level %1").arg(band.StaticLevel);
-    }
-    // Two texts rather than a plural: English has no translation file to
-    // give "%n" its forms.
-    if (band.OtherStations == 1) parts << QCoreApplication::translate("rivek::PracticeExport", "1 other station");
-    if (band.OtherStations > 1) {
-        parts << QCoreApplication::translate("rivek::PracticeExport", "%1 other stations").arg(band.OtherStations);
-    }
-    if (FistOn(band)) {
-        if (band.JitterPercent > 0) {
-            parts << QCoreApplication::translate("rivek::PracticeExport", "jitter %1 %").arg(band.JitterPercent);
-        }
-        if (band.DashWeight != kPlainDashWeight) {
-            parts << QCoreApplication::translate("rivek::PracticeExport", "dash weight %1").arg(band.DashWeight);
-        }
-        if (band.Bug) parts << QCoreApplication::translate("rivek::PracticeExport", "bug");
-    }
+    for (const FormattedText& part : SummaryParts(band, SettingRows(band))) parts << Translated(part);
     return QCoreApplication::translate("rivek::PracticeExport", "Band: %1")
         .arg(parts.join(QCoreApplication::translate("rivek::PracticeExport", ", ", "between the band's conditions")));
 }

@@ -12,10 +12,13 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <string_view>
+#include <utility>
+#include <variant>
 
 #include "tone/band_presets.h"
 #include "window/parts/dialog_parts.h"
+#include "window/parts/translated_text.h"
 
 namespace rivek {
 namespace {
@@ -37,10 +40,16 @@ QFormLayout* Form(QGroupBox* group) {
     return form;
 }
 
-// A field whose lowest value means the condition is off, and says so.
-template <typename Box>
-void OffAtLowest(Box* box, const QString& off) {
-    box->setSpecialValueText(off);
+// The object name of a row's control: its key in rivek.conf, or the name
+// it has always had where they differ.
+const char* ControlName(const SettingRow<BandConditions>& row) {
+    static constexpr std::pair<std::string_view, const char*> kNames[] = {
+        {"FadingRate", "Qsb"}, {"FlutterRate", "Flutter"}, {"FadingDepthDb", "FadingDepth"}, {"Static", "Static"},
+        {"OtherStations", "OtherStations"}, {"JitterPercent", "Jitter"}, {"DashWeight", "DashWeight"}, {"Bug", "Bug"}};
+    for (const auto& [key, name] : kNames) {
+        if (row.Key.Name == key) return name;
+    }
+    return row.Key.Name.data();
 }
 
 }  // namespace
@@ -68,137 +77,73 @@ BandPage::BandPage(QWidget* parent) : QWidget(parent) {
     summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(summary_);
 
-    // Noise in the receiver.
+    // Noise in the receiver: the switch, the ratio and the filter on a line.
     auto* noiseGroup = Named(new QGroupBox(tr("Noise"), this), "NoiseGroup");
     auto* noiseForm = Form(noiseGroup);
-    noise_ = Named(new QCheckBox(tr("&Noise at"), noiseGroup), "Noise");
-    snr_ = Named(new QDoubleSpinBox(noiseGroup), "SignalToNoise");
-    snr_->setRange(kMinSnrDb, kMaxSnrDb);
-    snr_->setDecimals(1);
-    snr_->setSingleStep(1);
-    snr_->setSuffix(tr(" dB"));
-    snr_->setAccessibleName(tr("Signal-to-noise ratio"));
+    noise_ = static_cast<QCheckBox*>(fields_.Add(RowOf(&BandConditions::Noise), noiseGroup, "Noise"));
+    const SettingRow<BandConditions>& snrRow = RowOf(&BandConditions::SnrDb);
+    snr_ = fields_.Add(snrRow, noiseGroup, "SignalToNoise");
     auto* noiseRow = new QHBoxLayout;
     noiseRow->addWidget(noise_);
     noiseRow->addWidget(snr_);
-    noiseRow->addWidget(new QLabel(tr("signal-to-noise ratio"), noiseGroup), 1);
+    noiseRow->addWidget(new QLabel(Translated(snrRow.Look.Title), noiseGroup), 1);
     noiseForm->addRow(noiseRow);
-    bandwidth_ = Named(new QComboBox(noiseGroup), "Bandwidth");
-    for (const std::int32_t hz : kReceiverBandwidthsHz) bandwidth_->addItem(tr("%1 Hz").arg(hz), hz);
-    noiseForm->addRow(tr("Receiver &filter:"), bandwidth_);
-    noiseForm->addRow(Hint(tr("The ratio is the tone's power while the key is down over the noise's power "
-                              "in 500 Hz, whatever the filter: a narrower filter lets less noise through."),
-                           noiseGroup, {noise_, snr_, bandwidth_}));
+    const SettingRow<BandConditions>& bandwidthRow = RowOf(&BandConditions::BandwidthHz);
+    QWidget* bandwidth = fields_.Add(bandwidthRow, noiseGroup, "Bandwidth");
+    noiseForm->addRow(Translated(bandwidthRow.Look.Title), bandwidth);
+    noiseForm->addRow(Hint(Translated(snrRow.Look.Hint), noiseGroup, {noise_, snr_, bandwidth}));
     connect(noise_, &QCheckBox::toggled, snr_, &QWidget::setEnabled);
     layout->addWidget(noiseGroup);
 
-    // Fading, static, other stations.
+    // Everything else of the path, in the rows' order, but the fades'
+    // depth, which serves fading and flutter alike, after both.
     auto* pathGroup = Named(new QGroupBox(tr("Fading and interference"), this), "PathGroup");
     auto* pathForm = Form(pathGroup);
-    qsb_ = Named(new QDoubleSpinBox(pathGroup), "Qsb");
-    qsb_->setRange(0, kMaxQsbRateHz);
-    qsb_->setDecimals(2);
-    qsb_->setSingleStep(kMinQsbRateHz);
-    qsb_->setSuffix(tr(" fades/s"));
-    OffAtLowest(qsb_, tr("Off"));
-    qsb_->setAccessibleDescription(
-        tr("How often a slow fade takes the signal down, as on a long path; Off keeps it steady."));
-    pathForm->addRow(tr("&Fading (QSB):"), qsb_);
-    flutter_ = Named(new QSpinBox(pathGroup), "Flutter");
-    flutter_->setRange(static_cast<int>(kMinFlutterHz) - 1, static_cast<int>(kMaxFlutterHz));
-    flutter_->setSuffix(tr(" fades/s"));
-    OffAtLowest(flutter_, tr("Off"));
-    flutter_->setAccessibleDescription(
-        tr("The fast fading of auroral and polar paths: how often a second the tone wavers; Off keeps it steady."));
-    pathForm->addRow(tr("F&lutter:"), flutter_);
-    depth_ = Named(new QSpinBox(pathGroup), "FadingDepth");
-    depth_->setRange(static_cast<int>(kMinFadingDepthDb), static_cast<int>(kMaxFadingDepthDb));
-    depth_->setSuffix(tr(" dB"));
-    depth_->setAccessibleDescription(tr("How far below its usual level a fade or the flutter may take the signal."));
-    pathForm->addRow(tr("Fades as deep as:"), depth_);
-    static_ = Named(new QSpinBox(pathGroup), "Static");
-    static_->setRange(0, kMaxStaticLevel);
-    OffAtLowest(static_, tr("Off"));
-    static_->setAccessibleDescription(tr("How stormy the band is, from 1 to 10: crashes of static over the "
-                                         "signal; Off for none."));
-    pathForm->addRow(tr("&Static crashes (QRN):"), static_);
-    stations_ = Named(new QSpinBox(pathGroup), "OtherStations");
-    stations_->setRange(0, kMaxOtherStations);
-    OffAtLowest(stations_, tr("None"));
-    stations_->setAccessibleDescription(
-        tr("How many other stations send near the pitch at the same time, up to 3; None for a clear frequency."));
-    pathForm->addRow(tr("&Other stations (QRM):"), stations_);
-    layout->addWidget(pathGroup);
-
-    // The sender's hand.
+    // The fist, the sender's hand.
     auto* fistGroup = Named(new QGroupBox(tr("The sender's fist"), this), "FistGroup");
     auto* fistForm = Form(fistGroup);
-    jitter_ = Named(new QSpinBox(fistGroup), "Jitter");
-    jitter_->setRange(0, static_cast<int>(kMaxJitterPercent));
-    jitter_->setSuffix(tr(" % of a dot"));
-    OffAtLowest(jitter_, tr("Machine-exact"));
-    jitter_->setAccessibleDescription(tr("How much the length of each element and gap varies, as a hand on a "
-                                         "straight key varies it; Machine-exact for none."));
-    fistForm->addRow(tr("&Jitter:"), jitter_);
-    weight_ = Named(new QDoubleSpinBox(fistGroup), "DashWeight");
-    weight_->setRange(kMinDashWeight, kMaxDashWeight);
-    weight_->setDecimals(1);
-    weight_->setSingleStep(0.1);
-    weight_->setAccessibleDescription(
-        tr("The length of a dash over that of a dot: 3 is machine keying; a heavier fist sends longer dashes."));
-    fistForm->addRow(tr("Dash &weight (dash/dot):"), weight_);
-    bug_ = Named(new QCheckBox(tr("&Bug: dots machine-exact, dashes by hand"), fistGroup), "Bug");
-    bug_->setAccessibleDescription(tr("A semi-automatic key: the dots and the gaps after them come exact from "
-                                      "the key, the jitter and the weight fall on the dashes and the spacing."));
-    fistForm->addRow(bug_);
+    const auto place = [&](const SettingRow<BandConditions>& row) {
+        const auto* member = std::get_if<double BandConditions::*>(&row.Field);
+        const bool fist = member && (*member == &BandConditions::JitterPercent || *member == &BandConditions::DashWeight);
+        const bool bug = std::holds_alternative<bool BandConditions::*>(row.Field);
+        QFormLayout* form = fist || bug ? fistForm : pathForm;
+        QWidget* control = fields_.Add(row, form->parentWidget(), ControlName(row));
+        if (std::holds_alternative<bool BandConditions::*>(row.Field)) {
+            form->addRow(control);
+        } else {
+            form->addRow(Translated(row.Look.Title), control);
+        }
+    };
+    for (const SettingRow<BandConditions>& row : kBandRows) {
+        const auto* member = std::get_if<double BandConditions::*>(&row.Field);
+        if (row.Key.Name == "Noise" || row.Key.Name == "SignalToNoiseDb" || row.Key.Name == "BandwidthHz" ||
+            (member && *member == &BandConditions::FadingDepthDb)) {
+            continue;
+        }
+        place(row);
+        if (member && *member == &BandConditions::FlutterHz) place(RowOf(&BandConditions::FadingDepthDb));
+    }
+    layout->addWidget(pathGroup);
     layout->addWidget(fistGroup);
     layout->addStretch();
 
     connect(preset_, &QComboBox::activated, this, &BandPage::ApplyPreset);
-    for (QCheckBox* box : {noise_, bug_}) connect(box, &QCheckBox::toggled, this, &BandPage::FieldChanged);
-    for (QDoubleSpinBox* box : {snr_, qsb_, weight_}) {
-        connect(box, &QDoubleSpinBox::valueChanged, this, &BandPage::FieldChanged);
-    }
-    for (QSpinBox* box : {depth_, flutter_, static_, stations_, jitter_}) {
-        connect(box, &QSpinBox::valueChanged, this, &BandPage::FieldChanged);
-    }
-    connect(bandwidth_, &QComboBox::currentIndexChanged, this, &BandPage::FieldChanged);
+    fields_.OnChange(this, &BandPage::FieldChanged);
     Show(BandConditions{});
 }
 
 void BandPage::Show(const BandConditions& given) {
     const BandConditions c = LimitedToRanges(given);
     showing_ = true;
-    noise_->setChecked(c.Noise);
-    snr_->setValue(c.SnrDb);
+    fields_.Show(c);
     snr_->setEnabled(c.Noise);
-    bandwidth_->setCurrentIndex(bandwidth_->findData(c.BandwidthHz));
-    qsb_->setValue(c.QsbRateHz);
-    depth_->setValue(static_cast<int>(std::lround(c.FadingDepthDb)));
-    flutter_->setValue(c.FlutterHz > 0 ? static_cast<int>(std::lround(c.FlutterHz)) : flutter_->minimum());
-    static_->setValue(c.StaticLevel);
-    stations_->setValue(c.OtherStations);
-    jitter_->setValue(static_cast<int>(std::lround(c.JitterPercent)));
-    weight_->setValue(c.DashWeight);
-    bug_->setChecked(c.Bug);
     showing_ = false;
     FieldChanged();
 }
 
 BandConditions BandPage::Conditions() const {
     BandConditions c;
-    c.Noise = noise_->isChecked();
-    c.SnrDb = snr_->value();
-    c.BandwidthHz = bandwidth_->currentData().toInt();
-    // Below the slowest rate the field shows "Off".
-    c.QsbRateHz = qsb_->value() < kMinQsbRateHz ? 0 : qsb_->value();
-    c.FadingDepthDb = depth_->value();
-    c.FlutterHz = flutter_->value() < kMinFlutterHz ? 0 : flutter_->value();
-    c.StaticLevel = static_->value();
-    c.OtherStations = stations_->value();
-    c.JitterPercent = jitter_->value();
-    c.DashWeight = weight_->value();
-    c.Bug = bug_->isChecked();
+    fields_.Read(c);
     return LimitedToRanges(c);
 }
 

@@ -1,19 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The "Band" page of File > Preferences: the conditions on the air
-// (tone/band_conditions.h) with the ready-made ones (tone/band_presets.h)
-// to start from. Choosing a preset sets every field; changing a field
+// The "Band" page of File > Preferences: the conditions on the air, a field
+// for each of their rows (tone/band_conditions.h), with the ready-made ones
+// (tone/band_presets.h) to start from. Choosing a preset sets every field; changing a field
 // shows "Custom" until the fields match a preset again.
 #pragma once
 
 #include <QWidget>
 
 #include "tone/band_conditions.h"
+#include "window/preferences/row_fields.h"
 
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
-class QSpinBox;
 
 namespace rivek {
 
@@ -34,17 +33,10 @@ private:
 
     QComboBox* preset_ = nullptr;
     QLabel* summary_ = nullptr;
+    // A field for each of the band's rows (tone/band_conditions.h).
+    RowFields<BandConditions> fields_;
     QCheckBox* noise_ = nullptr;
-    QDoubleSpinBox* snr_ = nullptr;
-    QComboBox* bandwidth_ = nullptr;
-    QDoubleSpinBox* qsb_ = nullptr;
-    QSpinBox* depth_ = nullptr;
-    QSpinBox* flutter_ = nullptr;
-    QSpinBox* static_ = nullptr;
-    QSpinBox* stations_ = nullptr;
-    QSpinBox* jitter_ = nullptr;
-    QDoubleSpinBox* weight_ = nullptr;
-    QCheckBox* bug_ = nullptr;
+    QWidget* snr_ = nullptr;  // on while the noise is
     bool showing_ = false;  // fields set by Show or a preset: no "Custom"
 };
 

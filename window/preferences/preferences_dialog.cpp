@@ -81,13 +81,14 @@ void PreferencesDialog::CreateSoundGroup(QVBoxLayout* layout) {
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
 
     farnsworth_ = Named(new QCheckBox(tr("&Farnsworth spacing"), group), "Farnsworth");
+    const SettingRow<WaveOptions>& effectiveRow = RowOf(&WaveOptions::EffectiveSpeedParis);
     effectiveSpeed_ = Named(new QSpinBox(group), "EffectiveSpeed");
-    effectiveSpeed_->setRange(kMinSpeedParis, kMaxSpeedParis);
-    effectiveSpeed_->setSuffix(tr(" PARIS", "after the effective speed"));
+    effectiveSpeed_->setRange(static_cast<int>(effectiveRow.Range.Low), static_cast<int>(effectiveRow.Range.High));
+    effectiveSpeed_->setSuffix(Translated(effectiveRow.Look.Unit));
     auto* farnsworthRow = new QHBoxLayout;
     farnsworthRow->addWidget(farnsworth_);
     farnsworthRow->addStretch();
-    auto* effectiveLabel = new QLabel(tr("&Effective speed:"), group);
+    auto* effectiveLabel = new QLabel(Translated(effectiveRow.Look.Title), group);
     effectiveLabel->setBuddy(effectiveSpeed_);
     farnsworthRow->addWidget(effectiveLabel);
     farnsworthRow->addWidget(effectiveSpeed_);
@@ -101,32 +102,33 @@ void PreferencesDialog::CreateSoundGroup(QVBoxLayout* layout) {
     });
     connect(effectiveSpeed_, &QSpinBox::valueChanged, this, [this] { UpdateFarnsworthHint(); });
 
+    const SettingRow<WaveOptions>& riseRow = RowOf(&WaveOptions::RiseTimeMs);
     riseTime_ = Named(new QSpinBox(group), "RiseTime");
-    riseTime_->setRange(0, kMaxRiseTimeMs);
-    riseTime_->setSuffix(tr(" ms", "milliseconds, after the rise time"));
-    form->addRow(tr("&Rise and fall time:"), riseTime_);
-    form->addRow(Hint(tr("0 ms: each tone starts and stops at once, with a click at every edge. "
-                         "5 ms: each tone swells in and fades out, a clean tone without clicks."),
-                      group, {riseTime_}));
+    riseTime_->setRange(static_cast<int>(riseRow.Range.Low), static_cast<int>(riseRow.Range.High));
+    riseTime_->setSuffix(Translated(riseRow.Look.Unit));
+    form->addRow(Translated(riseRow.Look.Title), riseTime_);
+    form->addRow(Hint(Translated(riseRow.Look.Hint), group, {riseTime_}));
 
+    const SettingRow<Preferences>& volumeSetting = RowOf(&Preferences::VolumePercent);
+    const int loudest = static_cast<int>(volumeSetting.Range.High);
     volumeSlider_ = Named(new QSlider(Qt::Horizontal, group), "VolumeSlider");
-    volumeSlider_->setRange(0, kMaxVolumePercent);
+    volumeSlider_->setRange(static_cast<int>(volumeSetting.Range.Low), loudest);
     volumeSlider_->setPageStep(10);
     volume_ = Named(new QSpinBox(group), "Volume");
-    volume_->setRange(0, kMaxVolumePercent);
-    volume_->setSuffix(tr(" %", "percent, after the volume"));
+    volume_->setRange(static_cast<int>(volumeSetting.Range.Low), loudest);
+    volume_->setSuffix(Translated(volumeSetting.Look.Unit));
     // The slider and the field beside it are one setting: one name, one
     // description (the label is the field's buddy, so the slider needs its own).
-    volumeSlider_->setAccessibleName(tr("Volume"));
+    volumeSlider_->setAccessibleName(Translated(volumeSetting.Look.Name));
     for (QWidget* control : std::initializer_list<QWidget*>{volumeSlider_, volume_}) {
-        control->setAccessibleDescription(tr("How loud Rivek's tones sound, from 0 % (silent) to 100 %."));
+        control->setAccessibleDescription(Translated(volumeSetting.Look.Hint));
     }
     connect(volumeSlider_, &QSlider::valueChanged, volume_, &QSpinBox::setValue);
     connect(volume_, &QSpinBox::valueChanged, volumeSlider_, &QSlider::setValue);
     auto* volumeRow = new QHBoxLayout;
     volumeRow->addWidget(volumeSlider_, 1);
     volumeRow->addWidget(volume_);
-    auto* volumeLabel = new QLabel(tr("&Volume:"), group);
+    auto* volumeLabel = new QLabel(Translated(volumeSetting.Look.Title), group);
     volumeLabel->setBuddy(volume_);
     form->addRow(volumeLabel, volumeRow);
 

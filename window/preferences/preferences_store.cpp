@@ -25,10 +25,9 @@
 namespace rivek {
 namespace {
 
-// The keys, grouped in the file as [Sound], [Practice], [Window] and [Band].
-constexpr ConfKey kEffectiveSpeed{"Sound", "EffectiveSpeed"};
-constexpr ConfKey kRiseTime{"Sound", "RiseTimeMs"};
-constexpr ConfKey kVolume{"Sound", "VolumePercent"};
+// The keys, grouped in the file as [Sound], [Practice], [Window] and [Band]:
+// the sound's and the band's are their rows' (tone/wave_options.h,
+// tone/band_conditions.h, drill/preferences.h), the others these.
 constexpr ConfKey kPauseAfterAnswer{"Practice", "PauseAfterAnswer"};
 constexpr ConfKey kRecordHistory{"Practice", "RecordHistory"};
 constexpr ConfKey kWeakCharacters{"Practice", "WeakCharacters"};
@@ -41,17 +40,6 @@ constexpr ConfKey kInternationalBrackets{"Practice", "InternationalBrackets"};
 constexpr std::string_view kMaterialChoices = "MaterialChoices";
 constexpr ConfKey kEnglishLabels{"Window", "EnglishLabels"};
 constexpr ConfKey kTypingBaseline{"Practice", "TypingBaselineMs"};
-constexpr ConfKey kNoise{"Band", "Noise"};
-constexpr ConfKey kSnr{"Band", "SignalToNoiseDb"};
-constexpr ConfKey kBandwidth{"Band", "BandwidthHz"};
-constexpr ConfKey kQsb{"Band", "FadingRate"};
-constexpr ConfKey kFadingDepth{"Band", "FadingDepthDb"};
-constexpr ConfKey kFlutter{"Band", "FlutterRate"};
-constexpr ConfKey kStatic{"Band", "Static"};
-constexpr ConfKey kOtherStations{"Band", "OtherStations"};
-constexpr ConfKey kJitter{"Band", "JitterPercent"};
-constexpr ConfKey kDashWeight{"Band", "DashWeight"};
-constexpr ConfKey kBug{"Band", "Bug"};
 constexpr ConfKey kSpokenAnswers{"Export", "SpokenAnswers"};
 constexpr ConfKey kSingleCharacterPause{"Practice", "SingleCharacterPauseMs"};
 constexpr ConfKey kSingleCharacterLimit{"Practice", "SingleCharacterLimitMs"};
@@ -108,9 +96,8 @@ Preferences PreferencesStore::Load() const {
     const ConfFile conf(file ? std::string_view(file->Bytes) : std::string_view());
     const Preferences defaults;
     Preferences loaded;
-    loaded.Wave.EffectiveSpeedParis = NumberAt(conf, kEffectiveSpeed, defaults.Wave.EffectiveSpeedParis);
-    loaded.Wave.RiseTimeMs = NumberAt(conf, kRiseTime, defaults.Wave.RiseTimeMs);
-    loaded.VolumePercent = NumberAt(conf, kVolume, defaults.VolumePercent);
+    ReadRows(conf, SettingRows(loaded.Wave), loaded.Wave);
+    ReadRows(conf, SettingRows(loaded), loaded);
     loaded.PauseAfterAnswer = SwitchAt(conf, kPauseAfterAnswer, defaults.PauseAfterAnswer);
     loaded.RecordHistory = SwitchAt(conf, kRecordHistory, defaults.RecordHistory);
     loaded.WeakCharacters = SwitchAt(conf, kWeakCharacters, defaults.WeakCharacters);
@@ -126,19 +113,7 @@ Preferences PreferencesStore::Load() const {
     }
     loaded.EnglishLabels = SwitchAt(conf, kEnglishLabels, defaults.EnglishLabels);
     loaded.TypingBaselineMs = NumberAt(conf, kTypingBaseline, defaults.TypingBaselineMs);
-    const BandConditions plain;
-    BandConditions& band = loaded.Wave.Band;
-    band.Noise = SwitchAt(conf, kNoise, plain.Noise);
-    band.SnrDb = DecimalAt(conf, kSnr, plain.SnrDb);
-    band.BandwidthHz = NumberAt(conf, kBandwidth, plain.BandwidthHz);
-    band.QsbRateHz = DecimalAt(conf, kQsb, plain.QsbRateHz);
-    band.FadingDepthDb = DecimalAt(conf, kFadingDepth, plain.FadingDepthDb);
-    band.FlutterHz = DecimalAt(conf, kFlutter, plain.FlutterHz);
-    band.StaticLevel = NumberAt(conf, kStatic, plain.StaticLevel);
-    band.OtherStations = NumberAt(conf, kOtherStations, plain.OtherStations);
-    band.JitterPercent = DecimalAt(conf, kJitter, plain.JitterPercent);
-    band.DashWeight = DecimalAt(conf, kDashWeight, plain.DashWeight);
-    band.Bug = SwitchAt(conf, kBug, plain.Bug);
+    ReadRows(conf, SettingRows(loaded.Wave.Band), loaded.Wave.Band);
     loaded.SingleCharacterPauseMs = NumberAt(conf, kSingleCharacterPause, defaults.SingleCharacterPauseMs);
     loaded.SingleCharacterLimitMs = NumberAt(conf, kSingleCharacterLimit, defaults.SingleCharacterLimitMs);
     loaded.AdaptiveSpeed = SwitchAt(conf, kAdaptiveSpeed, defaults.AdaptiveSpeed);
@@ -158,12 +133,30 @@ Preferences PreferencesStore::Load() const {
     return LimitedToRanges(loaded);
 }
 
-PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) const {
+PreferencesSaveResult PreferencesStore::Save(const Preferences& given) const {
+    // The groups of rows go to the file within their ranges; the rest as given.
+    Preferences preferences = given;
+    preferences.Wave.Band = LimitedToRanges(given.Wave.Band);
+    preferences.Sending = LimitSending(given.Sending);
+    preferences.Grades = LimitGrades(given.Grades);
+    preferences.Contest = LimitContest(given.Contest);
     const auto yesNo = [](bool on) { return std::string(on ? "true" : "false"); };
-    std::vector<std::pair<ConfKey, std::string>> values{
-        {kEffectiveSpeed, std::to_string(preferences.Wave.EffectiveSpeedParis)},
-        {kRiseTime, std::to_string(preferences.Wave.RiseTimeMs)},
-        {kVolume, std::to_string(preferences.VolumePercent)},
+    const std::optional<SavedFile> file = ReadSavedFile(LocalPath(path_), kPreferencesReadLimit);
+    const ConfFile standing(file ? std::string_view(file->Bytes) : std::string_view());
+    // The rows' values, by their rules; `values` points into them.
+    std::vector<ConfValue> soundValues;
+    std::vector<ConfValue> bandValues;
+    std::vector<ConfValue> rowValues;
+    std::vector<std::string_view> owned;
+    AddConfValues(standing, SettingRows(preferences.Wave), preferences.Wave, soundValues, owned);
+    AddConfValues(standing, SettingRows(preferences), preferences, soundValues, owned);
+    AddConfValues(standing, SettingRows(preferences.Wave.Band), preferences.Wave.Band, bandValues, owned);
+    const auto add = [](std::vector<std::pair<ConfKey, std::string>>& to, const std::vector<ConfValue>& from) {
+        for (const ConfValue& value : from) to.push_back({ConfKey{value.Section, value.Key}, value.Text});
+    };
+    std::vector<std::pair<ConfKey, std::string>> values;
+    add(values, soundValues);
+    for (auto& value : std::vector<std::pair<ConfKey, std::string>>{
         {kPauseAfterAnswer, yesNo(preferences.PauseAfterAnswer)},
         {kRecordHistory, yesNo(preferences.RecordHistory)},
         {kWeakCharacters, yesNo(preferences.WeakCharacters)},
@@ -172,7 +165,9 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) con
         {kSessionLength, preferences.Session.Text()},
         {kExtendedSigns, yesNo(preferences.ExtendedSigns)},
         {kInternationalBrackets, yesNo(preferences.InternationalBrackets)},
-        {kEnglishLabels, yesNo(preferences.EnglishLabels)}};
+        {kEnglishLabels, yesNo(preferences.EnglishLabels)}}) {
+        values.push_back(std::move(value));
+    }
     // A kind's choice once made; the keys point into `preferences`.
     for (const auto& [kind, choice] : preferences.MaterialChoices) {
         values.push_back({ConfKey{kMaterialChoices, kind}, Encoded(choice)});
@@ -181,26 +176,11 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) con
     if (preferences.TypingBaselineMs > 0) {
         values.push_back({kTypingBaseline, std::to_string(preferences.TypingBaselineMs)});
     }
-    const BandConditions band = LimitedToRanges(preferences.Wave.Band);
-    for (auto& value : std::vector<std::pair<ConfKey, std::string>>{{kNoise, yesNo(band.Noise)},
-                                                                 {kSnr, DecimalText(band.SnrDb)},
-                                                                 {kBandwidth, std::to_string(band.BandwidthHz)},
-                                                                 {kQsb, DecimalText(band.QsbRateHz)},
-                                                                 {kFadingDepth, DecimalText(band.FadingDepthDb)},
-                                                                 {kFlutter, DecimalText(band.FlutterHz)},
-                                                                 {kStatic, std::to_string(band.StaticLevel)},
-                                                                 {kOtherStations, std::to_string(band.OtherStations)},
-                                                                 {kJitter, DecimalText(band.JitterPercent)},
-                                                                 {kDashWeight, DecimalText(band.DashWeight)},
-                                                                 {kBug, yesNo(band.Bug)}}) {
-        values.push_back(std::move(value));
-    }
+    add(values, bandValues);
     // The options of drills beyond the design: a line once one differs from
     // its default, kept up to date from then on; a file that never had one
     // gets none.
     const Preferences defaults;
-    const std::optional<SavedFile> file = ReadSavedFile(LocalPath(path_), kPreferencesReadLimit);
-    const ConfFile standing(file ? std::string_view(file->Bytes) : std::string_view());
     const auto keep = [&](const ConfKey& key, const std::string& value, const std::string& fallback) {
         const bool stands = standing.Has(key.Section, key.Name);
         if (value != fallback || stands) values.push_back({key, value});
@@ -215,19 +195,11 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& preferences) con
     for (const auto& [kind, speed] : preferences.AdaptedSpeeds) {
         values.push_back({ConfKey{kAdaptedSpeeds, kind}, number(speed)});
     }
-    // Preferences > Key, by its rows; `rowValues` holds the keys' text.
-    std::vector<ConfValue> rowValues;
-    std::vector<std::string_view> owned;
-    const SendingSettings sending = LimitSending(preferences.Sending);
-    const ConfFile kept(file ? std::string_view(file->Bytes) : std::string_view());
-    AddConfValues(kept, SettingRows(sending), sending, rowValues, owned);
-    // Preferences > Statistics, by its rows.
-    const RecognitionGrades grades = LimitGrades(preferences.Grades);
-    AddConfValues(kept, SettingRows(grades), grades, rowValues, owned);
-    // Preferences > Contest, by its rows.
-    const ContestSettings contest = LimitContest(preferences.Contest);
-    AddConfValues(kept, SettingRows(contest), contest, rowValues, owned);
-    for (const ConfValue& value : rowValues) values.push_back({ConfKey{value.Section, value.Key}, value.Text});
+    // Preferences > Key, Statistics and Contest, by their rows.
+    AddConfValues(standing, SettingRows(preferences.Sending), preferences.Sending, rowValues, owned);
+    AddConfValues(standing, SettingRows(preferences.Grades), preferences.Grades, rowValues, owned);
+    AddConfValues(standing, SettingRows(preferences.Contest), preferences.Contest, rowValues, owned);
+    add(values, rowValues);
     return SaveValues(path_, values, kMaterialChoices);
 }
 
