@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <iterator>
 #include <limits>
 
@@ -25,22 +24,6 @@ std::int32_t NumberAt(const ConfFile& file, const ConfKey& key, std::int32_t fal
     constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(std::clamp(number, kLow, kHigh));
-}
-
-double DecimalAt(const ConfFile& file, const ConfKey& key, double fallback) {
-    const std::optional<std::string> text = TextAt(file, key);
-    if (!text || text->empty()) return fallback;
-    std::string_view digits = *text;
-    if (digits.starts_with('+')) digits.remove_prefix(1);
-    const bool plain = std::all_of(digits.begin(), digits.end(), [](char c) {
-        return (c >= '0' && c <= '9') || c == '.' || c == '-';
-    });
-    double number = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (!plain || error != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(number)) {
-        return fallback;
-    }
-    return number;
 }
 
 bool SwitchAt(const ConfFile& file, const ConfKey& key, bool fallback) {

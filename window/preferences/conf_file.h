@@ -27,9 +27,6 @@ std::optional<std::string> TextAt(const ConfFile& file, const ConfKey& key);
 // A whole number, limited to the range of std::int32_t; `fallback` when
 // there is none or it does not read as one.
 std::int32_t NumberAt(const ConfFile& file, const ConfKey& key, std::int32_t fallback);
-// A decimal number in the C locale ("-3", "0.25"; no exponent, no
-// "nan"): otherwise `fallback`. Its range is the caller's to limit.
-double DecimalAt(const ConfFile& file, const ConfKey& key, double fallback);
 // true/false or 1/0, in any case; otherwise `fallback`.
 bool SwitchAt(const ConfFile& file, const ConfKey& key, bool fallback);
 

@@ -44,7 +44,9 @@
 //   [Statistics]            ; history/recognition_grades.h's rows, alike
 //   InstantMs=500
 //
-// Its lines are read and written by settings/conf_file.h, its values by
+// Its lines are read and written by settings/conf_file.h; the values of
+// [Sound], [Band], [Key], [Statistics] and [Contest] by their settings'
+// rows (settings/setting_values.h), the others by
 // window/preferences/conf_file.h; the file itself by the rules of
 // "Rivek.ini" (platform/files), not by QSettings, which follows links
 // wherever they lead, replaces a device or a FIFO with a file and waits on
