@@ -52,6 +52,7 @@ TrialRecord RecordOf(const SendingTrial& trial) {
     record.Answer = trial.Decoded;
     if (trial.Score) SetScoring(record, *trial.Score);
     record.SpeedCpm = trial.SpeedParis;
+    record.Replays = trial.Replays;
     record.Sending = FactsOf(trial.Mode, trial.Fist, trial.DurationsMs);
     return record;
 }
@@ -153,6 +154,7 @@ void SendingDrill::Begin(std::int64_t nowUs) {
 void SendingDrill::Stop() {
     sound_.Stop();
     running_ = false;
+    itemSounded_ = false;
     decoder_.reset();
     elements_.clear();
     read_.clear();
@@ -166,6 +168,8 @@ void SendingDrill::NextItem(std::int64_t nowUs) {
     read_.clear();
     decoding_.clear();
     item_.clear();
+    itemSounded_ = false;
+    replays_ = 0;
     if (setup_.Mode != SendingDrillMode::Free && material_ != nullptr) {
         DrawRequest request;
         request.Count = setup_.Count;
@@ -183,6 +187,18 @@ void SendingDrill::NextItem(std::int64_t nowUs) {
         return;  // an item too long to sound is shown as sent back unheard
     }
     sound_.Play(image_);
+    itemSounded_ = true;
+}
+
+bool SendingDrill::CanHearAgain() const {
+    return running_ && setup_.Mode == SendingDrillMode::Echo && itemSounded_ && !image_.empty();
+}
+
+void SendingDrill::HearAgain() {
+    if (!CanHearAgain()) return;
+    sound_.Stop();
+    sound_.Play(image_);
+    ++replays_;
 }
 
 void SendingDrill::StartDecoder() {
@@ -252,6 +268,7 @@ void SendingDrill::Finish(std::int64_t nowUs) {
     trial.Characters = std::move(read_);
     trial.DurationsMs = KeyedDurationsMs(elements_, trialStartUs_);
     trial.SpeedParis = setup_.SpeedParis;
+    trial.Replays = replays_;
     trial.StartUs = trialStartUs_;
     trial.EndUs = nowUs;
     if (setup_.Mode == SendingDrillMode::Free) {

@@ -88,6 +88,7 @@ struct SendingTrial {
     // KeyedDurationsMs, from the trial's start) [ms].
     std::vector<double> DurationsMs;
     std::int32_t SpeedParis = 0;  // the speed field then
+    std::int32_t Replays = 0;     // how often the item was heard again (Echo)
     std::int64_t StartUs = 0;     // the item given (or the trial begun)
     std::int64_t EndUs = 0;       // the trial ended
 };
@@ -161,6 +162,11 @@ public:
     // Nothing more was keyed up to `nowUs` than the elements given: the key
     // is up and the keyer silent. May end the trial (EndSilenceUnits).
     void Idle(std::int64_t nowUs);
+    // F6 in Echo: the item sounds again from its start, as the copy
+    // drill's Hear Again does, and the trial counts it (Replays). Nothing
+    // in the other drills, between sessions or for an item not sounded.
+    void HearAgain();
+    bool CanHearAgain() const;
     // Enter: the trial ends at `nowUs` and is scored (the keying in
     // progress read as it stands). A trial with nothing keyed is scored as
     // nothing sent back; in free sending it is passed over.
@@ -176,6 +182,9 @@ public:
     // sending), and whether the learner is to see it (send what you see).
     const std::string& Item() const { return item_; }
     bool ItemShown() const { return setup_.Mode == SendingDrillMode::SendWhatYouSee && !item_.empty(); }
+    // Whether the trial in progress has elements keyed: its end by silence
+    // is to come.
+    bool TrialKeyed() const { return !elements_.empty(); }
     // What the decoder has read of the trial in progress, code page 932.
     const std::string& Decoding() const { return decoding_; }
     // Free sending: every trial's text so far, the last kFreeTextBytes.
@@ -219,6 +228,8 @@ private:
     std::int64_t sessionStartUs_ = 0;
     std::int64_t trialStartUs_ = 0;
     std::string item_;
+    bool itemSounded_ = false;  // image_ is item_'s, played
+    std::int32_t replays_ = 0;
     std::unique_ptr<DecodingTable> table_;
     std::unique_ptr<Decoder> decoder_;
     std::vector<KeyedElement> elements_;

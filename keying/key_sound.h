@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "keying/key_change.h"
@@ -53,6 +54,15 @@ public:
     // The elements ended since the last call, oldest first.
     virtual std::vector<KeyedElement> TakeElements() = 0;
     virtual KeySoundState State() const = 0;
+    // [us, monotonic, as keyed] When the keyer fell silent after every
+    // change given so far, once it knows: no key down, no element or space
+    // of its own still to come, and every element it made handed over (a
+    // TakeElements after this call has them all). None while it does not
+    // know yet, or cannot tell: the caller then judges by the keys alone.
+    // A reader of the keying waits for it to tell a pause from an element
+    // still to come, which an iambic keyer may add after the paddles are
+    // let go.
+    virtual std::optional<std::int64_t> QuietFromUs() const { return std::nullopt; }
     // A descriptor that becomes readable when elements or the state have
     // changed since it was last read (read its 8 bytes to clear it), for a
     // caller that watches descriptors; -1 when the caller must ask.

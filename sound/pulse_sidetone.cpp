@@ -125,6 +125,12 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
     static constexpr std::int64_t kMostMarginUs = 20'000;
     static constexpr int kSettledRewrites = 4;
 
+    // How many of the caller's messages are taken, the end of the last
+    // element handed over (as keyed) and the silence last published.
+    std::uint64_t Taken = 0;
+    std::int64_t HandedEndUs = 0;
+    std::optional<Quiet> Published;
+
     // Between runs the keyer follows the monotonic clock: sample
     // restSample at restUs.
     std::int64_t RestSample = 0;
@@ -191,6 +197,8 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
         if (!Running) Keying.RunTo(RestingSample(nowUs));
         const std::int64_t head = Written;
         bool taken = false;
+        // Every message counted here was queued before it was counted.
+        const std::uint64_t sent = Owner->sent_.load(std::memory_order_acquire);
         while (const std::optional<Message> message = Owner->commands_.Pop()) {
             if (!taken && Running) Rewind(ChangeSample(nowUs));
             taken = true;
@@ -217,6 +225,7 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
                 Keying.Take({static_cast<KeyInput>(input), (down >> input & 1u) != 0, nowUs});
             }
         }
+        Taken = sent;
         if (taken && Running) {
             LastTaken = Written;
             TakeSnapshot();
@@ -252,7 +261,11 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
         auto* self = static_cast<Sound*>(userdata);
         std::uint64_t expirations = 0;
         if (::read(fd, &expirations, sizeof expirations) < 0) return;
-        if (self->Running) return;
+        // In a run: the keyer's last element has been heard to its end.
+        if (self->Running) {
+            self->Publish(MonotonicMicroseconds());
+            return;
+        }
         self->Keying.RunTo(self->RestingSample(MonotonicMicroseconds()));
         // Not heard: the tone did not sound.
         self->Tone.Hush();
@@ -427,6 +440,7 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
         Rest();
         FlushTentative();
         Snapshots.clear();
+        PublishQuiet();
         Drop(Current);
         MakeMissingStreams();
     }
@@ -458,6 +472,35 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
         }
         const bool silenced = Keying.Note() == KeyerNote::HeldKeySilenced;
         if (Owner->heldKeySilenced_.exchange(silenced) != silenced) Owner->Notify();
+        PublishQuiet();
+    }
+
+    // The keyer idle (it stands ahead of what is heard, at the write head:
+    // nothing more comes without a press) and every element it made handed
+    // over: silent from the last one's end. Idle with elements still to
+    // hand over in a run, the tick is set for when the last is heard to
+    // its end, so that a reader learns of the silence then, not at the
+    // next request of the server's.
+    void PublishQuiet() {
+        std::optional<Quiet> quiet;
+        if (Keying.Idle()) {
+            if (Tentative.empty()) {
+                quiet = Quiet{Taken, HandedEndUs};
+            } else if (Running && Heard) {
+                const KeyerElement& last = Tentative.back();
+                // A millisecond late, so that it has surely settled then.
+                const std::int64_t settlesUs = Heard->UsOf(last.StartSample + last.LengthSamples) -
+                                               2 * SinkLatencyUs - MarginUs + 1000;
+                SetTimer(TickFd, settlesUs);
+            }
+        }
+        if (quiet.has_value() == Published.has_value() &&
+            (!quiet || (quiet->Sent == Published->Sent && quiet->FromUs == Published->FromUs))) {
+            return;
+        }
+        Published = quiet;
+        std::lock_guard lock(Owner->quietMutex_);
+        Owner->quiet_ = quiet;
     }
 
     // An element to the caller, heard from its start to the end of the run
@@ -468,6 +511,7 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
             clock = Heard;
             element.SoundedSamples = std::min(element.SoundedSamples, UnheardFrom - element.StartSample);
         }
+        HandedEndUs = std::max(HandedEndUs, element.KeyedStartUs + element.KeyedLengthUs);
         if (!Owner->elements_.Push(RecordOf(element, clock))) return;
         Owner->Notify();
     }
@@ -584,6 +628,7 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
                 Rest();
                 FlushTentative();
                 Snapshots.clear();
+                PublishQuiet();
                 SetTimer(TickFd, Sounding() ? TickAt() : Keyer::kNever);
             }
         }
@@ -802,6 +847,7 @@ void PulseSidetone::Notify() {
 
 void PulseSidetone::Send(const Message& message) {
     if (!commands_.Push(message)) commandsLost_.store(true);
+    sent_.fetch_add(1, std::memory_order_release);
     Wake();
 }
 
@@ -841,6 +887,13 @@ std::vector<KeyedElement> PulseSidetone::TakeElements() {
 }
 
 KeySoundState PulseSidetone::State() const { return {toneAway_.load(), heldKeySilenced_.load()}; }
+
+std::optional<std::int64_t> PulseSidetone::QuietFromUs() const {
+    std::lock_guard lock(quietMutex_);
+    // Only the caller adds to sent_: its own count, exact here.
+    if (!quiet_ || quiet_->Sent != sent_.load(std::memory_order_relaxed)) return std::nullopt;
+    return quiet_->FromUs;
+}
 
 std::optional<PulseSidetone::Buffer> PulseSidetone::Granted() const {
     std::lock_guard lock(grantedMutex_);

@@ -104,6 +104,7 @@ public:
     void Configure(const KeySetup& setup) override;
     std::vector<KeyedElement> TakeElements() override;
     KeySoundState State() const override;
+    std::optional<std::int64_t> QuietFromUs() const override;
 
     // An eventfd (KeySound::NotifyFd), for a QSocketNotifier; -1 when the
     // system gave none.
@@ -142,8 +143,10 @@ private:
     // Written by the sound thread: something new for the caller.
     void Notify();
 
-    // Caller -> sound thread.
+    // Caller -> sound thread; how many messages were sent (the caller's
+    // own count, read by the sound thread before it takes them).
     SpscQueue<Message, 256> commands_;
+    std::atomic<std::uint64_t> sent_{0};
     // Should the queue be full, the keys as the caller last moved them
     // (one bit an input) are taken from here instead.
     std::atomic<std::uint32_t> keysDown_{0};
@@ -162,6 +165,14 @@ private:
     std::atomic<std::int64_t> lateRewrites_{0};
     mutable std::mutex grantedMutex_;
     std::optional<Buffer> granted_;
+    // When the keyer fell silent, after how many of the caller's messages,
+    // published once the elements before it are handed over.
+    struct Quiet {
+        std::uint64_t Sent = 0;
+        std::int64_t FromUs = 0;
+    };
+    mutable std::mutex quietMutex_;
+    std::optional<Quiet> quiet_;
 
     // The fall on quitting, heard (or given up on): by the server's drain,
     // or at the moment its timing says.

@@ -208,6 +208,47 @@ TEST_F(SidetoneSoundTest, KeyerElementsAreHeardAtTheirLengths) {
     EXPECT_LE(testing::LargestStep(samples), SteepestStep(setup)) << "a click";
 }
 
+// When the keyer fell silent, as a reader of the keying learns it: not
+// while a paddle is down or a change is not yet taken, nor while an
+// element of the keyer's own is to come (Iambic B adds one after a
+// squeeze let go); then from the last element's end, with every element
+// handed over, and nothing after it.
+TEST_F(SidetoneSoundTest, TheKeyerSaysWhenItFellSilent) {
+    StartServer();
+    PulseSidetone sidetone(KeyedAt300(KeyerMode::IambicB));
+    ASSERT_TRUE(WaitFor([&] { return !sidetone.State().ToneAway; }, kStuck)) << "no stream with the server";
+    std::vector<KeyedElement> elements;
+    const auto take = [&] {
+        for (const KeyedElement& element : sidetone.TakeElements()) elements.push_back(element);
+    };
+    // Dah, then dit squeezed, let go about the dit's space: a dah follows.
+    Key(sidetone, KeyInput::Dah, true);
+    EXPECT_FALSE(sidetone.QuietFromUs().has_value()) << "a change not yet taken";
+    std::this_thread::sleep_for(10ms);
+    Key(sidetone, KeyInput::Dit, true);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(sidetone.QuietFromUs().has_value()) << "paddles down";
+    Key(sidetone, KeyInput::Dah, false);
+    Key(sidetone, KeyInput::Dit, false);
+    const std::int64_t letGoUs = MonotonicMicroseconds();
+    EXPECT_FALSE(sidetone.QuietFromUs().has_value());
+    std::optional<std::int64_t> quiet;
+    ASSERT_TRUE(WaitFor([&] { return (quiet = sidetone.QuietFromUs()).has_value(); }, kStuck));
+    const std::int64_t toldUs = MonotonicMicroseconds();
+    take();
+    ASSERT_GE(elements.size(), 3u) << "dah, dit and the dah the squeeze adds";
+    const KeyedElement& last = elements.back();
+    EXPECT_EQ(*quiet, last.KeyedStartUs + last.KeyedLengthUs) << "the last element's end";
+    EXPECT_GT(*quiet, letGoUs) << "an element after the paddles";
+    // Not told before that element was heard to its end (the server reads
+    // a little ahead of what it plays).
+    EXPECT_GE(toldUs, *quiet - 5000);
+    std::this_thread::sleep_for(300ms);
+    take();
+    EXPECT_EQ(elements.back(), last) << "nothing after the silence";
+    EXPECT_EQ(sidetone.QuietFromUs(), quiet);
+}
+
 // A straight key: each element as long in the monitor as the record says
 // it sounded, and keyed at the moments the changes carried.
 TEST_F(SidetoneSoundTest, AStraightKeySoundsWhileItIsDown) {

@@ -33,6 +33,7 @@
 #include "window/parts/sending_key.h"
 #include "window/app/translations.h"
 #include "window/practice/sending_mode.h"
+#include "window/practice/sending_panel.h"
 #include "window/preferences/preferences_dialog.h"
 
 namespace rivek::testing {
@@ -84,7 +85,12 @@ TEST_F(SendingTest, OnAndOffLeavesTheWindowAsItWas) {
     EXPECT_TRUE(rig_.Find<QWidget>("SpinEdit1")->isEnabled()) << "the frequency stays the sidetone's";
     EXPECT_TRUE(rig_.Find<QWidget>("SpinEdit2")->isEnabled()) << "the speed stays the keyer's";
     EXPECT_TRUE(rig_.Find<QWidget>("SpinEdit3")->isEnabled()) << "the length of the drills' items";
-    EXPECT_EQ(log_->Made, 0) << "no sound before the first key";
+    // The sidetone is made, and connects, as the mode turns on, with the
+    // fields' speed and pitch: the first element is heard whole.
+    EXPECT_EQ(log_->Made, 1) << "the key's sound made before the first key";
+    EXPECT_EQ(log_->Setup.SpeedParis, rig_.Form().SpinValue(Setting::Speed));
+    EXPECT_EQ(log_->Setup.FrequencyHz, rig_.Form().SpinValue(Setting::Frequency));
+    EXPECT_TRUE(log_->Changes.empty());
 
     send->trigger();
     EXPECT_FALSE(Mode().Active());
@@ -231,12 +237,12 @@ TEST_F(SendingTest, TheRecordShowsEachElementAndEnterStartsItAgain) {
     ASSERT_EQ(key->Record().size(), 4u);
     EXPECT_EQ(key->Record()[2].Kind, ElementKind::Hand);
     EXPECT_EQ(key->Record()[2].KeyedLengthUs, 180'000);
-    EXPECT_EQ(rig_.Find<QLabel>("SendingMarks")->text(), QStringLiteral("·– –·"));
+    EXPECT_EQ(rig_.Find<MarksView>("SendingMarks")->Marks(), QStringLiteral("·– –·"));
     EXPECT_EQ(log_->Setup.SpeedParis, 100) << "the speed field's value";
 
     QTest::keyClick(Panel(), Qt::Key_Return);
     EXPECT_TRUE(key->Record().empty());
-    EXPECT_TRUE(rig_.Find<QLabel>("SendingMarks")->text().isEmpty());
+    EXPECT_TRUE(rig_.Find<MarksView>("SendingMarks")->Marks().isEmpty());
 }
 
 TEST_F(SendingTest, ThePanelSaysWhenAHeldKeyWasSilencedOrTheToneIsAway) {

@@ -8,9 +8,11 @@
 // an end closes with its summary. The Sending tab of the statistics
 // window shows what the history kept. Screenshots of the panel, the
 // summary and the tab, light and dark, English and Japanese.
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -131,6 +133,15 @@ TEST_F(SendingDrillsTest, AnEchoIsCorrectedAndTotalledAsTheSameTextsCopied) {
     const std::string item = Mode().Drill()->Item();
     ASSERT_EQ(item.size(), static_cast<std::size_t>(rig_.Form().SpinValue(Setting::GroupLength)))
         << "a group of the characters field's length";
+    // F6 hears it again, as the copy drill's Hear Again does; the trial
+    // counts it.
+    auto* again = rig_.Find<QAction>("HearAgain1");
+    ASSERT_TRUE(again->isEnabled());
+    const WaveStream first = sound_.LastImage();
+    again->trigger();
+    EXPECT_EQ(sound_.Plays(), 2) << "the item once more";
+    EXPECT_EQ(sound_.PlaysWithoutStop(), 0) << "from its start";
+    EXPECT_TRUE(sound_.LastImage() == first) << "the very same sound";
     // The learner gets the third character wrong and leaves the last out.
     std::string sent = item.substr(0, 4);
     sent[2] = sent[2] == 'E' ? 'T' : 'E';
@@ -151,7 +162,7 @@ TEST_F(SendingDrillsTest, AnEchoIsCorrectedAndTotalledAsTheSameTextsCopied) {
         const char* names[] = {"SendingWrong", "SendingMissing", "SendingPenalty", "SendingTrialNo"};
         EXPECT_EQ(Text(names[static_cast<int>(label)]).toStdString(), Cp932ToUtf8(text));
     }
-    EXPECT_EQ(sound_.Plays(), 2) << "the next item follows";
+    EXPECT_EQ(sound_.Plays(), 3) << "the next item follows";
 
     // The fist's score of the trial, its figures and its strips.
     EXPECT_TRUE(Text("SendingFist").contains(QStringLiteral("Read at"))) << Text("SendingFist").toStdString();
@@ -165,6 +176,7 @@ TEST_F(SendingDrillsTest, AnEchoIsCorrectedAndTotalledAsTheSameTextsCopied) {
         EXPECT_EQ(trial.WrongCount, 1);
         EXPECT_EQ(trial.MissingCount, static_cast<std::int32_t>(item.size()) - 4);
         EXPECT_EQ(trial.SpeedCpm, kSpeed);
+        EXPECT_EQ(trial.Replays, 1);
         EXPECT_TRUE(trial.Sending.has_value());
         return true;
     });
@@ -183,6 +195,7 @@ TEST_F(SendingDrillsTest, SendWhatYouSeeShowsTheItemAndFreeSendingRunsOn) {
     const std::string item = Mode().Drill()->Item();
     EXPECT_TRUE(Text("SendingPrompt").endsWith(QString::fromStdString(item))) << Text("SendingPrompt").toStdString();
     EXPECT_EQ(sound_.Plays(), 0) << "shown, not sounded";
+    EXPECT_FALSE(rig_.Find<QAction>("HearAgain1")->isEnabled()) << "nothing to hear again";
     ASSERT_TRUE(SendBack(item));
     EXPECT_EQ(Mode().Drill()->LastTrial()->Score->WrongCount, 0);
 
@@ -216,12 +229,24 @@ TEST_F(SendingDrillsTest, ASessionWithAnEndClosesWithItsSummary) {
     EXPECT_TRUE(summary.contains(QStringLiteral("not read"))) << summary.toStdString();
     EXPECT_FALSE(Mode().Drill()->Running());
     EXPECT_TRUE(Text("SendingPrompt").contains(QStringLiteral("next"))) << Text("SendingPrompt").toStdString();
+    // The first of this material in the history, as the copying summary
+    // says it.
+    QTRY_VERIFY(Mode().Summary()->Text().contains(QStringLiteral("first session of this material")));
     // Its Next Session begins the next.
     auto* next = Mode().Summary()->findChild<QPushButton*>(QStringLiteral("NextSession"));
     ASSERT_NE(next, nullptr);
     next->click();
     EXPECT_TRUE(Mode().Drill()->Running());
     EXPECT_TRUE(Mode().Drill()->SessionTrials().empty());
+
+    // The next, all read right, beside the first: better than it.
+    ASSERT_TRUE(SendBack(Mode().Drill()->Item()));
+    ASSERT_TRUE(SendBack(Mode().Drill()->Item()));
+    QTRY_VERIFY(Mode().Summary() != nullptr && Mode().Summary()->Text().contains(QStringLiteral("100.0 %")));
+    const QString firstPercent = QLocale().toString(100.0 * (2 * length - 1) / (2 * length), 'f', 1);
+    QTRY_VERIFY2(Mode().Summary()->Text().contains(
+                     QStringLiteral("The last session of this material: %1 %.").arg(firstPercent)),
+                 qPrintable(Mode().Summary()->Text()));
 }
 
 TEST_F(SendingDrillsTest, TheSendingTabShowsWhatTheHistoryKept) {

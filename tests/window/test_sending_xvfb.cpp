@@ -25,11 +25,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,6 +42,7 @@
 #include <thread>
 #include <vector>
 
+#include "drill/sending_drill.h"
 #include "history/memory_history_store.h"
 #include "keying/element_timing.h"
 #include "keying/keyer.h"
@@ -49,6 +54,7 @@
 #include "support/tone_edges.h"
 #include "window/parts/sending_key.h"
 #include "window/practice/sending_mode.h"
+#include "window/practice/sending_panel.h"
 #include "window/xvfb_test.h"
 
 // Xlib's macros (Status, None, KeyPress...) clash with Qt's names: after
@@ -377,6 +383,78 @@ TEST_F(SendingOnX, TheMouseButtonsOverThePanelArePaddlesAndAStraightKey) {
 // Rivek quit (File > Exit) with the straight key down: the tone ends
 // with the window, and nothing sounds after, though the key comes up
 // only later.
+// Free Sending reads each character once the keyer is done with it:
+// Iambic B squeezes, the dah first, let go at moments from the dit to the
+// dah after it, so that the keyer adds an element after the paddles or
+// not. Every squeeze is one character (one read before the keyer had
+// finished would split it), shown within a letter gap and a half of its
+// last element's end (the figure of docs/performance.md, from a longer
+// run: RIVEK_DECODED_CHARACTERS=N sets the number of squeezes, 6 here).
+TEST_F(SendingOnX, EachCharacterIsShownSoonAfterItsEnd) {
+    StartSending(KeyerMode::IambicB);
+    Mode().Panel()->SetMode(SendingDrillMode::Free);
+    Mode().Enter();
+    ASSERT_TRUE(Mode().Drill() != nullptr && Mode().Drill()->Running());
+    int squeezes = 6;
+    if (const char* asked = std::getenv("RIVEK_DECODED_CHARACTERS")) squeezes = std::clamp(std::atoi(asked), 2, 500);
+    std::vector<Move> moves;
+    for (int k = 0; k < squeezes; ++k) {
+        // Let go 70 to 160 ms after the dah's press: in the dit (80 to
+        // 100), its space, the dah after it (120 to 180) or its space.
+        const int letGoMs = 70 + (k * 37) % 91;
+        moves.push_back(Key(k == 0 ? 0 : 700, "Control_R", true));
+        moves.push_back(Key(10, "Control_L", true));
+        moves.push_back(Key(letGoMs - 10, "Control_R", false));
+        moves.push_back(Key(0, "Control_L", false));
+    }
+    // Each character's moment on screen, looked at every millisecond.
+    std::vector<std::int64_t> shownUs;
+    std::string shown;
+    QTimer watch;
+    watch.setTimerType(Qt::PreciseTimer);
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (Mode().Drill() == nullptr) return;
+        std::string now = Mode().Drill()->Decoding();
+        std::erase(now, ' ');
+        while (shownUs.size() < now.size()) shownUs.push_back(MonotonicMicroseconds());
+        shown = now;
+    });
+    TheKey().StartRecord();
+    watch.start();
+    Play(moves);
+    PumpUntil([&] { return static_cast<int>(shownUs.size()) >= squeezes; }, 3s);
+    Pump(300ms);
+    watch.stop();
+    ASSERT_EQ(static_cast<int>(shown.size()), squeezes) << "read as \"" << shown << "\"";
+
+    // Each squeeze's end: its last element's, as keyed.
+    std::vector<std::int64_t> endsUs;
+    std::int64_t lastEndUs = 0;
+    for (const KeyedElement& element : TheKey().Record()) {
+        if (!endsUs.empty() && element.KeyedStartUs - lastEndUs < 300'000) endsUs.pop_back();
+        lastEndUs = element.KeyedStartUs + element.KeyedLengthUs;
+        endsUs.push_back(lastEndUs);
+    }
+    ASSERT_EQ(static_cast<int>(endsUs.size()), squeezes);
+    // A letter gap: three dots of 20 ms.
+    constexpr double kLetterGapUs = 60'000;
+    std::vector<double> gaps;
+    for (std::size_t k = 0; k < endsUs.size(); ++k) {
+        const double after = static_cast<double>(shownUs[k] - endsUs[k]) / kLetterGapUs;
+        EXPECT_GT(after, 0) << "squeeze " << k << " shown before its end";
+        gaps.push_back(after);
+    }
+    std::sort(gaps.begin(), gaps.end());
+    const double median = gaps[gaps.size() / 2];
+    const double p95 = gaps[std::min(gaps.size() - 1, gaps.size() * 95 / 100)];
+    std::printf("characters shown after their end (letter gaps at 300 a minute): median %.2f, 95th percentile %.2f, "
+                "worst %.2f, of %d (%s)\n",
+                median, p95, gaps.back(), squeezes, shown.c_str());
+    RecordProperty("median_letter_gaps_x100", static_cast<int>(median * 100));
+    RecordProperty("worst_letter_gaps_x100", static_cast<int>(gaps.back() * 100));
+}
+
 TEST_F(SendingOnX, QuitMidElementLeavesNoTone) {
     StartSending(KeyerMode::Straight);
     const fs::path recording = gX->Folder() / "quit.raw";

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 class QLabel;
 class QWidget;
@@ -34,5 +35,14 @@ QLabel* SummaryLine(QWidget* parent, const char* name, const QString& text);
 
 // A length of time [ms] as minutes and seconds, "5:07" (none below 0).
 QString MinutesAndSeconds(std::int64_t ms);
+
+// A percentage as a summary shows it: one decimal, in the user's locale.
+QString SummaryPercent(double percent);
+
+// A summary's line comparing a session's share right [%] with the earlier
+// sessions' of the same material (newest first; empty: none in the
+// history): each of them oldest first, and whether this one is better
+// than their mean, below it or the same.
+QString EarlierSessionsLine(double percent, const std::vector<double>& earlierNewestFirst);
 
 }  // namespace rivek

@@ -164,6 +164,14 @@ void SendingKey::StartRecord() {
 
 KeySoundState SendingKey::State() const { return sound_ ? sound_->State() : KeySoundState{}; }
 
+std::optional<std::int64_t> SendingKey::QuietFromUs() {
+    if (!sound_ || !held_.empty()) return std::nullopt;
+    // Asked before the elements are taken: all that came before it are.
+    const std::optional<std::int64_t> quiet = sound_->QuietFromUs();
+    Poll();
+    return quiet;
+}
+
 void SendingKey::Poll() {
     if (!sound_) return;
     std::vector<KeyedElement> elements = sound_->TakeElements();

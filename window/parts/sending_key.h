@@ -19,9 +19,10 @@
 // alone (XKB's detectable auto-repeat), which a key already down makes
 // nothing of.
 //
-// The sound. Made by the maker at the first event (so that nothing of it
-// runs before the learner keys) and kept until this object goes; without
-// a maker the record stays empty. Its setup is the settings' mode and
+// The sound. Made by the maker at the first event, or before it by
+// MakeSound() (so that its server is connected when the first key goes
+// down), and kept until this object goes; without a maker the record
+// stays empty. Its setup is the settings' mode and
 // weight with the drill's speed, pitch, volume and rise time (SetSound).
 //
 // Use on the window's thread.
@@ -58,6 +59,10 @@ public:
     void SetSound(std::int32_t speedParis, std::int32_t frequencyHz, std::int32_t volumePercent,
                   std::int32_t riseTimeMs);
     KeySetup Setup() const { return setup_; }
+    // The sound made now, with the setup as it stands, when it is not yet:
+    // the sidetone connects to its server while nothing is keyed, so that
+    // the first element is heard whole.
+    void MakeSound() { Sound(); }
 
     // A key event (press or release): true when the key is the learner's,
     // taken or, as an auto-repeat, dropped; false for any other key.
@@ -80,6 +85,10 @@ public:
     std::int64_t RecordStartUs() const { return recordStartUs_; }
     // What the sound says now; the tone away while no sound is made.
     KeySoundState State() const;
+    // [us, monotonic] When the keyer fell silent for good, if the sound
+    // can tell (KeySound::QuietFromUs) and no key is down; the elements
+    // before it are in the record once this returns.
+    std::optional<std::int64_t> QuietFromUs();
 
     // Takes what the sound has handed back (elements, its state) and
     // signals it. A sound with a descriptor is watched, so that this runs

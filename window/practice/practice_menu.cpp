@@ -161,6 +161,9 @@ PracticeMenu::PracticeMenu(TForm1& window, TrialController& controller, HistoryF
                                  std::move(kinds));
     // Hear Again follows the drill: off until its first group.
     connect(&window_, &TForm1::Stepped, this, &PracticeMenu::ShowSwitches);
+    connect(sending_, &SendingMode::ActiveChanged, this, &PracticeMenu::ShowSwitches);
+    connect(sending_, &SendingMode::SessionChanged, this, &PracticeMenu::ShowSwitches);
+    connect(sending_, &SendingMode::TrialShown, this, &PracticeMenu::ShowSwitches);
     // The export draws from the material in use while the menu is there.
     window_.TakeExportMaterialFrom([material = QPointer<MaterialMenu>(material_)] {
         if (!material) return TForm1::ExportMaterial{};
@@ -200,7 +203,8 @@ void PracticeMenu::ShowSwitches() {
     PauseAfterAnswer1->setChecked(preferences.PauseAfterAnswer);
     WeakCharacters1->setChecked(preferences.WeakCharacters);
     RecordHistory1->setChecked(preferences.RecordHistory);
-    HearAgain1->setEnabled(controller_.CanHearAgain());
+    // In sending mode, Echo's item.
+    HearAgain1->setEnabled(sending_->Active() ? sending_->CanHearAgain() : controller_.CanHearAgain());
 }
 
 void PracticeMenu::Switch(bool Preferences::*option) {
@@ -211,7 +215,13 @@ void PracticeMenu::Switch(bool Preferences::*option) {
     ShowSwitches();
 }
 
-void PracticeMenu::HearAgain1Click() { controller_.HearAgain(); }
+void PracticeMenu::HearAgain1Click() {
+    if (sending_->Active()) {
+        sending_->HearAgain();
+    } else {
+        controller_.HearAgain();
+    }
+}
 
 void PracticeMenu::PauseAfterAnswer1Click() { Switch(&Preferences::PauseAfterAnswer); }
 

@@ -5,18 +5,22 @@
 // events.
 #include "window/practice/sending_mode.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "drill/sending_drill.h"
 #include "drill/trial_controller.h"
 #include "material/random_groups.h"
 #include "platform/monotonic_clock.h"
 #include "window/main_form/form1.h"
+#include "window/parts/background_queries.h"
 #include "window/parts/sending_key.h"
 #include "window/practice/sending_panel.h"
 #include "window/practice/sending_summary.h"
@@ -27,6 +31,48 @@ namespace {
 // [us] What the key's elements may take to come back from the sound's
 // thread after they end.
 constexpr std::int64_t kReportUs = 20'000;
+// How many earlier sessions the summary compares with, as for copying.
+constexpr std::size_t kEarlierSessions = 5;
+
+// The share read as sent [%] of the newest `count` sessions of sending of
+// `material` that had items, `except` (the one just ended) left out,
+// newest first: of their items' characters (spaces left out), those read
+// right, as the summary counts this session's.
+std::vector<double> EarlierSendingSessions(HistoryStore& history, const std::string& material, std::int64_t except,
+                                           std::size_t count) {
+    struct Counts {
+        std::int64_t Sent = 0;
+        std::int64_t Right = 0;
+        std::int64_t Last = 0;  // its newest trial, in the order recorded
+    };
+    std::map<std::int64_t, Counts> drills;
+    std::int64_t order = 0;
+    StatisticsFilter filter;
+    filter.Material = material;
+    history.ForEachSendingTrial(filter, [&](const TrialRecord& trial) {
+        ++order;
+        if (trial.DrillId == except) return true;
+        Counts& counts = drills[trial.DrillId];
+        counts.Last = order;
+        for (const CharOutcome& outcome : trial.Outcomes) {
+            if (outcome.Result == CharResult::Extra || outcome.Sent == " ") continue;
+            ++counts.Sent;
+            if (outcome.Result == CharResult::Right) ++counts.Right;
+        }
+        return true;
+    });
+    std::vector<Counts> scored;
+    for (const auto& [drill, counts] : drills) {
+        if (counts.Sent > 0) scored.push_back(counts);
+    }
+    std::sort(scored.begin(), scored.end(), [](const Counts& a, const Counts& b) { return a.Last > b.Last; });
+    std::vector<double> percents;
+    for (const Counts& counts : scored) {
+        if (percents.size() >= count) break;
+        percents.push_back(100.0 * static_cast<double>(counts.Right) / static_cast<double>(counts.Sent));
+    }
+    return percents;
+}
 
 }  // namespace
 
@@ -40,6 +86,7 @@ void SendingMode::Listen(const SendingSettings& settings) {
     listener_ = listenerMaker_(settings.SoundSource);
     listenedSource_ = settings.SoundSource;
     heard_ = false;
+    if (Active()) WakeTicks();
 }
 
 void SendingMode::BeginSession() {
@@ -68,12 +115,20 @@ void SendingMode::BeginSession() {
     drill_->Begin(nowUs);
     ShowElements();
     ShowDrill();
+    emit SessionChanged();
 }
 
 void SendingMode::StopSession() {
     if (drill_) drill_->Stop();
     ShowDrill();
+    emit SessionChanged();
 }
+
+void SendingMode::HearAgain() {
+    if (drill_) drill_->HearAgain();
+}
+
+bool SendingMode::CanHearAgain() const { return drill_ && drill_->CanHearAgain(); }
 
 void SendingMode::Enter() {
     if (!drill_) return;
@@ -89,14 +144,22 @@ void SendingMode::Enter() {
 
 void SendingMode::TakeElements(std::span<const KeyedElement> elements) {
     if (drill_) drill_->Keyed(elements);
+    // An element that ends after the keys went up (a keyer's) keeps the
+    // trial's silence to be judged; with a key down, its release will.
+    if (down_.empty()) WakeTicks();
     ShowElements();
-    ShowDrill();
+    // Between sessions nothing the drill shows changes with an element.
+    if (drill_ && drill_->Running()) ShowDrill();
 }
 
-std::int64_t SendingMode::QuietFromUs() const {
+std::int64_t SendingMode::QuietFromUs() {
     constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
     if (!key_) return 0;
     if (!down_.empty()) return kNever;
+    // The keyer's own word, when its sound gives it: exact, and at once
+    // (after an Iambic B squeeze the guess below waits up to two elements
+    // and their spaces for one that may never come).
+    if (const std::optional<std::int64_t> quiet = key_->QuietFromUs()) return std::max(*quiet, lastUpUs_);
     const std::vector<KeyedElement>& record = key_->Record();
     const std::int64_t lastEndUs = record.empty() ? 0 : record.back().KeyedStartUs + record.back().KeyedLengthUs;
     const KeySetup setup = key_->Setup();
@@ -141,15 +204,23 @@ void SendingMode::Tick() {
             TakeElements(heard);
         }
     }
-    if (!drill_ || !drill_->Running()) return;
-    if (key_) key_->Poll();
-    if (!drill_ || !drill_->Running()) return;
-    const std::int64_t nowUs = MonotonicMicroseconds();
-    if (nowUs >= QuietFromUs()) {
-        // What the listener vouches for, when it listens.
-        drill_->Idle(listener_ ? std::min(nowUs, listener_->QuietUntilUs()) : nowUs);
+    if (drill_ && drill_->Running() && key_) key_->Poll();
+    if (drill_ && drill_->Running()) {
+        const std::int64_t nowUs = MonotonicMicroseconds();
+        if (nowUs >= QuietFromUs()) {
+            // What the listener vouches for, when it listens.
+            drill_->Idle(listener_ ? std::min(nowUs, listener_->QuietUntilUs()) : nowUs);
+        }
+        ShowDrill();
     }
-    ShowDrill();
+    // Nothing to wait for (no listener, and a key down or no trial whose
+    // silence is to end it): the ticks rest until the keys are let go, so
+    // that neither the mode at rest nor a key held wakes the window.
+    if (!listener_ && (!down_.empty() || !(drill_ && drill_->Running() && drill_->TrialKeyed()))) idle_->stop();
+}
+
+void SendingMode::WakeTicks() {
+    if (!idle_->isActive()) idle_->start();
 }
 
 void SendingMode::Scored(const SendingTrial& trial) {
@@ -174,6 +245,7 @@ void SendingMode::Scored(const SendingTrial& trial) {
 void SendingMode::SessionOver() {
     if (!drill_ || !drill_->SessionOver()) return;
     ShowDrill();
+    emit SessionChanged();
     std::vector<DecodedCharacter> all;
     for (const SendingTrial& trial : drill_->SessionTrials()) {
         all.insert(all.end(), trial.Characters.begin(), trial.Characters.end());
@@ -189,6 +261,20 @@ void SendingMode::SessionOver() {
     summary_->show();
     summary_->raise();
     summary_->activateWindow();
+
+    // Beside the earlier sessions of the material, as the history has
+    // them (this session's trials are written before the question runs).
+    if (history_ == nullptr) return;
+    HistoryStore& history = *history_;
+    const std::string material = materialId_;
+    const std::int64_t drill = drillId_;
+    QPointer<SendingSummaryDialog> summary = summary_;
+    summaryQueries_->Ask([&history, material, drill, summary]() -> std::function<void()> {
+        const std::vector<double> earlier = EarlierSendingSessions(history, material, drill, kEarlierSessions);
+        return [summary, earlier] {
+            if (summary) summary->ShowEarlierSessions(earlier);
+        };
+    });
 }
 
 }  // namespace rivek

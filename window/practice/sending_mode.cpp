@@ -20,6 +20,7 @@
 #include "platform/monotonic_clock.h"
 #include "window/main_form/form1.h"
 #include "window/main_form/result_box.h"
+#include "window/parts/background_queries.h"
 #include "window/parts/key_label.h"
 #include "window/parts/sending_key.h"
 #include "window/practice/sending_panel.h"
@@ -82,12 +83,15 @@ SendingMode::SendingMode(QMenu& practice, TForm1& window, TrialController& contr
                            "with a sidetone at the frequency and speed fields' values."));
     connect(Send1, &QAction::toggled, this, &SendingMode::SetActive);
     connect(&window_, &TForm1::PreferencesChanged, this, &SendingMode::FollowPreferences);
+    summaryQueries_ = new BackgroundQueries(this);
     idle_ = new QTimer(this);
     idle_->setInterval(kIdleTickMs);
     connect(idle_, &QTimer::timeout, this, &SendingMode::Tick);
 }
 
 SendingMode::~SendingMode() {
+    // A question to the history ends before the history may go.
+    delete summaryQueries_;
     SetActive(false);
     delete summary_.data();
     delete panel_.data();
@@ -106,6 +110,9 @@ void SendingMode::SetActive(bool on) {
                 [this](const std::vector<KeyedElement>& elements) { TakeElements(elements); });
         connect(key_.get(), &SendingKey::StateChanged, this, &SendingMode::ShowState);
         TakeDrillSound();
+        // The sidetone connects now, not at the first key: a server that
+        // takes a moment to answer would leave the first element unheard.
+        key_->MakeSound();
         key_->StartRecord();
         Listen(preferences.Sending);
         down_.clear();
@@ -132,7 +139,7 @@ void SendingMode::SetActive(bool on) {
         window_.ShowInResultArea(panel_);
         panel_->setFocus();
         qApp->installEventFilter(this);
-        idle_->start();
+        WakeTicks();
     } else {
         idle_->stop();
         qApp->removeEventFilter(this);
@@ -193,7 +200,8 @@ void SendingMode::ShowState() {
     const KeySoundState state = key_->State();
     // One note at a time, as the panel has room for two lines of it: with
     // no server there is no tone that a held key could have stopped. Before
-    // the first key no sound is made yet: nothing to tell then.
+    // the first key the sidetone may still be connecting: nothing to tell
+    // then.
     QString note;
     if (state.ToneAway && !key_->Record().empty()) {
         note = tr("No sound server: the key still works and is recorded, and the tone comes back by itself when "
@@ -265,7 +273,11 @@ bool SendingMode::eventFilter(QObject* watched, QEvent* event) {
             lastPressUs_ = atUs;
         } else if (held != down_.end()) {
             down_.erase(held);
-            if (down_.empty()) lastUpUs_ = atUs;
+            if (down_.empty()) {
+                lastUpUs_ = atUs;
+                // The silence after it is to be judged.
+                WakeTicks();
+            }
         }
     };
     switch (event->type()) {
@@ -314,7 +326,10 @@ bool SendingMode::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowDeactivate:
         if (watched == &window_) {
             key_->ReleaseAll();
-            if (!down_.empty()) lastUpUs_ = MonotonicMicroseconds();
+            if (!down_.empty()) {
+                lastUpUs_ = MonotonicMicroseconds();
+                WakeTicks();
+            }
             down_.clear();
         }
         return false;

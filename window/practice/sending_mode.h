@@ -20,9 +20,13 @@
 // kept in the history. A session with an end (Practice > Session Length)
 // ends with its summary. What Rivek reads is shown as it is keyed; the
 // decoder hears of the silence after the last element only once the
-// keyer has surely finished (no key down, and the element that may still
-// sound after the last release has had its time), so that an element
-// still sounding is never taken for a gap.
+// keyer has finished (no key down, and no element of its own to come: the
+// sidetone says when, KeySound::QuietFromUs; a sound that cannot tell
+// leaves it to the keys, the element that may still sound after the last
+// release given its time), so that an element still sounding is never
+// taken for a gap. The drill is told of the silence every 20 ms while it
+// may end something (a listener hears, or a trial keyed is to end by its
+// silence, the keys up), and not at all otherwise.
 //
 // With Preferences > Key's "Hear the key in sound as well", a tone heard
 // in the source chosen there is read as the key's elements too, and goes
@@ -62,6 +66,7 @@ class QWidget;
 
 namespace rivek {
 
+class BackgroundQueries;
 class SendingDrill;
 class SendingKey;
 class SendingPanel;
@@ -113,6 +118,9 @@ public:
 
     // Enter in the panel: a session begins, or the trial in progress ends.
     void Enter();
+    // Practice > Hear Again (F6) in Echo: Rivek's item once more.
+    void HearAgain();
+    bool CanHearAgain() const;
     // Elements keyed (or heard in sound), oldest first: to the drill.
     void TakeElements(std::span<const KeyedElement> elements);
 
@@ -120,6 +128,8 @@ signals:
     void ActiveChanged(bool on);
     // A trial was scored and shown.
     void TrialShown();
+    // A session began, stopped or ended.
+    void SessionChanged();
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -135,11 +145,14 @@ private:
     void BeginSession();
     void StopSession();
     void Tick();
+    // The ticks run (while something is to come: see Tick).
+    void WakeTicks();
     void Scored(const SendingTrial& trial);
     void SessionOver();
     // [us] The moment up to which the keyer is surely silent: no key down
     // since, and the element that may follow the last release sounded.
-    std::int64_t QuietFromUs() const;
+    // The elements before it are taken.
+    std::int64_t QuietFromUs();
 
     TForm1& window_;
     TrialController& controller_;
@@ -160,6 +173,8 @@ private:
     std::unique_ptr<SendingDrill> drill_;
     QTimer* idle_ = nullptr;
     QPointer<SendingSummaryDialog> summary_;
+    // Asks the history for the summary's earlier sessions.
+    BackgroundQueries* summaryQueries_ = nullptr;
     QString materialName_;
     std::string materialId_;
     std::int64_t drillId_ = 0;

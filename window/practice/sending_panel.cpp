@@ -5,10 +5,14 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QAccessible>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/shift_jis.h"
 #include "window/main_form/result_box.h"
@@ -34,6 +38,82 @@ QFont Larger(QFont font, double times) {
 }
 
 }  // namespace
+
+MarksView::MarksView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("SendingMarks"));
+    setAccessibleName(SendingPanel::tr("What you keyed"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void MarksView::SetMarks(const QString& marks) {
+    if (marks == marks_) return;
+    marks_ = marks;
+    if (QAccessible::isActive()) setAccessibleDescription(marks_);
+    update();
+}
+
+QSize MarksView::sizeHint() const { return {400, minimumSizeHint().height()}; }
+
+QSize MarksView::minimumSizeHint() const {
+    // As tall as a line of the panel's larger text.
+    return {40, fontMetrics().height() * 8 / 5 + 4};
+}
+
+void MarksView::paintEvent(QPaintEvent*) {
+    // A dot's width; a dah three, the gaps one, three and seven.
+    const double dot = std::max(3.0, height() / 6.0);
+    const double middle = height() / 2.0;
+    struct Piece {
+        double Left = 0;
+        double Width = 0;
+        QChar What;
+    };
+    std::vector<Piece> pieces;
+    double x = 0;
+    for (const QChar c : marks_) {
+        if (c == QChar(0x00B7) || c == QChar(0x2013)) {
+            if (!pieces.empty() && pieces.back().What != QLatin1Char(' ')) x += dot;
+            const double width = c == QChar(0x00B7) ? dot : 3 * dot;
+            pieces.push_back({x, width, c});
+            x += width;
+        } else if (c == QLatin1Char('/')) {
+            pieces.push_back({x + dot, 2 * dot, c});
+            x += 3 * dot;
+        } else if (c == QChar(0x2026)) {
+            pieces.push_back({x, 3 * dot, c});
+            x += 3 * dot;
+        } else {
+            x += 3 * dot;  // " " a letter gap
+            pieces.push_back({x, 0, QLatin1Char(' ')});
+        }
+    }
+    // The newest at the right edge when they do not all fit. Plain
+    // rectangles on its own background: no parent painted under it, no
+    // curve to flatten, at every element.
+    const double shift = std::max(0.0, x - (width() - 4)) - 2;
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    const QColor ink = palette().color(QPalette::WindowText);
+    const auto bar = [&](double left, double top, double barWidth, double barHeight) {
+        painter.fillRect(QRectF(left, top, barWidth, barHeight).toAlignedRect(), ink);
+    };
+    for (const Piece& piece : pieces) {
+        const double left = piece.Left - shift;
+        if (left + piece.Width < 0) continue;
+        if (piece.What == QChar(0x00B7) || piece.What == QChar(0x2013)) {
+            bar(left, middle - dot / 2, piece.Width, dot);
+        } else if (piece.What == QLatin1Char('/')) {
+            // A slash of steps, as tall as three dots.
+            const double step = std::max(1.0, dot / 3);
+            for (double y = 0; y < 3 * dot; y += step) {
+                bar(left + piece.Width * (1 - (y + step) / (3 * dot)), middle - 1.5 * dot + y, step, step);
+            }
+        } else if (piece.What == QChar(0x2026)) {
+            for (int k = 0; k < 3; ++k) bar(left + dot * k, middle + dot / 2 - dot / 3, dot / 3, dot / 3);
+        }
+    }
+}
 
 SendingPanel::SendingPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("SendingPanel"));
@@ -86,9 +166,7 @@ SendingPanel::SendingPanel(QWidget* parent) : QWidget(parent) {
     correction->addLayout(totals);
     layout->addLayout(correction);
 
-    marks_ = Text(this, "SendingMarks", tr("What you keyed"), false);
-    marks_->setFont(Larger(marks_->font(), 1.6));
-    marks_->setMinimumHeight(marks_->fontMetrics().height() + 4);
+    marks_ = new MarksView(this);
     layout->addWidget(marks_);
     fist_ = Text(this, "SendingFist", tr("Your timing"));
     fist_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
@@ -126,7 +204,7 @@ void SendingPanel::ShowReading(std::string_view text, double speedParis) {
     reading_->setText(line);
 }
 
-void SendingPanel::ShowMarks(const QString& marks) { marks_->setText(marks); }
+void SendingPanel::ShowMarks(const QString& marks) { marks_->SetMarks(marks); }
 
 void SendingPanel::ShowFist(const FistScore& fist, std::vector<TimingStrip> strips) {
     const QString line = FistLine(fist);

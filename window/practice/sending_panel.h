@@ -31,6 +31,32 @@ namespace rivek {
 class ResultBox;
 class TimingStripView;
 
+// The marks of the elements keyed, drawn: a dot for a dit, a bar for a
+// dah, a space between characters and a slash between words, the newest
+// at the right. Drawn rather than set as a label's text, as they change
+// at every element: a label's new text is measured again, shaped and laid
+// out with the whole panel each time, which cost the window several times
+// the sidetone's own CPU while keying. Its size does not follow its marks.
+class MarksView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MarksView(QWidget* parent = nullptr);
+    // The marks as text: U+00B7 a dit, U+2013 a dah, " " a letter gap,
+    // " / " a word gap, U+2026 first when older marks were left out.
+    void SetMarks(const QString& marks);
+    const QString& Marks() const { return marks_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString marks_;
+};
+
 class SendingPanel : public QWidget, public ScoreLabels {
     Q_OBJECT
 
@@ -72,7 +98,7 @@ private:
     QLabel* reading_ = nullptr;
     ResultBox* result_ = nullptr;
     QLabel* totals_[4] = {};
-    QLabel* marks_ = nullptr;
+    MarksView* marks_ = nullptr;
     QLabel* fist_ = nullptr;
     TimingStripView* strips_ = nullptr;
     QLabel* note_ = nullptr;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/practice/sending_summary.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -31,14 +31,18 @@ SendingSummaryDialog::SendingSummaryDialog(const SendingSummary& summary, const 
                            material.isEmpty() ? tr("%1 in %2").arg(trials, MinutesAndSeconds(summary.LengthMs))
                                               : tr("%1: %2 in %3").arg(material, trials, MinutesAndSeconds(summary.LengthMs))));
     if (summary.Sent > 0) {
-        const double percent = 100.0 * summary.Right / summary.Sent;
+        percent_ = 100.0 * summary.Right / summary.Sent;
         layout->addWidget(SummaryLine(this, "SendingRight",
                                tr("%1 % of the characters read as sent (%2 of %3); wrong %4, missing %5.")
-                                   .arg(QLocale().toString(percent, 'f', 1))
+                                   .arg(SummaryPercent(percent_))
                                    .arg(summary.Right)
                                    .arg(summary.Sent)
                                    .arg(summary.WrongTotal)
                                    .arg(summary.MissingTotal)));
+        earlier_ = SummaryLine(this, "SendingEarlier",
+                               QCoreApplication::translate("rivek::SessionSummary",
+                                                           "Earlier sessions of this material: asking the history…"));
+        layout->addWidget(earlier_);
     }
     const QString fist = FistLine(summary.Fist);
     layout->addWidget(SummaryLine(this, "SendingFistLine", fist.isEmpty() ? tr("Nothing was keyed.") : fist));
@@ -72,6 +76,10 @@ SendingSummaryDialog::SendingSummaryDialog(const SendingSummary& summary, const 
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     setMinimumWidth(420);
+}
+
+void SendingSummaryDialog::ShowEarlierSessions(const std::vector<double>& earlierNewestFirst) {
+    if (earlier_ != nullptr) earlier_->setText(EarlierSessionsLine(percent_, earlierNewestFirst));
 }
 
 QString SendingSummaryDialog::Text() const {

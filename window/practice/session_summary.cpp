@@ -15,7 +15,7 @@
 namespace rivek {
 namespace {
 
-QString Percent(double percent) { return QLocale().toString(percent, 'f', 1); }
+QString Percent(double percent) { return SummaryPercent(percent); }
 
 QString Characters(const std::string& cp932) {
     const QString text = QString::fromUtf8(Cp932ToUtf8(cp932));
@@ -114,30 +114,11 @@ SessionSummary::SessionSummary(const Session& session, QWidget* parent) : QDialo
 }
 
 void SessionSummary::ShowEarlierSessions(const std::vector<DrillTotals>& earlier) {
-    std::vector<const DrillTotals*> scored;
+    std::vector<double> scored;
     for (const DrillTotals& drill : earlier) {
-        if (drill.Counts.Sent > 0) scored.push_back(&drill);
+        if (drill.Counts.Sent > 0) scored.push_back(drill.Counts.PercentRight());
     }
-    if (scored.empty()) {
-        earlier_->setText(tr("This is your first session of this material in the history."));
-        return;
-    }
-    double sum = 0;
-    QStringList each;
-    // Oldest first, as they were practised, this session last.
-    for (auto drill = scored.rbegin(); drill != scored.rend(); ++drill) {
-        sum += (*drill)->Counts.PercentRight();
-        each << Percent((*drill)->Counts.PercentRight());
-    }
-    const double mean = sum / static_cast<double>(scored.size());
-    const QString trend = percent_ > mean + 0.05   ? tr("better than their mean, %1 %.").arg(Percent(mean))
-                          : percent_ < mean - 0.05 ? tr("below their mean, %1 %.").arg(Percent(mean))
-                                                   : tr("the same as their mean.");
-    earlier_->setText(scored.size() == 1
-                          ? tr("The last session of this material: %1 %.").arg(each.join(QString()))
-                          : tr("The last %1 sessions of this material: %2 % (oldest first); this one is %3")
-                                .arg(scored.size())
-                                .arg(each.join(QStringLiteral(" %, ")), trend));
+    earlier_->setText(EarlierSessionsLine(percent_, scored));
 }
 
 void SessionSummary::ShowKoch(std::int32_t offeredLesson) {
