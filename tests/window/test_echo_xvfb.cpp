@@ -7,7 +7,8 @@
 // too. Rivek sends an item, the learner's hand sends it back with a
 // character wrong and one left out, and the panel's correction (its text
 // and colours) and totals must be those rivek-tool check gives the same
-// two texts.
+// two texts. And the key heard in sound: a keyed tone played into the
+// null sink, read from its monitor by the real listener, in Free Sending.
 //
 // Qt connects to its display once per process, so the display and the
 // sound server are both started in main() before the application object,
@@ -37,12 +38,15 @@
 #include "platform/monotonic_clock.h"
 #include "platform/shift_jis.h"
 #include "practice_test.h"
+#include "sound/pulse_key_listener.h"
 #include "sound/pulse_sidetone.h"
 #include "sound/pulse_sound_service.h"
 #include "support/sound_server.h"
 #include "tone/keying_plan.h"
+#include "tone/wave_builder.h"
 #include "tone/wave_options.h"
 #include "window/practice/sending_mode.h"
+#include "window/practice/sending_panel.h"
 #include "window/xvfb_test.h"
 
 // Xlib's macros (Status, None, KeyPress...) clash with Qt's names: after
@@ -172,6 +176,60 @@ TEST(SendingOnX, AnEchoSentBackByTheKeyIsCorrectedAsRivekToolChecksIt) {
     EXPECT_NE(label("SendingPenalty").find(std::to_string(check["penalty"].get<int>())), std::string::npos);
     EXPECT_EQ(check["wrong"].get<int>() + check["missing"].get<int>() > 0, true);
     XCloseDisplay(display);
+}
+
+// The key heard in sound, as Preferences > Key's source chooses it: the
+// real listener on the null sink's monitor, a keyed tone played into the
+// sink by a sound service of the test's own, read in Free Sending.
+TEST(SendingOnX, AToneInTheSourceChosenIsReadInFreeSending) {
+    if (!gX->Missing().empty()) GTEST_SKIP() << "not installed: " << gX->Missing();
+    ASSERT_TRUE(gX->StartFailure().empty()) << gX->StartFailure();
+    testing::TempWorkingDir dir;
+    testing::TempWorkingDir::WriteFile(kCharSetFileName, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    // 100 characters a minute.
+    testing::TempWorkingDir::WriteFile(kSettingsFileName, "700\r\n100\r\n5\r\n");
+    MemoryHistoryStore store;
+    PulseSoundService sound;
+    const std::string monitor = std::string(testing::kNullSink) + ".monitor";
+    std::string listened;
+    testing::PracticeRig rig(store, sound, QStringLiteral("/tmp/history.sqlite3"), nullptr, RivekMaterialKinds(), {},
+                             [&listened](const std::string& source) -> std::unique_ptr<KeyListener> {
+                                 listened = source;
+                                 return std::make_unique<PulseKeyListener>(KeyListenerSetup{source});
+                             });
+    Preferences preferences = rig.Controller().CurrentPreferences();
+    preferences.Sending.Listen = true;
+    preferences.Sending.SoundSource = monitor;
+    rig.Form().ChangePreferences(preferences);
+    SendingMode& mode = rig.Practice().Sending();
+    rig.Find<QAction>("Send1")->trigger();
+    ASSERT_TRUE(mode.Active());
+    EXPECT_EQ(listened, monitor);
+    mode.Panel()->SetMode(SendingDrillMode::Free);
+    mode.Enter();
+    ASSERT_TRUE(mode.Drill()->Running());
+    // Heard: the panel's note that it is not yet goes.
+    ASSERT_TRUE(testing::PumpUntil([&] { return rig.Find<QLabel>("SendingNote")->text().isEmpty(); },
+                                   std::chrono::seconds(10)))
+        << rig.Find<QLabel>("SendingNote")->text().toStdString();
+    // The detector learns the quiet level from the first sound it reads.
+    testing::Pump(std::chrono::milliseconds(400));
+
+    const std::string text = "CQ DE JA1ABC";
+    TimingList list;
+    BuildTiming(list, rig.Controller().Codes(), text, TimingOptions{true});
+    WaveStream image;
+    BuildWave(image, PlanKeying(list, 700, 100, WaveOptions{}), 700, WaveOptions{}, 0);
+    PulseSoundService oscillator;
+    ASSERT_TRUE(testing::PumpUntil([&] { return oscillator.Ready(); }, std::chrono::seconds(10)));
+    QSignalSpy shown(&mode, &SendingMode::TrialShown);
+    oscillator.Play(image);
+    // Its line ends three seconds after the tone.
+    const bool scored = testing::PumpUntil([&] { return shown.count() > 0; }, std::chrono::seconds(20));
+    oscillator.Stop();
+    ASSERT_TRUE(scored) << "nothing was read; reading: " << mode.Drill()->Decoding();
+    EXPECT_EQ(mode.Drill()->LastTrial()->Decoded, text);
+    EXPECT_EQ(mode.Drill()->FreeText(), text);
 }
 
 }  // namespace
