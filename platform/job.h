@@ -52,6 +52,28 @@ struct JobProgress {
 
     // The share done, 0..steps; 0 while the total is not known.
     std::int64_t Share(std::int64_t steps) const { return Total > 0 ? Done * steps / Total : 0; }
+    // Begun and not yet done.
+    bool Under() const { return Total > 0 && Done < Total; }
+    friend bool operator==(const JobProgress&, const JobProgress&) = default;
+};
+
+// One part of a job made of `parts` parts of equal share, such as speaking
+// the groups and then writing the audio: the part reports its own done of
+// total, and the whole's bar moves through the part's share. Its Control()
+// is what the part is handed; it stops when the whole is asked to.
+class JobPart : public ProgressReporter {
+public:
+    JobPart(const JobControl& whole, std::int64_t part, std::int64_t parts)
+        : whole_(whole), part_(part), parts_(parts) {}
+    void Report(std::int64_t done, std::int64_t total) override {
+        if (total > 0) whole_.Report(part_ * total + done, parts_ * total);
+    }
+    JobControl Control() { return JobControl(this, whole_.StopToken()); }
+
+private:
+    const JobControl& whole_;
+    std::int64_t part_;
+    std::int64_t parts_;
 };
 
 // Runs one job at a time on a thread of its own. Its owner's thread calls

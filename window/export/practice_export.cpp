@@ -80,20 +80,6 @@ QString SpeechFailureText(const SpeechError& error) {
     return PracticeExport::tr("Rivek cannot speak the groups: espeak-ng failed on a group.");
 }
 
-// The progress bar in two halves while groups are spoken: speaking them,
-// then writing the audio.
-class HalfOfTheBar : public ProgressReporter {
-public:
-    HalfOfTheBar(const JobControl& job, int half) : job_(job), half_(half) {}
-    void Report(std::int64_t done, std::int64_t total) override {
-        if (total > 0) job_.Report(half_ * total + done, 2 * total);
-    }
-
-private:
-    const JobControl& job_;
-    int half_;
-};
-
 // What stands at a path: nothing, a regular file, or something that is no
 // file to write over (a folder, a device, a FIFO).
 enum class Standing { Nothing, File, Other };
@@ -290,8 +276,9 @@ void PracticeExport::Start() {
                     result_ = WritePracticeFiles(plan, request, job);
                     return;
                 }
-                HalfOfTheBar speaking(job, 0);
-                if (SpeakPracticePlan(plan, speech, JobControl(&speaking, job.StopToken())) == SpeakOutcome::Cancelled) {
+                // The bar in two halves: speaking the groups, then writing.
+                JobPart speaking(job, 0, 2);
+                if (SpeakPracticePlan(plan, speech, speaking.Control()) == SpeakOutcome::Cancelled) {
                     result_ = {PracticeFilesOutcome::Cancelled, false, {}, {}};
                     return;
                 }
@@ -300,8 +287,8 @@ void PracticeExport::Start() {
                     return;
                 }
                 samplesTotal_ = plan.TotalSamples;
-                HalfOfTheBar writing(job, 1);
-                result_ = WritePracticeFiles(plan, request, JobControl(&writing, job.StopToken()));
+                JobPart writing(job, 1, 2);
+                result_ = WritePracticeFiles(plan, request, writing.Control());
             } catch (const SpeechError& error) {
                 // (A file begun is gone with its writer.)
                 speechError_ = error;
