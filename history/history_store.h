@@ -27,6 +27,7 @@
 #include "history/speed_statistics.h"
 #include "history/statistics.h"
 #include "history/trial_record.h"
+#include "platform/job.h"
 
 namespace rivek {
 
@@ -94,6 +95,9 @@ struct RecordingStatus {
     // recorded meanwhile wait, and are written as soon as it ends).
     bool Clearing = false;
     bool Upgrading = false;
+    // How far the upgrade has come while Upgrading, else the clearing
+    // while Clearing (none while it waits its turn).
+    JobProgress Progress;
     friend bool operator==(const RecordingStatus&, const RecordingStatus&) = default;
 };
 

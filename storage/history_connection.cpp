@@ -53,7 +53,7 @@ bool HistoryConnection::HasMoved() const {
     return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
 }
 
-int HistoryConnection::SetUpFile(int version, const UpgradeWatch& watch) {
+int HistoryConnection::SetUpFile(int version, const JobControl& job) {
     // WAL lets a second Rivek read and write beside this one; FULL makes
     // each commit survive a power cut. Turning a file to WAL takes it for a
     // moment alone, and SQLite then answers "busy" at once instead of
@@ -77,19 +77,23 @@ int HistoryConnection::SetUpFile(int version, const UpgradeWatch& watch) {
         // version with the emptied pages still inside: given back now, once,
         // and at the next start again should this VACUUM fail too.
         if (HoldsManyFreePages()) {
-            if (watch) watch(true);
+            job.Report(0, 1);
             GiveBackFreePages();
-            if (watch) watch(false);
+            job.Report(1, 1);
         }
         return code;
     }
     // A new file gets its tables at once; only trials take long to count.
     const bool holdsTrials = version >= 1;
-    if (holdsTrials && watch) watch(true);
-    code = MigrateHistory(db_);
-    if (code == SQLITE_OK && holdsTrials) GiveBackFreePages();
-    if (holdsTrials && watch) watch(false);
-    if ((code & 0xFF) == SQLITE_INTERRUPT && holdsTrials) {
+    if (!holdsTrials) return MigrateHistory(db_);
+    // Two halves: the upgrade, then giving back the pages it emptied. It
+    // counts as begun from here, while it may still wait for the file.
+    job.Report(0, 2);
+    JobPart upgrading(job, 0, 2);
+    code = MigrateHistory(db_, kHistorySchemaVersion, upgrading.Control());
+    if (code == SQLITE_OK) GiveBackFreePages();
+    job.Report(2, 2);
+    if ((code & 0xFF) == SQLITE_INTERRUPT) {
         version_ = version;
         return SQLITE_OK;
     }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "history/trial_record.h"
+#include "platform/job.h"
 #include "storage/history_schema.h"
 #include "storage/sqlite_statement.h"
 
@@ -48,11 +49,6 @@ public:
     int SystemError() const;
     int Execute(const char* sql) const;
 
-    // Called with true when a file that holds trials starts being brought
-    // up to date, with false when that has ended: the one long step of
-    // opening, which GiveUp may stop.
-    using UpgradeWatch = std::function<void(bool upgrading)>;
-
     // Readies a file of `version` or older for writing: WAL, synchronous
     // commits, brought up to date in one transaction. An upgrade that was
     // interrupted leaves the file as it was, at its version, and the
@@ -62,8 +58,10 @@ public:
     // (VACUUM), as part of the same long step. A file of this version whose
     // empty pages are a quarter of it or more, and at least
     // kCompactionFreeBytes (one whose VACUUM was cut short by a kill), is
-    // compacted so, also a long step that `watch` is told of.
-    int SetUpFile(int version, const UpgradeWatch& watch = {});
+    // compacted so. Both are the one long step of opening: `job` hears of
+    // it from its start (a report of 0 done) to its end (all done), also
+    // when it fails or GiveUp stops it.
+    int SetUpFile(int version, const JobControl& job = {});
     // The version of the tables this connection reads and writes.
     int Version() const { return version_; }
     // Prepares the statements of a writer and marks the connection as one.

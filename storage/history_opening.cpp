@@ -81,8 +81,7 @@ std::unique_ptr<HistoryConnection> ReaderOf(const fs::path& file, std::chrono::m
 }  // namespace
 
 OpenedHistory OpenHistoryToWrite(const fs::path& file, std::chrono::milliseconds busyTimeout,
-                                 const HistoryConnection::GiveUp& giveUp,
-                                 const HistoryConnection::UpgradeWatch& watch) {
+                                 const HistoryConnection::GiveUp& giveUp, const JobControl& upgrade) {
     OpenedHistory opened;
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
@@ -117,7 +116,7 @@ OpenedHistory OpenHistoryToWrite(const fs::path& file, std::chrono::milliseconds
             opened.Problem = {HistoryProblem::OtherDatabase};
             return opened;
         }
-        if (code == SQLITE_OK) code = connection->SetUpFile(version, watch);
+        if (code == SQLITE_OK) code = connection->SetUpFile(version, upgrade);
         if (code == SQLITE_OK) code = connection->PrepareWrites();
         if (code == SQLITE_OK) {
             // A file without write permission opens for reading only; it

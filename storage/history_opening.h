@@ -30,10 +30,9 @@ struct OpenedHistory {
 };
 
 // The connection opened asks `giveUp` while it works (HistoryConnection::
-// Open); `watch` sees the upgrade of an older file (SetUpFile).
+// Open); `upgrade` hears how the upgrade of an older file goes (SetUpFile).
 OpenedHistory OpenHistoryToWrite(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout,
-                                 const HistoryConnection::GiveUp& giveUp = {},
-                                 const HistoryConnection::UpgradeWatch& watch = {});
+                                 const HistoryConnection::GiveUp& giveUp = {}, const JobControl& upgrade = {});
 OpenedHistory OpenHistoryToRead(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout,
                                 const HistoryConnection::GiveUp& giveUp = {});
 

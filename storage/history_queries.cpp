@@ -547,34 +547,45 @@ std::vector<TrialRecord> QueryRunPage(const HistoryConnection& c, std::int64_t& 
     return page;
 }
 
-int ClearHistory(HistoryConnection& c) {
-    const int code = c.Execute(
-        c.Version() >= kContestVersion
-            ? "BEGIN IMMEDIATE; DELETE FROM trials; DELETE FROM sending_trials; DELETE FROM contest_runs; "
-              "DELETE FROM day_counts; DELETE FROM character_counts; DELETE FROM character_times; "
-              "DELETE FROM day_times; DELETE FROM copy_behind_counts; DELETE FROM noise_counts; "
-              "DELETE FROM materials; DELETE FROM folders; COMMIT"
-        : c.Version() >= kSendingVersion
-            ? "BEGIN IMMEDIATE; DELETE FROM trials; DELETE FROM sending_trials; DELETE FROM day_counts; "
-              "DELETE FROM character_counts; DELETE FROM character_times; DELETE FROM day_times; "
-              "DELETE FROM copy_behind_counts; DELETE FROM noise_counts; DELETE FROM materials; "
-              "DELETE FROM folders; COMMIT"
-        : c.Version() >= kTimeCountsVersion
-            ? "BEGIN IMMEDIATE; DELETE FROM trials; DELETE FROM day_counts; DELETE FROM character_counts; "
-              "DELETE FROM character_times; DELETE FROM day_times; DELETE FROM copy_behind_counts; "
-              "DELETE FROM noise_counts; DELETE FROM materials; DELETE FROM folders; COMMIT"
-        : c.Version() >= kBandVersion
-            ? "BEGIN IMMEDIATE; DELETE FROM trials; DELETE FROM day_counts; DELETE FROM character_counts; "
-              "DELETE FROM recognition_counts; DELETE FROM recognition_days; DELETE FROM copy_behind_counts; "
-              "DELETE FROM noise_counts; DELETE FROM materials; DELETE FROM folders; COMMIT"
-        : c.Version() >= kRecognitionVersion
-            ? "BEGIN IMMEDIATE; DELETE FROM trials; DELETE FROM day_counts; DELETE FROM character_counts; "
-              "DELETE FROM recognition_counts; DELETE FROM recognition_days; DELETE FROM copy_behind_counts; "
-              "DELETE FROM materials; DELETE FROM folders; COMMIT"
-            : "BEGIN IMMEDIATE; DELETE FROM trials; DELETE FROM day_counts; DELETE FROM character_counts; "
-              "DELETE FROM materials; DELETE FROM folders; COMMIT");
+int ClearHistory(HistoryConnection& c, const JobControl& job) {
+    // Every table of trials and of what was counted from them, with the
+    // versions that have it: from `Since` on, and before `Until`.
+    struct Table {
+        const char* Name;
+        int Since = 0;
+        int Until = kHistorySchemaVersion + 1;
+    };
+    static constexpr Table kTables[] = {
+        {"trials"},
+        {"sending_trials", kSendingVersion},
+        {"contest_runs", kContestVersion},
+        {"day_counts"},
+        {"character_counts"},
+        {"character_times", kTimeCountsVersion},
+        {"day_times", kTimeCountsVersion},
+        {"recognition_counts", kRecognitionVersion, kTimeCountsVersion},
+        {"recognition_days", kRecognitionVersion, kTimeCountsVersion},
+        {"copy_behind_counts", kRecognitionVersion},
+        {"noise_counts", kBandVersion},
+        {"materials"},
+        {"folders"},
+    };
+    std::vector<const char*> tables;
+    for (const Table& table : kTables) {
+        if (c.Version() >= table.Since && c.Version() < table.Until) tables.push_back(table.Name);
+    }
+    // All or nothing, one table a step; and the file compacted as one more.
+    const auto steps = static_cast<std::int64_t>(tables.size()) + 1;
+    job.Report(0, steps);
+    int code = c.Execute("BEGIN IMMEDIATE");
+    for (std::size_t i = 0; code == SQLITE_OK && i < tables.size(); ++i) {
+        code = c.Execute((std::string("DELETE FROM ") + tables[i]).c_str());
+        job.Report(static_cast<std::int64_t>(i) + 1, steps);
+    }
+    if (code == SQLITE_OK) code = c.Execute("COMMIT");
     if (code != SQLITE_OK) {
         c.Execute("ROLLBACK");
+        job.Report(steps, steps);
         return code;
     }
     c.ForgetIds();
@@ -582,6 +593,7 @@ int ClearHistory(HistoryConnection& c) {
     // is rebuilt without them, and the log emptied.
     c.Execute("VACUUM");
     c.Execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    job.Report(steps, steps);
     return SQLITE_OK;
 }
 

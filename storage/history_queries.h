@@ -15,6 +15,7 @@
 #include "history/speed_statistics.h"
 #include "history/statistics.h"
 #include "history/trial_record.h"
+#include "platform/job.h"
 #include "storage/history_connection.h"
 
 namespace rivek {
@@ -49,8 +50,9 @@ std::vector<TrialRecord> QueryRunPage(const HistoryConnection& c, std::int64_t& 
                                       int& code);
 
 // Removes every trial, in one transaction, then rebuilds the file without
-// the deleted rows and empties the log. SQLITE_OK or the error that left
-// the history as it was.
-int ClearHistory(HistoryConnection& c);
+// the deleted rows and empties the log, telling `job` how far it has come.
+// SQLITE_OK or the error that left the history as it was. It is not
+// stopped: a clearing asked for is done, also while Rivek closes.
+int ClearHistory(HistoryConnection& c, const JobControl& job = {});
 
 }  // namespace rivek

@@ -267,6 +267,16 @@ bool IsOtherIdentity(std::string_view text) {
            !text.starts_with(RandomGroupsId("").Text());
 }
 
+// The greatest trial id, the total that the steps walking the trials in
+// the order of their ids report their way through.
+std::int64_t LastTrialId(sqlite3* db) {
+    SqliteStatement last(db, "SELECT coalesce(max(id), 0) FROM trials");
+    return last.PrepareCode() == SQLITE_OK && last.Step() == SQLITE_ROW ? last.Int(0) : 0;
+}
+
+// Every so many trials of a walk, how far it has come.
+constexpr std::int64_t kReportEvery = 4096;
+
 // Every trial before version 3 drew random groups from its pool: pool P
 // becomes the identity "groups:P", keeping its id (the identity of other
 // material, written there by PoolTextOf, stays). The identities are longer
@@ -296,17 +306,20 @@ int NameMaterials(sqlite3* db) {
     return SQLITE_OK;
 }
 
-int FillRunningCounts(sqlite3* db) {
+int FillRunningCounts(sqlite3* db, const JobControl& job) {
     RunningCounts counts(db, false);
     if (counts.PrepareCode() != SQLITE_OK) return counts.PrepareCode();
-    SqliteStatement trials(db, "SELECT day, pool_id, speed_cpm, outcomes, wrong, missing FROM trials ORDER BY id");
+    SqliteStatement trials(db,
+                           "SELECT day, pool_id, speed_cpm, outcomes, wrong, missing, id FROM trials ORDER BY id");
     if (trials.PrepareCode() != SQLITE_OK) return trials.PrepareCode();
+    const std::int64_t last = LastTrialId(db);
     int code = SQLITE_OK;
-    while ((code = trials.Step()) == SQLITE_ROW) {
+    for (std::int64_t walked = 1; (code = trials.Step()) == SQLITE_ROW; ++walked) {
         // A damaged outcomes field counts the trial without its characters.
         const std::vector<CharOutcome> outcomes = DecodeOutcomes(trials.Bytes(3)).value_or(std::vector<CharOutcome>{});
         code = counts.Add(trials.Int(0), trials.Int(1), trials.Int(2), outcomes, trials.Int(4), trials.Int(5), {});
         if (code != SQLITE_OK) return code;
+        if (walked % kReportEvery == 0) job.Report(trials.Int(6), last);
     }
     return code == SQLITE_DONE ? SQLITE_OK : code;
 }
@@ -357,15 +370,17 @@ int GatherTimeCounts(sqlite3* db, const char* read, const char* write, bool sent
 // one, a batch of trials at a time (a statement that changes the rows
 // another is reading may meet them again); a damaged field leaves the
 // trial untimed, as reading it would.
-int ShrinkRecognitionFields(sqlite3* db) {
+int ShrinkRecognitionFields(sqlite3* db, const JobControl& job) {
     SqliteStatement read(db,
                          "SELECT id, recognition FROM trials WHERE id > ?1 AND recognition <> x'' ORDER BY id LIMIT 4096");
     SqliteStatement write(db, "UPDATE trials SET recognition = ?1 WHERE id = ?2");
     if (read.PrepareCode() != SQLITE_OK) return read.PrepareCode();
     if (write.PrepareCode() != SQLITE_OK) return write.PrepareCode();
+    const std::int64_t last = LastTrialId(db);
     std::int64_t after = 0;
     std::vector<std::pair<std::int64_t, std::string>> batch;
     do {
+        job.Report(after, last);
         batch.clear();
         read.Bind(1, after);
         int code = SQLITE_OK;
@@ -421,7 +436,7 @@ std::string_view BandValue(std::string_view band, std::string_view key) {
 // time, as ShrinkRecognitionFields reads them. A band text without a
 // bandwidth Rivek had (a damaged or crafted file) leaves the trial as it
 // is.
-int StateBandFiguresIn500Hz(sqlite3* db) {
+int StateBandFiguresIn500Hz(sqlite3* db, const JobControl& job) {
     SqliteStatement read(db,
                          "SELECT id, band, signals, outcomes, material_id, speed_cpm FROM trials "
                          "WHERE id > ?1 AND band IS NOT NULL ORDER BY id LIMIT 4096");
@@ -442,9 +457,11 @@ int StateBandFiguresIn500Hz(sqlite3* db) {
         std::int64_t MaterialId = 0;
         std::int64_t SpeedCpm = 0;
     };
+    const std::int64_t last = LastTrialId(db);
     std::int64_t after = 0;
     std::vector<Trial> batch;
     do {
+        job.Report(after, last);
         batch.clear();
         read.Bind(1, after);
         int code = SQLITE_OK;
@@ -533,35 +550,47 @@ int HistorySchemaVersion(sqlite3* db, int& code) {
     return static_cast<int>(version.Int(0));
 }
 
-int MigrateHistory(sqlite3* db, int toVersion) {
+int MigrateHistory(sqlite3* db, int toVersion, const JobControl& job) {
     int code = Execute(db, "BEGIN IMMEDIATE");
     if (code != SQLITE_OK) return code;
     // Read inside the transaction: another Rivek may have migrated meanwhile.
-    int version = HistorySchemaVersion(db, code);
+    const int version = HistorySchemaVersion(db, code);
+    // The step to each version from the one before it. Those that walk the
+    // trials report their way through them; each step is an equal part of
+    // the upgrade's progress.
+    const auto step = [db](int to, const JobControl& part) {
+        int result = SQLITE_OK;
+        switch (to) {
+        case 1: return Execute(db, kVersion1);
+        case 2:
+            result = Execute(db, kVersion2);
+            return result == SQLITE_OK ? FillRunningCounts(db, part) : result;
+        case 3:
+            result = Execute(db, kVersion3);
+            return result == SQLITE_OK ? NameMaterials(db) : result;
+        case 4: return Execute(db, kVersion4);
+        case 5: return Execute(db, Version5().c_str());
+        case 6:
+            result = Execute(db, kVersion6);
+            if (result == SQLITE_OK) result = FillTimeCounts(db);
+            if (result == SQLITE_OK) result = ShrinkRecognitionFields(db, part);
+            return result == SQLITE_OK ? Execute(db, kVersion6Done) : result;
+        case 7:
+            result = Execute(db, kVersion7);
+            return result == SQLITE_OK ? StateBandFiguresIn500Hz(db, part) : result;
+        case 8: return Execute(db, kVersion8);
+        case 9: return Execute(db, kVersion9);
+        default: return SQLITE_INTERNAL;
+        }
+    };
     if (code == SQLITE_OK) {
-        if (version < 1 && toVersion >= 1) code = Execute(db, kVersion1);
-        if (code == SQLITE_OK && version < 2 && toVersion >= 2) {
-            code = Execute(db, kVersion2);
-            if (code == SQLITE_OK) code = FillRunningCounts(db);
+        const int from = std::max(version, 0);
+        const int steps = toVersion - from;
+        for (int to = from + 1; code == SQLITE_OK && to <= toVersion; ++to) {
+            JobPart part(job, to - from - 1, steps);
+            code = step(to, part.Control());
+            part.Report(1, 1);
         }
-        if (code == SQLITE_OK && version < 3 && toVersion >= 3) {
-            code = Execute(db, kVersion3);
-            if (code == SQLITE_OK) code = NameMaterials(db);
-        }
-        if (code == SQLITE_OK && version < 4 && toVersion >= 4) code = Execute(db, kVersion4);
-        if (code == SQLITE_OK && version < 5 && toVersion >= 5) code = Execute(db, Version5().c_str());
-        if (code == SQLITE_OK && version < 6 && toVersion >= 6) {
-            code = Execute(db, kVersion6);
-            if (code == SQLITE_OK) code = FillTimeCounts(db);
-            if (code == SQLITE_OK) code = ShrinkRecognitionFields(db);
-            if (code == SQLITE_OK) code = Execute(db, kVersion6Done);
-        }
-        if (code == SQLITE_OK && version < 7 && toVersion >= 7) {
-            code = Execute(db, kVersion7);
-            if (code == SQLITE_OK) code = StateBandFiguresIn500Hz(db);
-        }
-        if (code == SQLITE_OK && version < 8 && toVersion >= 8) code = Execute(db, kVersion8);
-        if (code == SQLITE_OK && version < 9 && toVersion >= 9) code = Execute(db, kVersion9);
         if (code == SQLITE_OK && version < toVersion) {
             code = Execute(db, ("PRAGMA user_version = " + std::to_string(toVersion)).c_str());
         }

@@ -43,6 +43,8 @@
 
 #include <string>
 
+#include "platform/job.h"
+
 namespace rivek {
 
 inline constexpr int kHistorySchemaVersion = 9;
@@ -74,8 +76,10 @@ int HistorySchemaVersion(sqlite3* db, int& code);
 // Takes the file from its version to `toVersion` (at most
 // kHistorySchemaVersion) inside one write transaction; a file already there
 // or newer is left alone. Returns SQLITE_OK or the error that stopped it,
-// with nothing changed.
-int MigrateHistory(sqlite3* db, int toVersion = kHistorySchemaVersion);
+// with nothing changed. Reports to `job` how far it has come; it is
+// stopped through the connection's GiveUp (HistoryConnection::Open), which
+// reaches inside its statements.
+int MigrateHistory(sqlite3* db, int toVersion = kHistorySchemaVersion, const JobControl& job = {});
 
 }  // namespace rivek
 

@@ -83,7 +83,12 @@ RecordingStatus SqliteHistoryStore::Status() const {
     RecordingStatus status;
     status.Waiting = static_cast<std::int64_t>(waiting_.size() + heldForClear_.size() + inFlight_);
     status.Clearing = clearing_ > 0;
-    status.Upgrading = upgrading_;
+    status.Upgrading = upgrade_.Under();
+    if (status.Upgrading) {
+        status.Progress = upgrade_;
+    } else if (status.Clearing) {
+        status.Progress = clear_;
+    }
     if (!recording_) {
         status.On = false;
         status.Problem = HistoryProblem::SwitchedOff;
@@ -161,20 +166,24 @@ bool SqliteHistoryStore::Open() {
         return false;
     }
     const auto giveUp = [this] { return interruptible_ && stopRequested_.load(std::memory_order_relaxed); };
-    // The upgrade of an older file is the one long step; Status tells it,
-    // and Stop may end it.
-    const auto watch = [this](bool upgrading) {
-        interruptible_ = upgrading;
-        const std::lock_guard lock(mutex_);
-        upgrading_ = upgrading;
-    };
-    OpenedHistory opened = options_.ReadOnly ? OpenHistoryToRead(file_, options_.BusyTimeout, giveUp)
-                                             : OpenHistoryToWrite(file_, options_.BusyTimeout, giveUp, watch);
+    // The upgrade of an older file is the one long step; Status tells how
+    // far it has come, and Stop may end it.
+    StepProgress progress(*this, LongStep::Upgrade);
+    OpenedHistory opened = options_.ReadOnly
+                               ? OpenHistoryToRead(file_, options_.BusyTimeout, giveUp)
+                               : OpenHistoryToWrite(file_, options_.BusyTimeout, giveUp, JobControl(&progress, {}));
     if (!opened.Aside.empty()) SetNotice(HistoryNotice::DamagedSetAside, std::move(opened.Aside));
     // Recording counts as working again only once a write succeeds.
     if (opened.Problem.Code != HistoryProblem::None) SetProblem(std::move(opened.Problem));
     connection_ = std::move(opened.Connection);
     return connection_ != nullptr;
+}
+
+void SqliteHistoryStore::StepProgress::Report(std::int64_t done, std::int64_t total) {
+    const JobProgress now{done, total};
+    if (step_ == LongStep::Upgrade) store_.interruptible_ = now.Under();
+    const std::lock_guard lock(store_.mutex_);
+    (step_ == LongStep::Upgrade ? store_.upgrade_ : store_.clear_) = now;
 }
 
 void SqliteHistoryStore::Close() { connection_.reset(); }
@@ -455,7 +464,8 @@ void SqliteHistoryStore::Clear(std::function<void(bool cleared)> done) {
         ++clearing_;
         tasks_.push_back({[this, done = std::move(done)](HistoryConnection* c) {
                               int code = SQLITE_CANTOPEN;
-                              if (c != nullptr && c->Writable()) code = ClearHistory(*c);
+                              StepProgress progress(*this, LongStep::Clear);
+                              if (c != nullptr && c->Writable()) code = ClearHistory(*c, JobControl(&progress, {}));
                               if (code != SQLITE_OK && c != nullptr && c->Writable()) {
                                   Failed(code, c->SystemError(), false);
                               }
@@ -473,6 +483,7 @@ void SqliteHistoryStore::Clear(std::function<void(bool cleared)> done) {
                                       heldForClear_.clear();
                                   }
                                   --clearing_;
+                                  clear_ = {};
                               }
                               if (done) done(cleared);
                           },

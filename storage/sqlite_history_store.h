@@ -46,6 +46,7 @@
 #include <thread>
 
 #include "history/history_store.h"
+#include "platform/job.h"
 #include "storage/history_connection.h"
 #include "storage/history_problems.h"
 
@@ -123,6 +124,20 @@ private:
         bool* Finished = nullptr;
     };
 
+    // Hears a long step on the worker thread, the upgrade of an older file
+    // or a clearing, so that Status tells how far it has come; while an
+    // upgrade runs, Stop may end it.
+    enum class LongStep { Upgrade, Clear };
+    class StepProgress final : public ProgressReporter {
+    public:
+        StepProgress(SqliteHistoryStore& store, LongStep step) : store_(store), step_(step) {}
+        void Report(std::int64_t done, std::int64_t total) override;
+
+    private:
+        SqliteHistoryStore& store_;
+        LongStep step_;
+    };
+
     void Work();
     // Runs a query on the worker thread and waits for it; at once and
     // without running it once the store stops. The query gets nullptr when
@@ -168,7 +183,8 @@ private:
     bool stopping_ = false;
     bool recording_ = true;
     int clearing_ = 0;        // Clears asked for and not done yet
-    bool upgrading_ = false;
+    JobProgress upgrade_;     // of the file's upgrade, while it runs
+    JobProgress clear_;       // of the clearing under way
     // Stop was called: read, without the lock, by the connections' GiveUp.
     std::atomic<bool> stopRequested_{false};
     StoreProblem problem_;    // why recording is off; None while it works

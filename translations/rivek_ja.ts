@@ -252,8 +252,8 @@
         <translation>Rivek の実行中に履歴ファイルが削除されました。同じ場所で新しい履歴を始めました。</translation>
     </message>
     <message>
-        <source>Rivek is bringing the history up to date, which takes a while for a long one; the trials of the drill are written once it is done.</source>
-        <translation>Rivek は履歴を新しい形式に更新しています。長い履歴では時間がかかります。終わり次第、この練習の試行を書き込みます。</translation>
+        <source>Rivek is bringing the history up to date (%1% done), which takes a while for a long one; the trials of the drill are written once it is done.</source>
+        <translation>Rivek は履歴を新しい形式に更新しています（%1% 完了）。長い履歴では時間がかかります。終わり次第、この練習の試行を書き込みます。</translation>
     </message>
     <message>
         <source>The history is being cleared…</source>

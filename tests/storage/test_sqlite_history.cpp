@@ -36,6 +36,7 @@
 #include "fakes/history_samples.h"
 #include "support/temp_dir.h"
 #include "history/memory_history_store.h"
+#include "storage/history_opening.h"
 #include "storage/history_path.h"
 #include "storage/history_schema.h"
 #include "storage/outcome_codec.h"
@@ -43,6 +44,7 @@
 #include "tone/band_conditions.h"
 #include "support/child_process.h"
 #include "support/history_files.h"
+#include "support/report_to.h"
 
 namespace rivek {
 
@@ -710,6 +712,26 @@ TEST_F(SqliteHistoryTest, WritesTheTrialsRecordedDuringAnUpgradeAsSoonAsItEnds) 
     EXPECT_EQ(store.Status(), RecordingStatus{});
     EXPECT_TRUE(store.LatestTrials(3) == recorded);
     EXPECT_EQ(store.CountTrials({}), 20'003);
+}
+
+// Bringing a long history of the first version up to date reports its way
+// through: from nothing at the start, never back, through many steps
+// between, to the whole at the end.
+TEST_F(SqliteHistoryTest, AnUpgradeReportsHowFarItHasCome) {
+    MakeFirstVersionHistory(File(), 30'000);
+    std::vector<double> shares;
+    testing::ReportTo report([&](std::int64_t done, std::int64_t total) {
+        ASSERT_GT(total, 0);
+        shares.push_back(static_cast<double>(done) / static_cast<double>(total));
+    });
+    const OpenedHistory opened = OpenHistoryToWrite(File(), 5s, {}, report.Job());
+    ASSERT_NE(opened.Connection, nullptr);
+    ASSERT_GE(shares.size(), 2u);
+    EXPECT_EQ(shares.front(), 0.0);
+    EXPECT_EQ(shares.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end())) << "the upgrade's progress went back";
+    const auto between = std::count_if(shares.begin(), shares.end(), [](double share) { return share > 0 && share < 1; });
+    EXPECT_GE(between, 10) << "too few reports for a bar that moves";
 }
 
 // An older history whose upgrade takes a while: `trials` trials (KM

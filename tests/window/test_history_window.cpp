@@ -312,12 +312,18 @@ TEST_F(HistoryWindowTest, AnUpgradeAtStartHoldsNothingUp) {
     Drill(rig, 3);
     EXPECT_EQ(rig.Controller().Counters().TrialNo, 4);
     ASSERT_TRUE(WaitFor([&] { return store.Status().Upgrading; }));
-    // The statistics ask in the background: the line says why they wait.
+    // The statistics ask in the background: the line says why they wait,
+    // and how far the upgrade has come (not yet begun: the file is locked).
     QTest::qWait(50);
     EXPECT_TRUE(store.Status().Upgrading);
+    EXPECT_TRUE(WaitFor([&] { return StatusLine(statistics).contains("up to date (0% done)"); }))
+        << StatusLine(statistics).toStdString();
     lock.Release();
     WaitForStatistics(statistics);
     ASSERT_TRUE(WaitFor([&] { return !store.Status().Upgrading && store.Status().Waiting == 0; }));
+    // The line follows the upgrade to its end.
+    EXPECT_TRUE(WaitFor([&] { return !StatusLine(statistics).contains("up to date"); }))
+        << StatusLine(statistics).toStdString();
     EXPECT_EQ(store.CountTrials({}), 20'003);
     ASSERT_TRUE(WaitFor([&] { return rig.Controller().RecentOutcomes().Sent('M') == kWeakWindow; }));
 }

@@ -152,8 +152,10 @@ QString HistoryStatusText(const RecordingStatus& status) {
     }
     if (status.Upgrading) {
         Append(text, QCoreApplication::translate("HistoryMessages",
-                                                 "Rivek is bringing the history up to date, which takes a while for a "
-                                                 "long one; the trials of the drill are written once it is done."));
+                                                 "Rivek is bringing the history up to date (%1% done), which takes a "
+                                                 "while for a long one; the trials of the drill are written once it "
+                                                 "is done.")
+                         .arg(status.Progress.Share(100)));
     }
     if (status.Clearing) {
         Append(text, QCoreApplication::translate("HistoryMessages", "The history is being cleared…"));

@@ -302,7 +302,18 @@ void PracticeMenu::ShowClearing() {
         clearingProgress_->setMinimumDuration(0);
         clearingProgress_->setAutoClose(false);
         clearingProgress_->setAutoReset(false);
+        // The bar follows the store's steps once it has begun.
+        auto* follow = new QTimer(clearingProgress_);
+        follow->setInterval(kFollowClearingEvery);
+        connect(follow, &QTimer::timeout, clearingProgress_, [this] {
+            const JobProgress progress = history_.Status().Progress;
+            if (progress.Total == 0 || !clearingProgress_) return;
+            clearingProgress_->setMaximum(100);
+            clearingProgress_->setValue(static_cast<int>(progress.Share(100)));
+        });
+        follow->start();
     }
+    clearingProgress_->setMaximum(0);
     clearingProgress_->show();
 }
 

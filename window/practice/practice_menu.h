@@ -75,6 +75,8 @@ public:
     void ClearHistory1Click();
 
     static constexpr std::chrono::milliseconds kShowClearingAfter{400};
+    // How often its bar looks again at how far the clearing has come.
+    static constexpr std::chrono::milliseconds kFollowClearingEvery{100};
 
     // The statistics window once opened, else nullptr.
     StatisticsWindow* Statistics() const;

@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -74,6 +75,11 @@ void StatisticsWindow::CreateControls() {
     status_->setWordWrap(true);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(status_);
+    statusFollow_ = new QTimer(this);
+    statusFollow_->setInterval(kFollowStatusEvery);
+    connect(statusFollow_, &QTimer::timeout, this, [this] {
+        if (isVisible()) ShowStatus(history_.Status());
+    });
 
     koch_ = new QLabel(this);
     koch_->setObjectName(QStringLiteral("KochOffer"));
@@ -292,6 +298,11 @@ void StatisticsWindow::ShowStatus(const RecordingStatus& status) {
         text += QLatin1Char(' ') + tr("%1 trials wait to be written.").arg(status.Waiting);
     }
     status_->setText(text);
+    if (status.Upgrading || status.Clearing) {
+        if (!statusFollow_->isActive()) statusFollow_->start();
+    } else {
+        statusFollow_->stop();
+    }
 }
 
 void StatisticsWindow::ShowChoices(const FilterChoices& choices) {

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,6 +36,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class QTimer;
 
 class QChartView;
 
@@ -114,6 +116,10 @@ private:
     bool updatingChoices_ = false;
 
     QLabel* status_ = nullptr;
+    // While the history is brought up to date or cleared, the status line
+    // follows it, looking again this often.
+    static constexpr std::chrono::milliseconds kFollowStatusEvery{500};
+    QTimer* statusFollow_ = nullptr;
     QLabel* koch_ = nullptr;
     QLabel* items_ = nullptr;
     // The kinds of material, to name the ones the history holds.
