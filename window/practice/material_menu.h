@@ -34,7 +34,8 @@
 //   designed. A session with an end adds how far it has come, outside the
 //   designed texts: "Rivek - 7/10", "Rivek - Words 500 - 3:05/10:00".
 // Session Length and the summary are defined in session_length_menu.cpp,
-// the rest in material_menu.cpp.
+// the title bar, the Koch lesson's note and the messages of a material
+// refused in material_messages.cpp, the rest in material_menu.cpp.
 #pragma once
 
 #include <QObject>
