@@ -29,7 +29,9 @@
 #include <QFile>
 #include <QImage>
 #include <QProgressDialog>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBlock>
@@ -1092,7 +1094,10 @@ TEST_F(PracticeTest, SpeedChartNamesFewerKanaRatherThanCutThem) {
 // narrow one takes wider bands of SNR a bar. At 760×620 the Speed tab's
 // charts once cut every value label and date; at the least size the SNR
 // chart cut its bands' names.
-TEST_F(PracticeTest, StatisticsChartsCutNoAxisLabel) {
+// Six days of four characters, a session each day, each character timed
+// and half of them in noise: every table and chart of the statistics has
+// rows.
+void RecordSixTimedDaysWithNoise(HistoryStore& store) {
     std::mt19937 random(3);
     for (std::int32_t day = 20'000; day < 20'006; ++day) {
         for (const char* sent : {"K", "M", "R", "E"}) {
@@ -1104,10 +1109,14 @@ TEST_F(PracticeTest, StatisticsChartsCutNoAxisLabel) {
                     trial.Band = "snr=" + std::to_string(snr);
                     trial.Signals = {SentSignal{snr, 0}};
                 }
-                memory_.Record(std::move(trial));
+                store.Record(std::move(trial));
             }
         }
     }
+}
+
+TEST_F(PracticeTest, StatisticsChartsCutNoAxisLabel) {
+    RecordSixTimedDaysWithNoise(memory_);
     // The window's texts beside the axes (titles, legends) are not axis
     // labels; a title may be shortened to fit its width.
     const auto cutAxisLabels = [](QChartView& view) {
@@ -1196,6 +1205,66 @@ TEST_F(PracticeTest, StatisticsChartsCutNoAxisLabel) {
             statistics.setPalette(light);
             QApplication::setPalette(light);
         }
+    }
+}
+
+// At the size the statistics window opens at, the tables of the Speed and
+// On the air tabs show every column side by side, without scrolling
+// sideways, each title whole over as many lines as it takes, in English and
+// Japanese. At 760×620 the Speed tab's three tables scrolled with columns
+// cut off, and On the air cut off its share right.
+TEST_F(PracticeTest, StatisticsTablesShowEveryColumnAtTheOpeningSize) {
+    RecordSixTimedDaysWithNoise(memory_);
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese" : "English");
+        std::optional<Translations> translation;
+        if (japanese) {
+            translation.emplace(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral(RIVEK_TRANSLATIONS_DIR));
+            ASSERT_TRUE(translation->Loaded());
+            translation->Install();
+        }
+        PracticeRig rig(memory_, sound_);
+        rig.Practice().Statistics1Click();
+        StatisticsWindow& statistics = *rig.Practice().Statistics();
+        WaitForStatistics(statistics);
+        // Within a screen of 1024×768, frame and panels included.
+        EXPECT_LE(statistics.frameGeometry().width(), 1024);
+        EXPECT_LE(statistics.frameGeometry().height(), 768 - 40);
+        auto* tabs = statistics.findChild<QTabWidget*>("Views");
+        int tables = 0;
+        for (const char* page : {"SpeedPage", "NoiseStatistics"}) {
+            tabs->setCurrentWidget(statistics.findChild<QWidget*>(page));
+            QTest::qWait(20);
+            QApplication::processEvents();
+            SaveShot(statistics.grab().toImage(),
+                     (std::string("statistics-opening-") + page + (japanese ? "-ja" : "-en")).c_str());
+            for (QTableWidget* table : tabs->currentWidget()->findChildren<QTableWidget*>()) {
+                if (!table->isVisible()) continue;
+                SCOPED_TRACE(table->objectName().toStdString());
+                ++tables;
+                ASSERT_GT(table->rowCount(), 0);
+                const QHeaderView* header = table->horizontalHeader();
+                EXPECT_LE(header->length(), table->viewport()->width());
+                EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+                const QFontMetrics metrics = header->fontMetrics();
+                for (int column = 0; column < table->columnCount(); ++column) {
+                    const QString title = table->horizontalHeaderItem(column)->text();
+                    SCOPED_TRACE(title.toStdString());
+                    const QRect lines = metrics.boundingRect(QRect(0, 0, header->sectionSize(column), 1000),
+                                                             Qt::AlignCenter | Qt::TextWordWrap, title);
+                    EXPECT_LE(lines.width(), header->sectionSize(column));
+                    EXPECT_LE(lines.height(), header->height());
+                    // Each cell whole in its column.
+                    for (int row = 0; row < table->rowCount(); ++row) {
+                        EXPECT_LE(table->fontMetrics().horizontalAdvance(table->item(row, column)->text()),
+                                  header->sectionSize(column))
+                            << table->item(row, column)->text().toStdString();
+                    }
+                }
+            }
+        }
+        // The three tables of Speed, the two of On the air.
+        EXPECT_EQ(tables, 5);
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "window/parts/readable_colours.h"
 #include "window/statistics/chart_parts.h"
+#include "window/statistics/readable_table.h"
 
 namespace rivek {
 namespace {
@@ -109,7 +110,7 @@ void NoiseStatistics::Show(const HistorySummary& summary) {
         SetCell(bands_, row, 1, QString::number(band.Sent));
         SetCell(bands_, row, 2, Percent(band.Right, band.Sent));
     }
-    bands_->resizeColumnsToContents();
+    FitColumns(*bands_);
 
     charted_ = summary.BySnr;
     ChartBands();
@@ -123,7 +124,7 @@ void NoiseStatistics::Show(const HistorySummary& summary) {
         SetCell(breaks_, row, 3, tr("%1 points").arg(QString::number(b.Drop(), 'f', 1)));
         SetCell(breaks_, row, 4, QStringLiteral("%1 / %2").arg(b.CleanTimes).arg(b.NoisyTimes));
     }
-    breaks_->resizeColumnsToContents();
+    FitColumns(*breaks_);
     breaksTitle_->setText(summary.BreaksInNoise.empty()
                               ? tr("Characters that break first in noise: none yet (each needs %1 sendings clean, "
                                    "without noise or at %2 dB and better, and %1 below %3 dB)")

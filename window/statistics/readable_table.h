@@ -14,4 +14,13 @@ namespace rivek {
 // parented, so that it has its window's palette.
 void MakeReadableTable(QTableWidget& table);
 
+// Fits `table`'s columns to what they hold, after its rows are set: each
+// as wide as its widest cell, and its title wrapped over more lines where
+// that is wider (at its spaces, or between the characters of Japanese),
+// never narrower than the title's longest word, so that the columns of a
+// narrow table stay in view side by side rather than be cut off. The
+// header is as tall as its tallest title, again whenever a column's width
+// changes.
+void FitColumns(QTableWidget& table);
+
 }  // namespace rivek

@@ -18,6 +18,7 @@
 #include "window/parts/fist_view.h"
 #include "window/parts/readable_colours.h"
 #include "window/statistics/chart_parts.h"
+#include "window/statistics/readable_table.h"
 
 namespace rivek {
 namespace {
@@ -141,7 +142,7 @@ void SendingPage::Redraw() {
         SetCell(characters_, row, 4, QString::number(c.Keyed));
         SetCell(characters_, row, 5, c.Keyed > 0 ? QString::number(c.RmsUnits, 'f', 2) : QStringLiteral("–"));
     }
-    characters_->resizeColumnsToContents();
+    FitColumns(*characters_);
 
     misSent_->setRowCount(static_cast<int>(s.MisSent.size()));
     for (int row = 0; row < misSent_->rowCount(); ++row) {
@@ -150,7 +151,7 @@ void SendingPage::Redraw() {
         SetCell(misSent_, row, 1, m.ReadAs.empty() ? tr("(nothing)") : CharacterText(m.ReadAs), false);
         SetCell(misSent_, row, 2, QString::number(m.Count));
     }
-    misSent_->resizeColumnsToContents();
+    FitColumns(*misSent_);
 
     const Period period = ChartPeriod(s.Days);
     const std::vector<SendingDay>& points = period == Period::Day ? s.Days : period == Period::Week ? s.Weeks : s.Months;
@@ -167,7 +168,7 @@ void SendingPage::Redraw() {
         SetCell(days_, row, 6, Units(day.LetterGaps));
         SetCell(days_, row, 7, Units(day.WordGaps));
     }
-    days_->resizeColumnsToContents();
+    FitColumns(*days_);
 
     QChart* chart = chart_->chart();
     ClearChart(chart);

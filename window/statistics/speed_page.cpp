@@ -202,7 +202,7 @@ void SpeedPage::Redraw() {
         SetCell(table_, row, 2, GradeText(Grade(c.MedianMs)), false);
         SetCell(table_, row, 3, QString::number(c.Count));
     }
-    table_->resizeColumnsToContents();
+    FitColumns(*table_);
 
     QChart* chart = chart_->chart();
     ClearChart(chart);
@@ -249,7 +249,7 @@ void SpeedPage::Redraw() {
         SetCell(sessions_, row, 3, s.TopCleanCpm > 0 ? QString::number(s.TopCleanCpm) : tr("–"));
         SetCell(sessions_, row, 4, QString::number(s.LastCpm));
     }
-    sessions_->resizeColumnsToContents();
+    FitColumns(*sessions_);
 
     // The days' numbers, as the chart beside them draws them: by week or by
     // month over a long history.
@@ -265,7 +265,7 @@ void SpeedPage::Redraw() {
         SetCell(dayTable_, row, 1, QString::number(Shown(day.MedianMs)));
         SetCell(dayTable_, row, 2, QString::number(day.Count));
     }
-    dayTable_->resizeColumnsToContents();
+    FitColumns(*dayTable_);
 
     QChart* days = days_->chart();
     ClearChart(days);

@@ -22,6 +22,7 @@
 #include "window/parts/readable_colours.h"
 #include "window/parts/window_fonts.h"
 #include "window/statistics/chart_parts.h"
+#include "window/statistics/readable_table.h"
 
 namespace rivek {
 namespace {
@@ -51,7 +52,7 @@ void StatisticsWindow::ShowCharacters(const HistorySummary& summary) {
         }
         SetCell(characters_, row, 4, takenFor.join(QStringLiteral(", ")), false);
     }
-    characters_->resizeColumnsToContents();
+    FitColumns(*characters_);
 
     charted_ = summary.Characters;
     ChartCharacters();
@@ -164,7 +165,7 @@ void StatisticsWindow::ShowProgress(const HistorySummary& summary) {
         SetCell(progress_, row, 3, Percent(day.Right, day.Sent));
         SetCell(progress_, row, 4, QString::number(day.MeanSpeedCpm(), 'f', 0));
     }
-    progress_->resizeColumnsToContents();
+    FitColumns(*progress_);
 
     QChart* chart = progressChart_->chart();
     ClearChart(chart);

@@ -60,7 +60,9 @@ StatisticsWindow::StatisticsWindow(HistoryFeed& history, const TrialController& 
     // Opened during a drill, it leaves the keyboard to the answer field.
     setAttribute(Qt::WA_ShowWithoutActivating);
     CreateControls();
-    resize(760, 620);
+    // Room for the Speed tab's tables below its chart, within a screen of
+    // 1024×768 with its frame and a panel.
+    resize(840, 680);
     connect(&history_, &HistoryFeed::Changed, this, &StatisticsWindow::Refresh);
     connect(export_, &CsvExport::Finished, this, &StatisticsWindow::ExportEnded);
 }
