@@ -49,6 +49,7 @@ void SessionTally::Start(std::int64_t startMs) {
     startMs_ = startMs;
     lastMs_ = startMs;
     trials_.clear();
+    leftOut_ = {};
 }
 
 void SessionTally::Add(const TrialRecord& trial, std::int64_t nowMs) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Sessions with an end (Practice > Session Length): endless, the design's
 // drill and the default, or a number of groups, or a number of minutes.
-// The session's trials are tallied for the summary shown when it ends.
+// The session's trials are tallied for the summary shown when it ends, and
+// what the material left out of the groups it sent.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "history/statistics.h"
 #include "history/trial_record.h"
+#include "material/left_out.h"
 
 namespace rivek {
 
@@ -61,12 +63,20 @@ public:
     std::int64_t LengthMs() const { return lastMs_ - startMs_; }
     // When the first group was sent, on the clock Start was given [ms].
     std::int64_t StartMs() const { return startMs_; }
+    // What the material left out of a group of the session: its
+    // Material::LeftOut() before and after the group was drawn.
+    void AddLeftOut(const std::vector<LeftOutCount>& before, const std::vector<LeftOutCount>& after) {
+        leftOut_.AddSince(before, after);
+    }
+    // Every character left out of the session's groups, most often first.
+    std::vector<LeftOutCount> LeftOut() const { return leftOut_.Counts(); }
 
 private:
     bool started_ = false;
     std::int64_t startMs_ = 0;
     std::int64_t lastMs_ = 0;
     std::vector<TrialRecord> trials_;
+    LeftOutTally leftOut_;
 };
 
 }  // namespace rivek

@@ -218,8 +218,10 @@ void TrialController::SendGroup() {
     request.Codes = &codeTable_;
     request.Pool = PoolEntries(pool_);
     if (preferences_.Confusions) request.Confusions = &confusionPairs_;
+    const std::vector<LeftOutCount> leftOutBefore = material_->LeftOut();
     sentText_ = material_->Next(random_, request);
     if (!session_.Started()) session_.Start(sessionClock_());
+    session_.AddLeftOut(leftOutBefore, material_->LeftOut());
     const std::int32_t pitchHz = FieldValue(window_, Setting::Frequency);
     const std::int32_t speed = FieldValue(window_, Setting::Speed);
     // Single Characters sends one whatever the field says.

@@ -17,6 +17,15 @@ void LeftOutTally::Add(const LeftOutTally& other) {
     for (const auto& [key, count] : other.counts_) Add(key.first, key.second, count);
 }
 
+void LeftOutTally::AddSince(const std::vector<LeftOutCount>& before, const std::vector<LeftOutCount>& now) {
+    std::map<std::pair<char32_t, LeftOutReason>, std::int64_t> earlier;
+    for (const LeftOutCount& count : before) earlier[{count.Character, count.Reason}] = count.Count;
+    for (const LeftOutCount& count : now) {
+        const auto was = earlier.find({count.Character, count.Reason});
+        Add(count.Character, count.Reason, was == earlier.end() ? count.Count : count.Count - was->second);
+    }
+}
+
 std::vector<LeftOutCount> LeftOutTally::Counts() const {
     std::vector<LeftOutCount> counts;
     counts.reserve(counts_.size());

@@ -31,6 +31,9 @@ class LeftOutTally {
 public:
     void Add(char32_t character, LeftOutReason reason, std::int64_t times = 1);
     void Add(const LeftOutTally& other);
+    // Adds what `now` counts beyond `before`, two readings of a material's
+    // LeftOut(): what it left out in between (a trial's group, say).
+    void AddSince(const std::vector<LeftOutCount>& before, const std::vector<LeftOutCount>& now);
     bool Empty() const { return counts_.empty(); }
     // Every character with its reason and count, most often first (in
     // the order of the characters among equal counts).

@@ -913,10 +913,6 @@
         <translation>次のグループから %1 の文字で出題します。元の Rivek.dat は同じフォルダーに Rivek.dat.bak として残しました。</translation>
     </message>
     <message>
-        <source>Letters A-Z (default)</source>
-        <translation>英字 A〜Z（初期値）</translation>
-    </message>
-    <message>
         <source>Random groups of Koch lesson %1&apos;s %2 characters: %3</source>
         <translation>Koch 法 第%1課の %2 文字によるランダムなグループ：%3</translation>
     </message>
@@ -935,6 +931,18 @@
     <message>
         <source>The lessons of the Koch method: each adds a character or two to the lesson before.</source>
         <translation>Koch 法のレッスン：前のレッスンに 1〜2 文字ずつ加えます。</translation>
+    </message>
+    <message>
+        <source>Letters A-Z (default) (&amp;L)</source>
+        <translation>英字 A〜Z（初期値） (&amp;L)</translation>
+    </message>
+    <message>
+        <source>Lessons %1–%2</source>
+        <translation>第%1〜%2課</translation>
+    </message>
+    <message>
+        <source>Koch lessons %1 to %2.</source>
+        <translation>Koch 法の第%1課から第%2課まで。</translation>
     </message>
 </context>
 <context>
@@ -1560,10 +1568,6 @@ See also: man rivek, rivek-tool --help.
         <translation>項目数</translation>
     </message>
     <message>
-        <source>Other Length…</source>
-        <translation>ほかの長さ…</translation>
-    </message>
-    <message>
         <source>Session Length</source>
         <translation>セッションの長さ</translation>
     </message>
@@ -1578,18 +1582,6 @@ See also: man rivek, rivek-tool --help.
     <message>
         <source>&amp;End after:</source>
         <translation>終了まで(&amp;E):</translation>
-    </message>
-    <message>
-        <source>Other Length: %1…</source>
-        <translation>ほかの長さ：%1…</translation>
-    </message>
-    <message>
-        <source>Extended Signs: / = + - &quot; : ; @ ! and Prosigns</source>
-        <translation>拡張記号: / = + - &quot; : ; @ ! と略符号</translation>
-    </message>
-    <message>
-        <source>International Brackets: ( -.--. and ) -.--.-</source>
-        <translation>国際式の括弧: ( -.--. と ) -.--.-</translation>
     </message>
     <message>
         <source>The session ends after %1 groups, with a summary of it.</source>
@@ -1684,10 +1676,6 @@ See also: man rivek, rivek-tool --help.
         <translation>無制限 (&amp;E)</translation>
     </message>
     <message>
-        <source>Keep to the Koch Lesson, However Few Items</source>
-        <translation>Koch 法のレッスンの文字だけにする（項目が少なくても）</translation>
-    </message>
-    <message>
         <source>With a Koch lesson, words and callsigns keep to those made of its letters even when there are only a few; off, too few are passed over for others.</source>
         <translation>Koch 法のレッスン中は、単語とコールサインをそのレッスンの文字だけでできたものに限ります（少なくても）。オフでは、少なすぎるときはほかの文字を含むものも送ります。</translation>
     </message>
@@ -1774,6 +1762,42 @@ See also: man rivek, rivek-tool --help.
     <message>
         <source>too few items for %1</source>
         <translation>%1 には項目が少なすぎます</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>種類</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>Keep to the Koch Lesson, However Few Items (&amp;K)</source>
+        <translation>Koch 法のレッスンの文字だけにする（項目が少なくても） (&amp;K)</translation>
+    </message>
+    <message>
+        <source>Signs</source>
+        <translation>記号</translation>
+    </message>
+    <message>
+        <source>Extended Signs: / = + - &quot; : ; @ ! and Prosigns (&amp;X)</source>
+        <translation>拡張記号: / = + - &quot; : ; @ ! と略符号 (&amp;X)</translation>
+    </message>
+    <message>
+        <source>International Brackets: ( -.--. and ) -.--.- (&amp;I)</source>
+        <translation>国際式の括弧: ( -.--. と ) -.--.- (&amp;I)</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>Other Length… (&amp;O)</source>
+        <translation>ほかの長さ… (&amp;O)</translation>
+    </message>
+    <message>
+        <source>Other Length: %1… (&amp;O)</source>
+        <translation>ほかの長さ：%1… (&amp;O)</translation>
     </message>
 </context>
 <context>
@@ -2832,6 +2856,46 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <source>Closes the summary; the drill stays where it is.</source>
         <translation>まとめを閉じます。練習はそのままです。</translation>
     </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2 回）</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>%1 and %2 more</source>
+        <translation>%1 ほか %2 文字</translation>
+    </message>
+    <message>
+        <source>no Morse code for %1</source>
+        <translation>%1はモールス符号がありません</translation>
+    </message>
+    <message>
+        <source>%1 only with Practice › Material › Extended Signs</source>
+        <translation>%1は［練習］›［教材］›［拡張記号］をオンにしたときだけ送信します</translation>
+    </message>
+    <message>
+        <source>1 byte that is not UTF-8 text</source>
+        <translation>UTF-8 のテキストでないバイトが 1 個ありました</translation>
+    </message>
+    <message>
+        <source>%1 bytes that are not UTF-8 text</source>
+        <translation>UTF-8 のテキストでないバイトが %1 個ありました</translation>
+    </message>
+    <message>
+        <source>Left out of the text: %1.</source>
+        <translation>テキストから除いた文字：%1。</translation>
+    </message>
+    <message>
+        <source>; </source>
+        <translation>。</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation>「%1」</translation>
+    </message>
 </context>
 <context>
     <name>rivek::SingleCharacterPacer</name>
@@ -3291,10 +3355,6 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <translation>日ごとの上達（グラフ）</translation>
     </message>
     <message>
-        <source>Shows the numbers of one character set only.</source>
-        <translation>一つの出題文字の数値だけを表示します。</translation>
-    </message>
-    <message>
         <source>Shows the numbers of one speed only.</source>
         <translation>一つの速度の数値だけを表示します。</translation>
     </message>
@@ -3329,6 +3389,14 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>Se&amp;nding</source>
         <translation>送信(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Shows the numbers of one material only (%1), random groups by their character set.</source>
+        <translation>一つの教材（%1）の数値だけを表示します。ランダムなグループは出題文字ごとです。</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
     </message>
 </context>
 <context>

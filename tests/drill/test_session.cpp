@@ -13,6 +13,7 @@
 
 #include "drill/trial_controller.h"
 #include "fakes/controller_rig.h"
+#include "material/text_file.h"
 #include "support/temp_dir.h"
 
 namespace rivek {
@@ -110,6 +111,31 @@ TEST_F(SessionControllerTest, ASessionOfGroupsEndsAfterItsLastAnswer) {
     EXPECT_EQ(controller_.Session().Groups(), 0);
     Answer(controller_.SentText());
     EXPECT_EQ(history_.store.Trials().back().DrillId, controller_.DrillId());
+}
+
+// What a text of the learner's own leaves out of the session's groups is
+// tallied with the session, each session its own: "$" has no Morse sign,
+// "!" only among the extended signs, which are off.
+TEST_F(SessionControllerTest, TheSessionTalliesWhatItsTextLeftOut) {
+    auto text = std::make_shared<SiftedText>();
+    text->Utf8 = "Pay $5 now! Pay $3. Go.";
+    text->Sentences = SplitSentences(text->Utf8);
+    controller_.SetMaterial(std::make_unique<TextFile>("book.txt", text, 0));
+    window_.SetSpinValue(Setting::GroupLength, 1);
+    SetLength({SessionKind::Groups, 2});
+    Enter();
+    Answer("");
+    Answer("");
+    ASSERT_TRUE(controller_.SessionOver());
+    EXPECT_EQ(controller_.Session().LeftOut(),
+              (std::vector<LeftOutCount>{{U'$', LeftOutReason::NoSign, 2}, {U'!', LeftOutReason::SignsOff, 1}}));
+    // "Go." and the first sentence again.
+    Enter();
+    Answer("");
+    Answer("");
+    ASSERT_TRUE(controller_.SessionOver());
+    EXPECT_EQ(controller_.Session().LeftOut(),
+              (std::vector<LeftOutCount>{{U'!', LeftOutReason::SignsOff, 1}, {U'$', LeftOutReason::NoSign, 1}}));
 }
 
 // A session of minutes ends with the first answer scored once they have

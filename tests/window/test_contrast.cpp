@@ -456,6 +456,25 @@ TEST_P(ContrastTest, EveryDialogReads) {
              ASSERT_TRUE(QTest::qWaitForWindowExposed(&summary));
              Measure(summary, name);
          }},
+        // After a session of a text that had signs Morse code lacks.
+        {"session-summary-text",
+         [&](const std::string& name) {
+             SessionSummary::Session session;
+             session.material = QStringLiteral("Text");
+             session.lengthMs = 3 * 60 * 1000;
+             session.summary.ThisDrill.Groups = 10;
+             session.summary.ThisDrill.Sent = 180;
+             session.summary.ThisDrill.Right = 171;
+             session.leftOut = {{U'$', LeftOutReason::NoSign, 3},
+                                {U'\u00a7', LeftOutReason::NoSign, 1},
+                                {U'!', LeftOutReason::SignsOff, 4},
+                                {U'\ufffd', LeftOutReason::NotText, 2}};
+             SessionSummary summary(session, &form);
+             summary.ShowEarlierSessions({});
+             summary.show();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(&summary));
+             Measure(summary, name);
+         }},
         // Before the first letter, and with the baseline shown.
         {"measure-my-typing",
          [&](const std::string& name) {

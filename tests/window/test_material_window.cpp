@@ -91,26 +91,27 @@ TEST_F(MaterialWindowTest, MenusListTheKindsAndTheLengthsWithTheDefaultsTicked) 
     auto* material = rig.Find<QMenu>("Material1");
     auto* length = rig.Find<QMenu>("SessionLength1");
     ASSERT_TRUE(material && length);
-    // The kinds, each kind's options, the signs.
-    QStringList titles;
-    const MaterialKinds kinds = RivekMaterialKinds();
-    for (const MaterialKind& kind : kinds.All()) {
-        titles << QString::fromStdString(kind.Title) + (kind.Key == "text" ? QStringLiteral("…") : QString());
-    }
-    for (const MaterialKind& kind : kinds.All()) {
-        if (!kind.Options.empty()) titles << QString::fromStdString(kind.OptionsTitle);
-    }
-    titles << "Extended Signs: / = + - \" : ; @ ! and Prosigns" << "International Brackets: ( -.--. and ) -.--.-"
-           << "Keep to the Koch Lesson, However Few Items";
-    // Then the pace of Single Characters.
-    titles << QStringLiteral("Single Characters Pace (&A)");
-    EXPECT_EQ(ItemTexts(*material).join('|'), titles.join('|'));
+    // Three sections: the kinds, their options, the signs; every item with
+    // an access key of its own.
+    QStringList shown;
+    for (QAction* action : material->actions()) shown << (action->isSeparator() ? "[" + action->text() + "]" : action->text());
+    EXPECT_EQ(shown.join('|'),
+              (QStringList{"[Kind]", "Random Groups (&R)", "Words (&W)", "Callsigns (&C)", "QSO (&Q)", "Text… (&T)",
+                           "Wabun (&B)", "Single Characters (&S)", "[Options]", "Word List (&L)",
+                           "Callsigns: Portable and Special Calls (/P, /QRP, /MM, F/) (&P)", "QSO Style (&O)",
+                           "Wabun List (&U)", "Single Characters Pace (&A)",
+                           "Keep to the Koch Lesson, However Few Items (&K)", "[Signs]",
+                           "Extended Signs: / = + - \" : ; @ ! and Prosigns (&X)",
+                           "International Brackets: ( -.--. and ) -.--.- (&I)"})
+                  .join('|'));
     EXPECT_EQ(ItemTexts(*rig.Find<QMenu>("MaterialOptions_words")).join('|'),
-              "Top 100 Words|Top 500 Words|Top 1000 Words|Abbreviations and Q-Codes");
+              "Top 100 Words (&T)|Top 500 Words (&5)|Top 1000 Words (&1)|Abbreviations and Q-Codes (&A)");
     EXPECT_EQ(ItemTexts(*rig.Find<QMenu>("MaterialOptions_qso")).join('|'),
-              "Ragchew|Contest Exchange|Cut Numbers (5NN, T for 0)");
-    EXPECT_EQ(ItemTexts(*length).join('|'), (QStringList{"Endless (&E)", "10 Groups", "25 Groups", "50 Groups", "5 Minutes",
-                                               "10 Minutes", "15 Minutes", "Other Length…"}).join('|'));
+              "Ragchew (&R)|Contest Exchange (&C)|Cut Numbers (5NN, T for 0) (&N)");
+    EXPECT_EQ(ItemTexts(*length).join('|'),
+              (QStringList{"Endless (&E)", "10 Groups (&1)", "25 Groups (&2)", "50 Groups (&3)", "5 Minutes (&4)",
+                           "10 Minutes (&5)", "15 Minutes (&6)", "Other Length… (&O)"})
+                  .join('|'));
     emit rig.Find<QMenu>("Practice1")->aboutToShow();
     EXPECT_TRUE(rig.Find<QAction>("Material_groups")->isChecked());
     EXPECT_TRUE(rig.Find<QAction>("Session_endless")->isChecked());
@@ -398,7 +399,7 @@ TEST_F(MaterialWindowTest, TheTitleNamesTheLessonAndLettersGoBack) {
     // One set at a time: the items are radio buttons.
     ASSERT_NE(letters->actionGroup(), nullptr);
     EXPECT_TRUE(letters->actionGroup()->isExclusive());
-    EXPECT_EQ(letters->text(), "Letters A-Z (default)");
+    EXPECT_EQ(letters->text(), "Letters A-Z (default) (&L)");
     letters->trigger();
     EXPECT_EQ(rig.Controller().PoolText(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     EXPECT_EQ(rig.Form().windowTitle(), "Rivek");
@@ -692,9 +693,9 @@ TEST_F(MaterialWindowTest, ATenGroupSessionEndsWithItsSummary) {
     rig.Find<QAction>("Session_other")->trigger();
     EXPECT_EQ(rig.Controller().CurrentPreferences().Session, (SessionLength{SessionKind::Minutes, 7}));
     EXPECT_TRUE(rig.Find<QAction>("Session_other")->isChecked());
-    EXPECT_EQ(rig.Find<QAction>("Session_other")->text().toStdString(), "Other Length: 7 Minutes…");
+    EXPECT_EQ(rig.Find<QAction>("Session_other")->text().toStdString(), "Other Length: 7 Minutes… (&O)");
     rig.Find<QAction>("Session_groups:10")->trigger();
-    EXPECT_EQ(rig.Find<QAction>("Session_other")->text().toStdString(), "Other Length…");
+    EXPECT_EQ(rig.Find<QAction>("Session_other")->text().toStdString(), "Other Length… (&O)");
 
     rig.Enter();
     int sent = 0, right = 0;
@@ -739,6 +740,62 @@ TEST_F(MaterialWindowTest, ATenGroupSessionEndsWithItsSummary) {
     EXPECT_EQ(rig.Label("StaticText7"), "No.1");
     EXPECT_FALSE(rig.Controller().SessionOver());
     QTRY_VERIFY(rig.Practice().Material().Summary() == nullptr);
+}
+
+// The summary of a session of a text names what the text had that Morse
+// code does not send, each character with how often it came, in the
+// session's groups only.
+TEST_F(MaterialWindowTest, TheSummaryNamesWhatTheTextLeftOut) {
+    TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n1\r\n");
+    const fs::path book = dir_.Path() / "book.txt";
+    TempWorkingDir::WriteFile(book.string(), "Café costs $5 & more! Tea costs $3. Go home. See you.\n");
+    PracticeRig rig(memory_, sound_);
+    rig.Practice().Material().Choose("text:" + book.string());
+    rig.Practice().Material().WaitUntilMade();
+    rig.Practice().Material().ChooseSessionLength({SessionKind::Groups, 2});
+    rig.Enter();
+    EXPECT_EQ(rig.Controller().SentText(), "CAFE COSTS 5 MORE");
+    rig.Answer("CAFE");
+    rig.Answer("TEA");
+    QTRY_VERIFY(rig.Practice().Material().Summary() != nullptr);
+    SessionSummary& summary = *rig.Practice().Material().Summary();
+    auto* leftOut = summary.findChild<QLabel*>("SessionLeftOut");
+    ASSERT_NE(leftOut, nullptr);
+    EXPECT_EQ(leftOut->text(), "Left out of the text: no Morse code for “$” (2), “&” (1); “!” (1) only with "
+                               "Practice › Material › Extended Signs.");
+    SaveLightAndDark(summary, QStringLiteral("session-summary-left-out"));
+
+    // The next session, of sentences that lose nothing, has no such line.
+    QTest::keyClick(&summary, Qt::Key_Return);
+    QTRY_VERIFY(rig.Practice().Material().Summary() == nullptr);
+    rig.Answer("GO");
+    rig.Answer("SEE");
+    QTRY_VERIFY(rig.Practice().Material().Summary() != nullptr);
+    EXPECT_EQ(rig.Practice().Material().Summary()->findChild<QLabel*>("SessionLeftOut"), nullptr);
+}
+
+// A summary shows no empty button while it waits for the history, and
+// the button of a Koch lesson only while one is offered.
+TEST_F(MaterialWindowTest, ASummaryShowsOnlyButtonsThatSaySomething) {
+    SessionSummary::Session session;
+    session.material = QStringLiteral("Koch lesson 4");
+    session.summary.ThisDrill.Groups = 1;
+    SessionSummary summary(session);
+    summary.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&summary));
+    const auto shown = [&summary] {
+        QStringList texts;
+        for (const QAbstractButton* button : summary.findChildren<QAbstractButton*>()) {
+            if (button->isVisible()) texts << button->text();
+        }
+        texts.sort();
+        return texts.join('|');
+    };
+    EXPECT_EQ(shown(), "&Next Session|Close");
+    summary.ShowKoch(5);
+    EXPECT_EQ(shown(), "&Next Session|Close|Go to Lesson 5");
+    summary.ShowKoch(0);
+    EXPECT_EQ(shown(), "&Next Session|Close");
 }
 
 // A session with an end shows how far it has come in the title bar,

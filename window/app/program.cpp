@@ -3,7 +3,10 @@
 
 #include <utility>
 
+#include <QMenuBar>
+
 #include "drill/trial_controller.h"
+#include "window/parts/access_keys.h"
 #include "window/practice/sending_mode.h"
 
 namespace rivek {
@@ -27,6 +30,8 @@ Program::Program(SoundService& sound, HistoryStore& history, Options options) : 
     contest_ = std::make_unique<ContestDrills>(
         practice_->Menu(), form_, form_, *controller_, sound, feed_,
         [this](const Preferences& changed) { form_.ChangePreferences(changed); });
+    // Every menu item has an access key, those made from names too.
+    KeepAccessKeys(*form_.menuBar());
     form_.UseKeySound(options.keySound);
     practice_->Sending().UseKeySound(std::move(options.keySound));
     practice_->Sending().UseSound(sound);

@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "drill/trial_controller.h"
+#include "window/parts/access_keys.h"
 
 namespace rivek {
 
@@ -36,6 +37,8 @@ AdaptiveSpeedMenu::AdaptiveSpeedMenu(QMenu& practice, QAction* before, TrialCont
         item->setObjectName(QStringLiteral("AdaptiveStep%1").arg(step));
         item->setCheckable(true);
         item->setStatusTip(tr("Each answer moves the speed by %1 characters a minute.").arg(step));
+        // The steps are numbered in order.
+        SetAccessKeySource(*item, QString::number(steps_.size() + 1));
         group->addAction(item);
         steps_.emplace_back(item, step);
         connect(item, &QAction::triggered, this, [this, step] {

@@ -13,6 +13,7 @@
 #include "history/koch.h"
 #include "history/material_id.h"
 #include "platform/shift_jis.h"
+#include "window/parts/access_keys.h"
 #include "window/parts/background_queries.h"
 #include "window/parts/file_messages.h"
 #include "window/parts/history_feed.h"
@@ -33,6 +34,16 @@ QString Characters(const std::string& cp932) {
 
 // The text of a set's item: a lesson names what it adds, another set its
 // characters.
+// Marks `item` as the lesson offered, or the menu that holds it, or not.
+void MarkIf(QAction& item, bool offered) {
+    // After the caption, and after its access key, wherever that stands.
+    const QString mark = OfferedMark();
+    QString text = item.text();
+    text.remove(mark);
+    if (offered) text += mark;
+    if (text != item.text()) item.setText(text);
+}
+
 QString ItemText(const ExampleSet& set, const ExampleSet* lessonBefore) {
     const std::int32_t lesson = KochLessonOf(set.Name);
     if (lesson == 0) return CharacterSetMenu::tr("%1: %2").arg(SetTitle(set.Name), Characters(set.Pool));
@@ -84,7 +95,7 @@ CharacterSetMenu::CharacterSetMenu(QMenu& menu, TrialController& controller, His
     // learner's own.
     auto* oneOf = new QActionGroup(this);
     oneOf->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    QAction* letters = menu_.addAction(tr("Letters A-Z (default)"));
+    QAction* letters = menu_.addAction(tr("Letters A-Z (default) (&L)"));
     letters->setObjectName(QStringLiteral("Set_letters"));
     letters->setCheckable(true);
     oneOf->addAction(letters);
@@ -105,12 +116,19 @@ CharacterSetMenu::CharacterSetMenu(QMenu& menu, TrialController& controller, His
             tr("The lessons of the Koch method: each adds a character or two to the lesson before."));
         menu_.addSeparator();
     }
+    std::int32_t lastLesson = 0;
+    for (const ExampleSet& set : sets_) lastLesson = std::max(lastLesson, KochLessonOf(set.Name));
     const ExampleSet* lessonBefore = nullptr;
     for (std::size_t k = 1; k < sets_.size(); ++k) {
         const ExampleSet& set = sets_[k];
-        const bool lesson = KochLessonOf(set.Name) > 0;
-        QAction* item = (lesson ? lessons_ : &menu_)->addAction(ItemText(set, lesson ? lessonBefore : nullptr));
+        const std::int32_t number = KochLessonOf(set.Name);
+        const bool lesson = number > 0;
+        QMenu* into = lesson ? LessonsMenu(number, lastLesson) : &menu_;
+        QAction* item = into->addAction(ItemText(set, lesson ? lessonBefore : nullptr));
         item->setObjectName(QString::fromStdString("Set_" + set.Name));
+        // A lesson's key is its last digit; another set's comes from its
+        // name.
+        SetAccessKeySource(*item, lesson ? QString::number(number % 10) : QString::fromStdString(set.Name));
         item->setCheckable(true);
         oneOf->addAction(item);
         item->setStatusTip(ItemDescription(set));
@@ -182,8 +200,22 @@ void CharacterSetMenu::AskKoch() {
     });
 }
 
+QMenu* CharacterSetMenu::LessonsMenu(std::int32_t lesson, std::int32_t lastLesson) {
+    // A menu of 38 lessons is taller than a small screen, and more than
+    // the letters and digits that are access keys.
+    const auto tens = static_cast<std::size_t>((lesson - 1) / 10);
+    while (lessonTens_.size() <= tens) {
+        const auto first = static_cast<std::int32_t>(10 * lessonTens_.size() + 1);
+        QMenu* menu = lessons_->addMenu(tr("Lessons %1–%2").arg(first).arg(std::min(first + 9, lastLesson)));
+        menu->setObjectName(QStringLiteral("KochLessons_%1").arg(first));
+        menu->menuAction()->setStatusTip(tr("Koch lessons %1 to %2.").arg(first).arg(std::min(first + 9, lastLesson)));
+        SetAccessKeySource(*menu->menuAction(), QString::number(lessonTens_.size() + 1));
+        lessonTens_.push_back(menu);
+    }
+    return lessonTens_[tens];
+}
+
 void CharacterSetMenu::Mark() {
-    const QString mark = OfferedMark();
     const std::string pool = controller_.PoolText();
     bool ticked = false;
     for (const auto& [item, k] : items_) {
@@ -192,15 +224,11 @@ void CharacterSetMenu::Mark() {
         const bool current = !ticked && set.Pool == pool;
         ticked = ticked || current;
         item->setChecked(current);
-        QString text = item->text();
-        if (text.endsWith(mark)) text.chop(mark.size());
-        if (offered_ > 0 && KochLessonOf(set.Name) == offered_) text += mark;
-        item->setText(text);
+        MarkIf(*item, offered_ > 0 && KochLessonOf(set.Name) == offered_);
     }
-    if (lessons_ != nullptr) {
-        QString title = lessons_->title();
-        if (title.endsWith(mark)) title.chop(mark.size());
-        lessons_->setTitle(offered_ > 0 ? title + mark : title);
+    if (lessons_ != nullptr) MarkIf(*lessons_->menuAction(), offered_ > 0);
+    for (std::size_t tens = 0; tens < lessonTens_.size(); ++tens) {
+        MarkIf(*lessonTens_[tens]->menuAction(), offered_ > 0 && static_cast<std::size_t>((offered_ - 1) / 10) == tens);
     }
 }
 

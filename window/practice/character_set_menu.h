@@ -62,6 +62,9 @@ signals:
 
 private:
     void Mark();
+    // The menu of ten lessons that holds `lesson`, of lessons up to
+    // `lastLesson`, made when it is first asked for.
+    QMenu* LessonsMenu(std::int32_t lesson, std::int32_t lastLesson);
 
     QMenu& menu_;
     TrialController& controller_;
@@ -70,6 +73,8 @@ private:
     QWidget& dialogParent_;
     BackgroundQueries* queries_ = nullptr;
     QMenu* lessons_ = nullptr;
+    // The lessons in menus of ten, the first ten first.
+    std::vector<QMenu*> lessonTens_;
     std::vector<std::pair<QAction*, std::size_t>> items_;  // item, index in sets_
     std::int32_t offered_ = 0;
 };

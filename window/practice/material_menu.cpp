@@ -23,6 +23,7 @@
 #include "material/wabun.h"
 #include "material/words.h"
 #include "window/main_form/form1.h"
+#include "window/parts/access_keys.h"
 #include "window/parts/background_queries.h"
 #include "window/parts/material_names.h"
 #include "window/practice/character_set_menu.h"
@@ -79,6 +80,9 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
     practice.insertMenu(before, material_);
     practice.insertMenu(before, length_);
 
+    // Three sections: the kinds, one at a time; the options of the kinds
+    // that have some, and of the lesson; the signs any kind may hold.
+    material_->addSection(tr("Kind"));
     kindGroup_ = new QActionGroup(this);
     for (const MaterialKind& kind : kinds_.All()) {
         QString title = QCoreApplication::translate("Material", kind.Title.c_str());
@@ -87,6 +91,7 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
         item->setObjectName(QString::fromStdString("Material_" + kind.Key));
         item->setCheckable(true);
         item->setStatusTip(KindDescription(kind, QCoreApplication::translate("Material", kind.Title.c_str())));
+        SetAccessKeySource(*item, QString::fromStdString(kind.Title));
         kindGroup_->addAction(item);
         kindItems_.emplace_back(item, kind.Key);
         const std::string key = kind.Key;
@@ -102,51 +107,9 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
         });
     }
 
-    // Each kind's options in a menu of their own.
-    bool optionsBegun = false;
-    for (const MaterialKind& kind : kinds_.All()) {
-        if (kind.Options.empty()) continue;
-        if (!optionsBegun) material_->addSeparator();
-        optionsBegun = true;
-        QMenu* menu = material_->addMenu(QCoreApplication::translate("Material", kind.OptionsTitle.c_str()));
-        menu->setObjectName(QString::fromStdString("MaterialOptions_" + kind.Key));
-        const QString kindTitle = QCoreApplication::translate("Material", kind.Title.c_str());
-        menu->menuAction()->setStatusTip(tr("What %1 sends.").arg(kindTitle));
-        for (const MaterialOptionGroup& group : kind.Options) {
-            if (!menu->isEmpty()) menu->addSeparator();
-            QActionGroup* radio = group.size() > 1 ? new QActionGroup(menu) : nullptr;
-            for (const MaterialOption& option : group) {
-                QAction* item = menu->addAction(QCoreApplication::translate("Material", option.Title.c_str()));
-                item->setObjectName(QString::fromStdString("MaterialOption_" + kind.Key + "_" + option.Part));
-                item->setCheckable(true);
-                item->setStatusTip(tr("%1 sends %2.")
-                                       .arg(kindTitle, QCoreApplication::translate("Material", option.Title.c_str())));
-                if (radio != nullptr) radio->addAction(item);
-                optionItems_.push_back({item, kind.Key, &option});
-                connect(item, &QAction::triggered, this, [this, &kind, &option] {
-                    ChooseOption(kind, option);
-                    ShowChoice();
-                });
-            }
-        }
-    }
-
-    // The signs beyond the design's table, for every kind.
-    material_->addSeparator();
-    extendedSigns_ = material_->addAction(tr("Extended Signs: / = + - \" : ; @ ! and Prosigns"));
-    extendedSigns_->setObjectName(QStringLiteral("ExtendedSigns1"));
-    extendedSigns_->setCheckable(true);
-    extendedSigns_->setStatusTip(tr("Adds these signs in the international code, and the prosigns AR, SK, BT, KN, BK "
-                                    "and SN, to every kind of material."));
-    connect(extendedSigns_, &QAction::triggered, this, [this] { SwitchSign(&Preferences::ExtendedSigns); });
-    internationalBrackets_ = material_->addAction(tr("International Brackets: ( -.--. and ) -.--.-"));
-    internationalBrackets_->setObjectName(QStringLiteral("InternationalBrackets1"));
-    internationalBrackets_->setCheckable(true);
-    internationalBrackets_->setStatusTip(
-        tr("Sends the brackets of Latin material in the international code instead of the kana code's forms."));
-    connect(internationalBrackets_, &QAction::triggered, this,
-            [this] { SwitchSign(&Preferences::InternationalBrackets); });
-    lessonItemsOnly_ = material_->addAction(tr("Keep to the Koch Lesson, However Few Items"));
+    material_->addSection(tr("Options"));
+    for (const MaterialKind& kind : kinds_.All()) AddOptions(kind);
+    lessonItemsOnly_ = material_->addAction(tr("Keep to the Koch Lesson, However Few Items (&K)"));
     lessonItemsOnly_->setObjectName(QStringLiteral("LessonItemsOnly1"));
     lessonItemsOnly_->setCheckable(true);
     lessonItemsOnly_->setStatusTip(tr("With a Koch lesson, words and callsigns keep to those made of its letters even "
@@ -155,6 +118,23 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
         SwitchSign(&Preferences::LessonItemsOnly);
         UpdateCaption();
     });
+
+    // The signs beyond the design's table, for every kind.
+    QAction* signs = material_->addSection(tr("Signs"));
+    signs->setObjectName(QStringLiteral("MaterialSigns"));
+    extendedSigns_ = material_->addAction(tr("Extended Signs: / = + - \" : ; @ ! and Prosigns (&X)"));
+    extendedSigns_->setObjectName(QStringLiteral("ExtendedSigns1"));
+    extendedSigns_->setCheckable(true);
+    extendedSigns_->setStatusTip(tr("Adds these signs in the international code, and the prosigns AR, SK, BT, KN, BK "
+                                    "and SN, to every kind of material."));
+    connect(extendedSigns_, &QAction::triggered, this, [this] { SwitchSign(&Preferences::ExtendedSigns); });
+    internationalBrackets_ = material_->addAction(tr("International Brackets: ( -.--. and ) -.--.- (&I)"));
+    internationalBrackets_->setObjectName(QStringLiteral("InternationalBrackets1"));
+    internationalBrackets_->setCheckable(true);
+    internationalBrackets_->setStatusTip(
+        tr("Sends the brackets of Latin material in the international code instead of the kana code's forms."));
+    connect(internationalBrackets_, &QAction::triggered, this,
+            [this] { SwitchSign(&Preferences::InternationalBrackets); });
 
     CreateLengthMenu();
 
@@ -174,6 +154,46 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
     if (!kept.Material.empty()) Make(kept.Material, kept.MaterialPosition);
     ShowChoice();
     PoolChanged();
+}
+
+void MaterialMenu::AddOptions(const MaterialKind& kind) {
+    if (kind.Options.empty()) return;
+    const QString kindTitle = QCoreApplication::translate("Material", kind.Title.c_str());
+    const auto addOption = [this, &kind, &kindTitle](QMenu& menu, const MaterialOption& option, QActionGroup* radio,
+                                                      const QString& text) {
+        QAction* item = menu.addAction(text);
+        item->setObjectName(QString::fromStdString("MaterialOption_" + kind.Key + "_" + option.Part));
+        item->setCheckable(true);
+        item->setStatusTip(
+            tr("%1 sends %2.").arg(kindTitle, QCoreApplication::translate("Material", option.Title.c_str())));
+        SetAccessKeySource(*item, QString::fromStdString(option.Title));
+        if (radio != nullptr) radio->addAction(item);
+        optionItems_.push_back({item, kind.Key, &option});
+        connect(item, &QAction::triggered, this, [this, &kind, &option] {
+            ChooseOption(kind, option);
+            ShowChoice();
+        });
+    };
+    // A kind with one switch has it in this menu, named with the kind; a
+    // menu of its own would hold that one item.
+    if (kind.Options.size() == 1 && kind.Options.front().size() == 1) {
+        const MaterialOption& option = kind.Options.front().front();
+        addOption(*material_, option, nullptr,
+                  tr("%1: %2").arg(kindTitle, QCoreApplication::translate("Material", option.Title.c_str())));
+        return;
+    }
+    QMenu* menu = material_->addMenu(QCoreApplication::translate("Material", kind.OptionsTitle.c_str()));
+    menu->setObjectName(QString::fromStdString("MaterialOptions_" + kind.Key));
+    menu->menuAction()->setStatusTip(tr("What %1 sends.").arg(kindTitle));
+    SetAccessKeySource(*menu->menuAction(), QString::fromStdString(kind.OptionsTitle));
+    for (const MaterialOptionGroup& group : kind.Options) {
+        if (!menu->isEmpty()) menu->addSeparator();
+        // One of several: radio buttons; one alone: a switch.
+        QActionGroup* radio = group.size() > 1 ? new QActionGroup(menu) : nullptr;
+        for (const MaterialOption& option : group) {
+            addOption(*menu, option, radio, QCoreApplication::translate("Material", option.Title.c_str()));
+        }
+    }
 }
 
 MaterialMenu::~MaterialMenu() {

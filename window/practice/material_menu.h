@@ -11,12 +11,15 @@
 //   keeps its choice and place for when it is back, and the message
 //   offers to try again or to choose another text.
 //   For a kind other than Random Groups the group-length field counts
-//   items (its name reads "Items"). Below the kinds, a menu for each kind
-//   with options (the word list, the callsigns' forms, the QSO's style and
-//   cut numbers): choosing one there practises that kind with it, and each
-//   kind's choice is kept for when it is chosen again. Last, the switches
-//   of the signs beyond the design's table (the extended signs and
-//   prosigns, the international brackets), both off by default.
+//   items (its name reads "Items"). The menu has three sections. Kind:
+//   the kinds. Options: a menu for each kind with options (the word list,
+//   the QSO's style and cut numbers), or the one switch of a kind that has
+//   only that (the callsigns' portable forms), named with the kind;
+//   choosing one practises that kind with it, and each kind's choice is
+//   kept for when it is chosen again; then what keeps to a Koch lesson.
+//   Signs: the switches of the signs beyond the design's table (the
+//   extended signs and prosigns, the international brackets), both off by
+//   default.
 // - The Koch lesson chosen under Character Set is handed to the
 //   trial controller, so that the kinds that keep to lessons (Words,
 //   Callsigns) draw items made of its characters. When too few items are
@@ -122,6 +125,8 @@ private:
     };
 
     void ShowChoice();
+    // The options of `kind`, if any: a menu of them, or one switch.
+    void AddOptions(const MaterialKind& kind);
     // The kind of `key` with the choice kept for it.
     void ChooseKind(const std::string& key);
     void ChooseOption(const MaterialKind& kind, const MaterialOption& option);

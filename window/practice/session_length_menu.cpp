@@ -26,6 +26,7 @@
 #include "drill/trial_controller.h"
 #include "history/koch.h"
 #include "history/material_id.h"
+#include "window/parts/access_keys.h"
 #include "window/parts/background_queries.h"
 #include "window/parts/history_feed.h"
 #include "window/parts/material_names.h"
@@ -81,13 +82,15 @@ void MaterialMenu::CreateLengthMenu() {
         item->setObjectName(QString::fromStdString("Session_" + length.Text()));
         item->setCheckable(true);
         item->setStatusTip(LengthDescription(length));
+        // The lengths after Endless are numbered in order.
+        SetAccessKeySource(*item, QString::number(lengthItems_.size()));
         lengthGroup_->addAction(item);
         lengthItems_.emplace_back(item, length.Text());
         if (length.Kind == SessionKind::Endless) length_->addSeparator();
         connect(item, &QAction::triggered, this, [this, length] { ChooseSessionLength(length); });
     }
     length_->addSeparator();
-    otherLength_ = length_->addAction(tr("Other Length…"));
+    otherLength_ = length_->addAction(tr("Other Length… (&O)"));
     otherLength_->setObjectName(QStringLiteral("Session_other"));
     otherLength_->setCheckable(true);
     otherLength_->setStatusTip(tr("A number of groups or minutes of your own."));
@@ -154,7 +157,7 @@ void MaterialMenu::ShowLength() {
     }
     // A length of the learner's own is named on the item that chose it.
     otherLength_->setChecked(!preset);
-    otherLength_->setText(preset ? tr("Other Length…") : tr("Other Length: %1…").arg(LengthText(current)));
+    otherLength_->setText(preset ? tr("Other Length… (&O)") : tr("Other Length: %1… (&O)").arg(LengthText(current)));
 }
 
 SessionSummary* MaterialMenu::Summary() const { return summary_.data(); }
@@ -168,6 +171,7 @@ void MaterialMenu::SessionOver() {
     session.material = MaterialName(material, characterSets_.Sets(), kinds_);
     session.summary = controller_.Session().Summary();
     session.lengthMs = controller_.Session().LengthMs();
+    session.leftOut = controller_.Session().LeftOut();
     summary_ = new SessionSummary(session, &window_);
     summary_->setAttribute(Qt::WA_DeleteOnClose);
     connect(summary_.data(), &SessionSummary::NextSessionRequested, this, &MaterialMenu::StartNextSession);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The summary shown when a session with an end is over (Practice > Session
 // Length): the share of characters right, the whole items copied (for
-// material other than random groups), the worst characters, the session
+// material other than random groups), the worst characters, what a text
+// had that was not sent (LeftOutText), the session
 // beside the last sessions of the same material, and the next Koch lesson
 // when it is offered. Enter (the default button) starts the next session;
 // Escape closes the summary and leaves the drill where it is.
@@ -17,7 +18,9 @@
 #include <vector>
 
 #include "history/history_store.h"
+#include "material/left_out.h"
 
+class QDialogButtonBox;
 class QLabel;
 class QPushButton;
 
@@ -31,6 +34,9 @@ public:
         QString material;        // the material's name for the user
         HistorySummary summary;  // SessionTally::Summary
         std::int64_t lengthMs = 0;
+        // What the material left out of the session's groups
+        // (SessionTally::LeftOut): a text's signs that Morse code lacks.
+        std::vector<LeftOutCount> leftOut;
     };
 
     explicit SessionSummary(const Session& session, QWidget* parent = nullptr);
@@ -53,8 +59,13 @@ private:
     QLabel* earlier_ = nullptr;
     QLabel* koch_ = nullptr;
     QPushButton* lesson_ = nullptr;
+    QDialogButtonBox* buttons_ = nullptr;
     std::int32_t offeredLesson_ = 0;
 };
+
+// The characters a material left out, as a line of the summary: by reason,
+// each with its count, the most often first; empty when none was.
+QString LeftOutText(const std::vector<LeftOutCount>& leftOut);
 
 // The characters of a summary worth naming: those not always right, worst
 // first, at most `count`.

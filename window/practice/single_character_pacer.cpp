@@ -14,6 +14,7 @@
 #include <string>
 
 #include "drill/trial_controller.h"
+#include "window/parts/access_keys.h"
 #include "window/parts/window_fonts.h"
 
 namespace rivek {
@@ -46,8 +47,13 @@ SingleCharacterPacer::SingleCharacterPacer(TrialController& controller, QWidget&
     median_->hide();
     answer_ = client.findChild<QWidget*>(QStringLiteral("Edit1"));
 
-    material.addSeparator();
-    menu_ = material.addMenu(tr("Single Characters Pace (&A)"));
+    // Among the options of the kinds, after theirs.
+    QAction* before = nullptr;
+    for (QAction* item : material.actions()) {
+        if (item->objectName() == QLatin1String("LessonItemsOnly1")) before = item;
+    }
+    menu_ = new QMenu(tr("Single Characters Pace (&A)"), &material);
+    material.insertMenu(before, menu_);
     menu_->setObjectName(QStringLiteral("SingleCharactersPace1"));
     menu_->menuAction()->setStatusTip(tr("For Single Characters: the pause before the next character, and how long "
                                          "a character waits for its key."));
@@ -66,6 +72,9 @@ SingleCharacterPacer::SingleCharacterPacer(TrialController& controller, QWidget&
                                                : tr("A character waits for its key as long as it takes."))
                                      : (ms > 0 ? tr("The next character sounds %1 s after your key.").arg(Seconds(ms))
                                                : tr("The next character sounds at once after your key.")));
+            // The choices of both sections are numbered in order, 1 to 9
+            // and 0.
+            SetAccessKeySource(*item, QString::number((pauseItems_.size() + limitItems_.size() + 1) % 10));
             group->addAction(item);
             items.emplace_back(item, ms);
             connect(item, &QAction::triggered, this, [this, ms, limit] {

@@ -9,6 +9,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontInfo>
 #include <QLineSeries>
@@ -146,7 +147,13 @@ void StatisticsWindow::NameForScreenReaders() {
     progressChart_->setAccessibleDescription(
         tr("Lines of the share right and the mean speed of each day (week or month over a long history); the table "
            "Progress by day beside it holds its numbers."));
-    poolFilter_->setAccessibleDescription(tr("Shows the numbers of one character set only."));
+    // Every kind of material by its title, so that a kind added later is
+    // named too.
+    QStringList kinds;
+    for (const MaterialKind& kind : kinds_.All()) kinds << QCoreApplication::translate("Material", kind.Title.c_str());
+    poolFilter_->setAccessibleDescription(
+        tr("Shows the numbers of one material only (%1), random groups by their character set.")
+            .arg(kinds.join(tr(", "))));
     speedFilter_->setAccessibleDescription(tr("Shows the numbers of one speed only."));
 }
 
