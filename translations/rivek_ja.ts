@@ -946,6 +946,129 @@
     </message>
 </context>
 <context>
+    <name>rivek::ClockPage</name>
+    <message>
+        <source>Callsign Ladder: the ten best runs from each starting speed</source>
+        <translation>コールサイン・ラダー：開始速度ごとの上位 10 回</translation>
+    </message>
+    <message>
+        <source>From [chars/min]</source>
+        <translation>開始 [字/分]</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日付</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>得点</translation>
+    </message>
+    <message>
+        <source>Top speed</source>
+        <translation>最高速度</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>正解</translation>
+    </message>
+    <message>
+        <source>Pile-up: the best runs</source>
+        <translation>パイルアップ：上位の実行</translation>
+    </message>
+    <message>
+        <source>Contest</source>
+        <translation>コンテスト</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>得点</translation>
+    </message>
+    <message>
+        <source>Contacts</source>
+        <translation>交信数</translation>
+    </message>
+    <message>
+        <source>Rate an hour</source>
+        <translation>レート（1 時間あたり）</translation>
+    </message>
+    <message>
+        <source>Busted calls</source>
+        <translation>コールサインの誤り</translation>
+    </message>
+    <message>
+        <source>Busted exchanges</source>
+        <translation>ナンバーの誤り</translation>
+    </message>
+    <message>
+        <source>Duplicates</source>
+        <translation>重複</translation>
+    </message>
+    <message>
+        <source>By day</source>
+        <translation>日ごと</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>Ladder runs</source>
+        <translation>ラダーの回数</translation>
+    </message>
+    <message>
+        <source>Best points</source>
+        <translation>最高得点</translation>
+    </message>
+    <message>
+        <source>Pile-up runs</source>
+        <translation>パイルアップの回数</translation>
+    </message>
+    <message>
+        <source>Best score</source>
+        <translation>最高得点</translation>
+    </message>
+    <message>
+        <source>Best rate an hour</source>
+        <translation>最高レート（1 時間あたり）</translation>
+    </message>
+    <message>
+        <source>Best ladder runs</source>
+        <translation>ラダーの上位の実行</translation>
+    </message>
+    <message>
+        <source>For each starting speed, slowest first, your ten best Callsign Ladder runs, best first: the date, the points, the fastest call copied right and the calls copied right.</source>
+        <translation>開始速度ごと（遅い順）に、コールサイン・ラダーの上位 10 回を良い順に示します：日付、得点、正しく受信した最も速いコールサインの速度、正しく受信したコールサインの数。</translation>
+    </message>
+    <message>
+        <source>Best pile-up runs</source>
+        <translation>パイルアップの上位の実行</translation>
+    </message>
+    <message>
+        <source>Your best pile-up runs, highest score first: the date, the contest, the score, the contacts logged, the rate over the whole run and the check&apos;s marks.</source>
+        <translation>パイルアップの上位の実行を得点の高い順に示します：日付、コンテスト、得点、記録した交信数、実行全体のレート、照合の印。</translation>
+    </message>
+    <message>
+        <source>Runs by day</source>
+        <translation>日ごとの実行</translation>
+    </message>
+    <message>
+        <source>Each day with runs against the clock: how many of each drill, the best points and top speed of the ladder, the best score and rate of the pile-up.</source>
+        <translation>時間との勝負を練習した日ごとに、それぞれの練習の回数、ラダーの最高得点と最高速度、パイルアップの最高得点とレートを示します。</translation>
+    </message>
+    <message>
+        <source>No runs against the clock yet. Practice &gt; Callsign Ladder… and Practice &gt; Pile-up Run… keep theirs here.</source>
+        <translation>時間との勝負の実行はまだありません。練習 &gt; コールサイン・ラダー… と練習 &gt; パイルアップ… の実行がここに残ります。</translation>
+    </message>
+    <message>
+        <source>Callsign Ladder: %1 runs · Pile-up: %2 runs. A ladder&apos;s run is listed with the others from its starting speed; a pile-up&apos;s rate is over the whole run.</source>
+        <translation>コールサイン・ラダー：%1 回・パイルアップ：%2 回。ラダーの実行は同じ開始速度の実行と並べて示します。パイルアップのレートは実行全体のものです。</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%2 個中 %1</translation>
+    </message>
+</context>
+<context>
     <name>rivek::CommandLine</name>
     <message>
         <source>Usage: rivek [--help] [--version]
@@ -1901,6 +2024,88 @@ See also: man rivek, rivek-tool --help.
     <message>
         <source>Accuracy by signal-to-noise ratio, %1 dB a bar</source>
         <translation>信号対雑音比ごとの正解率（1 本 %1 dB）</translation>
+    </message>
+</context>
+<context>
+    <name>rivek::PileupLog</name>
+    <message>
+        <source>Time</source>
+        <translation>時刻</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>コールサイン</translation>
+    </message>
+    <message>
+        <source>Sent</source>
+        <translation>送ったナンバー</translation>
+    </message>
+    <message>
+        <source>Received</source>
+        <translation>受けたナンバー</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>照合</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>ログ</translation>
+    </message>
+    <message>
+        <source>Each contact you logged: its time in UTC, the call, the exchange you sent and the one you received; after the run, the check&apos;s mark.</source>
+        <translation>記録した交信ごとに、時刻（UTC）、コールサイン、送ったナンバー、受けたナンバーを示します。実行の後は照合の印も示します。</translation>
+    </message>
+    <message>
+        <source>good</source>
+        <translation>正しい</translation>
+    </message>
+    <message>
+        <source>busted call (%1)</source>
+        <comment>the call that was really sent</comment>
+        <translation>コールサインの誤り（%1）</translation>
+    </message>
+    <message>
+        <source>busted exchange</source>
+        <translation>ナンバーの誤り</translation>
+    </message>
+    <message>
+        <source>busted exchange (%1)</source>
+        <comment>the exchange that was really sent</comment>
+        <translation>ナンバーの誤り（%1）</translation>
+    </message>
+    <message>
+        <source>not in the caller&apos;s log</source>
+        <translation>相手のログにない</translation>
+    </message>
+    <message>
+        <source>duplicate</source>
+        <translation>重複</translation>
+    </message>
+    <message>
+        <source>Score: %1</source>
+        <translation>得点：%1</translation>
+    </message>
+    <message>
+        <source>Contacts: %1 good, %2 busted calls, %3 busted exchanges, %4 not in the callers&apos; logs, %5 duplicates</source>
+        <translation>交信：正しい %1、コールサインの誤り %2、ナンバーの誤り %3、相手のログにない %4、重複 %5</translation>
+    </message>
+    <message>
+        <source>Rate over the whole run: %1 contacts an hour</source>
+        <translation>実行全体のレート：1 時間あたり %1 交信</translation>
+    </message>
+    <message>
+        <source>%1 (%2×)</source>
+        <comment>a character that broke, and how often</comment>
+        <translation>%1（%2 回）</translation>
+    </message>
+    <message>
+        <source>Characters broken in calls: %1</source>
+        <translation>コールサインで崩した文字：%1</translation>
+    </message>
+    <message>
+        <source>The log could not be written to “%1”: %2</source>
+        <translation>ログを「%1」に書き込めませんでした：%2</translation>
     </message>
 </context>
 <context>
@@ -3397,6 +3602,8 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>, </source>
         <translation>、</translation>
+        <source>Against the c&amp;lock</source>
+        <translation>時間との勝負(&amp;L)</translation>
     </message>
 </context>
 <context>

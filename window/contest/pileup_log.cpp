@@ -16,25 +16,29 @@
 namespace rivek {
 namespace {
 
-QString Tr(const char* text, const char* comment = nullptr) {
-    return QCoreApplication::translate("rivek::PileupLog", text, comment);
-}
-
+// Every text goes to translate() whole and as a literal, where Qt's lupdate
+// finds it.
 QString Text(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); }
 
 }  // namespace
 
 QTableWidget* MakeLogTable(QWidget* parent) {
-    const QStringList headers = {Tr("Time"), Tr("Call"), Tr("Sent"), Tr("Received"), Tr("Check")};
+    const QStringList headers = {QCoreApplication::translate("rivek::PileupLog", "Time"),
+                                 QCoreApplication::translate("rivek::PileupLog", "Call"),
+                                 QCoreApplication::translate("rivek::PileupLog", "Sent"),
+                                 QCoreApplication::translate("rivek::PileupLog", "Received"),
+                                 QCoreApplication::translate("rivek::PileupLog", "Check")};
     auto* table = Named(new QTableWidget(0, static_cast<int>(headers.size()), parent), "PileupLog");
     table->setHorizontalHeaderLabels(headers);
     // Readable on a dark desktop without the focus, and reached by Tab.
     MakeReadableTable(*table);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setStretchLastSection(true);
-    table->setAccessibleName(Tr("Log"));
-    table->setAccessibleDescription(Tr("Each contact you logged: its time in UTC, the call, the exchange you sent and "
-                                       "the one you received; after the run, the check's mark."));
+    table->setAccessibleName(QCoreApplication::translate("rivek::PileupLog", "Log"));
+    table->setAccessibleDescription(
+        QCoreApplication::translate("rivek::PileupLog",
+                                    "Each contact you logged: its time in UTC, the call, the exchange you sent and "
+                                    "the one you received; after the run, the check's mark."));
     return table;
 }
 
@@ -59,36 +63,46 @@ void ShowLog(QTableWidget* table, const PileupRun& run, const LogCheck* check) {
 QString MarkText(const CheckedQso& qso) {
     switch (qso.Mark) {
         case QsoMark::Good:
-            return Tr("good");
+            return QCoreApplication::translate("rivek::PileupLog", "good");
         case QsoMark::BustedCall:
-            return Tr("busted call (%1)", "the call that was really sent").arg(Text(qso.TrueCall));
+            return QCoreApplication::translate("rivek::PileupLog", "busted call (%1)", "the call that was really sent")
+                .arg(Text(qso.TrueCall));
         case QsoMark::BustedExchange:
             return qso.TrueExchange.empty()
-                       ? Tr("busted exchange")
-                       : Tr("busted exchange (%1)", "the exchange that was really sent").arg(Text(qso.TrueExchange));
+                       ? QCoreApplication::translate("rivek::PileupLog", "busted exchange")
+                       : QCoreApplication::translate("rivek::PileupLog", "busted exchange (%1)",
+                                                     "the exchange that was really sent")
+                             .arg(Text(qso.TrueExchange));
         case QsoMark::NotInLog:
-            return Tr("not in the caller's log");
+            return QCoreApplication::translate("rivek::PileupLog", "not in the caller's log");
         case QsoMark::Duplicate:
-            return Tr("duplicate");
+            return QCoreApplication::translate("rivek::PileupLog", "duplicate");
     }
     return {};
 }
 
 QString CheckSummaryText(const LogCheck& check, std::int32_t ratePerHour) {
     QStringList lines;
-    lines << Tr("Score: %1").arg(check.Score);
-    lines << Tr("Contacts: %1 good, %2 busted calls, %3 busted exchanges, %4 not in the callers' logs, %5 duplicates")
+    lines << QCoreApplication::translate("rivek::PileupLog", "Score: %1").arg(check.Score);
+    lines << QCoreApplication::translate("rivek::PileupLog",
+                                         "Contacts: %1 good, %2 busted calls, %3 busted exchanges, %4 not in the "
+                                         "callers' logs, %5 duplicates")
                  .arg(check.Good)
                  .arg(check.BustedCalls)
                  .arg(check.BustedExchanges)
                  .arg(check.NotInLog)
                  .arg(check.Duplicates);
-    lines << Tr("Rate: %1 contacts an hour").arg(ratePerHour);
+    lines << QCoreApplication::translate("rivek::PileupLog", "Rate over the whole run: %1 contacts an hour").arg(ratePerHour);
     QStringList broken;
     for (const BrokenCharacter& character : check.Broken) {
-        broken << Tr("%1 (%2×)", "a character that broke, and how often").arg(Text(character.Character)).arg(character.Times);
+        broken << QCoreApplication::translate("rivek::PileupLog", "%1 (%2×)", "a character that broke, and how often")
+                      .arg(Text(character.Character))
+                      .arg(character.Times);
     }
-    if (!broken.isEmpty()) lines << Tr("Characters broken in calls: %1").arg(broken.join(QStringLiteral(", ")));
+    if (!broken.isEmpty()) {
+        lines << QCoreApplication::translate("rivek::PileupLog", "Characters broken in calls: %1")
+                     .arg(broken.join(QStringLiteral(", ")));
+    }
     return lines.join(u'\n');
 }
 
@@ -101,7 +115,8 @@ std::optional<QString> WriteLogFile(const QString& path, const PileupRun& run, c
     if (check != nullptr) header.ClaimedScore = check->Score;
     const FileError error = WriteCabrilloFile(path.toStdString(), CabrilloText(header, run.Log()));
     if (error.Problem == FileProblem::None) return std::nullopt;
-    return Tr("The log could not be written to “%1”: %2").arg(path, ReasonSentence(FileErrorReason(error)));
+    return QCoreApplication::translate("rivek::PileupLog", "The log could not be written to “%1”: %2")
+        .arg(path, ReasonSentence(FileErrorReason(error)));
 }
 
 }  // namespace rivek
