@@ -36,6 +36,10 @@ RecordingStatus MemoryHistoryStore::Status() const {
 HistorySummary MemoryHistoryStore::Summary(const StatisticsFilter& filter, std::int64_t drillId) {
     SummaryBuilder builder(filter, drillId);
     for (const TrialRecord& trial : Trials()) builder.Add(trial);
+    ForEachContestRun([&builder](const TrialRecord& run) {
+        builder.Add(run);
+        return true;
+    });
     return std::move(builder).Finish();
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "checking/trial_score.h"
 #include "history/material_id.h"
 
 namespace rivek {
@@ -160,6 +161,10 @@ SummaryBuilder::SummaryBuilder(StatisticsFilter filter, std::int64_t drillId)
     : filter_(std::move(filter)), drillId_(drillId) {}
 
 void SummaryBuilder::Add(const TrialRecord& trial) {
+    if (trial.ContestRun) {
+        AddCallConfusions(*trial.ContestRun);
+        return;
+    }
     if (!filter_.Matches(trial)) return;
     summary_.AllTime.Add(trial);
     if (trial.DrillId == drillId_) summary_.ThisDrill.Add(trial);
@@ -184,6 +189,28 @@ void SummaryBuilder::Add(const TrialRecord& trial) {
     day.SpeedSum = std::int64_t{speed} * day.Sent;
     AddDay(day);
     AddItems(trial.Material, trial.Outcomes);
+}
+
+void SummaryBuilder::AddCallConfusions(const ContestRunFacts& run) {
+    if (filter_.Material) return;
+    const bool ladder = run.Drill == ContestDrill::Ladder;
+    for (const ContestItem& item : run.Items) {
+        // A ladder's call copied wrong: sent as Call, typed as Copied. A
+        // pile-up's busted call: sent as Copied (the caller's true call),
+        // logged as Call.
+        if (item.Mark != (ladder ? 0 : 1)) continue;
+        const std::string& sent = ladder ? item.Call : item.Copied;
+        const std::string& typed = ladder ? item.Copied : item.Call;
+        if (sent.empty() || sent.size() > kLongestCheckedCall || typed.size() > kLongestCheckedCall) continue;
+        const std::int32_t speed = item.SpeedCpm > 0 ? item.SpeedCpm : run.StartSpeedCpm;
+        if (filter_.MinSpeedCpm && speed < *filter_.MinSpeedCpm) continue;
+        if (filter_.MaxSpeedCpm && speed > *filter_.MaxSpeedCpm) continue;
+        for (const CharOutcome& outcome : Score(sent, typed).Outcomes) {
+            if (outcome.Result != CharResult::Wrong) continue;
+            std::int64_t& times = callsTakenFor_[{outcome.Sent, outcome.Typed}];
+            times = AddCounts(times, 1);
+        }
+    }
 }
 
 void SummaryBuilder::AddItems(const std::string& material, const std::vector<CharOutcome>& outcomes) {
@@ -249,18 +276,21 @@ HistorySummary SummaryBuilder::Finish() && {
         if (a.Times != b.Times) return a.Times > b.Times;
         return std::tie(a.Sent, a.Typed) < std::tie(b.Sent, b.Typed);
     };
-    std::vector<Confusion> confusions;
+    std::map<std::pair<std::string, std::string>, std::int64_t> pairs = std::move(callsTakenFor_);
     for (auto& [sent, typedTimes] : takenFor_) {
         CharacterStats& character = characters_[sent];
         std::vector<Confusion> own;
         for (const auto& [typed, times] : typedTimes) {
             own.push_back({sent, typed, times});
-            confusions.push_back({sent, typed, times});
+            std::int64_t& both = pairs[{sent, typed}];
+            both = AddCounts(both, times);
         }
         std::sort(own.begin(), own.end(), mostOftenFirst);
         if (own.size() > kTakenForShown) own.resize(kTakenForShown);
         for (Confusion& c : own) character.TakenFor.push_back({std::move(c.Typed), c.Times});
     }
+    std::vector<Confusion> confusions;
+    for (auto& [pair, times] : pairs) confusions.push_back({pair.first, pair.second, times});
     std::sort(confusions.begin(), confusions.end(), mostOftenFirst);
     if (confusions.size() > kConfusionsShown) confusions.resize(kConfusionsShown);
     summary_.Confusions = std::move(confusions);

@@ -15,8 +15,10 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "history/contest_run.h"
 #include "history/trial_record.h"
 
 namespace rivek {
@@ -175,13 +177,18 @@ struct NoiseBreak {
 };
 
 inline constexpr std::size_t kTakenForShown = 5;
+inline constexpr std::size_t kLongestCheckedCall = 64;  // [bytes]
 inline constexpr std::size_t kConfusionsShown = 20;
 
 struct HistorySummary {
     Totals ThisDrill;  // the trials of the drill asked for
     Totals AllTime;
     std::vector<CharacterStats> Characters;  // worst first (WorstFirst)
-    std::vector<Confusion> Confusions;       // most frequent first, at most kConfusionsShown
+    // Most frequent first, at most kConfusionsShown; with the characters
+    // taken for others in the calls of the runs against the clock (a
+    // ladder's calls copied wrong, a pile-up's busted calls), which count
+    // nowhere else here.
+    std::vector<Confusion> Confusions;
     std::vector<DayProgress> Days;           // oldest first, only days with trials
     // Every kind but random groups (whose group is one run of characters,
     // no items), in the order of their keys, only kinds with trials.
@@ -208,8 +215,16 @@ bool WorstFirst(const CharacterStats& a, const CharacterStats& b);
 class SummaryBuilder {
 public:
     SummaryBuilder(StatisticsFilter filter, std::int64_t drillId);
-    // Counts the trial if the filter lets it through.
+    // Counts the trial if the filter lets it through. A run against the
+    // clock (TrialRecord::ContestRun) counts only its calls' confusions
+    // (AddCallConfusions).
     void Add(const TrialRecord& trial);
+    // The characters taken for others in a run's calls copied wrong, into
+    // the confusions alone: no total, character or day counts them. Only
+    // without a material in the filter (a call is none), each call at the
+    // speed it was sent at (a pile-up's: the run's) within the filter's.
+    // A call longer than kLongestCheckedCall is no call and counts nothing.
+    void AddCallConfusions(const ContestRunFacts& run);
     HistorySummary Finish() &&;
 
     // For a store that has the counts already grouped (per sent character,
@@ -232,6 +247,7 @@ private:
     HistorySummary summary_;
     std::map<std::string, CharacterStats> characters_;
     std::map<std::string, std::map<std::string, std::int64_t>> takenFor_;
+    std::map<std::pair<std::string, std::string>, std::int64_t> callsTakenFor_;  // sent, typed
     std::map<std::int32_t, DayProgress> days_;
     std::map<std::string, ItemCounts> items_;
     std::map<std::int32_t, SnrAccuracy> bands_;

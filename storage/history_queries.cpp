@@ -190,6 +190,15 @@ HistorySummary QuerySummary(const HistoryConnection& c, const StatisticsFilter& 
             builder.AddItems(s.Bytes(0), DecodeOutcomes(s.Bytes(1)).value_or(std::vector<CharOutcome>{}));
         }
     }
+    // The runs against the clock give their calls' confusions; a call is
+    // no material, so a filter by one leaves them out.
+    std::int64_t after = 0;
+    while (code == SQLITE_DONE && !filter.Material) {
+        const std::vector<TrialRecord> page = QueryRunPage(c, after, 256, code);
+        if (code == SQLITE_OK) code = SQLITE_DONE;
+        for (const TrialRecord& run : page) builder.Add(run);
+        if (page.empty()) break;
+    }
     code = Ended(code);
     return std::move(builder).Finish();
 }

@@ -6,12 +6,15 @@
 // in-memory store keeping them apart from the trials.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fakes/history_samples.h"
 #include "history/contest_statistics.h"
+#include "history/material_id.h"
 #include "history/memory_history_store.h"
+#include "history/statistics.h"
 
 namespace rivek {
 namespace {
@@ -95,6 +98,64 @@ TEST(ContestStatisticsTest, TheMemoryStoreKeepsRunsApartFromTrials) {
     runs.clear();
     store.ForEachContestRun([&](const TrialRecord& run) { return runs.push_back(run), true; });
     EXPECT_TRUE(runs.empty());
+}
+
+// The characters taken for others in the runs' calls join the copying's
+// confusions, pair by pair, and nothing else: not the totals, not the
+// characters' table, not the days. A ladder's call copied right, a
+// pile-up's contact that is no busted call and a call too long to be one
+// give none; a filter by material leaves the runs out, one by speed takes
+// each call at its own speed (a pile-up's at the run's).
+TEST(ContestStatisticsTest, CallsCopiedWrongFeedTheConfusions) {
+    MemoryHistoryStore store;
+    store.Record(testing::ScoredRecord("KMC", "KMD", 1, 20'000, 60));  // C taken for D in copying
+    TrialRecord ladder = ContestRunRecord(ContestDrill::Ladder, 5, 20'000, 100, 100);
+    ladder.ContestRun->Items = {
+        {.Call = "JA1ABC", .Copied = "JA1ABD", .SpeedCpm = 110, .Mark = 0},          // C for D
+        {.Call = "K1AB", .Copied = "K1AB", .SpeedCpm = 120, .Mark = 1},              // right
+        {.Call = "W2XY", .Copied = "", .SpeedCpm = 100, .Mark = 0},                  // nothing typed: no pair
+        {.Call = std::string(100'000, 'E'), .Copied = "T", .SpeedCpm = 100, .Mark = 0}};  // no call
+    store.Record(ladder);
+    TrialRecord pileup = ContestRunRecord(ContestDrill::Pileup, 6, 20'000, 3, 140);
+    pileup.ContestRun->Items = {
+        {.Call = "DL2XYC", .Copied = "DL2XYZ", .Mark = 1},  // busted: Z logged as C
+        {.Call = "JA1ABC", .Copied = "JA1ABC", .Mark = 0},
+        {.Call = "OH2ZZ", .Copied = "", .Mark = 3},
+        {.Call = "JA1ABC", .Copied = "JA1ABC", .Mark = 4}};
+    store.Record(pileup);
+
+    struct Case {
+        const char* what;
+        std::optional<std::string> material;
+        std::optional<std::int32_t> minSpeed;
+        std::optional<std::int32_t> maxSpeed;
+        std::vector<Confusion> confusions;
+    };
+    const std::string groups = RandomGroupsId("KMURES").Text();
+    const Case cases[] = {
+        {"everything", {}, {}, {}, {{"C", "D", 2}, {"Z", "C", 1}}},
+        {"a material", groups, {}, {}, {{"C", "D", 1}}},
+        {"from 100 chars/min", {}, 100, {}, {{"C", "D", 1}, {"Z", "C", 1}}},
+        {"up to 130 chars/min", {}, {}, 130, {{"C", "D", 2}}},
+        {"from 120 chars/min", {}, 120, {}, {{"Z", "C", 1}}},
+    };
+    MemoryHistoryStore copyingOnly;
+    copyingOnly.Record(testing::ScoredRecord("KMC", "KMD", 1, 20'000, 60));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StatisticsFilter filter;
+        filter.Material = c.material;
+        filter.MinSpeedCpm = c.minSpeed;
+        filter.MaxSpeedCpm = c.maxSpeed;
+        const HistorySummary summary = store.Summary(filter, 1);
+        EXPECT_EQ(summary.Confusions, c.confusions);
+        // Everything but the confusions is the copying's alone.
+        HistorySummary rest = summary;
+        HistorySummary copying = copyingOnly.Summary(filter, 1);
+        rest.Confusions.clear();
+        copying.Confusions.clear();
+        EXPECT_EQ(rest, copying);
+    }
 }
 
 }  // namespace

@@ -204,6 +204,12 @@ TEST_F(SqliteHistoryTest, AnswersEveryQueryAsTheTrialByTrialReferenceAndKeepsThe
             if (k % 97 == 0) {
                 trial = testing::SendingRecord("PARIS", k % 2 == 0 ? "PARIS" : "PARTS", maker.Drill(), trial.Day);
             }
+            // And runs against the clock, whose calls copied wrong give
+            // confusions under every filter without a material.
+            if (k % 211 == 0) {
+                trial = testing::ContestRunRecord(k % 2 == 0 ? ContestDrill::Ladder : ContestDrill::Pileup,
+                                                  1'700'000'000'000 + k, trial.Day, 100, 80 + 10 * (k % 5));
+            }
             reference.Record(trial);
             store.Record(std::move(trial));
         }
