@@ -31,6 +31,7 @@ public:
         playing_ = true;
         ++plays_;
         lastImage_ = image;
+        if (onPlay) onPlay(image);
         if (failNextPlay) std::rethrow_exception(std::exchange(failNextPlay, nullptr));
     }
     void Stop() override {
@@ -44,6 +45,8 @@ public:
 
     // Runs inside every Stop, to look at the world at that moment.
     std::function<void()> onStop;
+    // Runs inside every Play (and PlayNext, which plays here), with the image.
+    std::function<void(const WaveStream&)> onPlay;
     // What HeardFromUs tells: none by default, as a service that cannot.
     std::optional<std::int64_t> heardFromUs;
     // Thrown by the next Play, after it has been counted.

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "contest/cabrillo.h"
 #include "contest/contest_test_support.h"
 #include "contest/ladder.h"
+#include "contest/pileup_sound.h"
 #include "fakes/history_samples.h"
 #include "history/contest_statistics.h"
 #include "history/memory_history_store.h"
@@ -390,6 +392,100 @@ TEST_F(PileupWindowTest, ARunIsLoggedCheckedAndExported) {
     EXPECT_FALSE(window.ExportLog(QString::fromStdString(dir.Path().string())));
     EXPECT_TRUE(seen.seen);
     EXPECT_TRUE(seen.text.contains(QStringLiteral("could not be written"))) << seen.text.toStdString();
+}
+
+// A message sent while the last one still sounds waits for its end, as a
+// keyer's buffer holds what is typed ahead: the run keys it from there, and
+// the sound goes on with the rest of the last message, then this one, then
+// its reply. Sent once the last message has ended, it sounds at once and
+// cuts the reply short.
+TEST_F(PileupWindowTest, AMessageSentWhileTheLastSoundsWaitsForItsEnd) {
+    SetCall("JA1ZZZ");
+    PileupWindow& window = Open();
+    std::vector<std::vector<std::int16_t>> played;
+    sound_.onPlay = [&](const WaveStream& image) { played.emplace_back(image.Samples().begin(), image.Samples().end()); };
+    const auto nowSample = [this] { return nowUs_ * 11025 / 1'000'000; };
+    const auto alone = [&](const Sending& sending) {
+        WaveStream image;
+        PileupSound(window.Run()->Settings()).BuildSending(image, sending);
+        return std::vector<std::int16_t>(image.Samples().begin(), image.Samples().end());
+    };
+
+    QTest::keyClick(window.CallField(), Qt::Key_F1);
+    const Over cq = *window.LastOver();
+    ASSERT_EQ(played.size(), 2u) << "the CQ, then its reply";
+    const std::vector<std::int16_t> cqSound = played[0];
+    ASSERT_EQ(static_cast<std::int64_t>(cqSound.size()), cq.Sent.LengthSamples);
+    const std::int64_t cqEnd = cq.Sent.StartSample + cq.Sent.LengthSamples;
+
+    // F4 half-way through the CQ.
+    nowUs_ = (cq.Sent.StartSample + cq.Sent.LengthSamples / 2) * 1'000'000 / 11025;
+    const std::int64_t now = nowSample();
+    QTest::keyClick(window.CallField(), Qt::Key_F4);
+    const Over mine = *window.LastOver();
+    EXPECT_EQ(mine.Sent.Text, "JA1ZZZ");
+    EXPECT_EQ(mine.Sent.StartSample, cqEnd) << "keyed once the CQ has ended";
+    ASSERT_EQ(played.size(), 4u);
+    const std::vector<std::int16_t> joined = played[2];
+    const std::vector<std::int16_t> myCall = alone(mine.Sent);
+    ASSERT_EQ(joined.size(), static_cast<std::size_t>(cqEnd - now) + myCall.size());
+    EXPECT_TRUE(std::equal(joined.begin(), joined.begin() + (cqEnd - now), cqSound.begin() + (now - cq.Sent.StartSample)))
+        << "the rest of the CQ first";
+    EXPECT_TRUE(std::equal(joined.begin() + (cqEnd - now), joined.end(), myCall.begin())) << "then the call";
+    EXPECT_EQ(static_cast<std::int64_t>(played[3].size()), mine.Heard.LengthSamples) << "then the reply";
+
+    // F8 while the second message still sounds, its first part the CQ's
+    // rest: it waits for both.
+    nowUs_ = (cqEnd + 100) * 1'000'000 / 11025;
+    const std::int64_t later = nowSample();
+    QTest::keyClick(window.CallField(), Qt::Key_F8);
+    const Over again = *window.LastOver();
+    const std::int64_t mineEnd = mine.Sent.StartSample + mine.Sent.LengthSamples;
+    EXPECT_EQ(again.Sent.StartSample, mineEnd);
+    ASSERT_EQ(played.size(), 6u);
+    const std::vector<std::int16_t> agn = alone(again.Sent);
+    ASSERT_EQ(played[4].size(), static_cast<std::size_t>(mineEnd - later) + agn.size());
+    EXPECT_TRUE(std::equal(played[4].begin(), played[4].begin() + (mineEnd - later),
+                           joined.begin() + (later - now)));
+
+    // Once it has ended, in the reply: at once, alone.
+    WaitForReply(window, 0.2);
+    const std::int64_t quiet = nowSample();
+    ASSERT_GT(quiet, again.Sent.StartSample + again.Sent.LengthSamples);
+    QTest::keyClick(window.CallField(), Qt::Key_F1);
+    EXPECT_EQ(window.LastOver()->Sent.StartSample, quiet);
+    ASSERT_EQ(played.size(), 8u);
+    EXPECT_EQ(played[6], alone(window.LastOver()->Sent));
+}
+
+// The window opens wide enough for the log's columns with the check's
+// longest marks in them, and the summary's rate says it is the whole
+// run's, beside the line's rate over the last 10 minutes.
+TEST_F(PileupWindowTest, TheLogFitsAndEachRateSaysWhatItIs) {
+    SetCall("JA1ZZZ");
+    PileupWindow& window = Open();
+    window.show();
+    QTest::keyClick(window.CallField(), Qt::Key_F1);
+    WaitForReply(window);
+    const std::string call = CallingCaller(window);
+    ASSERT_FALSE(call.empty());
+    Type(window.CallField(), call);
+    QTest::keyClick(window.CallField(), Qt::Key_Return);
+    WaitForReply(window);
+    Type(window.ExchangeField(), "599 999");  // not what the caller sent
+    QTest::keyClick(window.ExchangeField(), Qt::Key_Return);
+    ASSERT_EQ(window.Run()->QsoCount(), 1);
+    EXPECT_TRUE(window.findChild<QLabel*>("PileupRate")->text().contains(QStringLiteral("last 10 minutes")));
+    QTest::keyClick(window.CallField(), Qt::Key_F10);
+    ASSERT_TRUE(window.Check());
+    EXPECT_EQ(window.Check()->Qsos[0].Mark, QsoMark::BustedExchange);
+    auto* log = window.findChild<QTableWidget*>("PileupLog");
+    QApplication::processEvents();
+    EXPECT_TRUE(log->item(0, 4)->text().startsWith(QStringLiteral("busted exchange"))) << log->item(0, 4)->text().toStdString();
+    EXPECT_EQ(log->horizontalScrollBar()->maximum(), 0) << "the log's columns do not fit: the window is "
+                                                         << window.width() << " wide";
+    const QString summary = window.findChild<QLabel*>("PileupSummary")->text();
+    EXPECT_TRUE(summary.contains(QStringLiteral("Rate over the whole run:"))) << summary.toStdString();
 }
 
 }  // namespace

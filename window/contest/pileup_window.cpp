@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -20,13 +21,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "contest/call_lists.h"
 #include "contest/typed_text.h"
 #include "platform/monotonic_clock.h"
 #include "platform/random_source.h"
 #include "platform/shift_jis.h"
+#include "tone/wave_builder.h"
 #include "tone/wave_options.h"
 #include "window/contest/pileup_log.h"
 #include "window/parts/dialog_parts.h"
@@ -152,7 +157,19 @@ PileupWindow::PileupWindow(SoundService& sound, HistoryStore& history, SetupSour
     tick_ = new QTimer(this);
     tick_->setInterval(500);
     connect(tick_, &QTimer::timeout, this, &PileupWindow::Tick);
-    resize(620, 560);
+    // Wide enough for the log's columns when a contact is marked busted.
+    const QFontMetrics metrics(log_->font());
+    CheckedQso busted;
+    busted.Mark = QsoMark::BustedExchange;
+    busted.TrueExchange = "599 10M";
+    int columns = 0;
+    for (const QString& widest : {QStringLiteral("00:00:00"), QStringLiteral("JA1ABC/P"), QStringLiteral("599 10M"),
+                                  QStringLiteral("599 10M"), MarkText(busted)}) {
+        columns += metrics.horizontalAdvance(widest) + 3 * metrics.averageCharWidth();
+    }
+    // Placed beside the main window, the window is made no narrower than that.
+    log_->setMinimumWidth(columns + 2 * log_->frameWidth() + metrics.averageCharWidth());
+    resize(std::max(620, columns + 8 * metrics.averageCharWidth()), 560);
     ShowStatus();
 }
 
@@ -217,10 +234,33 @@ std::int64_t PileupWindow::NowSample() const {
     return (clock_() - startUs_) * kSampleRateHz / 1'000'000;
 }
 
-void PileupWindow::Sound(const Over& over) {
+void PileupWindow::Sound(const Over& over, std::int64_t nowSample) {
+    // What is still to sound of the last message, from now to where this
+    // one begins, taken before the image is made again.
+    std::vector<std::int16_t> rest;
+    if (over.Sent.StartSample > nowSample) {
+        const std::span<const std::int16_t> playing = sending_.Samples();
+        rest.assign(static_cast<std::size_t>(over.Sent.StartSample - nowSample), 0);
+        for (std::size_t k = 0; k < rest.size(); ++k) {
+            const std::int64_t at = nowSample - sendingFrom_ + static_cast<std::int64_t>(k);
+            if (at >= 0 && at < static_cast<std::int64_t>(playing.size())) rest[k] = playing[static_cast<std::size_t>(at)];
+        }
+    }
     // Nothing may read the images while they are made again.
     sound_.Stop();
-    pileupSound_->BuildSending(sending_, over.Sent);
+    pileupSound_->BuildSending(message_, over.Sent);
+    if (rest.empty()) {
+        std::swap(sending_, message_);
+        sendingFrom_ = over.Sent.StartSample;
+    } else {
+        const std::span<const std::int16_t> message = message_.Samples();
+        BuildWave(sending_, static_cast<std::int64_t>(rest.size() + message.size()),
+                  [&rest, message](std::span<std::int16_t> samples) {
+                      std::copy(rest.begin(), rest.end(), samples.begin());
+                      std::copy(message.begin(), message.end(), samples.begin() + static_cast<std::ptrdiff_t>(rest.size()));
+                  });
+        sendingFrom_ = nowSample;
+    }
     pileupSound_->BuildReply(reply_, over.Heard);
     sound_.Play(sending_);
     sound_.PlayNext(reply_);
@@ -230,13 +270,16 @@ void PileupWindow::Sound(const Over& over) {
 }
 
 void PileupWindow::Cq() {
-    if (EnsureRun()) Sound(run_->Send({MessageKind::Cq, {}}, NowSample()));
+    if (!EnsureRun()) return;
+    const std::int64_t now = NowSample();
+    Sound(run_->Send({MessageKind::Cq, {}}, now), now);
 }
 
 void PileupWindow::Enter() {
     if (!EnsureRun()) return;
-    const EnterOutcome outcome = run_->Enter(Cp932(call_), Cp932(exchange_), NowSample());
-    Sound(outcome.Sent);
+    const std::int64_t now = NowSample();
+    const EnterOutcome outcome = run_->Enter(Cp932(call_), Cp932(exchange_), now);
+    Sound(outcome.Sent, now);
     if (outcome.Logged) {
         ShowLog(log_, *run_, nullptr);
         call_->clear();
@@ -249,13 +292,15 @@ void PileupWindow::Enter() {
 }
 
 void PileupWindow::SendExchange() {
-    if (EnsureRun()) Sound(run_->Send({MessageKind::ExchangeOnly, {}}, NowSample()));
+    if (!EnsureRun()) return;
+    const std::int64_t now = NowSample();
+    Sound(run_->Send({MessageKind::ExchangeOnly, {}}, now), now);
 }
 
 void PileupWindow::SendTu() {
     if (!EnsureRun()) return;
     const std::int64_t now = NowSample();
-    Sound(run_->Send({MessageKind::Tu, {}}, now));
+    Sound(run_->Send({MessageKind::Tu, {}}, now), now);
     LogTyped();
 }
 
@@ -270,17 +315,22 @@ void PileupWindow::LogTyped() {
 }
 
 void PileupWindow::SendMyCall() {
-    if (EnsureRun()) Sound(run_->Send({MessageKind::MyCall, {}}, NowSample()));
+    if (!EnsureRun()) return;
+    const std::int64_t now = NowSample();
+    Sound(run_->Send({MessageKind::MyCall, {}}, now), now);
 }
 
 void PileupWindow::SendHisCall() {
     const std::string call = TypedText(Cp932(call_));
     if (call.empty() || !EnsureRun()) return;
-    Sound(run_->Send({MessageKind::CallOnly, call}, NowSample()));
+    const std::int64_t now = NowSample();
+    Sound(run_->Send({MessageKind::CallOnly, call}, now), now);
 }
 
 void PileupWindow::Again() {
-    if (EnsureRun()) Sound(run_->Send({MessageKind::Agn, {}}, NowSample()));
+    if (!EnsureRun()) return;
+    const std::int64_t now = NowSample();
+    Sound(run_->Send({MessageKind::Agn, {}}, now), now);
 }
 
 void PileupWindow::Tick() {

@@ -103,7 +103,11 @@ private:
     // Starts a run unless one runs; false when none could start.
     bool EnsureRun();
     std::int64_t NowSample() const;
-    void Sound(const Over& over);
+    // Sounds a message and the reply it brings. A message sent while the
+    // last one still sounds waits for its end, as a keyer's buffer holds
+    // what is typed ahead: the run keys it from there, and the image goes
+    // on with the rest of the last one first.
+    void Sound(const Over& over, std::int64_t nowSample);
     void LogTyped();
     void ExportLogClick();
     void Tick();
@@ -125,6 +129,8 @@ private:
     std::optional<LogCheck> check_;
     std::optional<Over> lastOver_;
     WaveStream sending_;
+    std::int64_t sendingFrom_ = 0;  // where sending_'s first sample lies on the run's clock
+    WaveStream message_;            // the message alone, before it joins sending_
     WaveStream reply_;
 
     QLabel* status_ = nullptr;
