@@ -374,6 +374,24 @@ TEST_P(ContrastTest, TheContestWindowsRead) {
     pileup.raise();
     QTest::qWait(500);
     Measure(pileup, "pileup");
+
+    // The statistics' tab of the runs, with runs of earlier days beside
+    // these two.
+    for (int k = 0; k < 4; ++k) {
+        const std::int32_t day = LocalDay(UnixMillisecondsNow()) - 3 + k % 2;
+        memory_.Record(testing::ContestRunRecord(ContestDrill::Ladder, 1'000 + k, day, 300 + 40 * k, k < 2 ? 100 : 120));
+        memory_.Record(testing::ContestRunRecord(ContestDrill::Pileup, 2'000 + k, day, 3 + k));
+    }
+    rig.Practice().Statistics1Click();
+    StatisticsWindow& statistics = *rig.Practice().Statistics();
+    statistics.resize(960, 640);
+    statistics.WaitUntilShown();
+    auto* tabs = statistics.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentWidget(statistics.findChild<QWidget*>(QStringLiteral("ClockPage")));
+    statistics.raise();
+    QTest::qWait(20);
+    Measure(statistics, "statistics-contest");
 }
 
 // PATH for as long as it lives: an empty folder, so that no program opens

@@ -28,6 +28,7 @@
 #include "window/parts/material_names.h"
 #include "window/statistics/chart_parts.h"
 #include "window/statistics/csv_export.h"
+#include "window/statistics/clock_page.h"
 #include "window/statistics/noise_statistics.h"
 #include "window/statistics/sending_page.h"
 #include "window/statistics/speed_page.h"
@@ -40,6 +41,7 @@ struct StatisticsWindow::Answer {
     HistorySummary summary;
     SpeedSummary speed;
     SendingPage::Answer sending;
+    ContestStatistics contest;
     std::string pool;
     KochStanding koch;
 };
@@ -182,6 +184,8 @@ void StatisticsWindow::CreateControls() {
 
     noise_ = new NoiseStatistics(tabs_);
     tabs_->addTab(noise_, tr("On the &air"));
+    clockPage_ = new ClockPage(tabs_);
+    tabs_->addTab(clockPage_, tr("Against the c&lock"));
     NameForScreenReaders();
     layout->addWidget(tabs_, 1);
 }
@@ -219,6 +223,7 @@ void StatisticsWindow::Refresh() {
         answer->summary = history.Summary(filter, drill);
         answer->speed = history.Speed(filter);
         answer->sending = SendingPage::Ask(history, filter, codes);
+        answer->contest = ClockPage::Ask(history);
         answer->pool = pool;
         answer->koch = history.Koch(RandomGroupsId(pool).Text());
         // After the queries, which wait for the trials recorded before them
@@ -284,6 +289,7 @@ void StatisticsWindow::Show(const Answer& answer) {
                      baselineMs > 0 ? std::optional<std::int32_t>(baselineMs) : std::nullopt);
     sendingPage_->Show(answer.sending);
     noise_->Show(answer.summary);
+    clockPage_->Show(answer.contest);
     ShowKoch(answer.pool, answer.koch);
 }
 

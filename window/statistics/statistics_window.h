@@ -5,7 +5,8 @@
 // (table and bar chart, worst first), the most frequent confusions, the
 // progress over days (line chart with its numbers beside it, by week or
 // month over a long history), the recognition speed (window/statistics/speed_page.h),
-// the trials of sending (window/statistics/sending_page.h),
+// the trials of sending (window/statistics/sending_page.h), the runs
+// against the clock (window/statistics/clock_page.h),
 // under a filter by pool (a Koch lesson is a pool) and speed; whether the history is being recorded and why not;
 // the Koch lesson's standing and the offer of the next lesson. The trials
 // the filter lets through can be exported as CSV.
@@ -43,6 +44,7 @@ class QChartView;
 namespace rivek {
 
 class BackgroundQueries;
+class ClockPage;
 class CsvExport;
 class HistoryFeed;
 class SendingPage;
@@ -138,6 +140,7 @@ private:
     SpeedPage* speedPage_ = nullptr;
     SendingPage* sendingPage_ = nullptr;
     NoiseStatistics* noise_ = nullptr;
+    ClockPage* clockPage_ = nullptr;
     CsvExport* export_ = nullptr;
 };
 
