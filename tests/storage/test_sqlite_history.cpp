@@ -168,9 +168,10 @@ FileState ReadFileState(const fs::path& file) {
     return state;
 }
 
-// Waits until `holds` (a liveness limit of 20 s, not a measure).
+// Waits until `holds` (a liveness limit, not a measure: wide enough for an
+// upgrade of 20,000 trials under the thread sanitizer on a busy machine).
 bool WaitFor(const std::function<bool()>& holds) {
-    const auto end = std::chrono::steady_clock::now() + 20s;
+    const auto end = std::chrono::steady_clock::now() + 120s;
     while (!holds()) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(2ms);
