@@ -3600,10 +3600,12 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
         <translation>一つの教材（%1）の数値だけを表示します。ランダムなグループは出題文字ごとです。</translation>
     </message>
     <message>
-        <source>, </source>
-        <translation>、</translation>
         <source>Against the c&amp;lock</source>
         <translation>時間との勝負(&amp;L)</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
     </message>
 </context>
 <context>
