@@ -279,8 +279,16 @@ TEST_F(ToolStatsTest, NamesTheSendingOnceSomethingWasSentWithAKey) {
     EXPECT_EQ(after.substr(0, after.find(", \"sending\"")), before.substr(0, before.size() - 2));
 }
 
+// The output without its confusions, which the runs' calls join.
+std::string WithoutConfusions(std::string out, const std::string& from, const std::string& to) {
+    const std::size_t begin = out.find(from);
+    if (begin == std::string::npos) return out;
+    return out.erase(begin, out.find(to, begin) - begin);
+}
+
 // The runs against the clock add "ladder" and "pileup", each only once its
-// drill was run; the rest of the output stays as it was.
+// drill was run, and the characters their calls broke to the confusions;
+// the rest of the output stays as it was.
 TEST_F(ToolStatsTest, NamesTheRunsAgainstTheClockOnceThereAreAny) {
     const std::string before = ExpectStatsPrint({"--json"}, {});
     EXPECT_EQ(before.find("\"ladder\""), std::string::npos);
@@ -302,7 +310,12 @@ TEST_F(ToolStatsTest, NamesTheRunsAgainstTheClockOnceThereAreAny) {
          "\"days\": [{\"day\": \"2024-10-06\", \"runs\": 2, \"bestPoints\": 620, \"topSpeedCpm\": 110}, "
          "{\"day\": \"2024-10-07\", \"runs\": 1, \"bestPoints\": 300, \"topSpeedCpm\": 160}]}}"});
     EXPECT_EQ(ladder.find("\"pileup\""), std::string::npos) << "no pile-up run yet";
-    EXPECT_EQ(ladder.substr(0, ladder.find(", \"ladder\"")), before.substr(0, before.size() - 2));
+    // The ladder's DL2XYZ was copied with a tab for its Y, in each of the three runs.
+    EXPECT_NE(ladder.find("\"confusions\": [{\"sent\": \"Y\", \"typed\": \"\\u0009\", \"times\": 3}, "
+                          "{\"sent\": \"M\", \"typed\": \"R\", \"times\": 1}]"),
+              std::string::npos);
+    EXPECT_EQ(WithoutConfusions(ladder.substr(0, ladder.find(", \"ladder\"")), "\"confusions\"", "\"days\""),
+              WithoutConfusions(before.substr(0, before.size() - 2), "\"confusions\"", "\"days\""));
     {
         rivek::SqliteHistoryStore store(File());
         store.Record(rivek::testing::ContestRunRecord(ContestDrill::Pileup, 1'728'300'000'000, 20'003, -1, 120));
@@ -316,7 +329,11 @@ TEST_F(ToolStatsTest, NamesTheRunsAgainstTheClockOnceThereAreAny) {
     const std::string text = ExpectStatsPrint(
         {}, {"Callsign Ladder: 3 runs; the best from each starting speed:\n", "    100  2024-10-06     620       110   2/3",
              "Pile-up: 1 runs; the best:\n"});
-    EXPECT_EQ(text.substr(0, beforeText.size()), beforeText);
+    EXPECT_NE(text.find("  M -> R  1\n  Z -> C  1\n"), std::string::npos) << "the pile-up's busted call";
+    const std::string kConfusions = "Most frequent confusions";
+    const std::string kNext = "Recognition time";
+    const std::string unchanged = WithoutConfusions(beforeText, kConfusions, kNext);
+    EXPECT_EQ(WithoutConfusions(text, kConfusions, kNext).substr(0, unchanged.size()), unchanged);
 }
 
 TEST_F(ToolStatsTest, CsvHasAHeaderAndOneLinePerTrial) {
