@@ -21,26 +21,8 @@ namespace {
 // columns, the later ones indented to that column. For a text built from
 // names, whose length the source does not show.
 std::string WrappedOption(std::string_view head, std::string_view words) {
-    constexpr std::size_t kWidth = 80;
-    const std::string indent(head.size(), ' ');
     std::string text(head);
-    std::size_t lineStart = 0;
-    bool lineEmpty = true;
-    while (!words.empty()) {
-        const std::size_t end = std::min(words.find(' '), words.size());
-        const std::string_view word = words.substr(0, end);
-        words.remove_prefix(std::min(end + 1, words.size()));
-        if (word.empty()) continue;
-        if (!lineEmpty && text.size() - lineStart + 1 + word.size() > kWidth) {
-            text += '\n';
-            lineStart = text.size();
-            text += indent;
-            lineEmpty = true;
-        }
-        if (!lineEmpty) text += ' ';
-        text += word;
-        lineEmpty = false;
-    }
+    AddWrapped(text, 0, words, head.size());
     return text + '\n';
 }
 

@@ -13,10 +13,10 @@ namespace {
 constexpr std::size_t kDescriptionColumn = 17;
 constexpr std::size_t kWidth = 80;
 
-// `words` broken at spaces after `text`'s last line, which starts at
-// `lineStart`, the later lines indented to the descriptions' column.
-void AddWrapped(std::string& text, std::size_t lineStart, std::string_view words) {
-    const std::string indent(kDescriptionColumn, ' ');
+}  // namespace
+
+void AddWrapped(std::string& text, std::size_t lineStart, std::string_view words, std::size_t indentColumns) {
+    const std::string indent(indentColumns, ' ');
     bool lineEmpty = true;
     while (!words.empty()) {
         const std::size_t end = std::min(words.find(' '), words.size());
@@ -34,8 +34,6 @@ void AddWrapped(std::string& text, std::size_t lineStart, std::string_view words
         lineEmpty = false;
     }
 }
-
-}  // namespace
 
 std::optional<double> DecimalInRange(std::string_view text, double low, double high) {
     std::string_view digits = text;
@@ -113,7 +111,8 @@ std::string OptionHelpLine(std::string_view option, std::string_view argument, s
     while (true) {
         const std::size_t end = words.find('\n');
         if (!first) text += "\n" + std::string(kDescriptionColumn, ' ');
-        AddWrapped(text, text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1, words.substr(0, end));
+        AddWrapped(text, text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1, words.substr(0, end),
+                   kDescriptionColumn);
         first = false;
         if (end == std::string_view::npos) break;
         words.remove_prefix(end + 1);

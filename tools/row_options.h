@@ -41,6 +41,11 @@ std::string OptionNumberText(double value);
 // The choices as a sentence names them: "250, 500 or 2400".
 std::string ChoicesText(std::span<const std::int32_t> choices);
 
+// `words` added to `text`, whose last line starts at `lineStart`, broken
+// at spaces into lines of at most 80 columns, the later ones indented by
+// `indent` columns.
+void AddWrapped(std::string& text, std::size_t lineStart, std::string_view words, std::size_t indent);
+
 // The help line of an option: `words` after the option and its argument
 // (padded to the descriptions' column, or alone on a line when longer),
 // broken where `words` holds a '\n' and at spaces into lines of at most 80
