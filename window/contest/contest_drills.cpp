@@ -2,6 +2,8 @@
 #include "window/contest/contest_drills.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
@@ -10,6 +12,7 @@
 #include <utility>
 
 #include "contest/call_lists.h"
+#include "contest/pileup.h"
 #include "drill/trial_controller.h"
 #include "platform/random_source.h"
 #include "window/contest/ladder_window.h"
@@ -96,6 +99,32 @@ void ContestDrills::Ladder1Click() {
 }  // namespace rivek
 
 namespace rivek {
+namespace {
+
+// The first run's question: your call, with what it is for. The call
+// given (upper case, a call as ValidCall has it), or empty.
+std::string AskForMyCall(QWidget* over) {
+    QInputDialog ask(over);
+    ask.setObjectName(QStringLiteral("MyCallPrompt"));
+    ask.setWindowTitle(QCoreApplication::translate("rivek::PileupWindow", "Your Call"));
+    ask.setLabelText(QCoreApplication::translate(
+        "rivek::PileupWindow",
+        "A pile-up needs your own call: the stations call you by it, you send it after CQ, and the log names it.\n\n"
+        "Type the call you run the pile-up with: 3 to 15 letters, digits and /, with a letter and a digit "
+        "(JA1ABC, DL/JA1ABC). Rivek keeps it in File > Preferences > Contest, where you can change it."));
+    ask.setTextValue(QString());
+    ask.setOkButtonText(QCoreApplication::translate("rivek::PileupWindow", "Start the Run"));
+    for (;;) {
+        if (ask.exec() != QDialog::Accepted) return {};
+        const std::string call = ask.textValue().trimmed().toUpper().toStdString();
+        if (ValidCall(call)) return call;
+        ask.setLabelText(QCoreApplication::translate("rivek::PileupWindow", "“%1” is not a call: 3 to 15 letters, digits and /, with a letter and a "
+                                          "digit, as JA1ABC. Type your call:")
+                             .arg(ask.textValue()));
+    }
+}
+
+}  // namespace
 
 void ContestDrills::Pileup1Click() {
     if (!pileup_) {

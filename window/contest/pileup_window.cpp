@@ -8,7 +8,6 @@
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,27 +59,6 @@ QLineEdit* Field(QWidget* parent, const char* name, const QString& description) 
 }
 
 }  // namespace
-
-std::string AskForMyCall(QWidget* over) {
-    QInputDialog ask(over);
-    ask.setObjectName(QStringLiteral("MyCallPrompt"));
-    ask.setWindowTitle(QCoreApplication::translate("rivek::PileupWindow", "Your Call"));
-    ask.setLabelText(QCoreApplication::translate(
-        "rivek::PileupWindow",
-        "A pile-up needs your own call: the stations call you by it, you send it after CQ, and the log names it.\n\n"
-        "Type the call you run the pile-up with: 3 to 15 letters, digits and /, with a letter and a digit "
-        "(JA1ABC, DL/JA1ABC). Rivek keeps it in File > Preferences > Contest, where you can change it."));
-    ask.setTextValue(QString());
-    ask.setOkButtonText(QCoreApplication::translate("rivek::PileupWindow", "Start the Run"));
-    for (;;) {
-        if (ask.exec() != QDialog::Accepted) return {};
-        const std::string call = ask.textValue().trimmed().toUpper().toStdString();
-        if (ValidCall(call)) return call;
-        ask.setLabelText(QCoreApplication::translate("rivek::PileupWindow", "“%1” is not a call: 3 to 15 letters, digits and /, with a letter and a "
-                                          "digit, as JA1ABC. Type your call:")
-                             .arg(ask.textValue()));
-    }
-}
 
 PileupWindow::PileupWindow(SoundService& sound, HistoryStore& history, SetupSource setup, CallSource calls,
                            ZoneSource zones, CallPrompt prompt, QWidget* parent)

@@ -144,8 +144,4 @@ private:
     QTimer* tick_ = nullptr;
 };
 
-// The first run's question: your call, with what it is for. The call
-// given (upper case, a call as ValidCall has it), or empty.
-std::string AskForMyCall(QWidget* over);
-
 }  // namespace rivek
