@@ -22,7 +22,7 @@ PracticeFilesResult Failed(const std::string& path, const FileError& error, bool
     return Failed(path, SoundFileError::OfFile(error), beforeWriting);
 }
 
-constexpr PracticeFilesResult kCancelled{PracticeFilesOutcome::Cancelled, false, {}, {}};
+PracticeFilesResult Cancelled() { return {PracticeFilesOutcome::Cancelled, false, {}, {}}; }
 
 }  // namespace
 
@@ -39,14 +39,14 @@ PracticeFilesResult WritePracticeFiles(const PracticePlan& plan, const PracticeF
     const OutputOptions options{.FilesOnly = request.FilesOnly, .Stop = job.StopToken()};
     FileError error;
     std::optional<OutputFile> audioFile = OutputFile::Open(request.AudioPath, error, options);
-    if (job.StopRequested()) return kCancelled;
+    if (job.StopRequested()) return Cancelled();
     if (!audioFile) return Failed(request.AudioPath, error, true);
     std::optional<OutputFile> keyFile = withKey ? OutputFile::Open(request.KeyPath, error, options) : std::nullopt;
-    if (job.StopRequested()) return kCancelled;
+    if (job.StopRequested()) return Cancelled();
     if (withKey) {
         if (!keyFile) return Failed(request.KeyPath, error, true);
         if (!keyFile->Write(Cp932ToUtf8(PracticeAnswerKey(plan.Groups, plan.KeyNotes)))) {
-            if (job.StopRequested()) return kCancelled;
+            if (job.StopRequested()) return Cancelled();
             return Failed(request.KeyPath, SoundFileError::OfSystem(errno));
         }
     }
@@ -54,13 +54,13 @@ PracticeFilesResult WritePracticeFiles(const PracticePlan& plan, const PracticeF
     SoundFileError soundError;
     const std::unique_ptr<SoundFileWriter> writer =
         SoundFileWriter::Open(audioFile->Descriptor(), request.Format, plan.TotalSamples, soundError);
-    if (job.StopRequested()) return kCancelled;
+    if (job.StopRequested()) return Cancelled();
     if (!writer) return Failed(request.AudioPath, soundError);
     const PracticeAudioOutcome outcome = StreamPracticeAudio(plan, *writer, job);
-    if (outcome == PracticeAudioOutcome::Cancelled) return kCancelled;
+    if (outcome == PracticeAudioOutcome::Cancelled) return Cancelled();
     const bool finished = writer->Finish(soundError);
     // A stop asked for while the last block went out still leaves nothing.
-    if (job.StopRequested()) return kCancelled;
+    if (job.StopRequested()) return Cancelled();
     if (outcome != PracticeAudioOutcome::Done || !finished) return Failed(request.AudioPath, soundError);
 
     if (!audioFile->Commit(error)) return Failed(request.AudioPath, error);

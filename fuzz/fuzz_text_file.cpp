@@ -3,8 +3,9 @@
 // real file: it is made or refused for having nothing to send; every
 // sentence lies inside the text, after the one before, within the limit;
 // nothing sent is longer than its sentence; the sift's quick test agrees
-// with what the table sends; and each trial's item keeps to the limit,
-// holds a letter, and comes out of a copy as out of the original.
+// with what the table sends; and each trial's item is not empty, keeps to
+// the characters a result box row shows (a piece of a long sentence may be
+// nothing but signs), and comes out of a copy as out of the original.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "fuzz/file_fixture.h"
 #include "material/item_draw.h"
+#include "material/item_pieces.h"
 #include "material/sentence_text.h"
 #include "material/text_file.h"
 #include "morse/code_table.h"
@@ -48,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t end = 0;
     bool anyLetter = false;
     rivek::ForEachSentence(utf8, [&](const rivek::TextSentence& s) {
-        if (s.length == 0 || s.length > rivek::kMaxSentenceBytes || s.offset < end || s.offset + s.length > utf8.size()) {
+        if (s.Length == 0 || s.Length > rivek::kMaxSentenceBytes || s.Offset < end || s.Offset + s.Length > utf8.size()) {
             std::abort();
         }
-        end = s.offset + s.length;
-        const std::string_view sentence = std::string_view(utf8).substr(s.offset, s.length);
+        end = s.Offset + s.Length;
+        const std::string_view sentence = std::string_view(utf8).substr(s.Offset, s.Length);
         rivek::LeftOutTally leftOut;
         const std::string sent = rivek::SendableSentence(sentence, designSounds, &leftOut);
         if (sent.size() > sentence.size() || rivek::SendsALetter(sentence) != HoldsALetter(sent)) std::abort();
@@ -76,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int trial = 0; trial < 8; ++trial) {
         request.Codes = trial % 2 == 0 ? &design : &extended;
         const std::string item = made.Made->Next(random, request);
-        if (item.size() > rivek::kMaxSentenceBytes || !HoldsALetter(item)) std::abort();
+        if (item.empty() || rivek::CharacterCount(item) > rivek::kMaxItemCharacters) std::abort();
         if (copy->Next(random, request) != item) std::abort();
     }
     const std::string position = made.Made->Position();
