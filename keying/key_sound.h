@@ -63,9 +63,12 @@ public:
     // still to come, which an iambic keyer may add after the paddles are
     // let go.
     virtual std::optional<std::int64_t> QuietFromUs() const { return std::nullopt; }
-    // A descriptor that becomes readable when elements or the state have
-    // changed since it was last read (read its 8 bytes to clear it), for a
-    // caller that watches descriptors; -1 when the caller must ask.
+    // A descriptor that becomes readable when elements have come or the
+    // state has changed since it was last read (read its 8 bytes to clear
+    // it), for a caller that watches descriptors; -1 when the caller must
+    // ask. Elements may be told of a batch at a time (when the keyer falls
+    // silent, and a few times a second while it keys on): a caller that
+    // wants them sooner asks.
     virtual int NotifyFd() const { return -1; }
 };
 

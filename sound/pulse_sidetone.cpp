@@ -130,6 +130,11 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
     std::uint64_t Taken = 0;
     std::int64_t HandedEndUs = 0;
     std::optional<Quiet> Published;
+    // Whether elements handed over wait for the caller to be told, since
+    // when, and whether the queue was found full (told at once).
+    bool Untold = false;
+    std::int64_t UntoldSinceUs = 0;
+    bool QueueFull = false;
 
     // Between runs the keyer follows the monotonic clock: sample
     // restSample at restUs.
@@ -494,13 +499,27 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
                 SetTimer(TickFd, settlesUs);
             }
         }
-        if (quiet.has_value() == Published.has_value() &&
-            (!quiet || (quiet->Sent == Published->Sent && quiet->FromUs == Published->FromUs))) {
-            return;
+        if (quiet.has_value() != Published.has_value() ||
+            (quiet && (quiet->Sent != Published->Sent || quiet->FromUs != Published->FromUs))) {
+            Published = quiet;
+            std::lock_guard lock(Owner->quietMutex_);
+            Owner->quiet_ = quiet;
         }
-        Published = quiet;
-        std::lock_guard lock(Owner->quietMutex_);
-        Owner->quiet_ = quiet;
+        TellOfElements(quiet.has_value());
+    }
+
+    // The caller is told of the elements handed over in batches, not at
+    // each: once the keyer has fallen silent (at the end of a character
+    // or a word, as a hand keys), and while it keys on, when the oldest
+    // has waited kHandOverEvery. A squeeze wakes the caller a few times a
+    // second, not at every element.
+    void TellOfElements(bool quiet) {
+        if (!Untold) return;
+        const std::int64_t waitedUs = MonotonicMicroseconds() - UntoldSinceUs;
+        if (!quiet && !QueueFull && waitedUs < std::chrono::microseconds(kHandOverEvery).count()) return;
+        Untold = false;
+        QueueFull = false;
+        Owner->Notify();
     }
 
     // An element to the caller, heard from its start to the end of the run
@@ -512,8 +531,12 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
             element.SoundedSamples = std::min(element.SoundedSamples, UnheardFrom - element.StartSample);
         }
         HandedEndUs = std::max(HandedEndUs, element.KeyedStartUs + element.KeyedLengthUs);
-        if (!Owner->elements_.Push(RecordOf(element, clock))) return;
-        Owner->Notify();
+        if (!Owner->elements_.Push(RecordOf(element, clock))) {
+            QueueFull = true;
+            return;
+        }
+        if (!Untold) UntoldSinceUs = MonotonicMicroseconds();
+        Untold = true;
     }
 
     void FlushTentative() {
