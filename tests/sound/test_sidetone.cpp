@@ -5,7 +5,9 @@
 // again while keying; the sidetone destroyed in the middle of an element.
 #include "sound/pulse_sidetone.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +249,44 @@ TEST_F(SidetoneSoundTest, TheKeyerSaysWhenItFellSilent) {
     take();
     EXPECT_EQ(elements.back(), last) << "nothing after the silence";
     EXPECT_EQ(sidetone.QuietFromUs(), quiet);
+}
+
+// The caller is woken for the elements a batch at a time: a squeeze of
+// a second and a half (some 25 elements at 300 a minute) wakes it a few
+// times, each time with several; let go, the last batch comes with the
+// keyer's silence, told at that very wake.
+TEST_F(SidetoneSoundTest, TheCallerIsWokenForBatchesOfElements) {
+    StartServer();
+    PulseSidetone sidetone(KeyedAt300(KeyerMode::IambicB));
+    ASSERT_GE(sidetone.NotifyFd(), 0);
+    ASSERT_TRUE(WaitFor([&] { return !sidetone.State().ToneAway; }, kStuck)) << "no stream with the server";
+    std::size_t elements = 0;
+    int wakesWithElements = 0;
+    bool quietAtLastWake = false;
+    // Waits for the descriptor up to `untilUs`, taking what each wake brings.
+    const auto watch = [&](std::int64_t untilUs) {
+        for (std::int64_t nowUs = MonotonicMicroseconds(); nowUs < untilUs; nowUs = MonotonicMicroseconds()) {
+            pollfd watched{sidetone.NotifyFd(), POLLIN, 0};
+            if (::poll(&watched, 1, static_cast<int>((untilUs - nowUs) / 1000 + 1)) <= 0) continue;
+            std::uint64_t count = 0;
+            ASSERT_EQ(::read(sidetone.NotifyFd(), &count, sizeof count), static_cast<ssize_t>(sizeof count));
+            const std::size_t taken = sidetone.TakeElements().size();
+            if (taken == 0) continue;
+            elements += taken;
+            ++wakesWithElements;
+            quietAtLastWake = sidetone.QuietFromUs().has_value();
+        }
+    };
+    Key(sidetone, KeyInput::Dah, true);
+    Key(sidetone, KeyInput::Dit, true);
+    watch(MonotonicMicroseconds() + 1'500'000);
+    Key(sidetone, KeyInput::Dit, false);
+    Key(sidetone, KeyInput::Dah, false);
+    watch(MonotonicMicroseconds() + 1'000'000);
+    EXPECT_GE(elements, 20u);
+    EXPECT_LE(wakesWithElements * 2, static_cast<int>(elements)) << "woken for single elements";
+    EXPECT_TRUE(quietAtLastWake) << "the last batch came before the silence was known";
+    EXPECT_TRUE(sidetone.TakeElements().empty()) << "elements left untold";
 }
 
 // A straight key: each element as long in the monitor as the record says

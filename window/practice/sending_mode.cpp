@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <span>
 #include <string>
 
 #include "drill/sending_drill.h"
@@ -69,6 +70,19 @@ QString Marks(std::span<const KeyedElement> elements, std::int64_t unitUs) {
     }
     if (marks.size() > kShownMarks) marks = QChar(0x2026) + marks.right(kShownMarks);
     return marks;
+}
+
+// The elements from `fromUs` on, as keyed, that the marks can show: the
+// newest kShownMarks + 1 at most (each makes a mark, so the marks of more
+// are cut to the same), found from the end. The record of a mode that is
+// keyed for long is never gone through whole at each element.
+std::span<const KeyedElement> Newest(const std::vector<KeyedElement>& elements, std::int64_t fromUs) {
+    std::size_t count = 0;
+    while (count < elements.size() && count <= static_cast<std::size_t>(kShownMarks) &&
+           elements[elements.size() - count - 1].KeyedStartUs >= fromUs) {
+        ++count;
+    }
+    return std::span<const KeyedElement>(elements).last(count);
 }
 
 }  // namespace
@@ -183,16 +197,9 @@ void SendingMode::ShowElements() {
     // A dot of PARIS: 1200 / (speed / 5) ms.
     const std::int64_t unitUs = 6'000'000 / speed;
     const std::vector<KeyedElement>& record = key_->Record();
-    const auto from = std::find_if(record.begin(), record.end(),
-                                   [this](const KeyedElement& element) { return element.KeyedStartUs >= trialFromUs_; });
-    if (from == record.end() && !heardElements_.empty()) {
-        const auto heard = std::find_if(heardElements_.begin(), heardElements_.end(), [this](const KeyedElement& e) {
-            return e.KeyedStartUs >= trialFromUs_;
-        });
-        panel_->ShowMarks(Marks(std::span<const KeyedElement>(heard, heardElements_.end()), unitUs));
-        return;
-    }
-    panel_->ShowMarks(Marks(std::span<const KeyedElement>(from, record.end()), unitUs));
+    std::span<const KeyedElement> shown = Newest(record, trialFromUs_);
+    if (shown.empty() && !heardElements_.empty()) shown = Newest(heardElements_, trialFromUs_);
+    panel_->ShowMarks(Marks(shown, unitUs));
 }
 
 void SendingMode::ShowState() {
