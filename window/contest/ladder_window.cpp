@@ -19,6 +19,7 @@
 
 #include "platform/random_source.h"
 #include "platform/shift_jis.h"
+#include "window/contest/contest_records.h"
 #include "window/parts/background_queries.h"
 #include "window/parts/dialog_parts.h"
 #include "window/statistics/readable_table.h"
@@ -219,25 +220,7 @@ void LadderWindow::SendCurrent() {
 void LadderWindow::Finish() {
     const LadderSummary summary = run_->Summary();
     ShowSummary(summary);
-    TrialRecord record;
-    record.WhenMs = UnixMillisecondsNow();
-    record.Day = LocalDay(record.WhenMs);
-    ContestRunFacts facts;
-    facts.Drill = ContestDrill::Ladder;
-    facts.StartSpeedCpm = summary.StartSpeedCpm;
-    facts.TopSpeedCpm = summary.TopSpeedCpm;
-    facts.Points = summary.Points;
-    facts.Calls = summary.Answered;
-    facts.Right = summary.Right;
-    for (const LadderAnswer& answer : run_->Answers()) {
-        facts.Items.push_back({.Call = answer.Call,
-                               .Copied = answer.Answer,
-                               .SpeedCpm = answer.SpeedCpm,
-                               .Replays = answer.Replays,
-                               .Points = answer.Points,
-                               .Mark = answer.Right ? 1 : 0});
-    }
-    record.ContestRun = std::move(facts);
+    TrialRecord record = LadderRecord(*run_, summary, UnixMillisecondsNow());
     lastRunMs_ = record.WhenMs;
     history_.Record(std::move(record));
     AskBestRuns(summary.StartSpeedCpm);

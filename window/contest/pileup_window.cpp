@@ -32,6 +32,7 @@
 #include "platform/shift_jis.h"
 #include "tone/wave_builder.h"
 #include "tone/wave_options.h"
+#include "window/contest/contest_records.h"
 #include "window/contest/pileup_log.h"
 #include "window/parts/dialog_parts.h"
 
@@ -339,35 +340,7 @@ void PileupWindow::EndRun() {
     summary_->show();
     ExportLog1->setEnabled(true);
 
-    TrialRecord record;
-    record.WhenMs = UnixMillisecondsNow();
-    record.Day = LocalDay(record.WhenMs);
-    ContestRunFacts facts;
-    facts.Drill = ContestDrill::Pileup;
-    facts.Style = std::string(StyleKey(run_->Settings().Style));
-    facts.StartSpeedCpm = run_->Settings().SpeedCpm;
-    facts.TopSpeedCpm = run_->Settings().SpeedCpm;
-    facts.Points = check_->Score;
-    facts.Calls = run_->QsoCount();
-    facts.Right = check_->Good;
-    facts.BustedCalls = check_->BustedCalls;
-    facts.BustedExchanges = check_->BustedExchanges;
-    facts.Duplicates = check_->Duplicates;
-    facts.NotInLog = check_->NotInLog;
-    facts.RatePerHour = rate;
-    facts.DurationMs = now * 1000 / kSampleRateHz;
-    for (const CheckedQso& qso : check_->Qsos) {
-        facts.Items.push_back({.Call = qso.Qso.Call,
-                               .Copied = qso.TrueCall,
-                               .Points = qso.Points,
-                               .TimeMs = qso.Qso.TimeMs,
-                               .ExchangeSent = qso.Qso.ExchangeSent,
-                               .ExchangeReceived = qso.Qso.ExchangeReceived,
-                               .TrueExchange = qso.TrueExchange,
-                               .Mark = static_cast<std::int32_t>(qso.Mark)});
-    }
-    record.ContestRun = std::move(facts);
-    history_.Record(std::move(record));
+    history_.Record(PileupRecord(*run_, *check_, rate, now, UnixMillisecondsNow()));
     ShowStatus();
     emit RunEnded();
 }
