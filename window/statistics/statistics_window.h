@@ -37,6 +37,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class QVBoxLayout;
 class QTimer;
 
 class QChartView;
@@ -90,6 +91,8 @@ private:
     void CreateControls();
     // Names and descriptions of the tables and charts, for a screen reader.
     void NameForScreenReaders();
+    // The totals' table and the line of whole items below it.
+    void CreateTotals(QVBoxLayout& layout);
     void FitTotals();
     StatisticsFilter Filter() const;
     void Show(const Answer& answer);
