@@ -26,6 +26,18 @@ TranslatableText ContestStyleTitle(ContestStyle style) {
     return {};
 }
 
+TranslatableText ContestStyleName(ContestStyle style) {
+    switch (style) {
+        case ContestStyle::Wpx:
+            return RIVEK_TEXT("ContestSettings", "WPX");
+        case ContestStyle::CqWw:
+            return RIVEK_TEXT("ContestSettings", "CQ WW");
+        case ContestStyle::AllJa:
+            return RIVEK_TEXT("ContestSettings", "ALL JA");
+    }
+    return {};
+}
+
 TranslatableText PowerTitle(char letter) {
     switch (letter) {
         case 'P':

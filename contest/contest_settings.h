@@ -62,6 +62,8 @@ struct ContestSettings {
 // The styles in the order a menu lists them, and their names.
 inline constexpr ContestStyle kContestStyles[] = {ContestStyle::Wpx, ContestStyle::CqWw, ContestStyle::AllJa};
 TranslatableText ContestStyleTitle(ContestStyle style);
+// The contest alone, "WPX", where a table has no room for its exchange.
+TranslatableText ContestStyleName(ContestStyle style);
 // The power letters of ALL JA, lowest first, and what each means.
 inline constexpr char kPowerLetters[] = {'P', 'L', 'M', 'H'};
 TranslatableText PowerTitle(char letter);

@@ -121,6 +121,18 @@
         <comment>minutes, after the run&apos;s length</comment>
         <translation> 分</translation>
     </message>
+    <message>
+        <source>WPX</source>
+        <translation>WPX</translation>
+    </message>
+    <message>
+        <source>CQ WW</source>
+        <translation>CQ WW</translation>
+    </message>
+    <message>
+        <source>ALL JA</source>
+        <translation>ALL JA</translation>
+    </message>
 </context>
 <context>
     <name>DesignedLabels</name>

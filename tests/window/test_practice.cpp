@@ -1208,13 +1208,19 @@ TEST_F(PracticeTest, StatisticsChartsCutNoAxisLabel) {
     }
 }
 
-// At the size the statistics window opens at, the tables of the Speed and
-// On the air tabs show every column side by side, without scrolling
-// sideways, each title whole over as many lines as it takes, in English and
-// Japanese. At 760×620 the Speed tab's three tables scrolled with columns
-// cut off, and On the air cut off its share right.
+// At the size the statistics window opens at, the tables of the Speed, On
+// the air and Against the clock tabs show every column side by side,
+// without scrolling sideways, each title whole over as many lines as it
+// takes, in English and Japanese. At 760×620 the Speed tab's three tables
+// scrolled with columns cut off, and On the air cut off its share right;
+// with the ladder's and the pile-up's best runs side by side, both
+// scrolled.
 TEST_F(PracticeTest, StatisticsTablesShowEveryColumnAtTheOpeningSize) {
     RecordSixTimedDaysWithNoise(memory_);
+    for (int k = 0; k < 4; ++k) {
+        memory_.Record(testing::ContestRunRecord(ContestDrill::Ladder, 1'000 + k, 20'000 + k, 300 + 40 * k, 100));
+        memory_.Record(testing::ContestRunRecord(ContestDrill::Pileup, 2'000 + k, 20'000 + k, 3 + k));
+    }
     for (const bool japanese : {false, true}) {
         SCOPED_TRACE(japanese ? "Japanese" : "English");
         std::optional<Translations> translation;
@@ -1232,7 +1238,7 @@ TEST_F(PracticeTest, StatisticsTablesShowEveryColumnAtTheOpeningSize) {
         EXPECT_LE(statistics.frameGeometry().height(), 768 - 40);
         auto* tabs = statistics.findChild<QTabWidget*>("Views");
         int tables = 0;
-        for (const char* page : {"SpeedPage", "NoiseStatistics"}) {
+        for (const char* page : {"SpeedPage", "NoiseStatistics", "ClockPage"}) {
             tabs->setCurrentWidget(statistics.findChild<QWidget*>(page));
             QTest::qWait(20);
             QApplication::processEvents();
@@ -1263,8 +1269,9 @@ TEST_F(PracticeTest, StatisticsTablesShowEveryColumnAtTheOpeningSize) {
                 }
             }
         }
-        // The three tables of Speed, the two of On the air.
-        EXPECT_EQ(tables, 5);
+        // The three tables of Speed, the two of On the air, the three of
+        // Against the clock.
+        EXPECT_EQ(tables, 8);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "history/trial_record.h"
 #include "window/parts/translated_text.h"
 #include "window/statistics/chart_parts.h"
+#include "window/statistics/readable_table.h"
 
 namespace rivek {
 namespace {
@@ -38,11 +39,12 @@ QTableWidget* TitledTable(QWidget* parent, const QString& title, const char* nam
     return table;
 }
 
-// The pile-up's contest style as the Contest page names it; a key this
-// version does not know, as the history holds it.
+// The pile-up's contest by its name alone (the Contest page's title adds
+// the exchange, too wide for a column); a key this version does not know,
+// as the history holds it.
 QString StyleName(const std::string& key) {
     const std::optional<ContestStyle> style = StyleOfKey(key);
-    return style ? Translated(ContestStyleTitle(*style)).remove(u'&') : QString::fromStdString(key);
+    return style ? Translated(ContestStyleName(*style)) : QString::fromStdString(key);
 }
 
 }  // namespace
@@ -55,22 +57,26 @@ ClockPage::ClockPage(QWidget* parent) : QWidget(parent) {
     overview_->setWordWrap(true);
     layout->addWidget(overview_);
 
+    // The ladder's best runs beside the days, and the pile-up's eight
+    // columns below them across the whole width: side by side, the two
+    // lists of runs had no room for their columns at the window's opening
+    // size.
     auto* rows = new QSplitter(Qt::Vertical, this);
     auto* top = new QSplitter(Qt::Horizontal, rows);
     ladder_ = TitledTable(top, tr("Callsign Ladder: the ten best runs from each starting speed"), "ContestLadder",
                           {tr("From [chars/min]"), tr("Date"), tr("Points"), tr("Top speed"), tr("Right")});
-    pileup_ = TitledTable(top, tr("Pile-up: the best runs"), "ContestPileup",
-                          {tr("Date"), tr("Contest"), tr("Score"), tr("Contacts"), tr("Rate an hour"),
-                           tr("Busted calls"), tr("Busted exchanges"), tr("Duplicates")});
-    top->addWidget(ladder_->parentWidget());
-    top->addWidget(pileup_->parentWidget());
-    top->setSizes({360, 380});
-    rows->addWidget(top);
-    days_ = TitledTable(rows, tr("By day"), "ContestDays",
+    days_ = TitledTable(top, tr("By day"), "ContestDays",
                         {tr("Day"), tr("Ladder runs"), tr("Best points"), tr("Top speed"), tr("Pile-up runs"),
                          tr("Best score"), tr("Best rate an hour")});
-    rows->addWidget(days_->parentWidget());
-    rows->setSizes({260, 180});
+    top->addWidget(ladder_->parentWidget());
+    top->addWidget(days_->parentWidget());
+    top->setSizes({360, 440});
+    rows->addWidget(top);
+    pileup_ = TitledTable(rows, tr("Pile-up: the best runs"), "ContestPileup",
+                          {tr("Date"), tr("Contest"), tr("Score"), tr("Contacts"), tr("Rate an hour"),
+                           tr("Busted calls"), tr("Busted exchanges"), tr("Duplicates")});
+    rows->addWidget(pileup_->parentWidget());
+    rows->setSizes({230, 210});
     layout->addWidget(rows, 1);
 
     ladder_->setAccessibleName(tr("Best ladder runs"));
@@ -156,6 +162,7 @@ void ClockPage::Show(const ContestStatistics& statistics) {
         SetCell(days_, row, 6, pileup ? Number(pileup->BestRatePerHour) : none);
         ++row;
     }
+    for (QTableWidget* table : {ladder_, pileup_, days_}) FitColumns(*table);
 }
 
 }  // namespace rivek
