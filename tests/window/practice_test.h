@@ -59,8 +59,8 @@ inline void AnswerNextBox(QString& text, std::function<QAbstractButton*(QMessage
 
 // One Rivek, made by the program's own wiring (Program): the history's
 // feed, the window, the controller, the Practice menu, a fixed seed. With a
-// preferences' store the switches go through the window into the store, as
-// in the program; without one they last for the test.
+// preferences' store the switches go through the preferences' model into
+// the store, as in the program; without one they last for the test.
 class PracticeRig {
 public:
     PracticeRig(HistoryStore& store, SoundService& sound, QString historyFile = QStringLiteral("/tmp/history.sqlite3"),
@@ -84,6 +84,7 @@ public:
 
     TForm1& Form() { return program_.Form(); }
     TrialController& Controller() { return program_.Controller(); }
+    PreferencesModel& Model() { return program_.Model(); }
     PracticeMenu& Practice() { return program_.Practice(); }
     HistoryFeed& Feed() { return program_.Feed(); }
     ContestDrills& Contest() { return program_.Contest(); }

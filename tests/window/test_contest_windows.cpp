@@ -206,7 +206,7 @@ protected:
     void SetCall(const std::string& call) {
         Preferences preferences = rig_.Controller().CurrentPreferences();
         preferences.Contest.MyCall = call;
-        rig_.Form().ChangePreferences(preferences);
+        rig_.Model().Replace(preferences);
     }
     // The clock just past the reply's first transmission, or `seconds` on
     // when the reply holds none.

@@ -238,7 +238,7 @@ TEST(ContestOnXTest, APileupIsWorkedByTheKeys) {
     ProgramOnX x(dir);
     Preferences preferences = x.Get().Controller().CurrentPreferences();
     preferences.Contest.MyCall = "JA1ZZZ";
-    x.Get().Form().ChangePreferences(preferences);
+    x.Get().Model().Replace(preferences);
     ASSERT_TRUE(x.Show());
 
     ASSERT_TRUE(x.ChooseFromPractice("u"));

@@ -334,7 +334,7 @@ TEST_P(ContrastTest, TheContestWindowsRead) {
     rig.Contest().UseSeedClock([] { return 3u; });
     Preferences preferences = rig.Controller().CurrentPreferences();
     preferences.Contest.MyCall = "JA1ZZZ";
-    rig.Form().ChangePreferences(preferences);
+    rig.Model().Replace(preferences);
 
     rig.Find<QAction>("Ladder1")->trigger();
     LadderWindow& ladder = *rig.Contest().Ladder();

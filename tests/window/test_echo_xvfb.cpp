@@ -97,7 +97,7 @@ TEST(SendingOnX, AnEchoSentBackByTheKeyIsCorrectedAsRivekToolChecksIt) {
                              });
     Preferences preferences = rig.Controller().CurrentPreferences();
     preferences.Sending.Mode = KeyerMode::Straight;
-    rig.Form().ChangePreferences(preferences);
+    rig.Model().Replace(preferences);
     SendingMode& mode = rig.Practice().Sending();
     rig.Find<QAction>("Send1")->trigger();
     ASSERT_TRUE(mode.Active());
@@ -200,7 +200,7 @@ TEST(SendingOnX, AToneInTheSourceChosenIsReadInFreeSending) {
     Preferences preferences = rig.Controller().CurrentPreferences();
     preferences.Sending.Listen = true;
     preferences.Sending.SoundSource = monitor;
-    rig.Form().ChangePreferences(preferences);
+    rig.Model().Replace(preferences);
     SendingMode& mode = rig.Practice().Sending();
     rig.Find<QAction>("Send1")->trigger();
     ASSERT_TRUE(mode.Active());

@@ -234,7 +234,7 @@ TEST_F(ExportTest, WritesTheWindowsSettingsAndTheKeyAndLeavesTheDrillAlone) {
     ASSERT_TRUE(form_->NumeralsAbbreviated());
     Preferences soft;
     soft.Wave = {.EffectiveSpeedParis = 60, .RiseTimeMs = 5};
-    form_->ChangePreferences(soft);
+    model_->Replace(soft);
 
     auto* edit = Find<QLineEdit>("Edit1");
     RandomSource drill(12345);
@@ -327,7 +327,7 @@ TEST_F(ExportTest, WritesTheWindowsSettingsAndTheKeyAndLeavesTheDrillAlone) {
         SCOPED_TRACE(c.name);
         Preferences onTheAir = soft;
         onTheAir.Wave.Band = c.band;
-        form_->ChangePreferences(onTheAir);
+        model_->Replace(onTheAir);
         QString summary;
         Export(3, 0.5, Out("band.wav"), [&](ExportDialog& dialog) {
             summary = dialog.findChild<QLabel*>("Summary")->text();

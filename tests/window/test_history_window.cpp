@@ -306,7 +306,7 @@ TEST_F(HistoryWindowTest, AnUpgradeAtStartHoldsNothingUp) {
     Preferences weak;
     weak.WeakCharacters = true;
     PracticeRig rig(store, sound_, FileName());
-    rig.Controller().SetPreferences(weak);
+    rig.Model().Replace(weak);
     rig.Practice().Statistics1Click();
     StatisticsWindow& statistics = *rig.Practice().Statistics();
     Drill(rig, 3);

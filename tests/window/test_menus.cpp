@@ -77,7 +77,7 @@ TEST_P(MenuTest, EveryItemHasAnAccessKeyOfItsOwnAndChoicesAreRadioButtons) {
     rig.Contest().UseCalls([] { return testing::TestCalls(); });
     Preferences preferences = rig.Controller().CurrentPreferences();
     preferences.Contest.MyCall = "JA1ZZZ";
-    rig.Form().ChangePreferences(preferences);
+    rig.Model().Replace(preferences);
     rig.Find<QAction>("Pileup1")->trigger();
     ASSERT_NE(rig.Contest().Pileup(), nullptr);
 

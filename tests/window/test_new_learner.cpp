@@ -243,7 +243,7 @@ TEST_F(NewLearnerTest, APausedDrillSaysThatItWaitsForEnter) {
     PracticeRig rig(store_, sound_);
     Preferences paused;
     paused.PauseAfterAnswer = true;
-    rig.Controller().SetPreferences(paused);
+    rig.Model().Replace(paused);
     rig.Enter();  // the first group
     EXPECT_TRUE(rig.Edit()->placeholderText().isEmpty());
     rig.Answer("X");  // scored, paused

@@ -147,7 +147,7 @@ TEST_F(PracticeTest, MenuStandsBetweenFileAndHelpWithItsKeys) {
 TEST_F(PracticeTest, SwitchesFlipTheirPreferences) {
     PracticeRig rig(memory_, sound_);
     std::vector<Preferences> changes;
-    QObject::connect(&rig.Form(), &TForm1::PreferencesChanged, [&](const Preferences& p) { changes.push_back(p); });
+    QObject::connect(&rig.Model(), &PreferencesModel::Changed, [&](const Preferences& p) { changes.push_back(p); });
     struct Case {
         const char* item;
         bool Preferences::*option;
@@ -171,7 +171,7 @@ TEST_F(PracticeTest, SwitchesFlipTheirPreferences) {
         // Changed elsewhere: the tick shows it when the menu opens.
         Preferences elsewhere = rig.Controller().CurrentPreferences();
         elsewhere.*c.option = before;
-        rig.Controller().SetPreferences(elsewhere);
+        rig.Model().Replace(elsewhere);
         emit rig.Find<QMenu>("Practice1")->aboutToShow();
         EXPECT_EQ(action->isChecked(), before);
     }
@@ -915,7 +915,7 @@ TEST_F(PracticeTest, SpeedTabShowsEachCharactersMedianSlowestFirst) {
     PracticeRig rig(memory_, sound_);
     Preferences preferences = rig.Controller().CurrentPreferences();
     preferences.TypingBaselineMs = 30;
-    rig.Controller().SetPreferences(preferences);
+    rig.Model().Replace(preferences);
     rig.Practice().Statistics1Click();
     StatisticsWindow& statistics = *rig.Practice().Statistics();
     WaitForStatistics(statistics);
@@ -1281,7 +1281,7 @@ TEST_F(PracticeTest, StatisticsTablesShowEveryColumnAtTheOpeningSize) {
 TEST_F(PracticeTest, MeasureMyTypingKeepsTheMedianAsTheBaseline) {
     PracticeRig rig(memory_, sound_);
     std::vector<Preferences> changes;
-    QObject::connect(&rig.Form(), &TForm1::PreferencesChanged, [&](const Preferences& p) { changes.push_back(p); });
+    QObject::connect(&rig.Model(), &PreferencesModel::Changed, [&](const Preferences& p) { changes.push_back(p); });
     bool shot = false;
     QTimer poll;
     const auto act = [&](TypingBaselineDialog& dialog) {

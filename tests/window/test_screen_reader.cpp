@@ -249,7 +249,7 @@ TEST_F(ScreenReaderTest, EachTrialsResultIsSaidWhileTheFocusStaysInTheAnswerFiel
     // A paused drill says what it waits for, after the result.
     Preferences paused;
     paused.PauseAfterAnswer = true;
-    rig.Controller().SetPreferences(paused);
+    rig.Model().Replace(paused);
     rig.Answer("Q");
     EXPECT_TRUE(announcer->Text().endsWith(QStringLiteral(" Enter: next group"))) << announcer->Text().toStdString();
     EXPECT_EQ(QApplication::focusWidget(), rig.Edit());

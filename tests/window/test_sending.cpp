@@ -150,7 +150,7 @@ TEST_F(SendingTest, KeysBecomeKeyChangesAtTheirOwnMoments) {
         SCOPED_TRACE(c.name);
         Preferences preferences = rig_.Controller().CurrentPreferences();
         preferences.Sending = c.settings;
-        rig_.Form().ChangePreferences(preferences);
+        rig_.Model().Replace(preferences);
         Mode().SetActive(true);
         log_->Changes.clear();
         const std::uint64_t startMs = StampNowMs() - 1000;

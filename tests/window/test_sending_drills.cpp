@@ -81,7 +81,7 @@ public:
         Preferences preferences = rig_.Controller().CurrentPreferences();
         preferences.Sending.Listen = true;
         preferences.Sending.SoundSource = "rivek_null.monitor";
-        rig_.Form().ChangePreferences(preferences);
+        rig_.Model().Replace(preferences);
         Mode().SetActive(true);
     }
 
@@ -214,7 +214,7 @@ TEST_F(SendingDrillsTest, SendWhatYouSeeShowsTheItemAndFreeSendingRunsOn) {
 TEST_F(SendingDrillsTest, ASessionWithAnEndClosesWithItsSummary) {
     Preferences preferences = rig_.Controller().CurrentPreferences();
     preferences.Session = {SessionKind::Groups, 2};
-    rig_.Form().ChangePreferences(preferences);
+    rig_.Model().Replace(preferences);
     Enter();
     const std::string first = Mode().Drill()->Item();
     ASSERT_TRUE(SendBack(first));
@@ -304,7 +304,7 @@ TEST(SendingDrillScreenshots, ThePanelTheSummaryAndTheSendingTab) {
                 } rig;
                 Preferences preferences = rig.rig_.Controller().CurrentPreferences();
                 preferences.Session = {SessionKind::Groups, 2};
-                rig.rig_.Form().ChangePreferences(preferences);
+                rig.rig_.Model().Replace(preferences);
                 rig.Enter();
                 std::string item = rig.Mode().Drill()->Item();
                 std::string sent = item;

@@ -149,7 +149,7 @@ protected:
     void StartSending(KeyerMode mode) {
         Preferences preferences = rig_->Controller().CurrentPreferences();
         preferences.Sending.Mode = mode;
-        rig_->Form().ChangePreferences(preferences);
+        rig_->Model().Replace(preferences);
         Mode().SetActive(true);
         ASSERT_TRUE(Mode().Active());
         Play({Key(0, "space", true), Key(20, "space", false)});

@@ -51,6 +51,7 @@
 #include "morse/code_table.h"
 #include "window/main_form/answer_field.h"
 #include "window/main_form/form1.h"
+#include "window/preferences/preferences_model.h"
 #include "window/preferences/preferences_store.h"
 #include "window/main_form/spin_field.h"
 #include "window/parts/window_fonts.h"
@@ -198,7 +199,8 @@ protected:
     void Open() {
         form_ = std::make_unique<TForm1>();
         controller_ = std::make_unique<TrialController>(*form_, sound_, [] { return 12345u; });
-        form_->UsePreferences(preferences_, [this](int percent) { volumes_.push_back(percent); });
+        model_ = std::make_unique<PreferencesModel>(&preferences_);
+        form_->UsePreferences(*model_, [this](int percent) { volumes_.push_back(percent); });
         form_->Attach(*controller_);
         for (SpinField* field : form_->findChildren<SpinField*>()) {
             field->SetBeep([this] { ++beeps_; });
@@ -253,6 +255,7 @@ protected:
     // The preferences live in a home of the test's own.
     TempHome home_;
     PreferencesStore preferences_;
+    std::unique_ptr<PreferencesModel> model_;  // over preferences_, made in Open()
     std::vector<int> volumes_;  // what reached the sound service's volume
     RecordingSound sound_;
     int beeps_ = 0;

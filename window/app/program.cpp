@@ -11,7 +11,8 @@
 
 namespace rivek {
 
-Program::Program(SoundService& sound, HistoryStore& history, Options options) : feed_(history) {
+Program::Program(SoundService& sound, HistoryStore& history, Options options)
+    : feed_(history), preferences_(options.preferences) {
     controller_ = std::make_unique<TrialController>(form_, sound, feed_, std::move(options.seedClock));
     // Practise Weak Characters reads the recent errors off the window's
     // thread, from start-up on, so that a slow history never holds it.
@@ -20,16 +21,16 @@ Program::Program(SoundService& sound, HistoryStore& history, Options options) : 
             controller_->TakeRecentTrials(latest);
         });
     });
-    if (options.preferences != nullptr) form_.UsePreferences(*options.preferences, std::move(options.setVolume));
+    // The window follows the preferences first and hands them to the
+    // controller; it takes the stored ones in Attach().
+    form_.UsePreferences(preferences_, std::move(options.setVolume));
     form_.Attach(*controller_);  // FormCreate runs here, before the window shows
-    // The menu's switches are preferences too: they go through the window,
-    // which applies them and keeps them in the preferences' file.
-    practice_ = std::make_unique<PracticeMenu>(
-        form_, *controller_, feed_, [this](const Preferences& changed) { form_.ChangePreferences(changed); },
-        std::move(options.historyFile), std::move(options.sets), std::move(options.kinds));
-    contest_ = std::make_unique<ContestDrills>(
-        practice_->Menu(), form_, form_, *controller_, sound, feed_,
-        [this](const Preferences& changed) { form_.ChangePreferences(changed); });
+    // The menus change the preferences through the model, which keeps them
+    // in the preferences' file.
+    practice_ = std::make_unique<PracticeMenu>(form_, *controller_, feed_, preferences_, std::move(options.historyFile),
+                                               std::move(options.sets), std::move(options.kinds));
+    contest_ = std::make_unique<ContestDrills>(practice_->Menu(), form_, form_, *controller_, sound, feed_,
+                                               preferences_);
     // Every menu item has an access key, those made from names too.
     KeepAccessKeys(*form_.menuBar());
     form_.UseKeySound(options.keySound);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Rivek's objects wired together as the program runs them: the history's
 // feed over the store, the main window, the trial controller (which asks
-// the feed for the recent trials off the window's thread), the preferences
-// from their store, and the Practice menu, whose switches go through the
-// window into the store. main() makes one around the libpulse sound
+// the feed for the recent trials off the window's thread), the preferences'
+// model over their store, which the window, the menus and the dialogs
+// change and follow, and the Practice menu. main() makes one around the libpulse sound
 // service, the SQLite history and rivek.conf; the window's tests make
 // theirs around a sound service of their own, a history in memory or in a
 // temporary folder and a preferences' file of their own, so that what they
@@ -33,6 +33,7 @@
 #include "window/main_form/form1.h"
 #include "window/parts/history_feed.h"
 #include "window/practice/practice_menu.h"
+#include "window/preferences/preferences_model.h"
 
 namespace rivek {
 
@@ -77,6 +78,9 @@ public:
     TForm1& Form() { return form_; }
     const TForm1& Form() const { return form_; }
     TrialController& Controller() { return *controller_; }
+    // The preferences, which the menus and dialogs change and everyone
+    // follows.
+    PreferencesModel& Model() { return preferences_; }
     HistoryFeed& Feed() { return feed_; }
     PracticeMenu& Practice() { return *practice_; }
     // Practice > Callsign Ladder and Pile-up Run.
@@ -84,6 +88,7 @@ public:
 
 private:
     HistoryFeed feed_;
+    PreferencesModel preferences_;
     TForm1 form_;
     std::unique_ptr<TrialController> controller_;
     std::unique_ptr<PracticeMenu> practice_;

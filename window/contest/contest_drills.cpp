@@ -18,11 +18,12 @@
 #include "window/contest/ladder_window.h"
 #include "window/contest/pileup_window.h"
 #include "window/parts/window_place.h"
+#include "window/preferences/preferences_model.h"
 
 namespace rivek {
 
 ContestDrills::ContestDrills(QMenu& practice, QWidget& window, SettingsFields& fields, TrialController& controller,
-                             SoundService& sound, HistoryStore& history, PreferencesChange changePreferences,
+                             SoundService& sound, HistoryStore& history, PreferencesModel& preferences,
                              QObject* parent)
     : QObject(parent),
       window_(window),
@@ -30,7 +31,7 @@ ContestDrills::ContestDrills(QMenu& practice, QWidget& window, SettingsFields& f
       controller_(controller),
       sound_(sound),
       history_(history),
-      changePreferences_(std::move(changePreferences)),
+      preferences_(preferences),
       seed_(MillisecondsSinceMidnightUtc) {
     practice.addSeparator();
     Ladder1 = practice.addAction(tr("Callsign Ladder… (&A)"));
@@ -78,7 +79,7 @@ void ContestDrills::Ladder1Click() {
         // The call list is read meanwhile.
         ReadCalls();
         const auto setup = [this] {
-            const Preferences& preferences = controller_.CurrentPreferences();
+            const Preferences& preferences = preferences_.Current();
             LadderSetup made;
             made.StartSpeedCpm = fields_.SpinValue(Setting::Speed);
             made.PitchHz = fields_.SpinValue(Setting::Frequency);
@@ -130,7 +131,7 @@ void ContestDrills::Pileup1Click() {
     if (!pileup_) {
         ReadCalls();
         const auto setup = [this] {
-            const Preferences& preferences = controller_.CurrentPreferences();
+            const Preferences& preferences = preferences_.Current();
             PileupSetup made;
             made.Contest = preferences.Contest;
             made.SpeedCpm = fields_.SpinValue(Setting::Speed);
@@ -143,9 +144,7 @@ void ContestDrills::Pileup1Click() {
         const auto prompt = [this](QWidget* over) {
             const std::string call = AskForMyCall(over);
             if (call.empty()) return call;
-            Preferences preferences = controller_.CurrentPreferences();
-            preferences.Contest.MyCall = call;
-            changePreferences_(preferences);
+            preferences_.Apply([&call](Preferences& preferences) { preferences.Contest.MyCall = call; });
             return call;
         };
         pileup_ = new PileupWindow(sound_, history_, setup, [this] { return Calls(); },

@@ -28,20 +28,20 @@ namespace rivek {
 
 class LadderWindow;
 class PileupWindow;
+class PreferencesModel;
 class TrialController;
 
 class ContestDrills : public QObject {
     Q_OBJECT
 
 public:
-    using PreferencesChange = std::function<void(const Preferences&)>;
     using CallSource = std::function<std::shared_ptr<const ItemList>()>;
 
     // Adds the items to `practice`; every reference must outlive this
     // object. `window` is the main window the drills' windows stand beside.
     // `fields` are the main window's speed and frequency fields.
     ContestDrills(QMenu& practice, QWidget& window, SettingsFields& fields, TrialController& controller,
-                  SoundService& sound, HistoryStore& history, PreferencesChange changePreferences,
+                  SoundService& sound, HistoryStore& history, PreferencesModel& preferences,
                   QObject* parent = nullptr);
     ~ContestDrills() override;
 
@@ -66,7 +66,7 @@ private:
     TrialController& controller_;
     SoundService& sound_;
     HistoryStore& history_;
-    PreferencesChange changePreferences_;
+    PreferencesModel& preferences_;
     CallSource calls_;
     std::function<std::uint32_t()> seed_;
     std::shared_future<std::shared_ptr<const ItemList>> list_;

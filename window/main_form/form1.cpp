@@ -22,6 +22,7 @@
 #include "window/main_form/static_text.h"
 #include "window/main_form/trial_result_text.h"
 #include "window/preferences/preferences_dialog.h"
+#include "window/preferences/preferences_model.h"
 #include "window/preferences/preferences_store.h"
 
 namespace rivek {
@@ -74,7 +75,7 @@ void TForm1::Attach(TrialController& controller) {
         Guarded([this] { controller_->CheckBox1Click(); });
     });
     Guarded([this] { controller_->FormCreate(); });
-    if (preferencesStore_) ApplyPreferences(preferencesStore_->Load());
+    if (model_->Store() != nullptr) ApplyPreferences(model_->Load());
 }
 
 template <typename Operation>
@@ -113,9 +114,18 @@ void TForm1::AfterStep() {
 
 void TForm1::Exit1Click() { close(); }
 
-void TForm1::UsePreferences(PreferencesStore& store, std::function<void(int percent)> setVolume) {
-    preferencesStore_ = &store;
-    if (export_) export_->SetStore(&store);
+void TForm1::UsePreferences(PreferencesModel& model, std::function<void(int percent)> setVolume) {
+    if (model_ != nullptr) disconnect(model_, nullptr, this, nullptr);
+    model_ = &model;
+    connect(model_, &PreferencesModel::Changed, this, [this](const Preferences& preferences) {
+        if (controller_) ApplyPreferences(preferences);
+    });
+    connect(model_, &PreferencesModel::SaveFailed, this, [this](PreferencesSaveOutcome outcome) {
+        if (toldSaveFailure_) return;
+        toldSaveFailure_ = true;
+        QMessageBox::warning(this, tr("Preferences"), model_->Store()->SaveFailureText(outcome));
+    });
+    if (export_ && model.Store() != nullptr) export_->SetStore(model.Store());
     setVolume_ = std::move(setVolume);
 }
 
@@ -125,25 +135,14 @@ void TForm1::ApplyPreferences(const Preferences& preferences) {
     ShowLabelsInEnglish(preferences.EnglishLabels);
 }
 
-void TForm1::ChangePreferences(const Preferences& preferences) {
-    if (!controller_) return;
-    ApplyPreferences(preferences);
-    emit PreferencesChanged(preferences);
-    if (!preferencesStore_) return;
-    const PreferencesSaveResult saved = preferencesStore_->Save(preferences);
-    if (saved || toldSaveFailure_) return;
-    toldSaveFailure_ = true;
-    QMessageBox::warning(this, tr("Preferences"), preferencesStore_->SaveFailureText(saved.outcome));
-}
-
 void TForm1::Preferences1Click() {
     if (!controller_) return;
-    PreferencesDialog dialog(controller_->CurrentPreferences(),
+    PreferencesDialog dialog(model_->Current(),
                              RangeOf(Setting::Speed).Clamp(SpinValue(Setting::Speed)), this);
     dialog.UseKeySound(keySound_, RangeOf(Setting::Frequency).Clamp(SpinValue(Setting::Frequency)));
     dialog.UseSoundSources(soundSources_);
     if (dialog.exec() != QDialog::Accepted) return;
-    ChangePreferences(dialog.Result());
+    model_->Replace(dialog.Result());
 }
 
 void TForm1::ExportPracticeAudio1Click() {
@@ -153,7 +152,7 @@ void TForm1::ExportPracticeAudio1Click() {
     settings.GroupLength = RangeOf(Setting::GroupLength).Clamp(SpinValue(Setting::GroupLength));
     settings.FrequencyHz = RangeOf(Setting::Frequency).Clamp(SpinValue(Setting::Frequency));
     settings.SpeedParis = RangeOf(Setting::Speed).Clamp(SpinValue(Setting::Speed));
-    const Preferences& preferences = controller_->CurrentPreferences();
+    const Preferences& preferences = model_->Current();
     settings.Tone = preferences.Wave;
     settings.AbbreviatedNumerals = NumeralsAbbreviated();
     settings.ExtendedSigns = preferences.ExtendedSigns;

@@ -36,7 +36,7 @@ namespace rivek {
 
 class AnswerField;
 class PracticeExport;
-class PreferencesStore;
+class PreferencesModel;
 class ResultAnnouncer;
 class ResultBox;
 class SpinField;
@@ -61,15 +61,15 @@ public:
     // controller must outlive the window's use.
     void Attach(TrialController& controller);
 
-    // Where the preferences are kept, and how the volume reaches the sound
-    // service (percent, 0..100); both must outlive the window. Called before
-    // Attach(). Without a store the preferences last for the session; without
-    // a volume control the volume is kept but not applied.
-    void UsePreferences(PreferencesStore& store, std::function<void(int percent)> setVolume);
-    // New preferences from the next group on: the controller and the
-    // volume take them, and the store keeps them. A store that cannot be
-    // written is told once a session, in a box; the preferences still apply.
-    void ChangePreferences(const Preferences& preferences);
+    // The program's preferences, which the window follows: each change
+    // goes to the controller, the volume (percent, 0..100) and the labels;
+    // a store that cannot be written is told once a session, in a box (the
+    // preferences still apply). Both must outlive the window. Called
+    // before Attach(), which takes the stored preferences when the model
+    // has a store. Until then the window follows a model of its own,
+    // without a store; without a volume control the volume is kept but not
+    // applied.
+    void UsePreferences(PreferencesModel& model, std::function<void(int percent)> setVolume);
     // How Preferences > Key's input test sounds the key.
     void UseKeySound(KeySoundMaker maker) { keySound_ = std::move(maker); }
     // How Preferences > Key lists the sound server's sources to hear the
@@ -153,9 +153,6 @@ signals:
     // An Enter in the answer field or Reset has been handled: the drill may
     // have sent, scored or paused.
     void Stepped();
-    // ChangePreferences has applied new preferences (before the store keeps
-    // them).
-    void PreferencesChanged(const rivek::Preferences& preferences);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -189,7 +186,7 @@ private:
 
     TrialController* controller_ = nullptr;
     bool closed_ = false;
-    PreferencesStore* preferencesStore_ = nullptr;
+    PreferencesModel* model_ = nullptr;
     std::function<void(int percent)> setVolume_;
     KeySoundMaker keySound_;
     SoundSourceLister soundSources_;

@@ -27,6 +27,7 @@
 #include "window/main_form/screen_reader.h"
 #include "window/main_form/spin_field.h"
 #include "window/main_form/static_text.h"
+#include "window/preferences/preferences_model.h"
 #include "window/parts/readable_colours.h"
 #include "window/parts/window_fonts.h"
 
@@ -93,6 +94,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     CreateControls();
     PlaceWindow();
     export_ = new PracticeExport(this);
+    UsePreferences(*new PreferencesModel(nullptr, this), {});
 
     Edit1->setFocus();
     Edit1->selectAll();

@@ -7,12 +7,13 @@
 
 #include "drill/trial_controller.h"
 #include "window/parts/access_keys.h"
+#include "window/preferences/preferences_model.h"
 
 namespace rivek {
 
 AdaptiveSpeedMenu::AdaptiveSpeedMenu(QMenu& practice, QAction* before, TrialController& controller,
-                                     PreferencesChange changePreferences)
-    : QObject(&practice), controller_(controller), changePreferences_(std::move(changePreferences)) {
+                                     PreferencesModel& preferences)
+    : QObject(&practice), controller_(controller), preferences_(preferences) {
     menu_ = new QMenu(tr("Adaptive Speed (&D)"), &practice);
     menu_->setObjectName(QStringLiteral("AdaptiveSpeed1"));
     menu_->menuAction()->setStatusTip(tr("The speed follows your answers: up after one without error, down after "
@@ -25,9 +26,7 @@ AdaptiveSpeedMenu::AdaptiveSpeedMenu(QMenu& practice, QAction* before, TrialCont
                        "falls by it, within 30 to 300 characters a minute."));
     on_->setStatusTip(on_->toolTip());
     connect(on_, &QAction::triggered, this, [this] {
-        Preferences preferences = controller_.CurrentPreferences();
-        preferences.AdaptiveSpeed = !preferences.AdaptiveSpeed;
-        changePreferences_(preferences);
+        preferences_.Change(&Preferences::AdaptiveSpeed, !preferences_.Current().AdaptiveSpeed);
         ShowChoices();
     });
     menu_->addSection(tr("Step"));
@@ -42,9 +41,7 @@ AdaptiveSpeedMenu::AdaptiveSpeedMenu(QMenu& practice, QAction* before, TrialCont
         group->addAction(item);
         steps_.emplace_back(item, step);
         connect(item, &QAction::triggered, this, [this, step] {
-            Preferences preferences = controller_.CurrentPreferences();
-            preferences.AdaptiveStepCpm = step;
-            changePreferences_(preferences);
+            preferences_.Change(&Preferences::AdaptiveStepCpm, step);
             ShowChoices();
         });
     }
@@ -53,7 +50,7 @@ AdaptiveSpeedMenu::AdaptiveSpeedMenu(QMenu& practice, QAction* before, TrialCont
 }
 
 void AdaptiveSpeedMenu::ShowChoices() {
-    const Preferences& preferences = controller_.CurrentPreferences();
+    const Preferences& preferences = preferences_.Current();
     on_->setChecked(preferences.AdaptiveSpeed);
     // A step no item offers (written into the file by hand) ticks none.
     for (auto& [item, step] : steps_) item->setChecked(step == preferences.AdaptiveStepCpm);

@@ -3,7 +3,7 @@
 // which the speed field moves after each answer, up after one without
 // error and down after one with an error, within 30 to 300 characters a
 // minute (the trial controller moves it, drill/trial_controller.h). Both
-// are preferences, changed through the program's one function.
+// are preferences, changed through the program's preferences' model.
 #pragma once
 
 #include <QObject>
@@ -20,18 +20,17 @@ class QMenu;
 
 namespace rivek {
 
+class PreferencesModel;
 class TrialController;
 
 class AdaptiveSpeedMenu : public QObject {
     Q_OBJECT
 
 public:
-    using PreferencesChange = std::function<void(const Preferences&)>;
-
     // Inserts the submenu into `practice` before `before` (null: at the
     // end). `controller` must outlive this.
     AdaptiveSpeedMenu(QMenu& practice, QAction* before, TrialController& controller,
-                      PreferencesChange changePreferences);
+                      PreferencesModel& preferences);
 
     // The steps offered [PARIS chars/min].
     static constexpr std::int32_t kSteps[] = {5, 10, 15, 20, 30};
@@ -41,7 +40,7 @@ public:
 
 private:
     TrialController& controller_;
-    PreferencesChange changePreferences_;
+    PreferencesModel& preferences_;
     QMenu* menu_ = nullptr;
     QAction* on_ = nullptr;
     std::vector<std::pair<QAction*, std::int32_t>> steps_;

@@ -12,6 +12,7 @@
 #include "history/history_store.h"
 #include "platform/shift_jis.h"
 #include "window/parts/background_queries.h"
+#include "window/preferences/preferences_model.h"
 
 namespace rivek {
 namespace {
@@ -24,16 +25,16 @@ QString CharacterText(const std::string& cp932) {
 }  // namespace
 
 ConfusionPractice::ConfusionPractice(QMenu& practice, QAction* before, TrialController& controller,
-                                     HistoryStore& history, PreferencesChange changePreferences)
+                                     HistoryStore& history, PreferencesModel& preferences)
     : QObject(&practice),
       controller_(controller),
       history_(history),
-      changePreferences_(std::move(changePreferences)),
+      preferences_(preferences),
       queries_(new BackgroundQueries(this)) {
     item_ = new QAction(tr("Practise My Confusions (&F)"), &practice);
     item_->setObjectName(QStringLiteral("PractiseConfusions1"));
     item_->setCheckable(true);
-    item_->setChecked(controller_.CurrentPreferences().Confusions);
+    item_->setChecked(preferences_.Current().Confusions);
     // Until the history has answered, which pairs.
     item_->setStatusTip(tr("Mixes the pairs of characters you confuse most into the random groups."));
     practice.insertAction(before, item_);
@@ -50,10 +51,8 @@ ConfusionPractice::~ConfusionPractice() {
 }
 
 void ConfusionPractice::Toggle() {
-    Preferences preferences = controller_.CurrentPreferences();
-    preferences.Confusions = !preferences.Confusions;
-    changePreferences_(preferences);
-    item_->setChecked(controller_.CurrentPreferences().Confusions);
+    preferences_.Change(&Preferences::Confusions, !preferences_.Current().Confusions);
+    item_->setChecked(preferences_.Current().Confusions);
     Refresh();
 }
 
@@ -75,7 +74,7 @@ void ConfusionPractice::WaitUntilRead() { queries_->WaitUntilIdle(); }
 void ConfusionPractice::Show(bool historyEmpty, std::vector<ConfusionPair> pairs) {
     item_->setToolTip(Explanation(historyEmpty, pairs));
     item_->setStatusTip(item_->toolTip());
-    item_->setChecked(controller_.CurrentPreferences().Confusions);
+    item_->setChecked(preferences_.Current().Confusions);
     item_->setEnabled(!pairs.empty() || item_->isChecked());
     controller_.SetConfusionPairs(std::move(pairs));
 }

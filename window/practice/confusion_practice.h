@@ -24,18 +24,17 @@ namespace rivek {
 
 class BackgroundQueries;
 class HistoryStore;
+class PreferencesModel;
 class TrialController;
 
 class ConfusionPractice : public QObject {
     Q_OBJECT
 
 public:
-    using PreferencesChange = std::function<void(const Preferences&)>;
-
     // Inserts the item into `practice` before `before` (null: at the end).
     // `controller` and `history` must outlive this.
     ConfusionPractice(QMenu& practice, QAction* before, TrialController& controller, HistoryStore& history,
-                      PreferencesChange changePreferences);
+                      PreferencesModel& preferences);
     ~ConfusionPractice() override;
 
     QAction& Item() const { return *item_; }
@@ -54,7 +53,7 @@ private:
 
     TrialController& controller_;
     HistoryStore& history_;
-    PreferencesChange changePreferences_;
+    PreferencesModel& preferences_;
     QAction* item_ = nullptr;
     BackgroundQueries* queries_ = nullptr;
 };

@@ -28,6 +28,7 @@
 #include "window/parts/material_names.h"
 #include "window/practice/character_set_menu.h"
 #include "window/practice/session_summary.h"
+#include "window/preferences/preferences_model.h"
 
 namespace rivek {
 namespace {
@@ -51,13 +52,13 @@ QString KindDescription(const MaterialKind& kind, const QString& title) {
 }  // namespace
 
 MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController& controller, HistoryFeed& history,
-                           CharacterSetMenu& characterSets, PreferencesChange changePreferences, MaterialKinds kinds)
+                           CharacterSetMenu& characterSets, PreferencesModel& preferences, MaterialKinds kinds)
     : QObject(&practice),
       window_(window),
       controller_(controller),
       history_(history),
       characterSets_(characterSets),
-      changePreferences_(std::move(changePreferences)),
+      preferences_(preferences),
       kinds_(std::move(kinds)),
       queries_(new BackgroundQueries(this)),
       summaryQueries_(new BackgroundQueries(this)) {
@@ -144,13 +145,13 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
     if (auto* form = qobject_cast<TForm1*>(&window_)) connect(form, &TForm1::Stepped, this, &MaterialMenu::UpdateCaption);
     auto* clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this, [this] {
-        if (controller_.CurrentPreferences().Session.Kind == SessionKind::Minutes) UpdateCaption();
+        if (preferences_.Current().Session.Kind == SessionKind::Minutes) UpdateCaption();
     });
     clock->start(1000);
     connect(&characterSets_, &CharacterSetMenu::PoolChanged, this, &MaterialMenu::PoolChanged);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &MaterialMenu::KeepPosition);
 
-    const Preferences& kept = controller_.CurrentPreferences();
+    const Preferences& kept = preferences_.Current();
     if (!kept.Material.empty()) Make(kept.Material, kept.MaterialPosition);
     ShowChoice();
     PoolChanged();
@@ -206,7 +207,7 @@ MaterialMenu::~MaterialMenu() {
 
 void MaterialMenu::Choose(const std::string& identity) {
     KeepPosition();
-    Preferences preferences = controller_.CurrentPreferences();
+    Preferences preferences = preferences_.Current();
     if (preferences.Material != identity) {
         preferences.Material = identity;
         preferences.MaterialPosition.clear();
@@ -216,12 +217,12 @@ void MaterialMenu::Choose(const std::string& identity) {
     if (const MaterialKind* kind = kinds_.Find(id.Kind); kind != nullptr && !kind->Options.empty()) {
         preferences.MaterialChoices[id.Kind] = id.Choice;
     }
-    if (preferences != controller_.CurrentPreferences()) changePreferences_(preferences);
-    Make(identity, controller_.CurrentPreferences().MaterialPosition);
+    if (preferences != preferences_.Current()) preferences_.Replace(preferences);
+    Make(identity, preferences_.Current().MaterialPosition);
 }
 
 void MaterialMenu::ChooseKind(const std::string& key) {
-    const auto& kept = controller_.CurrentPreferences().MaterialChoices;
+    const auto& kept = preferences_.Current().MaterialChoices;
     const auto choice = kept.find(key);
     Choose(MaterialId{key, choice == kept.end() ? std::string() : choice->second}.Text());
 }
@@ -229,7 +230,7 @@ void MaterialMenu::ChooseKind(const std::string& key) {
 std::string MaterialMenu::ChoiceOf(const std::string& kind) const {
     const MaterialId& current = controller_.CurrentMaterial().Id();
     if (current.Kind == kind) return current.Choice;
-    const auto& kept = controller_.CurrentPreferences().MaterialChoices;
+    const auto& kept = preferences_.Current().MaterialChoices;
     const auto choice = kept.find(kind);
     return choice == kept.end() ? std::string() : choice->second;
 }
@@ -239,16 +240,14 @@ void MaterialMenu::ChooseOption(const MaterialKind& kind, const MaterialOption& 
     const std::vector<const MaterialOption*> picked = PickedOptions(kind, choice);
     const bool on = std::find(picked.begin(), picked.end(), &option) != picked.end();
     // An option whose signs are off would change nothing: they come with it.
-    if (on && option.NeedsExtendedSigns && !controller_.CurrentPreferences().ExtendedSigns) {
+    if (on && option.NeedsExtendedSigns && !preferences_.Current().ExtendedSigns) {
         SwitchSign(&Preferences::ExtendedSigns);
     }
     Choose(MaterialId{kind.Key, choice}.Text());
 }
 
 void MaterialMenu::SwitchSign(bool Preferences::*sign) {
-    Preferences preferences = controller_.CurrentPreferences();
-    preferences.*sign = !(preferences.*sign);
-    changePreferences_(preferences);
+    preferences_.Change(sign, !(preferences_.Current().*sign));
     ShowChoice();
 }
 
@@ -284,10 +283,11 @@ void MaterialMenu::Make(const std::string& identity, const std::string& position
 }
 
 void MaterialMenu::UseMaterial(std::unique_ptr<Material> material) {
-    const Preferences before = controller_.CurrentPreferences();
     controller_.SetMaterial(std::move(material));
-    // The speed Adaptive Speed reached with the kind left, kept.
-    if (controller_.CurrentPreferences() != before) changePreferences_(controller_.CurrentPreferences());
+    // The speed Adaptive Speed reached with the kind left, which the
+    // controller notes as it takes the new kind, kept.
+    const auto& adapted = controller_.CurrentPreferences().AdaptedSpeeds;
+    if (adapted != preferences_.Current().AdaptedSpeeds) preferences_.Change(&Preferences::AdaptedSpeeds, adapted);
 }
 
 void MaterialMenu::WaitUntilMade() { queries_->WaitUntilIdle(); }
@@ -300,9 +300,9 @@ void MaterialMenu::ShowChoice() {
         const std::vector<const MaterialOption*> picked = PickedOptions(*owner, ChoiceOf(entry.kind));
         entry.item->setChecked(std::find(picked.begin(), picked.end(), entry.option) != picked.end());
     }
-    extendedSigns_->setChecked(controller_.CurrentPreferences().ExtendedSigns);
-    internationalBrackets_->setChecked(controller_.CurrentPreferences().InternationalBrackets);
-    lessonItemsOnly_->setChecked(controller_.CurrentPreferences().LessonItemsOnly);
+    extendedSigns_->setChecked(preferences_.Current().ExtendedSigns);
+    internationalBrackets_->setChecked(preferences_.Current().InternationalBrackets);
+    lessonItemsOnly_->setChecked(preferences_.Current().LessonItemsOnly);
     ShowLength();
 }
 
@@ -322,15 +322,14 @@ QAction* MaterialMenu::KindItem(const std::string& key) const {
 
 void MaterialMenu::KeepPosition() {
     const std::string position = controller_.CurrentMaterial().Position();
-    Preferences preferences = controller_.CurrentPreferences();
+    const Preferences& preferences = preferences_.Current();
     // Only the material kept is at a place of its own: while random groups
     // stand in for a text that could not be read, its place stays.
     if (preferences.Material.empty() || controller_.CurrentMaterial().Id().Text() != preferences.Material ||
         position == preferences.MaterialPosition) {
         return;
     }
-    preferences.MaterialPosition = position;
-    changePreferences_(preferences);
+    preferences_.Change(&Preferences::MaterialPosition, position);
 }
 
 }  // namespace rivek

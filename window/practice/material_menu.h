@@ -66,18 +66,17 @@ class BackgroundQueries;
 class CharacterSetMenu;
 class HistoryFeed;
 class SessionSummary;
+class PreferencesModel;
 class TrialController;
 
 class MaterialMenu : public QObject {
     Q_OBJECT
 
 public:
-    using PreferencesChange = std::function<void(const Preferences&)>;
-
     // Adds the two menus to `practice`. Every reference must outlive this
     // object. The material kept in the preferences is made at once.
     MaterialMenu(QMenu& practice, QMainWindow& window, TrialController& controller, HistoryFeed& history,
-                 CharacterSetMenu& characterSets, PreferencesChange changePreferences,
+                 CharacterSetMenu& characterSets, PreferencesModel& preferences,
                  MaterialKinds kinds = RivekMaterialKinds());
     ~MaterialMenu() override;
 
@@ -165,7 +164,7 @@ private:
     TrialController& controller_;
     HistoryFeed& history_;
     CharacterSetMenu& characterSets_;
-    PreferencesChange changePreferences_;
+    PreferencesModel& preferences_;
     const MaterialKinds kinds_;
     BackgroundQueries* queries_ = nullptr;
     BackgroundQueries* summaryQueries_ = nullptr;

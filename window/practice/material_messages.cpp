@@ -27,6 +27,7 @@
 #include "window/parts/file_messages.h"
 #include "window/parts/material_names.h"
 #include "window/practice/character_set_menu.h"
+#include "window/preferences/preferences_model.h"
 
 namespace rivek {
 namespace {
@@ -47,7 +48,7 @@ DrawRequest MaterialMenu::LessonRequest() const {
     DrawRequest request;
     request.Lesson = controller_.Lesson();
     request.Codes = &controller_.Codes();
-    request.LessonOnly = controller_.CurrentPreferences().LessonItemsOnly;
+    request.LessonOnly = preferences_.Current().LessonItemsOnly;
     return request;
 }
 
@@ -139,11 +140,11 @@ void MaterialMenu::Refused(const std::string& identity, const MaterialMade& made
     default: why = tr("This version of Rivek has no material “%1”.").arg(name); break;
     }
     if (!keep) {
-        Preferences preferences = controller_.CurrentPreferences();
-        if (preferences.Material == identity) {
-            preferences.Material.clear();
-            preferences.MaterialPosition.clear();
-            changePreferences_(preferences);
+        if (preferences_.Current().Material == identity) {
+            preferences_.Apply([](Preferences& preferences) {
+                preferences.Material.clear();
+                preferences.MaterialPosition.clear();
+            });
         }
     }
     QMessageBox box(QMessageBox::Warning, tr("Material"), why, QMessageBox::Ok, &window_);
@@ -159,7 +160,7 @@ void MaterialMenu::Refused(const std::string& identity, const MaterialMade& made
     box.setEscapeButton(QMessageBox::Ok);
     box.exec();
     if (box.clickedButton() == retry && retry != nullptr) {
-        Make(identity, controller_.CurrentPreferences().MaterialPosition);
+        Make(identity, preferences_.Current().MaterialPosition);
     } else if (box.clickedButton() == another && another != nullptr) {
         ChooseTextFile();
         ShowChoice();
@@ -208,7 +209,7 @@ QString MaterialMenu::CurrentName() const {
 }
 
 QString MaterialMenu::Progress() const {
-    const SessionLength& length = controller_.CurrentPreferences().Session;
+    const SessionLength& length = preferences_.Current().Session;
     switch (length.Kind) {
     case SessionKind::Endless: break;
     case SessionKind::Groups: {

@@ -34,6 +34,7 @@
 #include "window/practice/typing_baseline_dialog.h"
 #include "window/preferences/preferences_store.h"
 #include "window/statistics/statistics_window.h"
+#include "window/preferences/preferences_model.h"
 
 namespace rivek {
 namespace {
@@ -97,13 +98,13 @@ bool PracticeMenu::eventFilter(QObject* watched, QEvent* event) {
 }
 
 PracticeMenu::PracticeMenu(TForm1& window, TrialController& controller, HistoryFeed& history,
-                           PreferencesChange changePreferences, QString historyFile, std::vector<ExampleSet> sets,
+                           PreferencesModel& preferences, QString historyFile, std::vector<ExampleSet> sets,
                            MaterialKinds kinds)
     : QObject(&window),
       window_(window),
       controller_(controller),
       history_(history),
-      changePreferences_(std::move(changePreferences)),
+      preferences_(preferences),
       historyFile_(ForTheUser(std::move(historyFile))) {
     // Between File and Help, as the last menu before Help.
     QMenuBar* bar = window_.menuBar();
@@ -123,7 +124,7 @@ PracticeMenu::PracticeMenu(TForm1& window, TrialController& controller, HistoryF
     PauseAfterAnswer1 = Checkable(Practice1, "PauseAfterAnswer1", tr("Pause After Each Answer (&P)"),
                                   tr("After each answer the drill waits for Enter before it sends the next group."),
                                   Qt::Key_F9);
-    sending_ = new SendingMode(*Practice1, window_, controller_, this);
+    sending_ = new SendingMode(*Practice1, window_, controller_, preferences_, this);
     Practice1->addSeparator();
     Statistics1 = Item(Practice1, "Statistics1", tr("Statistics… (&S)"),
                        tr("A window of your totals, each character's errors, your confusions, your progress by day "
@@ -138,8 +139,8 @@ PracticeMenu::PracticeMenu(TForm1& window, TrialController& controller, HistoryF
         tr("The characters the random groups are drawn from: the letters, a Koch lesson or another set."));
     WeakCharacters1 = Checkable(Practice1, "WeakCharacters1", tr("Practise Weak Characters (&W)"),
                                 tr("Sends the characters you get wrong most more often than the others."));
-    new ConfusionPractice(*Practice1, nullptr, controller_, history_, changePreferences_);
-    new AdaptiveSpeedMenu(*Practice1, nullptr, controller_, changePreferences_);
+    new ConfusionPractice(*Practice1, nullptr, controller_, history_, preferences_);
+    new AdaptiveSpeedMenu(*Practice1, nullptr, controller_, preferences_);
     Practice1->addSeparator();
     RecordHistory1 = Checkable(Practice1, "RecordHistory1", tr("Record History (&R)"),
                                tr("Keeps every scored group in the history, which the statistics are made of."));
@@ -157,7 +158,7 @@ PracticeMenu::PracticeMenu(TForm1& window, TrialController& controller, HistoryF
     connect(Practice1, &QMenu::aboutToShow, this, &PracticeMenu::ShowSwitches);
 
     characterSets_ = new CharacterSetMenu(*CharacterSet1, controller_, history_, std::move(sets), window_);
-    material_ = new MaterialMenu(*Practice1, window_, controller_, history_, *characterSets_, changePreferences_,
+    material_ = new MaterialMenu(*Practice1, window_, controller_, history_, *characterSets_, preferences_,
                                  std::move(kinds));
     // Hear Again follows the drill: off until its first group.
     connect(&window_, &TForm1::Stepped, this, &PracticeMenu::ShowSwitches);
@@ -177,7 +178,7 @@ PracticeMenu::PracticeMenu(TForm1& window, TrialController& controller, HistoryF
     });
     if (auto* materials = Practice1->findChild<QMenu*>(QStringLiteral("Material1"))) {
         singleCharacters_ = new SingleCharacterPacer(controller_, *window_.centralWidget(), *materials,
-                                                     changePreferences_, this);
+                                                     preferences_, this);
         connect(material_, &MaterialMenu::MaterialChanged, singleCharacters_, &SingleCharacterPacer::Follow);
     }
     ShowSwitches();
@@ -199,7 +200,7 @@ PracticeMenu::~PracticeMenu() {
 StatisticsWindow* PracticeMenu::Statistics() const { return statistics_.data(); }
 
 void PracticeMenu::ShowSwitches() {
-    const Preferences& preferences = controller_.CurrentPreferences();
+    const Preferences& preferences = preferences_.Current();
     PauseAfterAnswer1->setChecked(preferences.PauseAfterAnswer);
     WeakCharacters1->setChecked(preferences.WeakCharacters);
     RecordHistory1->setChecked(preferences.RecordHistory);
@@ -209,9 +210,7 @@ void PracticeMenu::ShowSwitches() {
 
 void PracticeMenu::Switch(bool Preferences::*option) {
     // From the preferences as they stand, whatever the tick showed.
-    Preferences preferences = controller_.CurrentPreferences();
-    preferences.*option = !(preferences.*option);
-    changePreferences_(preferences);
+    preferences_.Change(option, !(preferences_.Current().*option));
     ShowSwitches();
 }
 
@@ -232,9 +231,7 @@ void PracticeMenu::RecordHistory1Click() { Switch(&Preferences::RecordHistory); 
 void PracticeMenu::MeasureMyTyping1Click() {
     TypingBaselineDialog dialog(&window_);
     if (dialog.exec() != QDialog::Accepted || !dialog.Baseline()) return;
-    Preferences preferences = controller_.CurrentPreferences();
-    preferences.TypingBaselineMs = std::clamp(*dialog.Baseline(), 1, kMaxTypingBaselineMs);
-    changePreferences_(preferences);
+    preferences_.Change(&Preferences::TypingBaselineMs, std::clamp(*dialog.Baseline(), 1, kMaxTypingBaselineMs));
     if (statistics_) statistics_->Refresh();
 }
 

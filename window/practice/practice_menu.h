@@ -2,9 +2,9 @@
 // The Practice menu, between File and Help: hearing the group again,
 // pausing after each answer, the statistics window, the character sets and
 // Koch lessons, weak characters, and the history's switch and clearing.
-// Its switches are preferences; they start as the controller holds them
-// and every change goes through one function given by the program's entry
-// (which applies and keeps them), so that they survive a restart.
+// Its switches are preferences: they show and change the program's
+// preferences' model (window/preferences/preferences_model.h), which
+// applies and keeps them, so that they survive a restart.
 #pragma once
 
 #include <QMenu>
@@ -33,21 +33,20 @@ class HistoryFeed;
 class PreferencesStore;
 class StatisticsWindow;
 class TForm1;
+class PreferencesModel;
 class TrialController;
 
 class PracticeMenu : public QObject {
     Q_OBJECT
 
 public:
-    using PreferencesChange = std::function<void(const Preferences&)>;
-
     // Puts the menu into `window`'s menu bar before its Help menu, follows
     // the drill's steps there (Hear Again) and gives File > Export Practice
     // Audio the material in use. Every reference must outlive this object.
     // `historyFile` names the history's file for the user; `sets` are the
     // shipped character sets.
     PracticeMenu(TForm1& window, TrialController& controller, HistoryFeed& history,
-                 PreferencesChange changePreferences, QString historyFile, std::vector<ExampleSet> sets,
+                 PreferencesModel& preferences, QString historyFile, std::vector<ExampleSet> sets,
                  MaterialKinds kinds = RivekMaterialKinds());
     ~PracticeMenu() override;
 
@@ -104,7 +103,7 @@ private:
     TForm1& window_;
     TrialController& controller_;
     HistoryFeed& history_;
-    PreferencesChange changePreferences_;
+    PreferencesModel& preferences_;
     const QString historyFile_;
     PreferencesStore* places_ = nullptr;
 

@@ -24,6 +24,7 @@
 #include "window/parts/sending_key.h"
 #include "window/practice/sending_panel.h"
 #include "window/practice/sending_summary.h"
+#include "window/preferences/preferences_model.h"
 
 namespace rivek {
 namespace {
@@ -98,7 +99,7 @@ void SendingMode::BeginSession() {
     setup.SpeedParis = window_.SpinValue(Setting::Speed);
     setup.PitchHz = window_.SpinValue(Setting::Frequency);
     setup.Count = window_.SpinValue(Setting::GroupLength);
-    setup.Session = controller_.CurrentPreferences().Session;
+    setup.Session = preferences_.Current().Session;
     drill_->SetSetup(setup);
     drill_->SetCodes(controller_.Codes());
     MaterialInUse material = material_ ? material_() : MaterialInUse{};
@@ -109,7 +110,7 @@ void SendingMode::BeginSession() {
     drill_->SetMaterial(std::move(made));
     const std::int64_t nowUs = MonotonicMicroseconds();
     drill_->Seed(static_cast<std::uint32_t>(nowUs));
-    drillId_ = history_ != nullptr && controller_.CurrentPreferences().RecordHistory ? history_->BeginDrill() : 0;
+    drillId_ = history_ != nullptr && preferences_.Current().RecordHistory ? history_->BeginDrill() : 0;
     if (key_) key_->StartRecord();
     trialFromUs_ = nowUs;
     drill_->Begin(nowUs);
@@ -226,7 +227,7 @@ void SendingMode::WakeTicks() {
 void SendingMode::Scored(const SendingTrial& trial) {
     trialFromUs_ = trial.EndUs;
     if (panel_) panel_->ShowFist(trial.Fist, WorstStrips(trial.Characters, SendingPanel::kShownStrips));
-    if (history_ != nullptr && controller_.CurrentPreferences().RecordHistory) {
+    if (history_ != nullptr && preferences_.Current().RecordHistory) {
         TrialRecord record = RecordOf(trial);
         record.WhenMs = UnixMillisecondsNow();
         record.Day = LocalDay(record.WhenMs);

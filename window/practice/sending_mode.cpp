@@ -26,6 +26,7 @@
 #include "window/parts/sending_key.h"
 #include "window/practice/sending_panel.h"
 #include "window/practice/sending_summary.h"
+#include "window/preferences/preferences_model.h"
 
 namespace rivek {
 namespace {
@@ -87,8 +88,13 @@ std::span<const KeyedElement> Newest(const std::vector<KeyedElement>& elements, 
 
 }  // namespace
 
-SendingMode::SendingMode(QMenu& practice, TForm1& window, TrialController& controller, QObject* parent)
-    : QObject(parent), window_(window), controller_(controller), silence_(std::make_unique<Silence>()) {
+SendingMode::SendingMode(QMenu& practice, TForm1& window, TrialController& controller, PreferencesModel& preferences,
+                         QObject* parent)
+    : QObject(parent),
+      window_(window),
+      controller_(controller),
+      preferences_(preferences),
+      silence_(std::make_unique<Silence>()) {
     Send1 = practice.addAction(tr("Send With Your Key (&K)"));
     Send1->setObjectName(QStringLiteral("Send1"));
     Send1->setCheckable(true);
@@ -96,7 +102,7 @@ SendingMode::SendingMode(QMenu& practice, TForm1& window, TrialController& contr
     Send1->setStatusTip(tr("The window becomes your key: paddles or a straight key on the keyboard or the mouse, "
                            "with a sidetone at the frequency and speed fields' values."));
     connect(Send1, &QAction::toggled, this, &SendingMode::SetActive);
-    connect(&window_, &TForm1::PreferencesChanged, this, &SendingMode::FollowPreferences);
+    connect(&preferences_, &PreferencesModel::Changed, this, &SendingMode::FollowPreferences);
     summaryQueries_ = new BackgroundQueries(this);
     idle_ = new QTimer(this);
     idle_->setInterval(kIdleTickMs);
@@ -118,7 +124,7 @@ SendingSummaryDialog* SendingMode::Summary() const { return summary_.data(); }
 void SendingMode::SetActive(bool on) {
     if (on == Active()) return;
     if (on) {
-        const Preferences& preferences = controller_.CurrentPreferences();
+        const Preferences& preferences = preferences_.Current();
         key_ = std::make_unique<SendingKey>(maker_, preferences.Sending);
         connect(key_.get(), &SendingKey::ElementsReceived, this,
                 [this](const std::vector<KeyedElement>& elements) { TakeElements(elements); });
@@ -252,7 +258,7 @@ void SendingMode::ShowDrill() {
 
 void SendingMode::TakeDrillSound() {
     if (!key_) return;
-    const Preferences& preferences = controller_.CurrentPreferences();
+    const Preferences& preferences = preferences_.Current();
     key_->SetSound(window_.SpinValue(Setting::Speed), window_.SpinValue(Setting::Frequency),
                    preferences.VolumePercent, preferences.Wave.RiseTimeMs);
 }

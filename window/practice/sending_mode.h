@@ -73,6 +73,7 @@ class SendingPanel;
 class SendingSummaryDialog;
 struct SendingTrial;
 class TForm1;
+class PreferencesModel;
 class TrialController;
 
 class SendingMode : public QObject {
@@ -80,7 +81,8 @@ class SendingMode : public QObject {
 
 public:
     // Adds its item to `practice`; `window` and `controller` must outlive it.
-    SendingMode(QMenu& practice, TForm1& window, TrialController& controller, QObject* parent = nullptr);
+    SendingMode(QMenu& practice, TForm1& window, TrialController& controller, PreferencesModel& preferences,
+                QObject* parent = nullptr);
     ~SendingMode() override;
 
     // How the key's sound is made (the program's: the live sidetone);
@@ -156,6 +158,7 @@ private:
 
     TForm1& window_;
     TrialController& controller_;
+    PreferencesModel& preferences_;
     KeySoundMaker maker_;
     SoundService* sound_ = nullptr;
     HistoryStore* history_ = nullptr;

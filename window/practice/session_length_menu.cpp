@@ -32,6 +32,7 @@
 #include "window/parts/material_names.h"
 #include "window/practice/character_set_menu.h"
 #include "window/practice/session_summary.h"
+#include "window/preferences/preferences_model.h"
 
 namespace rivek {
 namespace {
@@ -104,9 +105,7 @@ void MaterialMenu::CreateLengthMenu() {
 }
 
 void MaterialMenu::ChooseSessionLength(const SessionLength& length) {
-    Preferences preferences = controller_.CurrentPreferences();
-    preferences.Session = LimitedToRange(length);
-    changePreferences_(preferences);
+    preferences_.Change(&Preferences::Session, LimitedToRange(length));
     ShowChoice();
     UpdateCaption();
 }
@@ -122,7 +121,7 @@ void MaterialMenu::AskOtherLength() {
     unit->setObjectName(QStringLiteral("LengthUnit"));
     unit->addItem(tr("groups"), static_cast<int>(SessionKind::Groups));
     unit->addItem(tr("minutes"), static_cast<int>(SessionKind::Minutes));
-    const SessionLength current = controller_.CurrentPreferences().Session;
+    const SessionLength current = preferences_.Current().Session;
     const auto limit = [count, unit] {
         count->setRange(1, unit->currentData().toInt() == static_cast<int>(SessionKind::Minutes) ? kMaxSessionMinutes
                                                                                                 : kMaxSessionGroups);
@@ -148,7 +147,7 @@ void MaterialMenu::AskOtherLength() {
 }
 
 void MaterialMenu::ShowLength() {
-    const SessionLength& current = controller_.CurrentPreferences().Session;
+    const SessionLength& current = preferences_.Current().Session;
     const std::string length = current.Text();
     bool preset = false;
     for (const auto& [item, text] : lengthItems_) {

@@ -16,6 +16,7 @@
 #include "drill/trial_controller.h"
 #include "window/parts/access_keys.h"
 #include "window/parts/window_fonts.h"
+#include "window/preferences/preferences_model.h"
 
 namespace rivek {
 namespace {
@@ -36,8 +37,8 @@ QString Seconds(std::int32_t ms) { return QString::number(ms / 1000.0, 'f', 1); 
 }  // namespace
 
 SingleCharacterPacer::SingleCharacterPacer(TrialController& controller, QWidget& client, QMenu& material,
-                                           PreferencesChange changePreferences, QObject* parent)
-    : QObject(parent), controller_(controller), changePreferences_(std::move(changePreferences)) {
+                                           PreferencesModel& preferences, QObject* parent)
+    : QObject(parent), controller_(controller), preferences_(preferences) {
     median_ = new QLabel(&client);
     median_->setObjectName(QStringLiteral("RecognitionMedian"));
     median_->setGeometry(kMedianLeft, kMedianTop, kMedianWidth, kMedianHeight);
@@ -78,9 +79,7 @@ SingleCharacterPacer::SingleCharacterPacer(TrialController& controller, QWidget&
             group->addAction(item);
             items.emplace_back(item, ms);
             connect(item, &QAction::triggered, this, [this, ms, limit] {
-                Preferences preferences = controller_.CurrentPreferences();
-                (limit ? preferences.SingleCharacterLimitMs : preferences.SingleCharacterPauseMs) = ms;
-                changePreferences_(preferences);
+                preferences_.Change(limit ? &Preferences::SingleCharacterLimitMs : &Preferences::SingleCharacterPauseMs, ms);
                 ShowChoices();
             });
         }
@@ -111,7 +110,7 @@ SingleCharacterPacer::SingleCharacterPacer(TrialController& controller, QWidget&
 SingleCharacterPacer::~SingleCharacterPacer() { controller_.OnStep({}); }
 
 void SingleCharacterPacer::ShowChoices() {
-    const Preferences& preferences = controller_.CurrentPreferences();
+    const Preferences& preferences = preferences_.Current();
     // A value no item offers (written into the file by hand) ticks none.
     for (auto& [item, ms] : pauseItems_) item->setChecked(ms == preferences.SingleCharacterPauseMs);
     for (auto& [item, ms] : limitItems_) item->setChecked(ms == preferences.SingleCharacterLimitMs);
@@ -165,7 +164,7 @@ void SingleCharacterPacer::Follow() {
         median_->hide();
         return;
     }
-    const Preferences& preferences = controller_.CurrentPreferences();
+    const Preferences& preferences = preferences_.Current();
     if (controller_.Paused() || controller_.SessionOver()) {
         // Just scored: its times join the median once.
         limit_.stop();

@@ -32,20 +32,19 @@ class QWidget;
 
 namespace rivek {
 
+class PreferencesModel;
 class TrialController;
 
 class SingleCharacterPacer : public QObject {
     Q_OBJECT
 
 public:
-    using PreferencesChange = std::function<void(const Preferences&)>;
-
     // The median's label goes into `client`, the main window's client area,
     // the pace menu into `material`; both, and `controller`, must outlive
     // this. It follows the controller's steps (TrialController::OnStep)
     // until it goes.
     SingleCharacterPacer(TrialController& controller, QWidget& client, QMenu& material,
-                         PreferencesChange changePreferences, QObject* parent = nullptr);
+                         PreferencesModel& preferences, QObject* parent = nullptr);
     ~SingleCharacterPacer() override;
 
     // After each step of the controller, and when the material changed:
@@ -65,7 +64,7 @@ private:
     void ShowMedian();
 
     TrialController& controller_;
-    PreferencesChange changePreferences_;
+    PreferencesModel& preferences_;
     // Guarded: the window takes it down with itself.
     QPointer<QLabel> median_;
     QPointer<QWidget> answer_;  // the answer field, Edit1
