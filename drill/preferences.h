@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "contest/contest_settings.h"
 #include "drill/session.h"
+#include "history/material_id.h"
 #include "history/recognition_grades.h"
 #include "keying/sending_settings.h"
 #include "tone/wave_builder.h"
@@ -59,13 +61,14 @@ struct Preferences {
     // Practice > Practise Weak Characters: characters often missed are drawn
     // more often. Default off, the uniform draw.
     bool WeakCharacters = false;
-    // Practice > Material: the identity (MaterialId::Text) of the material
-    // the trials send, and where one that reads on through a text stood
-    // when Rivek closed (Material::Position). Empty, the default: random
-    // groups from the pool, the design's draw. The window makes the
-    // material (TrialController::SetMaterial); the controller keeps these
-    // only for it.
-    std::string Material;
+    // Practice > Material: the identity of the material the trials send,
+    // read from its text (MaterialId::FromText) once, where it enters, and
+    // where one that reads on through a text stood when Rivek closed
+    // (Material::Position). None, the default: random groups from the
+    // pool, the design's draw. The window makes the material
+    // (TrialController::SetMaterial); the controller keeps these only for
+    // it.
+    std::optional<MaterialId> Material;
     std::string MaterialPosition;
     // Practice > Material > Keep to the Koch Lesson: with a lesson in
     // force, words and calls keep to those made of its letters however few

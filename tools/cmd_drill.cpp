@@ -194,7 +194,7 @@ int RunDrill(const std::vector<std::string>& args) {
             return UsageError("--pool, --chars and --length do not apply to the ladder");
         }
         std::variant<PracticePlan, int> planned = PlanLadderForTheRoad(
-            *options.material, options.audio,
+            options.materialGiven, options.audio,
             options.groupsGiven ? std::optional(options.audio.GroupCount) : std::nullopt,
             options.seed.value_or(MillisecondsSinceMidnightUtc()));
         if (const int* status = std::get_if<int>(&planned)) return *status;
@@ -204,7 +204,7 @@ int RunDrill(const std::vector<std::string>& args) {
     // An option of the material that sends the extended signs brings them
     // along, as the window switches them on with it.
     if (options.material) {
-        const MaterialId id = MaterialId::FromText(*options.material);
+        const MaterialId& id = *options.material;
         const MaterialKinds kinds = RivekMaterialKinds();
         if (const MaterialKind* kind = kinds.Find(id.Kind)) {
             for (const MaterialOption* option : PickedOptions(*kind, id.Choice)) {
@@ -242,7 +242,7 @@ int RunDrill(const std::vector<std::string>& args) {
     }
     if (const std::string leftOut = LeftOutText(material.LeftOut()); !leftOut.empty()) PrintError(kCommand, leftOut);
     if (std::any_of(plan.Groups.begin(), plan.Groups.end(), [](const std::string& g) { return g.empty(); })) {
-        return BadInput("the material '" + options.material.value_or("") + "' has nothing to send" +
+        return BadInput("the material '" + options.materialGiven + "' has nothing to send" +
                         (options.audio.ExtendedSigns ? "" : " without --extended-signs"));
     }
     return WritePlan(plan, options, request);

@@ -130,7 +130,7 @@ constexpr std::string_view kMaterialNames = "groups, words, callsigns, qso, text
 }  // namespace
 
 std::variant<std::unique_ptr<Material>, int> MakeMaterial(DrillOptions& options, const CodeTable& table) {
-    const MaterialId id = MaterialId::FromText(options.material.value_or(std::string(kRandomGroupsKind)));
+    const MaterialId id = options.material.value_or(MaterialId{std::string(kRandomGroupsKind), {}});
     if (id.Kind == kRandomGroupsKind) {
         if (!id.Choice.empty()) return UsageError("give the characters of groups with --pool or --chars");
         CharPool pool;
@@ -149,7 +149,7 @@ std::variant<std::unique_ptr<Material>, int> MakeMaterial(DrillOptions& options,
     }
     const MaterialKinds kinds = RivekMaterialKinds();
     if (kinds.Find(id.Kind) == nullptr) {
-        return BadInput("unknown material '" + *options.material + "'; the materials are " +
+        return BadInput("unknown material '" + options.materialGiven + "'; the materials are " +
                         std::string(kMaterialNames));
     }
     if (options.poolSource || options.chars) {

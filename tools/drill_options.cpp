@@ -110,7 +110,8 @@ std::optional<int> SetOption(const std::string& name, const std::string& value, 
     } else if (name == "--chars") {
         options.chars = value;
     } else if (name == "--material") {
-        options.material = value;
+        options.material = MaterialId::FromText(value);
+        options.materialGiven = value;
     } else if (name == "--format") {
         options.format = value;
     } else if (name == "--key") {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "drill/practice_audio.h"
+#include "history/material_id.h"
 
 namespace rivek::tool {
 
@@ -23,7 +24,8 @@ struct DrillOptions {
     PracticeAudioSettings audio;
     std::optional<std::string> poolSource;  // --pool
     std::optional<std::string> chars;       // --chars
-    std::optional<std::string> material;    // --material
+    std::optional<MaterialId> material;     // --material, read where it is given
+    std::string materialGiven;              // --material as given, for messages
     bool lengthGiven = false;               // --length
     bool groupsGiven = false;               // --groups
     bool hex = false;

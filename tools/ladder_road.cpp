@@ -10,7 +10,7 @@
 
 namespace rivek::tool {
 
-bool IsLadderMaterial(std::string_view material) { return material == "ladder" || material.starts_with("ladder:"); }
+bool IsLadderMaterial(const MaterialId& material) { return material.Kind == "ladder"; }
 
 std::variant<PracticePlan, int> PlanLadderForTheRoad(std::string_view material, PracticeAudioSettings settings,
                                                      std::optional<std::int32_t> calls, std::uint32_t seed) {

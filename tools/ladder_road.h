@@ -12,11 +12,12 @@
 #include <variant>
 
 #include "drill/practice_audio.h"
+#include "history/material_id.h"
 
 namespace rivek::tool {
 
 // Whether --material names the ladder: "ladder" or "ladder:STEP".
-bool IsLadderMaterial(std::string_view material);
+bool IsLadderMaterial(const MaterialId& material);
 
 // The plan of a ladder for `material` ("ladder[:STEP]", STEP 1 to 50,
 // default 10) with the settings' pitch, sound and pause and its speed as

@@ -150,7 +150,7 @@ TEST_F(MaterialWindowTest, AMaterialChosenIsSentNamedAndKeptForTheNextStart) {
     {
         PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), &store, KindsWithReading());
         MaterialMenu& menu = rig.Practice().Material();
-        menu.Choose(kReading);
+        menu.Choose(MaterialId::FromText(kReading));
         menu.WaitUntilMade();
         EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Reading");
         EXPECT_EQ(rig.Label("StaticText3"), "Items");
@@ -166,7 +166,7 @@ TEST_F(MaterialWindowTest, AMaterialChosenIsSentNamedAndKeptForTheNextStart) {
         menu.KeepPosition();  // as Rivek quits
     }
     const Preferences kept = store.Load();
-    EXPECT_EQ(kept.Material, kReading);
+    EXPECT_EQ(kept.Material, MaterialId::FromText(kReading));
     EXPECT_EQ(kept.MaterialPosition, "0");  // four words sent of four: on from the first
     {
         PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), &store, KindsWithReading());
@@ -190,7 +190,7 @@ TEST_F(MaterialWindowTest, ALongSentenceGoesInPartsTheResultBoxShowsWhole) {
     TempWorkingDir::WriteFile(book.string(), "The quick brown fox jumps over the lazy dog. Waltz, bad nymph, "
                                              "for quick jigs vex! Who wove my awkward swimwear?\n");
     PracticeRig rig(memory_, sound_);
-    rig.Practice().Material().Choose("text:" + book.string());
+    rig.Practice().Material().Choose(MaterialId::FromText("text:" + book.string()));
     rig.Practice().Material().WaitUntilMade();
     auto* box = rig.Find<ResultBox>("RichEdit1");
     std::string sent;
@@ -219,12 +219,12 @@ TEST_F(MaterialWindowTest, AMaterialThatCannotBeMadeLeavesRandomGroups) {
     PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), nullptr, KindsWithReading());
     QString told;
     testing::AnswerNextBox(told, [](QMessageBox& box) { return box.button(QMessageBox::Ok); });
-    rig.Practice().Material().Choose("reading:");
+    rig.Practice().Material().Choose(MaterialId::FromText("reading:"));
     rig.Practice().Material().WaitUntilMade();
     QTest::qWait(50);
     EXPECT_TRUE(told.contains("Reading")) << told.toStdString();
     EXPECT_EQ(rig.Controller().CurrentMaterial().Id().Kind, "groups");
-    EXPECT_TRUE(rig.Controller().CurrentPreferences().Material.empty());
+    EXPECT_FALSE(rig.Controller().CurrentPreferences().Material.has_value());
 }
 
 // Picks `file` in the next file dialog once it has opened in its own
@@ -263,7 +263,7 @@ TEST_F(MaterialWindowTest, ATextAwayAtStartKeepsItsChoiceAndPlace) {
     const std::string text = "First one. Second one. Third one.\n";
     PreferencesStore store(QString::fromStdString((dir_.Path() / "rivek.conf").string()));
     Preferences away;
-    away.Material = "text:" + book.string();
+    away.Material = MaterialId::FromText("text:" + book.string());
     away.MaterialPosition = std::to_string(text.find("Second"));
     ASSERT_TRUE(store.Save(away));
     const auto start = [&](std::function<QAbstractButton*(QMessageBox&)> answer,
@@ -317,7 +317,7 @@ TEST_F(MaterialWindowTest, ATextAwayAtStartKeepsItsChoiceAndPlace) {
                 return box.button(QMessageBox::Retry);
             },
             told);
-        EXPECT_EQ(rig->Controller().CurrentMaterial().Id().Text(), away.Material);
+        EXPECT_EQ(rig->Controller().CurrentMaterial().Id(), away.Material);
         rig->Enter();
         EXPECT_EQ(rig->Controller().SentText(), "SECOND ONE.");
     }
@@ -338,7 +338,7 @@ TEST_F(MaterialWindowTest, ATextAwayAtStartKeepsItsChoiceAndPlace) {
         rig->Enter();
         EXPECT_EQ(rig->Controller().SentText(), "ANOTHER TEXT.");
     }
-    EXPECT_EQ(store.Load().Material, "text:" + other.string());
+    EXPECT_EQ(store.Load().Material, MaterialId::FromText("text:" + other.string()));
     EXPECT_EQ(store.Load().MaterialPosition, "");
 }
 
@@ -364,7 +364,7 @@ TEST_F(MaterialWindowTest, EachTextRefusedIsNamedWithItsFile) {
         PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), nullptr, KindsWithReading());
         QString told;
         testing::AnswerNextBox(told, [](QMessageBox& box) { return box.button(QMessageBox::Ok); });
-        rig.Practice().Material().Choose(c.identity);
+        rig.Practice().Material().Choose(MaterialId::FromText(c.identity));
         rig.Practice().Material().WaitUntilMade();
         QTRY_VERIFY(!told.isEmpty());
         EXPECT_TRUE(told.contains(QString::fromUtf8(c.says))) << told.toStdString();
@@ -373,7 +373,8 @@ TEST_F(MaterialWindowTest, EachTextRefusedIsNamedWithItsFile) {
             EXPECT_TRUE(told.contains(QString::fromStdString(path.substr(0, path.find('\0'))))) << told.toStdString();
         }
         EXPECT_EQ(rig.Controller().CurrentMaterial().Id().Kind, "groups");
-        EXPECT_EQ(rig.Controller().CurrentPreferences().Material, c.kept ? c.identity : std::string());
+        EXPECT_EQ(rig.Controller().CurrentPreferences().Material,
+                  c.kept ? std::optional(MaterialId::FromText(c.identity)) : std::nullopt);
     }
 }
 
@@ -468,7 +469,7 @@ TEST_F(MaterialWindowTest, EachKindsOptionsAreChosenNamedAndKept) {
         EXPECT_NE(rig.Controller().SentText().find(' '), std::string::npos) << rig.Controller().SentText();
     }
     const Preferences kept = store.Load();
-    EXPECT_EQ(kept.Material, "words:500");
+    EXPECT_EQ(kept.Material, MaterialId::FromText("words:500"));
     EXPECT_EQ(kept.MaterialChoices,
               (std::map<std::string, std::string, std::less<>>{
                   {"callsigns", "portable"}, {"qso", "contest,cut"}, {"wabun", "phrases"}, {"words", "500"}}));
@@ -644,7 +645,7 @@ TEST_F(MaterialWindowTest, ExportCopiesTheTextWithoutReadingItAgain) {
     const fs::path book = dir_.Path() / "book.txt";
     TempWorkingDir::WriteFile(book, "One. Two. Three. Four.\n");
     PracticeRig rig(memory_, sound_);
-    rig.Practice().Material().Choose("text:" + book.string());
+    rig.Practice().Material().Choose(MaterialId::FromText("text:" + book.string()));
     rig.Practice().Material().WaitUntilMade();
     rig.Enter();
     rig.Answer("ONE.");
@@ -750,7 +751,7 @@ TEST_F(MaterialWindowTest, TheSummaryNamesWhatTheTextLeftOut) {
     const fs::path book = dir_.Path() / "book.txt";
     TempWorkingDir::WriteFile(book.string(), "Café costs $5 & more! Tea costs $3. Go home. See you.\n");
     PracticeRig rig(memory_, sound_);
-    rig.Practice().Material().Choose("text:" + book.string());
+    rig.Practice().Material().Choose(MaterialId::FromText("text:" + book.string()));
     rig.Practice().Material().WaitUntilMade();
     rig.Practice().Material().ChooseSessionLength({SessionKind::Groups, 2});
     rig.Enter();
@@ -841,7 +842,7 @@ TEST_F(MaterialWindowTest, TheTitleBarShowsHowFarTheSessionHasCome) {
 TEST_F(MaterialWindowTest, StatisticsShowTheWholeItemsOfTheAnswersTyped) {
     TempWorkingDir::WriteFile(kSettingsFileName, "800\r\n100\r\n3\r\n");
     PracticeRig rig(memory_, sound_, QStringLiteral("/tmp/history.sqlite3"), nullptr, KindsWithReading());
-    rig.Practice().Material().Choose("reading:CQ DE JA1ABC K PSE QSL");
+    rig.Practice().Material().Choose(MaterialId::FromText("reading:CQ DE JA1ABC K PSE QSL"));
     rig.Practice().Material().WaitUntilMade();
     rig.Practice().Statistics1Click();
     StatisticsWindow& statistics = *rig.Practice().Statistics();

@@ -81,7 +81,7 @@ TEST_F(PreferencesStoreTest, KeepsThePreferencesInTheUsersConfigFolder) {
     changed.WeakCharacters = true;
     // A text's path may hold any bytes: a comma, a quote, a line end, a
     // byte that is no UTF-8.
-    changed.Material = "text:/home/a b,c/\"x\"\n\xff.txt";
+    changed.Material = MaterialId::FromText("text:/home/a b,c/\"x\"\n\xff.txt");
     changed.MaterialPosition = "1234;5";
     changed.Session = {SessionKind::Minutes, 15};
     changed.EnglishLabels = true;

@@ -58,6 +58,12 @@ QString SetTitle(std::string_view name) {
 
 QString MaterialName(std::string_view identity, const std::vector<ExampleSet>& sets, const MaterialKinds& kinds) {
     const MaterialId id = MaterialId::FromText(identity);
+    // An unknown kind as the history wrote it.
+    if (id.Kind != kRandomGroupsKind && kinds.Find(id.Kind) == nullptr) return QString::fromUtf8(Cp932ToUtf8(identity));
+    return MaterialName(id, sets, kinds);
+}
+
+QString MaterialName(const MaterialId& id, const std::vector<ExampleSet>& sets, const MaterialKinds& kinds) {
     if (id.Kind == kRandomGroupsKind) {
         // The designed drill is random groups, not "Letters".
         if (id.Choice == kLettersPool) return QCoreApplication::translate("Material", "Random Groups");
@@ -75,7 +81,7 @@ QString MaterialName(std::string_view identity, const std::vector<ExampleSet>& s
         }
         return name;
     }
-    return QString::fromUtf8(Cp932ToUtf8(identity));
+    return QString::fromUtf8(Cp932ToUtf8(id.Text()));
 }
 
 }  // namespace rivek

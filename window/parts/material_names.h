@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "drill/example_sets.h"
+#include "history/material_id.h"
 #include "material/material_kinds.h"
 
 namespace rivek {
@@ -31,5 +32,8 @@ inline constexpr std::string_view kLettersPool = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 // "Material"); a kind not among them (a newer Rivek's history) by its
 // identity.
 QString MaterialName(std::string_view identity, const std::vector<ExampleSet>& sets, const MaterialKinds& kinds);
+// The same for an identity already read; a kind not among them by its
+// text (MaterialId::Text).
+QString MaterialName(const MaterialId& id, const std::vector<ExampleSet>& sets, const MaterialKinds& kinds);
 
 }  // namespace rivek

@@ -152,7 +152,7 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &MaterialMenu::KeepPosition);
 
     const Preferences& kept = preferences_.Current();
-    if (!kept.Material.empty()) Make(kept.Material, kept.MaterialPosition);
+    if (kept.Material) Make(kept.Material, kept.MaterialPosition);
     ShowChoice();
     PoolChanged();
 }
@@ -205,7 +205,7 @@ MaterialMenu::~MaterialMenu() {
     controller_.OnSessionOver({});
 }
 
-void MaterialMenu::Choose(const std::string& identity) {
+void MaterialMenu::Choose(const std::optional<MaterialId>& identity) {
     KeepPosition();
     Preferences preferences = preferences_.Current();
     if (preferences.Material != identity) {
@@ -213,7 +213,7 @@ void MaterialMenu::Choose(const std::string& identity) {
         preferences.MaterialPosition.clear();
     }
     // A kind's options are kept for the next time it is chosen.
-    const MaterialId id = MaterialId::FromText(identity);
+    const MaterialId id = identity.value_or(MaterialId{});
     if (const MaterialKind* kind = kinds_.Find(id.Kind); kind != nullptr && !kind->Options.empty()) {
         preferences.MaterialChoices[id.Kind] = id.Choice;
     }
@@ -224,7 +224,7 @@ void MaterialMenu::Choose(const std::string& identity) {
 void MaterialMenu::ChooseKind(const std::string& key) {
     const auto& kept = preferences_.Current().MaterialChoices;
     const auto choice = kept.find(key);
-    Choose(MaterialId{key, choice == kept.end() ? std::string() : choice->second}.Text());
+    Choose(MaterialId{key, choice == kept.end() ? std::string() : choice->second});
 }
 
 std::string MaterialMenu::ChoiceOf(const std::string& kind) const {
@@ -243,7 +243,7 @@ void MaterialMenu::ChooseOption(const MaterialKind& kind, const MaterialOption& 
     if (on && option.NeedsExtendedSigns && !preferences_.Current().ExtendedSigns) {
         SwitchSign(&Preferences::ExtendedSigns);
     }
-    Choose(MaterialId{kind.Key, choice}.Text());
+    Choose(MaterialId{kind.Key, choice});
 }
 
 void MaterialMenu::SwitchSign(bool Preferences::*sign) {
@@ -251,8 +251,8 @@ void MaterialMenu::SwitchSign(bool Preferences::*sign) {
     ShowChoice();
 }
 
-void MaterialMenu::Make(const std::string& identity, const std::string& position) {
-    if (identity.empty() || MaterialId::FromText(identity).Kind == kRandomGroupsKind) {
+void MaterialMenu::Make(const std::optional<MaterialId>& identity, const std::string& position) {
+    if (!identity || identity->Kind == kRandomGroupsKind) {
         // The pool's own draw, kept up to date with Character Set.
         UseMaterial(nullptr);
         UpdateCaption();
@@ -261,9 +261,9 @@ void MaterialMenu::Make(const std::string& identity, const std::string& position
     }
     making_ = true;
     const MaterialKinds kinds = kinds_;
-    queries_->Ask([this, kinds, identity, position]() -> std::function<void()> {
-        auto made = std::make_shared<MaterialMade>(kinds.Make(MaterialId::FromText(identity), position));
-        return [this, made, identity] {
+    queries_->Ask([this, kinds, id = *identity, position]() -> std::function<void()> {
+        auto made = std::make_shared<MaterialMade>(kinds.Make(id, position));
+        return [this, made, id] {
             making_ = queries_->Busy();
             if (made->Made) {
                 UseMaterial(std::move(made->Made));
@@ -277,7 +277,7 @@ void MaterialMenu::Make(const std::string& identity, const std::string& position
             ShowChoice();
             UpdateCaption();
             emit MaterialChanged();
-            Refused(identity, *made);
+            Refused(id, *made);
         };
     });
 }
@@ -325,7 +325,7 @@ void MaterialMenu::KeepPosition() {
     const Preferences& preferences = preferences_.Current();
     // Only the material kept is at a place of its own: while random groups
     // stand in for a text that could not be read, its place stays.
-    if (preferences.Material.empty() || controller_.CurrentMaterial().Id().Text() != preferences.Material ||
+    if (!preferences.Material || controller_.CurrentMaterial().Id() != *preferences.Material ||
         position == preferences.MaterialPosition) {
         return;
     }

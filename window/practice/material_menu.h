@@ -47,6 +47,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,9 +81,9 @@ public:
                  MaterialKinds kinds = RivekMaterialKinds());
     ~MaterialMenu() override;
 
-    // Chooses the material of `identity` (MaterialId::Text; empty: random
-    // groups from the pool) from the next group on, and keeps the choice.
-    void Choose(const std::string& identity);
+    // Chooses the material of `identity` (none: random groups from the
+    // pool) from the next group on, and keeps the choice.
+    void Choose(const std::optional<MaterialId>& identity);
     void ChooseSessionLength(const SessionLength& length);
     const MaterialKinds& Kinds() const { return kinds_; }
     // The caption the title bar shows now.
@@ -148,13 +149,13 @@ private:
     // Session Length's ticks as the preferences stand.
     void ShowLength();
     void UpdateCaption();
-    void Make(const std::string& identity, const std::string& position);
+    void Make(const std::optional<MaterialId>& identity, const std::string& position);
     // The material in use from the next group on (null: random groups).
     void UseMaterial(std::unique_ptr<Material> material);
     // Says why the material of `identity` could not be made, random groups
     // standing in, and offers what may follow: another text, or, for a
     // text that could not be read, to try it again.
-    void Refused(const std::string& identity, const MaterialMade& made);
+    void Refused(const MaterialId& identity, const MaterialMade& made);
     // A text file asked for in a dialog, chosen when one is picked.
     void ChooseTextFile();
     void SessionOver();

@@ -61,7 +61,7 @@ void MaterialMenu::CheckLessonItems() {
     // Once for each material and lesson while Rivek runs: the title bar
     // goes on saying it.
     if (!toldFewItems_.insert(material.Id().Text() + '\n' + std::string(request.Lesson)).second) return;
-    const QString name = MaterialName(material.Id().Text(), characterSets_.Sets(), kinds_);
+    const QString name = MaterialName(material.Id(), characterSets_.Sets(), kinds_);
     const QString lessonName = SetTitle(KochLessonName(lesson.Lesson));
     const QString letters = QString::fromUtf8(Cp932ToUtf8(request.Lesson));
     QMessageBox box(&window_);
@@ -106,9 +106,9 @@ QString ShownPath(const std::string& path) {
 
 }  // namespace
 
-void MaterialMenu::Refused(const std::string& identity, const MaterialMade& made) {
+void MaterialMenu::Refused(const MaterialId& identity, const MaterialMade& made) {
     const QString name = MaterialName(identity, characterSets_.Sets(), kinds_);
-    const bool text = MaterialId::FromText(identity).Kind == kTextKind;
+    const bool text = identity.Kind == kTextKind;
     const QString file = ShownPath(made.Path);
     // A text that cannot be read now may be back later (a disk not
     // mounted yet, a book being copied): the choice and the place reached
@@ -142,7 +142,7 @@ void MaterialMenu::Refused(const std::string& identity, const MaterialMade& made
     if (!keep) {
         if (preferences_.Current().Material == identity) {
             preferences_.Apply([](Preferences& preferences) {
-                preferences.Material.clear();
+                preferences.Material.reset();
                 preferences.MaterialPosition.clear();
             });
         }
@@ -170,7 +170,7 @@ void MaterialMenu::Refused(const std::string& identity, const MaterialMade& made
 void MaterialMenu::ChooseTextFile() {
     const QString file = QFileDialog::getOpenFileName(&window_, tr("Practise a Text"), QString(),
                                                       tr("Text files (*.txt);;All files (*)"));
-    if (!file.isEmpty()) Choose(MaterialId{std::string(kTextKind), QFile::encodeName(file).toStdString()}.Text());
+    if (!file.isEmpty()) Choose(MaterialId{std::string(kTextKind), QFile::encodeName(file).toStdString()});
 }
 
 
@@ -178,7 +178,7 @@ QString MaterialMenu::CurrentName() const {
     const MaterialId& id = controller_.CurrentMaterial().Id();
     const std::string pool = controller_.PoolText();
     if (id.Kind != kRandomGroupsKind) {
-        QString name = MaterialName(id.Text(), characterSets_.Sets(), kinds_);
+        QString name = MaterialName(id, characterSets_.Sets(), kinds_);
         // The lesson, where it picks the items sent, and how few there are
         // when it cannot.
         const DrawRequest request = LessonRequest();

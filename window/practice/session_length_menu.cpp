@@ -167,7 +167,7 @@ void MaterialMenu::SessionOver() {
     delete summary_.data();
     const std::string material = controller_.CurrentMaterial().Id().Text();
     SessionSummary::Session session;
-    session.material = MaterialName(material, characterSets_.Sets(), kinds_);
+    session.material = MaterialName(controller_.CurrentMaterial().Id(), characterSets_.Sets(), kinds_);
     session.summary = controller_.Session().Summary();
     session.lengthMs = controller_.Session().LengthMs();
     session.leftOut = controller_.Session().LeftOut();

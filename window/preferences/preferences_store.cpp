@@ -101,7 +101,9 @@ Preferences PreferencesStore::Load() const {
     loaded.PauseAfterAnswer = SwitchAt(conf, kPauseAfterAnswer, defaults.PauseAfterAnswer);
     loaded.RecordHistory = SwitchAt(conf, kRecordHistory, defaults.RecordHistory);
     loaded.WeakCharacters = SwitchAt(conf, kWeakCharacters, defaults.WeakCharacters);
-    loaded.Material = Decoded(TextAt(conf, kMaterial));
+    if (const std::string material = Decoded(TextAt(conf, kMaterial)); !material.empty()) {
+        loaded.Material = MaterialId::FromText(material);
+    }
     loaded.MaterialPosition = Decoded(TextAt(conf, kMaterialPosition));
     if (const std::optional<std::string> length = TextAt(conf, kSessionLength)) {
         loaded.Session = SessionLength::FromText(*length).value_or(defaults.Session);
@@ -160,7 +162,7 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& given) const {
         {kPauseAfterAnswer, yesNo(preferences.PauseAfterAnswer)},
         {kRecordHistory, yesNo(preferences.RecordHistory)},
         {kWeakCharacters, yesNo(preferences.WeakCharacters)},
-        {kMaterial, Encoded(preferences.Material)},
+        {kMaterial, Encoded(preferences.Material ? preferences.Material->Text() : std::string())},
         {kMaterialPosition, Encoded(preferences.MaterialPosition)},
         {kSessionLength, preferences.Session.Text()},
         {kExtendedSigns, yesNo(preferences.ExtendedSigns)},
