@@ -25,11 +25,12 @@
 namespace {
 
 // Every condition at a hard setting, as the band's hardest preset has
-// them.
+// them, and a wide fist.
 rivek::BandConditions EveryCondition() {
     return {.Noise = true, .SnrDb = 6, .BandwidthHz = 500, .QsbRateHz = 0.5, .FadingDepthDb = 20, .FlutterHz = 10,
-            .StaticLevel = 5, .OtherStations = 3, .JitterPercent = 15, .DashWeight = 3.3, .Bug = true};
+            .StaticLevel = 5, .OtherStations = 3};
 }
+constexpr rivek::FistSettings kWideFist{.JitterPercent = 15, .DashWeight = 3.3, .Bug = true};
 
 // A run whose pile holds five callers, all calling, after its first CQ.
 struct FivePile {
@@ -45,6 +46,7 @@ FivePile MakeFivePile() {
         settings.Activity = 5;
         settings.SpeedCpm = 125;
         settings.Band = EveryCondition();
+        settings.Fist = kWideFist;
         settings.Seed = seed;
         FivePile pile{std::make_unique<rivek::PileupRun>(settings, calls, rivek::SeriesCqZones()), {}};
         pile.cq = pile.run->Send({rivek::MessageKind::Cq, {}}, 0);
@@ -121,6 +123,7 @@ void BM_LadderEnter(benchmark::State& state) {
     rivek::LadderRun run(settings, calls);
     rivek::WaveOptions options;
     options.Band = EveryCondition();
+    options.Fist = kWideFist;
     rivek::WaveStream image;
     for (auto _ : state) {
         if (run.Finished()) {

@@ -125,10 +125,8 @@ rivek::WaveOptions EveryCondition() {
                     .FadingDepthDb = 30,
                     .FlutterHz = 30,
                     .StaticLevel = rivek::kMaxStaticLevel,
-                    .OtherStations = rivek::kMaxOtherStations,
-                    .JitterPercent = rivek::kMaxJitterPercent,
-                    .DashWeight = rivek::kMaxDashWeight,
-                    .Bug = true};
+                    .OtherStations = rivek::kMaxOtherStations};
+    options.Fist = {.JitterPercent = rivek::kMaxJitterPercent, .DashWeight = rivek::kMaxDashWeight, .Bug = true};
     return options;
 }
 

@@ -76,9 +76,7 @@ inline KeyingPlan KeyedPlan(const std::string& text, std::int32_t speedParis, do
     spacing.WordGaps = true;
     BuildTiming(list, table, text, spacing);
     WaveOptions options;
-    options.Band.JitterPercent = jitterPercent;
-    options.Band.DashWeight = style.DashWeight;
-    options.Band.Bug = style.Bug;
+    options.Fist = {.JitterPercent = jitterPercent, .DashWeight = style.DashWeight, .Bug = style.Bug};
     KeyingPlan plan = PlanKeying(list, 800, speedParis, options, seed);
     if (!style.Drift || plan.Tones.empty()) return plan;
     // Every length times 1 + 0.1 s, s going from -1 to 1 over the text

@@ -64,7 +64,7 @@ ContestSettings LimitContest(ContestSettings settings) {
 }
 
 PileupSettings PileupSettingsOf(const ContestSettings& contest, std::int32_t speedCpm, std::int32_t pitchHz,
-                                std::int32_t riseTimeMs, const BandConditions& band) {
+                                std::int32_t riseTimeMs, const BandConditions& band, const FistSettings& fist) {
     const ContestSettings limited = LimitContest(contest);
     PileupSettings settings;
     settings.MyCall = limited.MyCall;
@@ -78,6 +78,7 @@ PileupSettings PileupSettingsOf(const ContestSettings& contest, std::int32_t spe
     settings.PitchHz = pitchHz;
     settings.RiseTimeMs = riseTimeMs;
     settings.Band = band;
+    settings.Fist = fist;
     return settings;
 }
 

@@ -4,7 +4,7 @@
 // of the exchange), contest style, activity, cut numbers and the run's
 // length. Declared as rows (settings/setting_row.h), kept in rivek.conf's
 // [Contest] section once they differ from their defaults. The speed, the
-// pitch, the rise time and the band are the drill's own (the speed and
+// pitch, the rise time, the band and the fist are the drill's own (the speed and
 // frequency fields, Preferences' Sound and Band pages) and are not
 // repeated here.
 //
@@ -26,6 +26,7 @@
 namespace rivek {
 
 struct BandConditions;
+struct FistSettings;
 struct PileupSettings;
 
 // [PARIS chars/min] The ladder's step (contest/ladder.h's run takes it).
@@ -143,8 +144,9 @@ constexpr std::span<const SettingRow<ContestSettings>> SettingRows(const Contest
 ContestSettings LimitContest(ContestSettings settings);
 
 // A pile-up's settings from the contest's and the drill's: the speed
-// [PARIS chars/min], the pitch [Hz], the rise time [ms] and the band.
+// [PARIS chars/min], the pitch [Hz], the rise time [ms], the band and the
+// fist.
 PileupSettings PileupSettingsOf(const ContestSettings& contest, std::int32_t speedCpm, std::int32_t pitchHz,
-                                std::int32_t riseTimeMs, const BandConditions& band);
+                                std::int32_t riseTimeMs, const BandConditions& band, const FistSettings& fist);
 
 }  // namespace rivek

@@ -95,9 +95,7 @@ KeyingPlan PlanCallerKeying(const Transmission& transmission, std::int32_t pitch
     TimingList list;
     BuildTiming(list, table, transmission.Text, TimingOptions{.WordGaps = true});
     WaveOptions options;
-    options.Band.JitterPercent = transmission.Voice.JitterPercent;
-    options.Band.DashWeight = transmission.Voice.DashWeight;
-    options.Band.Bug = transmission.Voice.Bug;
+    options.Fist = transmission.Voice.Fist;
     return PlanKeying(list, pitchHz, transmission.Voice.SpeedCpm, options, transmission.Seed);
 }
 
@@ -116,6 +114,7 @@ PileupRun::PileupRun(PileupSettings settings, std::shared_ptr<const ItemList> ca
     settings_.PitchHz = LimitFrequency(settings_.PitchHz);
     settings_.RiseTimeMs = std::clamp(settings_.RiseTimeMs, 0, kMaxRiseTimeMs);
     settings_.Band = LimitedToRanges(settings_.Band);
+    settings_.Fist = LimitedToRanges(settings_.Fist);
     if (settings_.MyCall.empty()) {
         problem_ = PileupProblem::NoCall;
     } else if (!ValidCall(settings_.MyCall)) {
@@ -247,13 +246,13 @@ bool PileupRun::AddCaller() {
                                          kMinFlutterHz, kMaxFlutterHz);
         }
         voice.FadingDepthDb = band.FadingDepthDb;
-        if (FistOn(band)) {
-            voice.JitterPercent =
-                std::clamp(band.JitterPercent * UniformIn(random_, kLeastRateShare, kMostRateShare), 0.0,
+        if (const FistSettings& fist = settings_.Fist; FistOn(fist)) {
+            voice.Fist.JitterPercent =
+                std::clamp(fist.JitterPercent * UniformIn(random_, kLeastRateShare, kMostRateShare), 0.0,
                            kMaxJitterPercent);
-            voice.DashWeight = std::clamp(band.DashWeight + UniformIn(random_, -kWeightSpread, kWeightSpread),
-                                          kMinDashWeight, kMaxDashWeight);
-            voice.Bug = band.Bug && Uniform01(random_) < 0.5;
+            voice.Fist.DashWeight = std::clamp(fist.DashWeight + UniformIn(random_, -kWeightSpread, kWeightSpread),
+                                               kMinDashWeight, kMaxDashWeight);
+            voice.Fist.Bug = fist.Bug && Uniform01(random_) < 0.5;
         }
         caller.Patience =
             kLeastPatience + static_cast<std::int32_t>(random_() % (kMostPatience - kLeastPatience + 1));

@@ -71,6 +71,7 @@
 #include "morse/code_table.h"
 #include "platform/random_source.h"
 #include "tone/band_conditions.h"
+#include "tone/fist_settings.h"
 #include "tone/keying_plan.h"
 #include "tone/sound_random.h"
 
@@ -112,9 +113,10 @@ struct PileupSettings {
     // [ms] the rise and fall of the learner's sidetone, 0..10.
     std::int32_t RiseTimeMs = 5;
     // The band the callers come through: its noise, static and other
-    // stations over the whole reply; its fading and fist drawn afresh for
-    // each caller (CallerVoice).
+    // stations over the whole reply; its fading drawn afresh for each
+    // caller (CallerVoice), and so is their fist from this one.
     BandConditions Band;
+    FistSettings Fist;
     // [kHz] the frequency the log names.
     std::int32_t FrequencyKhz = 14025;
     // When the run began [ms since 1970-01-01 00:00 UTC], for the log's
@@ -149,11 +151,8 @@ struct CallerVoice {
     double QsbRateHz = 0;
     double FlutterHz = 0;
     double FadingDepthDb = 20;
-    // Its fist, as BandConditions holds one; machine keying while the
-    // band's fist is off.
-    double JitterPercent = 0;
-    double DashWeight = kPlainDashWeight;
-    bool Bug = false;
+    // Its fist; machine keying while the run's fist is off.
+    FistSettings Fist;
 
     friend bool operator==(const CallerVoice&, const CallerVoice&) = default;
 };

@@ -47,7 +47,9 @@ struct Preferences {
     // - Wave.RiseTimeMs [ms]: the rise and fall of every tone, 0..10;
     //   0 (the default) is hard keying;
     // - Wave.Band: the conditions on the air (tone/band_conditions.h), all
-    //   off by default.
+    //   off by default;
+    // - Wave.Fist: the hand that keys the images (tone/fist_settings.h),
+    //   machine keying by default.
     WaveOptions Wave;
     // [%] the sound service's volume, 0..100; 100 (the default) plays the
     // images at their own level. The sound layer applies it, never the image.

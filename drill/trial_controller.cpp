@@ -330,7 +330,7 @@ void TrialController::KeepTrial(const TrialScore& score, std::string sent, std::
     trial.Replays = group.Replays;
     // Kept, like the rest, only with Record History on.
     trial.Recognition = lastRecognition_;
-    trial.Band = BandText(group.Wave.Band);
+    trial.Band = BandText(group.Wave.Band, group.Wave.Fist);
     if (OnTheAir(group.Wave.Band)) {
         const BandConditions band = LimitedToRanges(group.Wave.Band);
         trial.BandwidthHz = band.BandwidthHz;

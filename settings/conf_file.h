@@ -77,7 +77,10 @@ void ReadRows(const ConfFile& file, std::span<const SettingRow<Group>> rows, Gro
 template <typename Group>
 void AddConfValues(const ConfFile& standing, std::span<const SettingRow<Group>> rows, const Group& group,
                    std::vector<ConfValue>& values, std::vector<std::string_view>& owned) {
-    const Group defaults{};
+    // Made once (static): in a group without whole numbers (the fist's)
+    // gcc cannot see that the branch for them never runs, and takes a local
+    // copy's fields for unset.
+    static const Group defaults{};
     for (const SettingRow<Group>& row : rows) {
         const std::string section(row.Key.Section);
         if (const auto* map = std::get_if<SettingMap Group::*>(&row.Field)) {

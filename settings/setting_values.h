@@ -47,7 +47,10 @@ std::string PercentDecoded(std::string_view text);
 // The group's values brought into their ranges, each by its row.
 template <typename Group>
 void LimitToRanges(Group& group, std::span<const SettingRow<Group>> rows) {
-    const Group defaults{};
+    // Made once (static): in a group without whole numbers (the fist's)
+    // gcc cannot see that the branch for them never runs, and takes a local
+    // copy's fields for unset.
+    static const Group defaults{};
     for (const SettingRow<Group>& row : rows) {
         std::visit(
             [&](const auto& field) {

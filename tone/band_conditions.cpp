@@ -17,9 +17,10 @@ bool OnTheAir(const BandConditions& c) {
     return c.Noise || c.QsbRateHz > 0 || c.FlutterHz > 0 || c.StaticLevel > 0 || c.OtherStations > 0;
 }
 
-std::string BandText(const BandConditions& given) {
-    if (!OnTheAir(given) && !FistOn(given)) return {};
+std::string BandText(const BandConditions& given, const FistSettings& givenFist) {
+    if (!OnTheAir(given) && !FistOn(givenFist)) return {};
     const BandConditions c = LimitedToRanges(given);
+    const FistSettings fist = LimitedToRanges(givenFist);
     const auto number = [](double value) {
         char buffer[32];
         const auto [end, error] = std::to_chars(std::begin(buffer), std::end(buffer), value);
@@ -28,9 +29,8 @@ std::string BandText(const BandConditions& given) {
     return "snr=" + (c.Noise ? number(c.SnrDb) : std::string("off")) + " bandwidth=" + std::to_string(c.BandwidthHz) +
            " qsb=" + number(c.QsbRateHz) + " depth=" + number(c.FadingDepthDb) + " flutter=" + number(c.FlutterHz) +
            " qrn=" + std::to_string(c.StaticLevel) + " qrm=" + std::to_string(c.OtherStations) +
-           " jitter=" + number(c.JitterPercent) + " weight=" + number(c.DashWeight) + " bug=" + (c.Bug ? "1" : "0");
+           " jitter=" + number(fist.JitterPercent) + " weight=" + number(fist.DashWeight) +
+           " bug=" + (fist.Bug ? "1" : "0");
 }
-
-bool FistOn(const BandConditions& c) { return c.JitterPercent > 0 || c.DashWeight != kPlainDashWeight; }
 
 }  // namespace rivek

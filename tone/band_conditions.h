@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The conditions on the air that a tone image can be sent under: noise,
-// fading and flutter, static crashes, other stations, and the hand of the
-// operator who keys it. All are off by default (BandConditions{}), and then
-// the image is the plain one, byte for byte.
+// fading and flutter, static crashes, other stations. All are off by
+// default (BandConditions{}), and then the image is the plain one, byte for
+// byte. The hand of the operator who keys it is a group of its own
+// (tone/fist_settings.h).
 //
 // Levels are relative to the wanted signal: its tone while the key is down,
 // unfaded, is 0 dB. The receiver the learner listens through has a filter
@@ -26,6 +27,7 @@
 #include <string>
 
 #include "settings/setting_row.h"
+#include "tone/fist_settings.h"
 
 namespace rivek {
 
@@ -44,10 +46,6 @@ inline constexpr double kMinFlutterHz = 5;
 inline constexpr double kMaxFlutterHz = 30;
 inline constexpr std::int32_t kMaxStaticLevel = 10;
 inline constexpr std::int32_t kMaxOtherStations = 3;
-inline constexpr double kMaxJitterPercent = 30;
-inline constexpr double kMinDashWeight = 2.5;
-inline constexpr double kMaxDashWeight = 4.5;
-inline constexpr double kPlainDashWeight = 3;
 
 struct BandConditions {
     // Noise (tone/noise.h): white noise through the receiver, at `SnrDb`
@@ -74,15 +72,6 @@ struct BandConditions {
     // Other stations, QRM (tone/interference.h): 0..3.
     std::int32_t OtherStations = 0;
 
-    // The fist (tone/fist.h), in the keying plan: [% of a unit] the spread
-    // of each element's and gap's length, 0..30; the dash's length over the
-    // dot's, 2.5..4.5 (3 is machine keying); `bug`: dots and the gaps after
-    // them machine-exact, as a semi-automatic key makes them, the jitter
-    // and the weight on the dashes and the spacing alone.
-    double JitterPercent = 0;
-    double DashWeight = kPlainDashWeight;
-    bool Bug = false;
-
     friend bool operator==(const BandConditions&, const BandConditions&) = default;
 };
 
@@ -90,12 +79,9 @@ struct BandConditions {
 // noise, fading, flutter, static or another station.
 bool OnTheAir(const BandConditions& conditions);
 
-// Whether the fist changes the keying: jitter, or a weight other than 3.
-// (The bug alone changes nothing: it only keeps the jitter off the dots.)
-bool FistOn(const BandConditions& conditions);
-
 // The conditions as rows (settings/setting_row.h), in rivek.conf's order:
-// [Band] holds every one of them, written at every save. rivek-tool
+// [Band] holds every one of them, written at every save, and the fist's
+// after them (kFistRows). rivek-tool
 // drill's options, their help and the manual page's paragraphs, the Band
 // page's fields and the parts of a summary of the band come from here.
 inline constexpr std::int32_t kBandwidthChoices[] = {kReceiverBandwidthsHz[0], kReceiverBandwidthsHz[1],
@@ -236,58 +222,6 @@ inline constexpr SettingRow<BandConditions> kBandRows[] = {
          if (c.OtherStations == 1) return FormattedText{RIVEK_TEXT("rivek::PracticeExport", "1 other station"), {}};
          return Formatted(RIVEK_TEXT("rivek::PracticeExport", "%1 other stations"), c.OtherStations);
      }},
-    {.Field = &BandConditions::JitterPercent,
-     .Key = {"Band", "JitterPercent"},
-     .Range = {0, kMaxJitterPercent},
-     .Option = {.Name = "--jitter",
-                .Argument = "PCT",
-                .Help = "spread of each element's length, {low} to {high} % of a dot",
-                .Unit = " (% of a dot)",
-                .Manual = "A human fist: the standard deviation of each element's and gap's length, 0 to 30 % of a "
-                          "dot."},
-     .Look = {.Title = RIVEK_TEXT("rivek::BandPage", "&Jitter:"),
-              .Hint = RIVEK_TEXT("rivek::BandPage",
-                                 "How much the length of each element and gap varies, as a hand on a straight key "
-                                 "varies it; Machine-exact for none."),
-              .Unit = RIVEK_TEXT("rivek::BandPage", " % of a dot"),
-              .Off = RIVEK_TEXT("rivek::BandPage", "Machine-exact")},
-     .Summary = [](const BandConditions& c) -> std::optional<FormattedText> {
-         if (c.JitterPercent <= 0) return std::nullopt;
-         return Formatted(RIVEK_TEXT("rivek::PracticeExport", "jitter %1 %"), c.JitterPercent);
-     }},
-    {.Field = &BandConditions::DashWeight,
-     .Key = {"Band", "DashWeight"},
-     .Range = {kMinDashWeight, kMaxDashWeight},
-     .Option = {.Name = "--weight",
-                .Argument = "RATIO",
-                .Help = "dash length over dot length, {low} to {high} (default {default})",
-                .Manual = "The length of a dash over a dot's, 2.5 to 4.5; default 3."},
-     .Look = {.Title = RIVEK_TEXT("rivek::BandPage", "Dash &weight (dash/dot):"),
-              .Hint = RIVEK_TEXT("rivek::BandPage",
-                                 "The length of a dash over that of a dot: 3 is machine keying; a heavier fist sends "
-                                 "longer dashes."),
-              .Decimals = 1,
-              .Step = 0.1},
-     .Summary = [](const BandConditions& c) -> std::optional<FormattedText> {
-         if (c.DashWeight == kPlainDashWeight) return std::nullopt;
-         return Formatted(RIVEK_TEXT("rivek::PracticeExport", "dash weight %1"), c.DashWeight);
-     }},
-    {.Field = &BandConditions::Bug,
-     .Key = {"Band", "Bug"},
-     .Option = {.Name = "--bug",
-                .Help = "dots and the gaps after them exact, as a bug sends",
-                .Manual = "Dots and the gaps after them machine-exact, as a semi-automatic key sends them; the "
-                          "jitter and the weight fall on the dashes and the spacing."},
-     .Look = {.Title = RIVEK_TEXT("rivek::BandPage", "&Bug: dots machine-exact, dashes by hand"),
-              .Hint = RIVEK_TEXT("rivek::BandPage",
-                                 "A semi-automatic key: the dots and the gaps after them come exact from the key, "
-                                 "the jitter and the weight fall on the dashes and the spacing.")},
-     // The bug alone changes nothing, and is not told without the rest of
-     // the fist.
-     .Summary = [](const BandConditions& c) -> std::optional<FormattedText> {
-         if (!c.Bug || !FistOn(c)) return std::nullopt;
-         return FormattedText{RIVEK_TEXT("rivek::PracticeExport", "bug"), {}};
-     }},
 };
 
 constexpr std::span<const SettingRow<BandConditions>> SettingRows(const BandConditions&) { return kBandRows; }
@@ -299,10 +233,11 @@ constexpr std::span<const SettingRow<BandConditions>> SettingRows(const BandCond
 // they pass here once; the band's steps take them as they come.
 BandConditions LimitedToRanges(BandConditions conditions);
 
-// The conditions as a line of text for the record, "" for a clean band:
+// The conditions and the fist they were keyed with as a line of text for
+// the record, "" for a clean band and machine keying:
 //   "snr=3 bandwidth=250 qsb=0.2 depth=20 flutter=0 qrn=0 qrm=2 jitter=0 weight=3 bug=0"
 // (snr=off without noise; the numbers as limited to their ranges, in the
 // shortest form that reads back exactly).
-std::string BandText(const BandConditions& conditions);
+std::string BandText(const BandConditions& conditions, const FistSettings& fist);
 
 }  // namespace rivek

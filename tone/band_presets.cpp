@@ -19,7 +19,8 @@ constexpr std::array kPresets = {
     BandPreset{"busy-contest", "Busy contest",
                {.Noise = true, .SnrDb = 12, .BandwidthHz = 500, .OtherStations = 3}},
     BandPreset{"hand-key", "Hand key",
-               {.Noise = true, .SnrDb = 20, .BandwidthHz = 500, .JitterPercent = 10, .DashWeight = 3.4}},
+               {.Noise = true, .SnrDb = 20, .BandwidthHz = 500},
+               {.JitterPercent = 10, .DashWeight = 3.4}},
 };
 
 }  // namespace

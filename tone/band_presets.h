@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Ready-made conditions on the air, for the window's choice and rivek-tool
-// drill --band: each sets every condition (tone/band_conditions.h) and
-// leaves pitch, speed, spacing and tone shaping alone.
+// drill --band: each sets every condition (tone/band_conditions.h) and the
+// fist (tone/fist_settings.h), and leaves pitch, speed, spacing and tone
+// shaping alone.
 //
 // | key           | title         | conditions                                         |
 // |---------------|---------------|----------------------------------------------------|
@@ -17,6 +18,7 @@
 #include <string_view>
 
 #include "tone/band_conditions.h"
+#include "tone/fist_settings.h"
 
 namespace rivek {
 
@@ -24,6 +26,7 @@ struct BandPreset {
     std::string_view Key;    // for the command line and the preferences
     std::string_view Title;  // English; the window translates it in the context "BandPreset"
     BandConditions Conditions;
+    FistSettings Fist = {};
 };
 
 // The presets in the order a menu lists them, Clean first.

@@ -13,11 +13,11 @@ constexpr double kJitterLimit = 2.5;
 
 }  // namespace
 
-Fist::Fist(const BandConditions& conditions, std::int32_t samplesPerUnit, SoundRandom random)
+Fist::Fist(const FistSettings& settings, std::int32_t samplesPerUnit, SoundRandom random)
     : random_(random) {
-    jitterSamples_ = conditions.JitterPercent / 100.0 * samplesPerUnit;
-    dashWeight_ = conditions.DashWeight;
-    bug_ = conditions.Bug;
+    jitterSamples_ = settings.JitterPercent / 100.0 * samplesPerUnit;
+    dashWeight_ = settings.DashWeight;
+    bug_ = settings.Bug;
 }
 
 std::int64_t Fist::Lay(std::size_t i, std::int16_t units, std::int64_t machineSamples) {

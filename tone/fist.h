@@ -18,16 +18,16 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tone/band_conditions.h"
+#include "tone/fist_settings.h"
 #include "tone/sound_random.h"
 
 namespace rivek {
 
 class Fist {
 public:
-    // The fist of `conditions`, within their ranges (LimitedToRanges), at a unit of
-    // `samplesPerUnit`, drawing from `random`.
-    Fist(const BandConditions& conditions, std::int32_t samplesPerUnit, SoundRandom random);
+    // The hand of `settings`, within their ranges (LimitedToRanges), at a
+    // unit of `samplesPerUnit`, drawing from `random`.
+    Fist(const FistSettings& settings, std::int32_t samplesPerUnit, SoundRandom random);
 
     // The length [samples] of entry i of the list, `units` long, which
     // machine keying makes `machineSamples` long. Called for every entry in

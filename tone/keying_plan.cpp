@@ -80,9 +80,9 @@ KeyingPlan PlanKeying(std::span<const std::int16_t> durations, std::int32_t freq
                       const WaveOptions& options, std::uint64_t seed) {
     const WaveTiming timing = ComputeWaveTiming(frequencyHz, speedParis, options);
     // The hand's conditions enter here, and come into their ranges once.
-    const BandConditions band = LimitedToRanges(options.Band);
+    const FistSettings hand = LimitedToRanges(options.Fist);
     std::optional<Fist> fist;
-    if (FistOn(band)) fist.emplace(band, timing.Unit.SamplesPerUnit, StepRandom(seed, "fist"));
+    if (FistOn(hand)) fist.emplace(hand, timing.Unit.SamplesPerUnit, StepRandom(seed, "fist"));
     return Plan(durations, timing, fist);
 }
 

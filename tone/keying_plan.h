@@ -43,7 +43,7 @@ struct KeyingPlan {
 // The plan of a timing list at a frequency and speed, with the options'
 // spacing. Entry i of the list (a gap at an even index, a tone at an odd
 // one) lasts entry × U samples, or entry × (U + A) for a gap of more than
-// one unit; with the fist of options.Band on, as tone/fist.h lays it out,
+// one unit; with the fist of options.Fist on, as tone/fist.h lays it out,
 // drawing from the generator named "fist" of the trial's `seed`
 // (tone/sound_random.h). Without the fist the seed changes nothing.
 // Throws std::invalid_argument for a negative length in the list, and

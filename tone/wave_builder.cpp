@@ -53,7 +53,7 @@ std::size_t WaveImageSize(std::span<const std::int16_t> durations, std::int32_t 
 
 std::size_t WaveImageSize(std::span<const std::int16_t> durations, std::int32_t frequencyHz,
                           std::int32_t speedParis, const WaveOptions& options, std::uint64_t seed) {
-    if (FistOn(LimitedToRanges(options.Band))) {
+    if (FistOn(LimitedToRanges(options.Fist))) {
         // The hand lays the tones out: the plan BuildWave makes.
         return kWaveHeaderBytes +
                2 * static_cast<std::size_t>(PlanKeying(durations, frequencyHz, speedParis, options, seed).TotalSamples);

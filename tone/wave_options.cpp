@@ -53,6 +53,7 @@ static_assert(RoundQuotient(kSampleRateHz * kMaxRiseTimeMs, kMillisecondsPerSeco
 WaveOptions LimitedToRanges(WaveOptions options) {
     LimitToRanges(options, SettingRows(options));
     options.Band = LimitedToRanges(options.Band);
+    options.Fist = LimitedToRanges(options.Fist);
     return options;
 }
 

@@ -9,7 +9,8 @@
 //
 // The options change the image; all are off by default, and then the image
 // is exactly the plain one (WaveOptions{}). Besides the two below, the
-// conditions on the air (tone/band_conditions.h).
+// conditions on the air (tone/band_conditions.h) and the fist that keys the
+// image (tone/fist_settings.h).
 //
 // Farnsworth spacing: the characters keep the timing of the speed S, and
 // the spacing between them is stretched so that a PARIS word lasts as long
@@ -38,6 +39,7 @@
 
 #include "settings/setting_row.h"
 #include "tone/band_conditions.h"
+#include "tone/fist_settings.h"
 
 namespace rivek {
 
@@ -73,15 +75,18 @@ struct WaveOptions {
     // [ms] the raised-cosine rise and fall of every tone, 0..10 (values
     // outside are limited to the range); 0 is hard keying.
     std::int32_t RiseTimeMs = 0;
-    // Noise, fading, static, other stations and the fist; all off.
+    // Noise, fading, static and other stations; all off.
     BandConditions Band{};
+    // The operator's hand on the key; machine keying.
+    FistSettings Fist{};
 
     friend bool operator==(const WaveOptions&, const WaveOptions&) = default;
 };
 
 // The options beyond the band as rows (settings/setting_row.h): rivek.conf's
 // [Sound], written at every save, rivek-tool drill's options and the
-// Preferences' Sound page. The band has rows of its own (kBandRows).
+// Preferences' Sound page. The band and the fist have rows of their own
+// (kBandRows, kFistRows).
 inline constexpr SettingRow<WaveOptions> kWaveRows[] = {
     {.Field = &WaveOptions::EffectiveSpeedParis,
      .Key = {"Sound", "EffectiveSpeed"},
@@ -113,8 +118,8 @@ inline constexpr SettingRow<WaveOptions> kWaveRows[] = {
 
 constexpr std::span<const SettingRow<WaveOptions>> SettingRows(const WaveOptions&) { return kWaveRows; }
 
-// The options brought into their ranges by their rows, the band's by
-// theirs: once, where options enter (a file, a command line, a dialog, an
+// The options brought into their ranges by their rows, the band's and
+// the fist's by theirs: once, where options enter (a file, a command line, a dialog, an
 // image's build); what they go to takes them as they come.
 WaveOptions LimitedToRanges(WaveOptions options);
 

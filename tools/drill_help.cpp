@@ -9,6 +9,7 @@
 #include "material/callsigns.h"
 #include "tone/band_conditions.h"
 #include "tone/band_presets.h"
+#include "tone/fist_settings.h"
 #include "tone/wave_options.h"
 #include "tools/drill_options.h"
 #include "tools/row_options.h"
@@ -139,7 +140,7 @@ std::string DrillUsage() {
            "On the air (all off by default; a seed gives the same sound):\n"
            + WrappedOption("  --band NAME    ", "conditions ready-made: " + BandPresetNamesText() +
                                                        "; the options below change them") +
-           OptionsHelp(SettingRows(BandConditions{})) +
+           OptionsHelp(SettingRows(BandConditions{})) + OptionsHelp(SettingRows(FistSettings{})) +
            "  --clean        the band off again, after --band\n"
            "\n"
            "Output:\n"

@@ -13,6 +13,7 @@
 #include "drill/spin_range.h"
 #include "tone/band_conditions.h"
 #include "tone/band_presets.h"
+#include "tone/fist_settings.h"
 #include "tone/wave_options.h"
 #include "tools/row_options.h"
 #include "tools/tool_common.h"
@@ -81,8 +82,8 @@ constexpr NumberOption kNumberOptions[] = {
      [](DrillOptions& o, std::int64_t v) { o.audio.SpeedParis = static_cast<std::int32_t>(v); }},
 };
 
-// The options of the sound's and the band's rows (tone/wave_options.h,
-// tone/band_conditions.h): nullopt when `name` is none of them, else
+// The options of the sound's, the band's and the fist's rows
+// (tone/wave_options.h, tone/band_conditions.h, tone/fist_settings.h): nullopt when `name` is none of them, else
 // whether it was taken (an exit status when its value was refused).
 std::optional<std::optional<int>> SetRowOption(std::string_view name, std::string_view value, DrillOptions& options) {
     std::optional<std::string> refused;
@@ -90,6 +91,8 @@ std::optional<std::optional<int>> SetRowOption(std::string_view name, std::strin
         refused = SetFromOption(*sound, value, options.audio.Tone);
     } else if (const auto* band = RowOfOption<BandConditions>(name)) {
         refused = SetFromOption(*band, value, options.audio.Tone.Band);
+    } else if (const auto* fist = RowOfOption<FistSettings>(name)) {
+        refused = SetFromOption(*fist, value, options.audio.Tone.Fist);
     } else {
         return std::nullopt;
     }
@@ -100,6 +103,7 @@ std::optional<std::optional<int>> SetRowOption(std::string_view name, std::strin
 std::optional<bool> RowOptionTakesValue(std::string_view name) {
     if (const auto* sound = RowOfOption<WaveOptions>(name)) return !sound->Option.Argument.empty();
     if (const auto* band = RowOfOption<BandConditions>(name)) return !band->Option.Argument.empty();
+    if (const auto* fist = RowOfOption<FistSettings>(name)) return !fist->Option.Argument.empty();
     return std::nullopt;
 }
 
@@ -120,6 +124,7 @@ std::optional<int> SetOption(const std::string& name, const std::string& value, 
         const BandPreset* preset = FindBandPreset(value);
         if (!preset) return BadInput("no band conditions named '" + value + "'; they are " + BandPresetNamesText());
         options.audio.Tone.Band = preset->Conditions;
+        options.audio.Tone.Fist = preset->Fist;
     } else if (name == "--pause") {
         const auto ms = MillisecondsOf(value, kMaxPracticePauseMs);
         if (!ms) {
@@ -183,6 +188,7 @@ std::optional<int> ParseDrillOptions(const std::vector<std::string>& args, Drill
             SetRowOption(arg, {}, options);
         } else if (arg == "--clean") {
             options.audio.Tone.Band = BandConditions{};
+            options.audio.Tone.Fist = FistSettings{};
         } else {
             // --name VALUE or --name=VALUE.
             const std::size_t equals = arg.find('=');

@@ -67,7 +67,10 @@ const SettingRow<Group>* RowOfOption(std::string_view name) {
 // The default value of a row as the help tells it.
 template <typename Group>
 std::string DefaultText(const SettingRow<Group>& row) {
-    const Group defaults{};
+    // Made once (static): in a group without whole numbers (the fist's)
+    // gcc cannot see that the branch for them never runs, and takes a local
+    // copy's fields for unset.
+    static const Group defaults{};
     return std::visit(
         [&](const auto& field) -> std::string {
             using Field = std::decay_t<decltype(field)>;

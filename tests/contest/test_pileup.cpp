@@ -445,7 +445,7 @@ TEST(PileupTest, CallersAreDrawnWithinTheirRanges) {
         settings.SpeedCpm = 150;
         settings.Band.BandwidthHz = 2400;
         settings.Band.QsbRateHz = 0.4;
-        settings.Band.JitterPercent = 10;
+        settings.Fist.JitterPercent = 10;
         std::shared_ptr<const ItemList> calls = TestCalls();
         if (style == ContestStyle::AllJa) {
             auto japanese = std::make_shared<ItemList>();
@@ -473,8 +473,8 @@ TEST(PileupTest, CallersAreDrawnWithinTheirRanges) {
             EXPECT_GE(caller.Voice.QsbRateHz, 0.2);
             EXPECT_LE(caller.Voice.QsbRateHz, 0.6);
             EXPECT_EQ(caller.Voice.FlutterHz, 0.0);
-            EXPECT_GE(caller.Voice.JitterPercent, 5.0);
-            EXPECT_LE(caller.Voice.JitterPercent, 15.0);
+            EXPECT_GE(caller.Voice.Fist.JitterPercent, 5.0);
+            EXPECT_LE(caller.Voice.Fist.JitterPercent, 15.0);
             EXPECT_GE(caller.Patience, 2);
             EXPECT_LE(caller.Patience, 4);
             EXPECT_TRUE(ValidExchange(style, caller.Exchange));
@@ -500,8 +500,11 @@ TEST(PileupTest, ANarrowReceiverKeepsTheCallersInItsPassband) {
     ASSERT_FALSE(run.Callers().empty());
     for (const Caller& caller : run.Callers()) {
         EXPECT_LE(std::abs(caller.Voice.OffsetHz), 100.0) << caller.Call;
-        EXPECT_EQ(caller.Voice, (CallerVoice{caller.Voice.OffsetHz, caller.Voice.LevelDb, caller.Voice.SpeedCpm}))
-            << caller.Call;
+        CallerVoice plain;  // no fading, machine keying
+        plain.OffsetHz = caller.Voice.OffsetHz;
+        plain.LevelDb = caller.Voice.LevelDb;
+        plain.SpeedCpm = caller.Voice.SpeedCpm;
+        EXPECT_EQ(caller.Voice, plain) << caller.Call;
     }
 }
 

@@ -155,8 +155,8 @@ TEST(PileupSoundTest, ADecoderHearsTheCqAndTheCallersCall) {
 
 TEST(PileupSoundTest, TheSameOverSoundsTheSame) {
     PileupSettings settings = TestPileupSettings(5, 3);
-    settings.Band = {.Noise = true, .SnrDb = 5, .QsbRateHz = 0.5, .StaticLevel = 3, .OtherStations = 2,
-                     .JitterPercent = 10};
+    settings.Band = {.Noise = true, .SnrDb = 5, .QsbRateHz = 0.5, .StaticLevel = 3, .OtherStations = 2};
+    settings.Fist = {.JitterPercent = 10};
     PileupRun run(settings, TestCalls(), nullptr);
     const Over over = run.Send({MessageKind::Cq, {}}, 0);
     PileupSound one(run.Settings());
@@ -178,8 +178,8 @@ TEST(PileupSoundTest, TheSameOverSoundsTheSame) {
 TEST(PileupSoundTest, FiveCallersWithEveryConditionOn) {
     PileupSettings settings = TestPileupSettings(9, 8);
     settings.Band = {.Noise = true, .SnrDb = 20, .BandwidthHz = 500, .QsbRateHz = 2, .FadingDepthDb = 10,
-                     .FlutterHz = 10, .StaticLevel = 2, .OtherStations = 3, .JitterPercent = 20,
-                     .DashWeight = 3.5, .Bug = true};
+                     .FlutterHz = 10, .StaticLevel = 2, .OtherStations = 3};
+    settings.Fist = {.JitterPercent = 20, .DashWeight = 3.5, .Bug = true};
     PileupRun run(settings, TestCalls(), nullptr);
     Over over = run.Send({MessageKind::Cq, {}}, 0);
     for (int tries = 0; tries < 20 && run.Callers().size() < 5; ++tries) over = run.Send({MessageKind::Cq, {}}, 0);

@@ -10,6 +10,7 @@
 #include "morse/code_table.h"
 #include "morse/signs.h"
 #include "morse/timing.h"
+#include "tone/fist_settings.h"
 #include "tone/keying_plan.h"
 #include "tone/wave_options.h"
 
@@ -26,26 +27,24 @@ inline CodeTable KeyingTable() {
 
 // The plan of `text` (words with word gaps) at `speedParis`, keyed by
 // `fist`'s hand, drawn from `seed`.
-inline KeyingPlan KeyedPlan(std::string_view text, std::int32_t speedParis, const BandConditions& fist,
+inline KeyingPlan KeyedPlan(std::string_view text, std::int32_t speedParis, const FistSettings& fist,
                             std::uint64_t seed = 1) {
     TimingList list;
     TimingOptions spacing;
     spacing.WordGaps = true;
     BuildTiming(list, KeyingTable(), text, spacing);
     WaveOptions options;
-    options.Band.JitterPercent = fist.JitterPercent;
-    options.Band.DashWeight = fist.DashWeight;
-    options.Band.Bug = fist.Bug;
+    options.Fist = fist;
     return PlanKeying(list, 800, speedParis, options, seed);
 }
 
 inline std::vector<double> KeyedDurations(std::string_view text, std::int32_t speedParis,
-                                          const BandConditions& fist = {}, std::uint64_t seed = 1) {
+                                          const FistSettings& fist = {}, std::uint64_t seed = 1) {
     return PlanDurationsMs(KeyedPlan(text, speedParis, fist, seed));
 }
 
-inline BandConditions Hand(double jitterPercent, double dashWeight = 3, bool bug = false) {
-    BandConditions fist;
+inline FistSettings Hand(double jitterPercent, double dashWeight = 3, bool bug = false) {
+    FistSettings fist;
     fist.JitterPercent = jitterPercent;
     fist.DashWeight = dashWeight;
     fist.Bug = bug;

@@ -41,7 +41,7 @@ TEST(DecoderTest, ReadsFistsOfTheBandsModelExactly) {
     struct Case {
         const char* name;
         std::int32_t speedParis;
-        BandConditions fist;
+        FistSettings fist;
     };
     const Case cases[] = {
         {"machine keying at 20 wpm", 100, Hand(0)},
@@ -131,7 +131,7 @@ TEST(DecoderTest, GivesACharacterOutWithinALetterGapAndAHalf) {
     struct Case {
         const char* name;
         std::int32_t speedParis;
-        BandConditions fist;
+        FistSettings fist;
         double told;
     };
     const Case cases[] = {

@@ -45,7 +45,7 @@ TEST(FistScoreTest, MachineKeyingHasNoSpread) {
 TEST(FistScoreTest, ShowsHowAFistStrays) {
     struct Case {
         const char* name;
-        BandConditions fist;
+        FistSettings fist;
         double ratio;       // the dash/dot ratio
         double dashMean;    // the dashes' mean deviation [units]
         double spread;      // the dots' and gaps' RMS deviation [units]

@@ -40,13 +40,13 @@ public:
 // The band's image of `text`: the fist, then the tone at `pitchHz` on the
 // air with noise at `snrDb` in 500 Hz (none above 90 dB).
 std::vector<std::int16_t> Image(std::string_view text, std::int32_t speedParis, std::int32_t pitchHz, double snrDb,
-                                const BandConditions& fist = {}, std::uint64_t seed = 1) {
+                                const FistSettings& fist = {}, std::uint64_t seed = 1) {
     TimingList list;
     TimingOptions spacing;
     spacing.WordGaps = true;
     BuildTiming(list, testing::KeyingTable(), text, spacing);
     WaveOptions options;
-    options.Band = fist;
+    options.Fist = fist;
     if (snrDb < 90) {
         options.Band.Noise = true;
         options.Band.SnrDb = snrDb;
@@ -73,7 +73,7 @@ TEST(ToneDetectorTest, ReadsKeyedTonesInTheBandsNoise) {
         const char* name;
         std::int32_t pitchHz;
         std::int32_t speedParis;
-        BandConditions fist;
+        FistSettings fist;
     };
     const Case cases[] = {
         {"700 Hz, 20 wpm, machine keying", 700, 100, Hand(0)},

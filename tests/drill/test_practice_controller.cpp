@@ -399,7 +399,7 @@ TEST_F(PracticeControllerTest, RecordsTheBandEachGroupWasSentUnder) {
     Answer(answer);
 
     Preferences fist;
-    fist.Wave.Band = {.JitterPercent = 10, .DashWeight = 3.5};
+    fist.Wave.Fist = {.JitterPercent = 10, .DashWeight = 3.5};
     controller_.SetPreferences(fist);
     Answer("");
     Answer("");
@@ -408,7 +408,7 @@ TEST_F(PracticeControllerTest, RecordsTheBandEachGroupWasSentUnder) {
     ASSERT_EQ(trials.size(), 4u);
     EXPECT_TRUE(trials[0].Band.empty());
     EXPECT_TRUE(trials[0].Signals.empty());
-    EXPECT_EQ(trials[1].Band, BandText(air.Wave.Band));
+    EXPECT_EQ(trials[1].Band, BandText(air.Wave.Band, air.Wave.Fist));
     EXPECT_EQ(trials[1].Band, "snr=6 bandwidth=500 qsb=2 depth=30 flutter=0 qrn=0 qrm=0 jitter=0 weight=3 bug=0");
     // Its filter, and the reference bandwidth its SNR figures are in.
     EXPECT_EQ(trials[1].BandwidthHz, 500);
@@ -437,7 +437,7 @@ TEST_F(PracticeControllerTest, RecordsTheBandEachGroupWasSentUnder) {
     }
     EXPECT_EQ(k, sent.size());
     // The fist alone: its conditions, no signals (the band is clean).
-    EXPECT_EQ(trials[3].Band, BandText(fist.Wave.Band));
+    EXPECT_EQ(trials[3].Band, BandText(fist.Wave.Band, fist.Wave.Fist));
     EXPECT_TRUE(trials[3].Signals.empty());
     EXPECT_EQ(trials[3].BandwidthHz, 0);
     EXPECT_EQ(trials[3].SnrReferenceHz, 0);

@@ -470,7 +470,7 @@ TEST_F(SqliteHistoryTest, ReadsOlderTrialsOnTheAirAsThe500HzFiguresTheyWere) {
     for (std::size_t k = 0; k < 400; ++k) {
         const Air& air = airs[k % std::size(airs)];
         TrialRecord trial = maker.Next();
-        trial.Band = BandText(air.band);
+        trial.Band = BandText(air.band, {});
         trial.Signals.clear();
         if (!trial.Band.empty()) {
             for (std::size_t i = 0; i < trial.Outcomes.size(); ++i) {
@@ -496,7 +496,7 @@ TEST_F(SqliteHistoryTest, ReadsOlderTrialsOnTheAirAsThe500HzFiguresTheyWere) {
                 }
                 trial.Signals = *DecodeSignals(EncodeSignals(trial.Signals));
             }
-            trial.Band = BandText(now);
+            trial.Band = BandText(now, {});
         }
         reference.Record(trial);
     }
@@ -523,7 +523,7 @@ TEST_F(SqliteHistoryTest, ReadsOlderTrialsOnTheAirAsThe500HzFiguresTheyWere) {
     EXPECT_EQ(now.front().Band.substr(0, 8), "snr=-0.0");
     // Trials recorded from now on keep their bandwidths.
     TrialRecord later = maker.Next();
-    later.Band = BandText({.Noise = true, .SnrDb = 4, .BandwidthHz = 2400});
+    later.Band = BandText({.Noise = true, .SnrDb = 4, .BandwidthHz = 2400}, {});
     later.BandwidthHz = 2400;
     later.SnrReferenceHz = 500;
     later.Signals.assign(later.Outcomes.size(), SentSignal{4, 0});

@@ -68,16 +68,18 @@ double Db(double ratio) { return 10.0 * std::log10(ratio); }
 
 std::size_t BinOf(double hz, std::size_t n) { return static_cast<std::size_t>(std::lround(hz * static_cast<double>(n) / kRate)); }
 
-// Every preset, and each condition alone.
-std::vector<std::pair<std::string, BandConditions>> EveryCondition() {
-    std::vector<std::pair<std::string, BandConditions>> all;
-    for (const BandPreset& preset : BandPresets()) all.emplace_back(preset.Key, preset.Conditions);
-    all.emplace_back("noise", BandConditions{.Noise = true, .SnrDb = 0});
-    all.emplace_back("qsb", BandConditions{.QsbRateHz = 1});
-    all.emplace_back("flutter", BandConditions{.FlutterHz = 20});
-    all.emplace_back("qrn", BandConditions{.StaticLevel = 10});
-    all.emplace_back("qrm", BandConditions{.OtherStations = 3});
-    all.emplace_back("fist", BandConditions{.JitterPercent = 20, .DashWeight = 4, .Bug = true});
+// Every preset, and each condition alone, with the fist.
+std::vector<std::pair<std::string, WaveOptions>> EveryCondition() {
+    std::vector<std::pair<std::string, WaveOptions>> all;
+    for (const BandPreset& preset : BandPresets()) {
+        all.emplace_back(preset.Key, WaveOptions{.Band = preset.Conditions, .Fist = preset.Fist});
+    }
+    all.emplace_back("noise", WaveOptions{.Band = {.Noise = true, .SnrDb = 0}});
+    all.emplace_back("qsb", WaveOptions{.Band = {.QsbRateHz = 1}});
+    all.emplace_back("flutter", WaveOptions{.Band = {.FlutterHz = 20}});
+    all.emplace_back("qrn", WaveOptions{.Band = {.StaticLevel = 10}});
+    all.emplace_back("qrm", WaveOptions{.Band = {.OtherStations = 3}});
+    all.emplace_back("fist", WaveOptions{.Fist = {.JitterPercent = 20, .DashWeight = 4, .Bug = true}});
     return all;
 }
 
@@ -86,10 +88,9 @@ std::vector<std::pair<std::string, BandConditions>> EveryCondition() {
 // draw); switching the noise off changes nothing else that was drawn.
 TEST(BandTest, TheSameSeedGivesTheSameSamples) {
     const TimingList list = Encode("CQ DX 5NN");
-    for (const auto& [name, conditions] : EveryCondition()) {
+    for (const auto& [name, air] : EveryCondition()) {
         SCOPED_TRACE(name);
-        WaveOptions options;
-        options.Band = conditions;
+        WaveOptions options = air;
         options.RiseTimeMs = 5;
         const auto build = [&](std::uint64_t seed) {
             WaveStream image;
@@ -122,23 +123,24 @@ TEST(BandTest, ASeedKeepsItsSoundSampleForSample) {
         const char* name;
         BandConditions band;
         std::uint64_t fingerprint;
+        FistSettings fist = {};
     };
     const BandConditions hardest{.Noise = true, .SnrDb = 0, .BandwidthHz = 500, .QsbRateHz = 2,
                                  .FadingDepthDb = 30, .FlutterHz = 30, .StaticLevel = kMaxStaticLevel,
-                                 .OtherStations = kMaxOtherStations, .JitterPercent = kMaxJitterPercent,
-                                 .DashWeight = kMaxDashWeight, .Bug = true};
+                                 .OtherStations = kMaxOtherStations};
+    const FistSettings widestFist{.JitterPercent = kMaxJitterPercent, .DashWeight = kMaxDashWeight, .Bug = true};
     const Row rows[] = {
         {"quiet", FindBandPreset("quiet")->Conditions, 0x28f13da38b6614fe},
         {"weak-dx", FindBandPreset("weak-dx")->Conditions, 0x19eb6162640fcd22},
         {"summer-static", FindBandPreset("summer-static")->Conditions, 0xeddbfceaa665b801},
         {"busy-contest", FindBandPreset("busy-contest")->Conditions, 0xdd346cb0616da66e},
-        {"hand-key", FindBandPreset("hand-key")->Conditions, 0x6582581316ef6390},
+        {"hand-key", FindBandPreset("hand-key")->Conditions, 0x6582581316ef6390, FindBandPreset("hand-key")->Fist},
         {"noise, 2400 Hz", {.Noise = true, .SnrDb = -10, .BandwidthHz = 2400}, 0xe9ea052fbed62d24},
         {"qsb", {.QsbRateHz = 0.05, .FadingDepthDb = 30}, 0x957372ac43b494a7},
         {"flutter", {.FadingDepthDb = 3, .FlutterHz = 30}, 0xa9027324007c2f3d},
         {"qrn", {.BandwidthHz = 250, .StaticLevel = 10}, 0x86365cb7851b1879},
         {"qrm", {.OtherStations = 3}, 0x6bdf2965fa1c1008},
-        {"every condition at its hardest", hardest, 0x4c4b4a4f315914f6},
+        {"every condition at its hardest", hardest, 0x4c4b4a4f315914f6, widestFist},
     };
     struct Sound {
         const char* text;
@@ -157,6 +159,7 @@ TEST(BandTest, ASeedKeepsItsSoundSampleForSample) {
             const TimingList list = Encode(sound.text);
             WaveOptions options;
             options.Band = row.band;
+            options.Fist = row.fist;
             options.RiseTimeMs = sound.riseMs;
             for (const std::uint64_t seed : {1u, 20261213u, 4000000007u}) {
                 BuildWave(image, PlanKeying(list, sound.pitch, sound.speed, options, seed), sound.pitch, options,
@@ -183,7 +186,7 @@ TEST(BandTest, EverythingOffLeavesThePlainImage) {
         BuildWave(plain, list.Durations(), 800, 100, plainOptions);
         for (const std::uint64_t seed : {0u, 1u, 987654321u}) {
             WaveOptions options = plainOptions;
-            options.Band.Bug = true;
+            options.Fist.Bug = true;
             options.Band.SnrDb = -10;  // set, but the noise is off
             options.Band.BandwidthHz = 250;
             options.Band.FadingDepthDb = 30;
@@ -529,7 +532,7 @@ TEST(BandTest, TheStaticPeaksWhereItsLevelSays) {
 
 // A preset with every condition it turns on at its hardest: the lowest
 // SNR, the fastest and deepest fading, the stormiest static, every other
-// station, the widest fist.
+// station; and its fist at its widest.
 BandConditions Hardest(BandConditions c) {
     if (c.Noise) c.SnrDb = kMinSnrDb;
     if (c.QsbRateHz > 0) c.QsbRateHz = kMaxQsbRateHz;
@@ -537,8 +540,12 @@ BandConditions Hardest(BandConditions c) {
     if (c.FlutterHz > 0) c.FlutterHz = kMaxFlutterHz;
     if (c.StaticLevel > 0) c.StaticLevel = kMaxStaticLevel;
     if (c.OtherStations > 0) c.OtherStations = kMaxOtherStations;
-    if (c.JitterPercent > 0) c.JitterPercent = kMaxJitterPercent;
     return c;
+}
+
+FistSettings Hardest(FistSettings fist) {
+    if (fist.JitterPercent > 0) fist.JitterPercent = kMaxJitterPercent;
+    return fist;
 }
 
 // Every preset as it is and at its hardest, and every condition at its
@@ -546,29 +553,29 @@ BandConditions Hardest(BandConditions c) {
 // signal keyed for 12 s, three seeds. The receiver's AGC holds them all:
 // no sample passes 0.95 of full scale.
 TEST(BandTest, NoPresetClips) {
-    std::vector<std::pair<std::string, BandConditions>> cases;
+    std::vector<std::pair<std::string, WaveOptions>> cases;
     for (const BandPreset& preset : BandPresets()) {
         if (!OnTheAir(preset.Conditions)) continue;
-        cases.emplace_back(std::string(preset.Key), preset.Conditions);
-        cases.emplace_back(std::string(preset.Key) + " at its hardest", Hardest(preset.Conditions));
+        cases.emplace_back(std::string(preset.Key), WaveOptions{.Band = preset.Conditions, .Fist = preset.Fist});
+        cases.emplace_back(std::string(preset.Key) + " at its hardest",
+                           WaveOptions{.Band = Hardest(preset.Conditions), .Fist = Hardest(preset.Fist)});
     }
     for (const std::int32_t bandwidth : kReceiverBandwidthsHz) {
         cases.emplace_back("every condition at its hardest, " + std::to_string(bandwidth) + " Hz",
-                           BandConditions{.Noise = true, .SnrDb = kMinSnrDb, .BandwidthHz = bandwidth,
-                                          .QsbRateHz = kMaxQsbRateHz, .FadingDepthDb = kMaxFadingDepthDb,
-                                          .FlutterHz = kMaxFlutterHz, .StaticLevel = kMaxStaticLevel,
-                                          .OtherStations = kMaxOtherStations});
+                           WaveOptions{.Band = {.Noise = true, .SnrDb = kMinSnrDb, .BandwidthHz = bandwidth,
+                                                .QsbRateHz = kMaxQsbRateHz, .FadingDepthDb = kMaxFadingDepthDb,
+                                                .FlutterHz = kMaxFlutterHz, .StaticLevel = kMaxStaticLevel,
+                                                .OtherStations = kMaxOtherStations}});
         cases.emplace_back("loud and clear: stations and static, no noise, " + std::to_string(bandwidth) + " Hz",
-                           BandConditions{.BandwidthHz = bandwidth, .QsbRateHz = kMaxQsbRateHz,
-                                          .FadingDepthDb = kMaxFadingDepthDb, .StaticLevel = kMaxStaticLevel,
-                                          .OtherStations = kMaxOtherStations});
+                           WaveOptions{.Band = {.BandwidthHz = bandwidth, .QsbRateHz = kMaxQsbRateHz,
+                                                .FadingDepthDb = kMaxFadingDepthDb, .StaticLevel = kMaxStaticLevel,
+                                                .OtherStations = kMaxOtherStations}});
     }
     const TimingList list = Encode("CQ CQ TEST DE KM5RQ KM5RQ TEST 5NN 0123456789");
     constexpr double kMostAllowed = 0.95 * 32767;
-    for (const auto& [name, conditions] : cases) {
+    for (const auto& [name, air] : cases) {
         SCOPED_TRACE(name);
-        WaveOptions options;
-        options.Band = conditions;
+        WaveOptions options = air;
         options.RiseTimeMs = 5;
         double loudest = 0;
         for (const std::uint64_t seed : {1u, 2u, 3u}) {
@@ -634,7 +641,7 @@ TEST(BandTest, TheAgcTurnsEverythingDownAlikeAndBackUp) {
     constexpr std::int32_t pitch = 700;
     constexpr double offset = 87.5;
     const KeyingPlan plan = Steady(3.0, 0, static_cast<std::int64_t>(3.0 * kRate));
-    const WaveOptions options{.Band = {.BandwidthHz = 500, .JitterPercent = 0}};
+    const WaveOptions options{.Band = {.BandwidthHz = 500}};
     const SignalLayout layout{plan.Tones, {}, pitch, plan.SamplesPerUnit};
     std::vector<AirSample> air(static_cast<std::size_t>(plan.TotalSamples));
     AddWantedSignal(air, layout, 55);
@@ -724,9 +731,11 @@ TEST(BandTest, AKeyedCarrierCutAtTheAirsEndsIsTheWholeTonesMiddle) {
 TEST(BandTest, PresetsKeepToTheirRanges) {
     ASSERT_FALSE(BandPresets().empty());
     EXPECT_EQ(BandPresets().front().Conditions, BandConditions{});
+    EXPECT_EQ(BandPresets().front().Fist, FistSettings{});
     for (const BandPreset& preset : BandPresets()) {
         SCOPED_TRACE(std::string(preset.Key));
         EXPECT_EQ(LimitedToRanges(preset.Conditions), preset.Conditions);
+        EXPECT_EQ(LimitedToRanges(preset.Fist), preset.Fist);
         EXPECT_EQ(FindBandPreset(preset.Key), &preset);
     }
     EXPECT_EQ(FindBandPreset("stormy"), nullptr);
@@ -751,10 +760,23 @@ TEST(BandTest, SettingsAreLimitedToTheirRanges) {
          {.QsbRateHz = 2, .FadingDepthDb = 30, .FlutterHz = 30}},
         {"rates below 0 are off", {.QsbRateHz = -1, .FlutterHz = nan}, {}},
         {"counts", {.StaticLevel = 99, .OtherStations = -2}, {.StaticLevel = 10, .OtherStations = 0}},
-        {"fist", {.JitterPercent = 80, .DashWeight = 1}, {.JitterPercent = 30, .DashWeight = 2.5}},
-        {"fist not a number", {.JitterPercent = nan, .DashWeight = nan}, {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LimitedToRanges(c.given), c.limited);
+    }
+    struct FistCase {
+        const char* name;
+        FistSettings given;
+        FistSettings limited;
+    };
+    const FistCase fists[] = {
+        {"fist", {.JitterPercent = 80, .DashWeight = 1}, {.JitterPercent = 30, .DashWeight = 2.5}},
+        {"fist heavy, jitter below 0", {.JitterPercent = -4, .DashWeight = 7, .Bug = true},
+         {.JitterPercent = 0, .DashWeight = 4.5, .Bug = true}},
+        {"fist not a number", {.JitterPercent = nan, .DashWeight = nan}, {}},
+    };
+    for (const FistCase& c : fists) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(LimitedToRanges(c.given), c.limited);
     }

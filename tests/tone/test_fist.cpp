@@ -11,7 +11,7 @@
 
 #include "morse/code_table.h"
 #include "morse/timing.h"
-#include "tone/band_conditions.h"
+#include "tone/fist_settings.h"
 #include "tone/keying_plan.h"
 #include "tone/wave_builder.h"
 
@@ -88,9 +88,7 @@ TEST(FistTest, ElementLengthsHaveTheSetSpreadAndWeight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WaveOptions options;
-        options.Band.JitterPercent = c.jitter;
-        options.Band.DashWeight = c.weight;
-        options.Band.Bug = c.bug;
+        options.Fist = {.JitterPercent = c.jitter, .DashWeight = c.weight, .Bug = c.bug};
         const KeyingPlan plan = PlanKeying(list, 800, 100, options, 20261213);
         const Lengths lengths = Measure(plan, list);
         const double spread = c.jitter / 100;
@@ -127,8 +125,8 @@ TEST(FistTest, ElementLengthsHaveTheSetSpreadAndWeight) {
 TEST(FistTest, CharacterEndsFollowTheTones) {
     const TimingList list = Encode("PARIS 73");
     WaveOptions options;
-    options.Band.JitterPercent = 30;
-    options.Band.DashWeight = 4.5;
+    options.Fist.JitterPercent = 30;
+    options.Fist.DashWeight = 4.5;
     const KeyingPlan plain = PlanKeying(list, 800, 100, WaveOptions{});
     for (const std::uint64_t seed : {0u, 1u, 99u}) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
@@ -162,7 +160,7 @@ TEST(FistTest, MachineKeyingIsLeftAsItIs) {
     const TimingList list = Encode("PARIS");
     const KeyingPlan plain = PlanKeying(list, 800, 100, WaveOptions{});
     WaveOptions bug;
-    bug.Band.Bug = true;
+    bug.Fist.Bug = true;
     EXPECT_EQ(PlanKeying(list, 800, 100, bug, 42).Tones, plain.Tones);
     EXPECT_EQ(PlanKeying(list, 800, 100, WaveOptions{}, 42).Tones, plain.Tones);
     EXPECT_EQ(PlanKeying(list, 800, 100, WaveOptions{}, 42).TotalSamples, plain.TotalSamples);

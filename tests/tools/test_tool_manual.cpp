@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tone/band_conditions.h"
+#include "tone/fist_settings.h"
 #include "tone/wave_options.h"
 
 namespace rivek {
@@ -80,12 +81,16 @@ TEST(ToolManualTest, TheSoundsAndTheBandsOptionsAreTheRows) {
     ASSERT_FALSE(lines.empty()) << RIVEK_TOOL_MANUAL;
     ExpectRowsOnThePage(lines, SettingRows(WaveOptions{}));
     ExpectRowsOnThePage(lines, SettingRows(BandConditions{}));
+    ExpectRowsOnThePage(lines, SettingRows(FistSettings{}));
 }
 
 TEST(ToolManualTest, TheBandsOptionsOnThePageAreTheRowsInTheirOrder) {
     const std::vector<std::string> lines = ManualLines();
     std::vector<std::string> expected = {ParagraphHead({.Name = "--band", .Argument = "NAME"})};
     for (const SettingRow<BandConditions>& row : kBandRows) {
+        if (!row.Option.Name.empty()) expected.push_back(ParagraphHead(row.Option));
+    }
+    for (const SettingRow<FistSettings>& row : kFistRows) {
         if (!row.Option.Name.empty()) expected.push_back(ParagraphHead(row.Option));
     }
     expected.push_back(ParagraphHead({.Name = "--clean"}));

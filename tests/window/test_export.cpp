@@ -307,19 +307,24 @@ TEST_F(ExportTest, WritesTheWindowsSettingsAndTheKeyAndLeavesTheDrillAlone) {
         const char* name;
         BandConditions band;
         const char* line;  // null: no line for the band
+        FistSettings fist = {};
     };
+    const BandPreset& handKey = *FindBandPreset("hand-key");
     const BandCase bands[] = {
         {"a preset", FindBandPreset("weak-dx")->Conditions, "Band: Weak DX"},
+        {"a preset with its fist", handKey.Conditions, "Band: Hand key", handKey.Fist},
+        {"a preset's band without its fist", handKey.Conditions, "Band: noise at +20 dB in 500 Hz"},
         {"every condition",
          {.Noise = true, .SnrDb = -5, .BandwidthHz = 250, .QsbRateHz = 0.5, .FadingDepthDb = 12, .FlutterHz = 10,
-          .StaticLevel = 3, .OtherStations = 2, .JitterPercent = 8, .DashWeight = 3.5, .Bug = true},
+          .StaticLevel = 3, .OtherStations = 2},
          "Band: noise at -5 dB in 250 Hz, fading 0.5 a second, 12 dB deep, flutter 10 a second, static level 3, "
-         "2 other stations, jitter 8 %, dash weight 3.5, bug"},
+         "2 other stations, jitter 8 %, dash weight 3.5, bug",
+         {.JitterPercent = 8, .DashWeight = 3.5, .Bug = true}},
         {"one other station, no noise", {.OtherStations = 1}, "Band: a 500 Hz filter, 1 other station"},
         {"flutter alone keeps its depth", {.FadingDepthDb = 9, .FlutterHz = 20},
          "Band: a 500 Hz filter, flutter 20 a second, 9 dB deep"},
-        {"a fist on a clean band", {.DashWeight = 3.3}, "Band: dash weight 3.3"},
-        {"a bug alone changes nothing", {.Bug = true}, nullptr},
+        {"a fist on a clean band", {}, "Band: dash weight 3.3", {.DashWeight = 3.3}},
+        {"a bug alone changes nothing", {}, nullptr, {.Bug = true}},
     };
     int plainWidth = 0;    // the dialog's without a line for the band
     int longestWidth = 0;  // the widest with a line for the band
@@ -327,6 +332,7 @@ TEST_F(ExportTest, WritesTheWindowsSettingsAndTheKeyAndLeavesTheDrillAlone) {
         SCOPED_TRACE(c.name);
         Preferences onTheAir = soft;
         onTheAir.Wave.Band = c.band;
+        onTheAir.Wave.Fist = c.fist;
         model_->Replace(onTheAir);
         QString summary;
         Export(3, 0.5, Out("band.wav"), [&](ExportDialog& dialog) {

@@ -115,8 +115,8 @@ TEST_F(PreferencesStoreTest, TheBandsConditionsSurviveARestart) {
     const PreferencesStore store;
     Preferences onTheAir;
     onTheAir.Wave.Band = {.Noise = true, .SnrDb = -2.5, .BandwidthHz = 250, .QsbRateHz = 0.15,
-                          .FadingDepthDb = 12, .FlutterHz = 7.5, .StaticLevel = 4, .OtherStations = 2,
-                          .JitterPercent = 12.5, .DashWeight = 3.7, .Bug = true};
+                          .FadingDepthDb = 12, .FlutterHz = 7.5, .StaticLevel = 4, .OtherStations = 2};
+    onTheAir.Wave.Fist = {.JitterPercent = 12.5, .DashWeight = 3.7, .Bug = true};
     ASSERT_TRUE(store.Save(onTheAir));
     EXPECT_EQ(PreferencesStore().Load(), onTheAir);
     const QSettings settings(QString::fromStdString(File().string()), QSettings::IniFormat);
@@ -129,17 +129,20 @@ TEST_F(PreferencesStoreTest, TheBandsConditionsSurviveARestart) {
         const char* name;
         const char* file;
         BandConditions expected;
+        FistSettings fist = {};
     };
     const Case cases[] = {
         {"out of range", "[Band]\nSignalToNoiseDb=99\nBandwidthHz=3000\nFadingRate=0.001\nStatic=12\nDashWeight=9\n",
-         {.SnrDb = 30, .BandwidthHz = 2400, .QsbRateHz = 0.05, .StaticLevel = 10, .DashWeight = 4.5}},
+         {.SnrDb = 30, .BandwidthHz = 2400, .QsbRateHz = 0.05, .StaticLevel = 10}, {.DashWeight = 4.5}},
         {"not numbers", "[Band]\nSignalToNoiseDb=nan\nFadingRate=inf\nJitterPercent=1e1\nDashWeight=3,5\n", {}},
-        {"in another section", "[Sound]\nNoise=true\nOtherStations=3\n", {}},
+        {"in another section", "[Sound]\nNoise=true\nOtherStations=3\nJitterPercent=5\n", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir::WriteFile(File(), c.file);
-        EXPECT_EQ(PreferencesStore().Load().Wave.Band, c.expected);
+        const Preferences loaded = PreferencesStore().Load();
+        EXPECT_EQ(loaded.Wave.Band, c.expected);
+        EXPECT_EQ(loaded.Wave.Fist, c.fist);
     }
 }
 
@@ -183,8 +186,8 @@ TEST_F(PreferencesStoreTest, AFileOfTheLastVersionLoadsAndSavesAsItWas) {
     expected.Wave.RiseTimeMs = 5;
     expected.VolumePercent = 35;
     expected.Wave.Band = {.Noise = true, .SnrDb = -2.5, .BandwidthHz = 250, .QsbRateHz = 0.15,
-                          .FadingDepthDb = 12.5, .FlutterHz = 7, .StaticLevel = 4, .OtherStations = 2,
-                          .JitterPercent = 7.5, .DashWeight = 3.4, .Bug = true};
+                          .FadingDepthDb = 12.5, .FlutterHz = 7, .StaticLevel = 4, .OtherStations = 2};
+    expected.Wave.Fist = {.JitterPercent = 7.5, .DashWeight = 3.4, .Bug = true};
     fs::create_directories(File().parent_path());
     TempDir::WriteFile(File(), written);
     EXPECT_EQ(PreferencesStore().Load(), expected);
@@ -563,6 +566,15 @@ TEST_F(PreferencesWindowTest, TheBandPageSetsTheConditionsOnTheAir) {
         EXPECT_FALSE(dialog.findChild<QDoubleSpinBox*>("SignalToNoise")->isEnabled());
         SaveScreenshot(dialog.grab().toImage(), "preferences-band-clean");
 
+        // A preset sets the fist's fields too, and is still itself.
+        const int handKey = preset->findText("Hand key");
+        ASSERT_GE(handKey, 0);
+        preset->setCurrentIndex(handKey);
+        emit preset->activated(handKey);
+        EXPECT_EQ(dialog.findChild<QSpinBox*>("Jitter")->value(), 10);
+        EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>("DashWeight")->value(), 3.4);
+        EXPECT_EQ(preset->currentText(), "Hand key");
+
         const int weakDx = preset->findText("Weak DX");
         ASSERT_GE(weakDx, 0);
         preset->setCurrentIndex(weakDx);
@@ -571,6 +583,7 @@ TEST_F(PreferencesWindowTest, TheBandPageSetsTheConditionsOnTheAir) {
         EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>("SignalToNoise")->value(), 3);
         EXPECT_EQ(dialog.findChild<QComboBox*>("Bandwidth")->currentText(), "250 Hz");
         EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>("Qsb")->value(), 0.2);
+        EXPECT_EQ(dialog.findChild<QSpinBox*>("Jitter")->value(), 0) << "machine keying again";
         EXPECT_EQ(preset->currentText(), "Weak DX");
 
         // A field typed in: no preset has these.

@@ -138,6 +138,7 @@ void ContestDrills::Pileup1Click() {
             made.PitchHz = fields_.SpinValue(Setting::Frequency);
             made.RiseTimeMs = preferences.Wave.RiseTimeMs;
             made.Band = preferences.Wave.Band;
+            made.Fist = preferences.Wave.Fist;
             return made;
         };
         // The first run asks for the call, which the preferences keep.

@@ -171,7 +171,7 @@ bool PileupWindow::EnsureRun() {
         if (setup.Contest.MyCall.empty()) setup.Contest.MyCall = call;
     }
     PileupSettings settings =
-        PileupSettingsOf(setup.Contest, setup.SpeedCpm, setup.PitchHz, setup.RiseTimeMs, setup.Band);
+        PileupSettingsOf(setup.Contest, setup.SpeedCpm, setup.PitchHz, setup.RiseTimeMs, setup.Band, setup.Fist);
     settings.StartUtcMs = UnixMillisecondsNow();
     settings.Seed = seed_();
     std::shared_ptr<const ItemList> calls = calls_();

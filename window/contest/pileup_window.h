@@ -50,6 +50,7 @@ struct PileupSetup {
     std::int32_t PitchHz = 800;   // [Hz] the frequency field
     std::int32_t RiseTimeMs = 5;
     BandConditions Band;
+    FistSettings Fist;
 };
 
 class PileupWindow : public QMainWindow {

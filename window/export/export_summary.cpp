@@ -12,6 +12,7 @@
 #include "tone/band_conditions.h"
 #include "settings/setting_values.h"
 #include "tone/band_presets.h"
+#include "tone/fist_settings.h"
 #include "window/parts/translated_text.h"
 
 namespace rivek {
@@ -30,20 +31,23 @@ QString PoolCharacters(const CharPool& pool) {
     return QString::fromUtf8(Cp932ToUtf8(distinct)) + (cut ? QStringLiteral("…") : QString());
 }
 
-// The band's conditions the audio sounds under, briefly; empty while they
-// change nothing. The preset's name when they are one, else each condition
-// that is on, as the band's rows tell it.
-QString BandSummary(const BandConditions& chosen) {
+// The band's conditions the audio sounds under, and the fist that keys
+// it, briefly; empty while they change nothing. The preset's name when
+// they are one, else each condition that is on, as the band's and the
+// fist's rows tell it.
+QString BandSummary(const BandConditions& chosen, const FistSettings& chosenFist) {
     const BandConditions band = LimitedToRanges(chosen);
-    if (!OnTheAir(band) && !FistOn(band)) return {};
+    const FistSettings fist = LimitedToRanges(chosenFist);
+    if (!OnTheAir(band) && !FistOn(fist)) return {};
     for (const BandPreset& preset : BandPresets()) {
-        if (LimitedToRanges(preset.Conditions) == band) {
+        if (LimitedToRanges(preset.Conditions) == band && LimitedToRanges(preset.Fist) == fist) {
             return QCoreApplication::translate("rivek::PracticeExport", "Band: %1")
                 .arg(QCoreApplication::translate("BandPreset", preset.Title.data()));
         }
     }
     QStringList parts;
     for (const FormattedText& part : SummaryParts(band, SettingRows(band))) parts << Translated(part);
+    for (const FormattedText& part : SummaryParts(fist, SettingRows(fist))) parts << Translated(part);
     return QCoreApplication::translate("rivek::PracticeExport", "Band: %1")
         .arg(parts.join(QCoreApplication::translate("rivek::PracticeExport", ", ", "between the band's conditions")));
 }
@@ -86,7 +90,7 @@ QString ExportSummary(const CharPool& pool, const PracticeAudioSettings& setting
     QString summary = sound + QLatin1Char('\n') + drawn + QLatin1Char('\n') + signs;
     // The band only when it changes the sound, so a plain export reads as
     // it always did.
-    if (const QString band = BandSummary(settings.Tone.Band); !band.isEmpty()) summary += QLatin1Char('\n') + band;
+    if (const QString band = BandSummary(settings.Tone.Band, settings.Tone.Fist); !band.isEmpty()) summary += QLatin1Char('\n') + band;
     return summary;
 }
 

@@ -42,14 +42,26 @@ QFormLayout* Form(QGroupBox* group) {
 
 // The object name of a row's control: its key in rivek.conf, or the name
 // it has always had where they differ.
-const char* ControlName(const SettingRow<BandConditions>& row) {
+const char* ControlName(const SettingKey& key) {
     static constexpr std::pair<std::string_view, const char*> kNames[] = {
-        {"FadingRate", "Qsb"}, {"FlutterRate", "Flutter"}, {"FadingDepthDb", "FadingDepth"}, {"Static", "Static"},
-        {"OtherStations", "OtherStations"}, {"JitterPercent", "Jitter"}, {"DashWeight", "DashWeight"}, {"Bug", "Bug"}};
-    for (const auto& [key, name] : kNames) {
-        if (row.Key.Name == key) return name;
+        {"FadingRate", "Qsb"}, {"FlutterRate", "Flutter"}, {"FadingDepthDb", "FadingDepth"},
+        {"JitterPercent", "Jitter"}};
+    for (const auto& [conf, name] : kNames) {
+        if (key.Name == conf) return name;
     }
-    return row.Key.Name.data();
+    return key.Name.data();
+}
+
+// Places a row's control in `form`: a check box alone, titled by the row,
+// any other beside the row's title.
+template <typename Group>
+void Place(RowFields<Group>& fields, const SettingRow<Group>& row, QFormLayout* form) {
+    QWidget* control = fields.Add(row, form->parentWidget(), ControlName(row.Key));
+    if (std::holds_alternative<bool Group::*>(row.Field)) {
+        form->addRow(control);
+    } else {
+        form->addRow(Translated(row.Look.Title), control);
+    }
 }
 
 }  // namespace
@@ -99,43 +111,36 @@ BandPage::BandPage(QWidget* parent) : QWidget(parent) {
     // depth, which serves fading and flutter alike, after both.
     auto* pathGroup = Named(new QGroupBox(tr("Fading and interference"), this), "PathGroup");
     auto* pathForm = Form(pathGroup);
-    // The fist, the sender's hand.
-    auto* fistGroup = Named(new QGroupBox(tr("The sender's fist"), this), "FistGroup");
-    auto* fistForm = Form(fistGroup);
-    const auto place = [&](const SettingRow<BandConditions>& row) {
-        const auto* member = std::get_if<double BandConditions::*>(&row.Field);
-        const bool fist = member && (*member == &BandConditions::JitterPercent || *member == &BandConditions::DashWeight);
-        const bool bug = std::holds_alternative<bool BandConditions::*>(row.Field);
-        QFormLayout* form = fist || bug ? fistForm : pathForm;
-        QWidget* control = fields_.Add(row, form->parentWidget(), ControlName(row));
-        if (std::holds_alternative<bool BandConditions::*>(row.Field)) {
-            form->addRow(control);
-        } else {
-            form->addRow(Translated(row.Look.Title), control);
-        }
-    };
     for (const SettingRow<BandConditions>& row : kBandRows) {
         const auto* member = std::get_if<double BandConditions::*>(&row.Field);
         if (row.Key.Name == "Noise" || row.Key.Name == "SignalToNoiseDb" || row.Key.Name == "BandwidthHz" ||
             (member && *member == &BandConditions::FadingDepthDb)) {
             continue;
         }
-        place(row);
-        if (member && *member == &BandConditions::FlutterHz) place(RowOf(&BandConditions::FadingDepthDb));
+        Place(fields_, row, pathForm);
+        if (member && *member == &BandConditions::FlutterHz) {
+            Place(fields_, RowOf(&BandConditions::FadingDepthDb), pathForm);
+        }
     }
+    // The fist, the sender's hand.
+    auto* fistGroup = Named(new QGroupBox(tr("The sender's fist"), this), "FistGroup");
+    auto* fistForm = Form(fistGroup);
+    for (const SettingRow<FistSettings>& row : kFistRows) Place(fistFields_, row, fistForm);
     layout->addWidget(pathGroup);
     layout->addWidget(fistGroup);
     layout->addStretch();
 
     connect(preset_, &QComboBox::activated, this, &BandPage::ApplyPreset);
     fields_.OnChange(this, &BandPage::FieldChanged);
-    Show(BandConditions{});
+    fistFields_.OnChange(this, &BandPage::FieldChanged);
+    Show(BandConditions{}, FistSettings{});
 }
 
-void BandPage::Show(const BandConditions& given) {
+void BandPage::Show(const BandConditions& given, const FistSettings& fist) {
     const BandConditions c = LimitedToRanges(given);
     showing_ = true;
     fields_.Show(c);
+    fistFields_.Show(LimitedToRanges(fist));
     snr_->setEnabled(c.Noise);
     showing_ = false;
     FieldChanged();
@@ -147,22 +152,31 @@ BandConditions BandPage::Conditions() const {
     return LimitedToRanges(c);
 }
 
+FistSettings BandPage::Fist() const {
+    FistSettings fist;
+    fistFields_.Read(fist);
+    return LimitedToRanges(fist);
+}
+
 void BandPage::ApplyPreset(int index) {
     const auto presets = BandPresets();
     if (index < 0 || static_cast<std::size_t>(index) >= presets.size()) return;
-    Show(presets[static_cast<std::size_t>(index)].Conditions);
+    Show(presets[static_cast<std::size_t>(index)].Conditions, presets[static_cast<std::size_t>(index)].Fist);
 }
 
 void BandPage::FieldChanged() {
     if (showing_) return;
     const BandConditions now = Conditions();
+    const FistSettings fist = Fist();
     const auto presets = BandPresets();
     int index = static_cast<int>(presets.size());  // Custom
     for (std::size_t i = 0; i < presets.size(); ++i) {
-        if (LimitedToRanges(presets[i].Conditions) == now) index = static_cast<int>(i);
+        if (LimitedToRanges(presets[i].Conditions) == now && LimitedToRanges(presets[i].Fist) == fist) {
+            index = static_cast<int>(i);
+        }
     }
     preset_->setCurrentIndex(index);
-    if (!OnTheAir(now) && !FistOn(now)) {
+    if (!OnTheAir(now) && !FistOn(fist)) {
         SetHintText(summary_, tr("Everything off: Rivek's own clean tone, exactly as always."));
     } else if (!OnTheAir(now)) {
         SetHintText(summary_, tr("A human fist on a clean band: only the lengths of the elements and the gaps change."));

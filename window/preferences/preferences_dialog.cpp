@@ -185,7 +185,7 @@ void PreferencesDialog::ShowPreferences(const Preferences& preferences) {
     riseTime_->setValue(preferences.Wave.RiseTimeMs);
     volume_->setValue(preferences.VolumePercent);
     englishLabels_->setChecked(preferences.EnglishLabels);
-    band_->Show(preferences.Wave.Band);
+    band_->Show(preferences.Wave.Band, preferences.Wave.Fist);
     key_->Show(preferences.Sending);
     const RecognitionGrades grades = LimitGrades(preferences.Grades);
     instant_->setValue(grades.InstantMs);
@@ -235,6 +235,7 @@ Preferences PreferencesDialog::Result() const {
     result.VolumePercent = volume_->value();
     result.EnglishLabels = englishLabels_->isChecked();
     result.Wave.Band = band_->Conditions();
+    result.Wave.Fist = band_->Fist();
     result.Sending = key_->Settings();
     // The special value below the range is off.
     const bool leaveOut = leaveOut_->value() > leaveOut_->minimum();

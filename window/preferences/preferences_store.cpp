@@ -26,8 +26,9 @@ namespace rivek {
 namespace {
 
 // The keys, grouped in the file as [Sound], [Practice], [Window] and [Band]:
-// the sound's and the band's are their rows' (tone/wave_options.h,
-// tone/band_conditions.h, drill/preferences.h), the others these.
+// the sound's, the band's and the fist's are their rows' (tone/wave_options.h,
+// tone/band_conditions.h, tone/fist_settings.h, drill/preferences.h), the
+// others these.
 constexpr ConfKey kPauseAfterAnswer{"Practice", "PauseAfterAnswer"};
 constexpr ConfKey kRecordHistory{"Practice", "RecordHistory"};
 constexpr ConfKey kWeakCharacters{"Practice", "WeakCharacters"};
@@ -116,6 +117,7 @@ Preferences PreferencesStore::Load() const {
     loaded.EnglishLabels = SwitchAt(conf, kEnglishLabels, defaults.EnglishLabels);
     loaded.TypingBaselineMs = NumberAt(conf, kTypingBaseline, defaults.TypingBaselineMs);
     ReadRows(conf, SettingRows(loaded.Wave.Band), loaded.Wave.Band);
+    ReadRows(conf, SettingRows(loaded.Wave.Fist), loaded.Wave.Fist);
     loaded.SingleCharacterPauseMs = NumberAt(conf, kSingleCharacterPause, defaults.SingleCharacterPauseMs);
     loaded.SingleCharacterLimitMs = NumberAt(conf, kSingleCharacterLimit, defaults.SingleCharacterLimitMs);
     loaded.AdaptiveSpeed = SwitchAt(conf, kAdaptiveSpeed, defaults.AdaptiveSpeed);
@@ -139,6 +141,7 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& given) const {
     // The groups of rows go to the file within their ranges; the rest as given.
     Preferences preferences = given;
     preferences.Wave.Band = LimitedToRanges(given.Wave.Band);
+    preferences.Wave.Fist = LimitedToRanges(given.Wave.Fist);
     preferences.Sending = LimitSending(given.Sending);
     preferences.Grades = LimitGrades(given.Grades);
     preferences.Contest = LimitContest(given.Contest);
@@ -153,6 +156,7 @@ PreferencesSaveResult PreferencesStore::Save(const Preferences& given) const {
     AddConfValues(standing, SettingRows(preferences.Wave), preferences.Wave, soundValues, owned);
     AddConfValues(standing, SettingRows(preferences), preferences, soundValues, owned);
     AddConfValues(standing, SettingRows(preferences.Wave.Band), preferences.Wave.Band, bandValues, owned);
+    AddConfValues(standing, SettingRows(preferences.Wave.Fist), preferences.Wave.Fist, bandValues, owned);
     const auto add = [](std::vector<std::pair<ConfKey, std::string>>& to, const std::vector<ConfValue>& from) {
         for (const ConfValue& value : from) to.push_back({ConfKey{value.Section, value.Key}, value.Text});
     };

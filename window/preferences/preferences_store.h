@@ -32,6 +32,7 @@
 //   FlutterRate=0           ; 0 off or 5..30
 //   Static=0                ; 0 off or 1..10
 //   OtherStations=0         ; 0..3
+//                           ; tone/fist_settings.h; machine keying by default
 //   JitterPercent=0         ; 0..30
 //   DashWeight=3            ; 2.5..4.5
 //   Bug=false
