@@ -11,7 +11,7 @@
 
 #include "material/random_groups.h"
 #include "morse/signs.h"
-#include "tone/character_conditions.h"
+#include "tone/character_signals.h"
 
 namespace rivek {
 namespace {
@@ -42,9 +42,10 @@ double Tenths(double db) { return std::nearbyint(db * 10) / 10; }
 // The signal each outcome's sent character came at, drawn again from the
 // group's plan and seed as its image drew it: the conditions are one to a
 // byte of the text; a character's are those of its last byte.
-std::vector<SentSignal> TrialController::SignalsOf(const TrialRecord& trial, const GroupSent& group) {
-    const std::vector<CharacterConditions> bytes = ConditionsOfCharacters(group.Plan, group.Wave, group.SoundSeed);
-    std::vector<SentSignal> sentSignals(trial.Outcomes.size());
+std::vector<CharacterSignal> TrialController::SignalsOf(const TrialRecord& trial, const GroupSent& group) {
+    const std::vector<std::optional<CharacterSignal>> bytes =
+        SignalsOfCharacters(group.Plan, group.Wave, group.SoundSeed);
+    std::vector<CharacterSignal> signals(trial.Outcomes.size());
     std::size_t at = 0;
     for (std::size_t i = 0; i < trial.Outcomes.size(); ++i) {
         const CharOutcome& outcome = trial.Outcomes[i];
@@ -54,12 +55,12 @@ std::vector<SentSignal> TrialController::SignalsOf(const TrialRecord& trial, con
         const std::size_t found = trial.Sent.find(outcome.Sent, at);
         if (found == std::string::npos) continue;
         at = found + outcome.Sent.size();
-        if (at > bytes.size() || !bytes[at - 1].Sounded) continue;
-        const CharacterConditions& c = bytes[at - 1];
-        sentSignals[i].FadingDb = Tenths(c.FadingDb);
-        if (c.SnrDb) sentSignals[i].SnrDb = Tenths(*c.SnrDb);
+        if (at > bytes.size() || !bytes[at - 1]) continue;
+        const CharacterSignal& c = *bytes[at - 1];
+        signals[i].FadingDb = Tenths(c.FadingDb);
+        if (c.SnrDb) signals[i].SnrDb = Tenths(*c.SnrDb);
     }
-    return sentSignals;
+    return signals;
 }
 
 TrialController::TrialController(WindowPort& window, SoundService& sound,

@@ -250,7 +250,7 @@ private:
         // Where each byte of the text ends in the image [samples].
         std::vector<std::int64_t> CharacterEnds;
         // What the image was built from: the band's conditions are drawn
-        // again from these for the record (tone/character_conditions.h).
+        // again from these for the record (tone/character_signals.h).
         WaveOptions Wave;
         KeyingPlan Plan;
         std::uint64_t SoundSeed = 0;
@@ -269,7 +269,7 @@ private:
     // The trial just scored, of the group `group` describes, into the
     // weak-character counts and the history.
     void KeepTrial(const TrialScore& score, std::string sent, std::string answer, const GroupSent& group);
-    static std::vector<SentSignal> SignalsOf(const TrialRecord& trial, const GroupSent& group);
+    static std::vector<CharacterSignal> SignalsOf(const TrialRecord& trial, const GroupSent& group);
     void ReadRecentErrors();
     // Counters, labels and result box as a new drill has them.
     void BeginNewDrill();

@@ -113,18 +113,18 @@ std::string TrialCsvLine(const TrialRecord& trial) {
     // A signal belongs to the outcome of its index; an extra character's
     // says nothing.
     const std::size_t outcomes = trial.Outcomes.size();
-    const auto signal = [&](std::size_t k) -> const SentSignal* {
+    const auto signal = [&](std::size_t k) -> const CharacterSignal* {
         return k < trial.Signals.size() && trial.Outcomes[k].Result != CharResult::Extra ? &trial.Signals[k]
                                                                                           : nullptr;
     };
     const bool anySignal = !trial.Signals.empty();
     line += Text(trial.Band) + ',';
     line += Quoted(PerOutcome(outcomes, anySignal, [&](std::size_t k) {
-                const SentSignal* s = signal(k);
+                const CharacterSignal* s = signal(k);
                 return s && s->SnrDb ? Decibels(*s->SnrDb) : std::string();
             })) + ',';
     line += Quoted(PerOutcome(outcomes, anySignal, [&](std::size_t k) {
-                const SentSignal* s = signal(k);
+                const CharacterSignal* s = signal(k);
                 return s ? Decibels(s->FadingDb) : std::string();
             })) + ',';
     // The recognition of each outcome that was timed (the first, should a

@@ -13,21 +13,13 @@
 #include "checking/trial_score.h"
 #include "history/contest_run.h"
 #include "history/sending_record.h"
+#include "tone/character_signal.h"
 
 namespace rivek {
 
 enum class NumeralForm : std::uint8_t {
     Standard = 0,     // digits in their full codes
     Abbreviated = 1,  // the abbreviated-numerals box ticked
-};
-
-// The signal a sent character came at, on the air (tone/character_conditions.h),
-// in tenths of a dB.
-struct SentSignal {
-    std::optional<double> SnrDb;  // [dB] its signal-to-noise ratio; none without noise
-    double FadingDb = 0;          // [dB] its fading level; 0 without fading
-
-    friend bool operator==(const SentSignal&, const SentSignal&) = default;
 };
 
 struct TrialRecord {
@@ -63,9 +55,10 @@ struct TrialRecord {
     // bandwidth, whose figures the upgrade turned into 500 Hz ones; 0
     // without noise.
     std::int32_t SnrReferenceHz = 0;
-    // With something of the band on the air: one for each of Outcomes, in
-    // order (an Extra's says nothing); otherwise empty.
-    std::vector<SentSignal> Signals;
+    // With something of the band on the air: the signal each of Outcomes
+    // came at (tone/character_signal.h), in order, to a tenth of a dB (an
+    // Extra's says nothing); otherwise empty.
+    std::vector<CharacterSignal> Signals;
     // A trial of sending (history/sending_record.h): what it keeps beside
     // these; none for a copied trial.
     std::optional<SendingFacts> Sending;

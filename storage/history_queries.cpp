@@ -57,7 +57,7 @@ TrialRecord ReadTrial(const HistoryConnection& c, const SqliteStatement& row) {
                             .value_or(std::vector<CharacterRecognition>{});
     trial.Band = row.Bytes(17);
     // Damaged, or not one to an outcome: the trial without its signals.
-    trial.Signals = DecodeSignals(row.Bytes(18)).value_or(std::vector<SentSignal>{});
+    trial.Signals = DecodeSignals(row.Bytes(18)).value_or(std::vector<CharacterSignal>{});
     if (trial.Signals.size() != trial.Outcomes.size()) trial.Signals.clear();
     // A damaged file's bandwidth that is no sensible one reads as none (0).
     const auto hertz = [](std::int64_t value) { return value > 0 && value <= 100000 ? static_cast<std::int32_t>(value) : 0; };

@@ -489,11 +489,11 @@ int StateBandFiguresIn500Hz(sqlite3* db, const JobControl& job) {
                 const auto [end, error] = std::to_chars(std::begin(number), std::end(number), snr + shift);
                 const std::size_t at = band.find("snr=") + 4;
                 band.replace(at, snrText.size(), std::string(number, error == std::errc{} ? end : number));
-                const std::optional<std::vector<SentSignal>> signals = DecodeSignals(trial.Signals);
+                const std::optional<std::vector<CharacterSignal>> signals = DecodeSignals(trial.Signals);
                 const std::optional<std::vector<CharOutcome>> outcomes = DecodeOutcomes(trial.Outcomes);
                 if (signals && outcomes && signals->size() == outcomes->size()) {
-                    std::vector<SentSignal> moved = *signals;
-                    for (SentSignal& signal : moved) {
+                    std::vector<CharacterSignal> moved = *signals;
+                    for (CharacterSignal& signal : moved) {
                         if (signal.SnrDb) signal.SnrDb = *signal.SnrDb + shift;
                     }
                     // As they will be read back: in tenths of a dB.
@@ -625,7 +625,7 @@ int RunningCounts::PrepareCode() const {
 
 int RunningCounts::Add(std::int64_t day, std::int64_t materialId, std::int64_t speedCpm,
                        const std::vector<CharOutcome>& outcomes, std::int64_t wrongCount, std::int64_t missingCount,
-                       const std::vector<SentSignal>& sentSignals) {
+                       const std::vector<CharacterSignal>& characterSignals) {
     std::int64_t perResult[4] = {0, 0, 0, 0};
     // Each (SNR band, sent) once: how often, and how often right.
     std::map<std::pair<std::int32_t, std::string>, std::pair<std::int64_t, std::int64_t>> noise;
@@ -637,7 +637,7 @@ int RunningCounts::Add(std::int64_t day, std::int64_t materialId, std::int64_t s
         const int result = static_cast<int>(outcome.Result);
         perResult[result] += 1;
         if (outcome.Result == CharResult::Extra) continue;
-        auto& [times, right] = noise[{SnrBandOf(i < sentSignals.size() ? sentSignals[i].SnrDb : std::nullopt), outcome.Sent}];
+        auto& [times, right] = noise[{SnrBandOf(i < characterSignals.size() ? characterSignals[i].SnrDb : std::nullopt), outcome.Sent}];
         times += 1;
         right += outcome.Result == CharResult::Right ? 1 : 0;
         characters[{outcome.Sent, result, outcome.Result == CharResult::Wrong ? outcome.Typed : std::string()}] += 1;

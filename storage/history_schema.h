@@ -101,7 +101,7 @@ public:
     int PrepareCode() const;
     int Add(std::int64_t day, std::int64_t materialId, std::int64_t speedCpm,
             const std::vector<CharOutcome>& outcomes, std::int64_t wrongCount, std::int64_t missingCount,
-            const std::vector<SentSignal>& sentSignals);
+            const std::vector<CharacterSignal>& characterSignals);
 
 private:
     SqliteStatement day_;

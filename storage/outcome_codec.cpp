@@ -182,10 +182,10 @@ std::string EncodeRecognitionWords(const std::vector<CharacterRecognition>& time
     return out;
 }
 
-std::string EncodeSignals(const std::vector<SentSignal>& sentSignals) {
+std::string EncodeSignals(const std::vector<CharacterSignal>& characterSignals) {
     std::string out;
-    out.reserve(4 * sentSignals.size());
-    for (const SentSignal& signal : sentSignals) {
+    out.reserve(4 * characterSignals.size());
+    for (const CharacterSignal& signal : characterSignals) {
         if (signal.SnrDb) {
             PutTenths(out, *signal.SnrDb);
         } else {
@@ -208,15 +208,15 @@ std::optional<std::vector<CharacterRecognition>> DecodeRecognitionWords(std::str
     return times;
 }
 
-std::optional<std::vector<SentSignal>> DecodeSignals(std::string_view bytes) {
+std::optional<std::vector<CharacterSignal>> DecodeSignals(std::string_view bytes) {
     if (bytes.size() % 4 != 0) return std::nullopt;
-    std::vector<SentSignal> sentSignals(bytes.size() / 4);
-    for (std::size_t i = 0; i < sentSignals.size(); ++i) {
+    std::vector<CharacterSignal> characterSignals(bytes.size() / 4);
+    for (std::size_t i = 0; i < characterSignals.size(); ++i) {
         const std::int16_t snr = TenthsAt(bytes, 4 * i);
-        if (snr != kNoSnr) sentSignals[i].SnrDb = snr / 10.0;
-        sentSignals[i].FadingDb = TenthsAt(bytes, 4 * i + 2) / 10.0;
+        if (snr != kNoSnr) characterSignals[i].SnrDb = snr / 10.0;
+        characterSignals[i].FadingDb = TenthsAt(bytes, 4 * i + 2) / 10.0;
     }
-    return sentSignals;
+    return characterSignals;
 }
 
 namespace {

@@ -42,9 +42,9 @@ std::optional<std::vector<CharacterRecognition>> DecodeRecognitionWords(std::str
 // each, the SNR and the fading level in tenths of a dB as 16-bit numbers,
 // least significant byte first, -32768 for an SNR there is none of; values
 // beyond the 16 bits are limited to them.
-std::string EncodeSignals(const std::vector<SentSignal>& sentSignals);
+std::string EncodeSignals(const std::vector<CharacterSignal>& characterSignals);
 // nullopt for bytes that are not four to a character.
-std::optional<std::vector<SentSignal>> DecodeSignals(std::string_view bytes);
+std::optional<std::vector<CharacterSignal>> DecodeSignals(std::string_view bytes);
 
 // How often each recognition time was counted (ValueCounts of
 // CountedRecognitionMs) as the bytes of one field: for each value,

@@ -19,7 +19,7 @@
 #include "fakes/controller_rig.h"
 #include "fakes/fake_window.h"
 #include "fakes/recording_sound.h"
-#include "tone/character_conditions.h"
+#include "tone/character_signals.h"
 #include "fakes/history_samples.h"
 #include "history/memory_history_store.h"
 #include "material/random_groups.h"
@@ -415,7 +415,7 @@ TEST_F(PracticeControllerTest, RecordsTheBandEachGroupWasSentUnder) {
     EXPECT_EQ(trials[1].SnrReferenceHz, kSnrReferenceHz);
     EXPECT_EQ(trials[0].BandwidthHz, 0);
     EXPECT_EQ(trials[0].SnrReferenceHz, 0);
-    const std::vector<CharacterConditions> heard = ConditionsOfCharacters(plan, air.Wave, seed);
+    const std::vector<std::optional<CharacterSignal>> heard = SignalsOfCharacters(plan, air.Wave, seed);
     ASSERT_EQ(heard.size(), sent.size());
     ASSERT_EQ(trials[1].Outcomes.size(), sent.size() + 1);
     ASSERT_EQ(trials[1].Signals.size(), trials[1].Outcomes.size());
@@ -424,15 +424,15 @@ TEST_F(PracticeControllerTest, RecordsTheBandEachGroupWasSentUnder) {
     std::size_t k = 0;
     for (std::size_t i = 0; i < trials[1].Outcomes.size(); ++i) {
         SCOPED_TRACE(::testing::Message() << "outcome " << i);
-        const SentSignal& signal = trials[1].Signals[i];
+        const CharacterSignal& signal = trials[1].Signals[i];
         if (trials[1].Outcomes[i].Result == CharResult::Extra) {
-            EXPECT_EQ(signal, SentSignal{}) << "the extra character came at no signal";
+            EXPECT_EQ(signal, CharacterSignal{}) << "the extra character came at no signal";
             continue;
         }
         ASSERT_LT(k, heard.size());
-        ASSERT_TRUE(heard[k].SnrDb);
-        EXPECT_EQ(signal.SnrDb, std::nearbyint(*heard[k].SnrDb * 10) / 10);
-        EXPECT_EQ(signal.FadingDb, std::nearbyint(heard[k].FadingDb * 10) / 10);
+        ASSERT_TRUE(heard[k] && heard[k]->SnrDb);
+        EXPECT_EQ(signal.SnrDb, std::nearbyint(*heard[k]->SnrDb * 10) / 10);
+        EXPECT_EQ(signal.FadingDb, std::nearbyint(heard[k]->FadingDb * 10) / 10);
         ++k;
     }
     EXPECT_EQ(k, sent.size());

@@ -153,7 +153,7 @@ public:
             record.BandwidthHz = 250;
             record.SnrReferenceHz = 500;
             for (const CharOutcome& outcome : record.Outcomes) {
-                SentSignal signal;
+                CharacterSignal signal;
                 if (outcome.Result != CharResult::Extra) {
                     // In tenths of a dB, as the history keeps them.
                     const auto fading = -static_cast<std::int32_t>(air_() % 200);

@@ -70,7 +70,7 @@ TrialRecord OnTheAir(const std::string& sent, const std::string& answer, const s
     trial.Band = "snr=5";
     std::size_t k = 0;
     for (const CharOutcome& outcome : trial.Outcomes) {
-        SentSignal signal;
+        CharacterSignal signal;
         if (outcome.Result != CharResult::Extra) signal.SnrDb = snr.at(k++);
         trial.Signals.push_back(signal);
     }
@@ -488,7 +488,7 @@ TEST(TrialCsvTest, BandAndRecognitionColumnsFollowTheOutcomes) {
     struct Row {
         const char* name;
         std::string band;
-        std::vector<SentSignal> signals;
+        std::vector<CharacterSignal> signals;
         std::vector<CharacterRecognition> recognition;
         const char* columns;  // from the outcomes column to the end
     };

@@ -474,7 +474,7 @@ TEST_F(SqliteHistoryTest, ReadsOlderTrialsOnTheAirAsThe500HzFiguresTheyWere) {
         trial.Signals.clear();
         if (!trial.Band.empty()) {
             for (std::size_t i = 0; i < trial.Outcomes.size(); ++i) {
-                SentSignal signal;
+                CharacterSignal signal;
                 signal.FadingDb = -static_cast<double>(i % 7);
                 // SNRs across several 5 dB bands, in tenths.
                 if (air.band.Noise) signal.SnrDb = air.band.SnrDb + signal.FadingDb + 0.1 * static_cast<double>(k % 13);
@@ -491,7 +491,7 @@ TEST_F(SqliteHistoryTest, ReadsOlderTrialsOnTheAirAsThe500HzFiguresTheyWere) {
             if (air.band.Noise) {
                 now.SnrDb += shift;
                 trial.SnrReferenceHz = 500;
-                for (SentSignal& signal : trial.Signals) {
+                for (CharacterSignal& signal : trial.Signals) {
                     if (signal.SnrDb) signal.SnrDb = *signal.SnrDb + shift;
                 }
                 trial.Signals = *DecodeSignals(EncodeSignals(trial.Signals));
@@ -526,7 +526,7 @@ TEST_F(SqliteHistoryTest, ReadsOlderTrialsOnTheAirAsThe500HzFiguresTheyWere) {
     later.Band = BandText({.Noise = true, .SnrDb = 4, .BandwidthHz = 2400}, {});
     later.BandwidthHz = 2400;
     later.SnrReferenceHz = 500;
-    later.Signals.assign(later.Outcomes.size(), SentSignal{4, 0});
+    later.Signals.assign(later.Outcomes.size(), CharacterSignal{4, 0});
     reference.Record(later);
     store.Record(later);
     ExpectSameAnswers(store, reference, maker.Drill());
@@ -1529,14 +1529,14 @@ TEST(OutcomeCodecTest, ReadsBackEveryOutcomeAndRefusesDamagedBytes) {
 // SNR there is none of stays none; a field not four bytes to a character
 // is refused, and values beyond the 16 bits are limited to them.
 TEST(OutcomeCodecTest, ReadsBackEverySignal) {
-    const std::vector<SentSignal> sentSignals = {
+    const std::vector<CharacterSignal> signals = {
         {std::nullopt, 0}, {12.5, -3.2}, {-10.0, 0}, {-45.7, -30.0}, {std::nullopt, -12.1}, {0.0, 0.0}};
-    EXPECT_EQ(DecodeSignals(EncodeSignals(sentSignals)), sentSignals);
-    EXPECT_EQ(EncodeSignals(sentSignals).size(), 4 * sentSignals.size());
-    EXPECT_EQ(DecodeSignals(""), std::vector<SentSignal>{});
+    EXPECT_EQ(DecodeSignals(EncodeSignals(signals)), signals);
+    EXPECT_EQ(EncodeSignals(signals).size(), 4 * signals.size());
+    EXPECT_EQ(DecodeSignals(""), std::vector<CharacterSignal>{});
     EXPECT_EQ(DecodeSignals("\x01\x02\x03"), std::nullopt);
-    const std::vector<SentSignal> far = {{1e9, -1e9}, {std::nan(""), 0}};
-    const std::vector<SentSignal> limited = {{3276.7, -3276.7}, {0.0, 0}};
+    const std::vector<CharacterSignal> far = {{1e9, -1e9}, {std::nan(""), 0}};
+    const std::vector<CharacterSignal> limited = {{3276.7, -3276.7}, {0.0, 0}};
     EXPECT_EQ(DecodeSignals(EncodeSignals(far)), limited);
 }
 

@@ -23,7 +23,7 @@
 #include "tone/band_conditions.h"
 #include "tone/band_presets.h"
 #include "tone/band_steps.h"
-#include "tone/character_conditions.h"
+#include "tone/character_signals.h"
 #include "tone/fading.h"
 #include "tone/interference.h"
 #include "tone/keyed_carrier.h"
@@ -430,8 +430,8 @@ TEST(BandTest, EachCharacterKeepsTheLevelItSoundedAt) {
     constexpr std::uint64_t seed = 42;
     const KeyingPlan plan = PlanKeying(list, 800, 60, options, seed);
     const std::vector<double> samples = Image(plan, 800, options, seed);
-    const std::vector<CharacterConditions> conditions = ConditionsOfCharacters(plan, options, seed);
-    ASSERT_EQ(conditions.size(), plan.CharacterEnds.size());
+    const std::vector<std::optional<CharacterSignal>> signals = SignalsOfCharacters(plan, options, seed);
+    ASSERT_EQ(signals.size(), plan.CharacterEnds.size());
     const double steady = std::pow(Receiver(800, options.Band).ToneAmplitude(), 2) / 2;
     std::vector<std::int64_t> held;  // where the AGC held a peak
     for (std::size_t k = 0; k < samples.size(); ++k) {
@@ -445,10 +445,10 @@ TEST(BandTest, EachCharacterKeepsTheLevelItSoundedAt) {
     std::size_t tone = 0;
     double lowest = 0;
     int compared = 0;
-    for (std::size_t c = 0; c < conditions.size(); ++c) {
+    for (std::size_t c = 0; c < signals.size(); ++c) {
         SCOPED_TRACE(::testing::Message() << "character " << c);
-        ASSERT_TRUE(conditions[c].Sounded);
-        EXPECT_FALSE(conditions[c].SnrDb) << "no noise, no ratio";
+        ASSERT_TRUE(signals[c]);
+        EXPECT_FALSE(signals[c]->SnrDb) << "no noise, no ratio";
         double sum = 0;
         std::int64_t count = 0;
         const std::int64_t from = plan.Tones[tone].Start;
@@ -462,12 +462,12 @@ TEST(BandTest, EachCharacterKeepsTheLevelItSoundedAt) {
         }
         const double measured = Db(sum / static_cast<double>(count) / steady);
         if (nearHeld(from, plan.CharacterEnds[c])) {
-            EXPECT_LT(measured, conditions[c].FadingDb + 1.0);
+            EXPECT_LT(measured, signals[c]->FadingDb + 1.0);
         } else {
-            EXPECT_NEAR(conditions[c].FadingDb, measured, 1.0);
+            EXPECT_NEAR(signals[c]->FadingDb, measured, 1.0);
             ++compared;
         }
-        lowest = std::min(lowest, conditions[c].FadingDb);
+        lowest = std::min(lowest, signals[c]->FadingDb);
     }
     EXPECT_LT(lowest, -6) << "a fade at 2/s over 45 characters";
     EXPECT_GE(compared, 10) << "characters clear of the AGC";
@@ -475,18 +475,18 @@ TEST(BandTest, EachCharacterKeepsTheLevelItSoundedAt) {
     // With noise, each character's ratio is the set one moved by its level.
     options.Band.Noise = true;
     options.Band.SnrDb = 6;
-    const std::vector<CharacterConditions> noisy = ConditionsOfCharacters(plan, options, seed);
+    const std::vector<std::optional<CharacterSignal>> noisy = SignalsOfCharacters(plan, options, seed);
     for (std::size_t c = 0; c < noisy.size(); ++c) {
-        ASSERT_TRUE(noisy[c].SnrDb);
-        EXPECT_DOUBLE_EQ(*noisy[c].SnrDb, 6 + conditions[c].FadingDb);
+        ASSERT_TRUE(noisy[c] && noisy[c]->SnrDb);
+        EXPECT_DOUBLE_EQ(*noisy[c]->SnrDb, 6 + signals[c]->FadingDb);
     }
     // A space sounds nothing and has nothing to say.
     const TimingList words = Encode("A B");
     const KeyingPlan wordPlan = PlanKeying(words, 800, 60, options, seed);
-    const std::vector<CharacterConditions> spaced = ConditionsOfCharacters(wordPlan, options, seed);
+    const std::vector<std::optional<CharacterSignal>> spaced = SignalsOfCharacters(wordPlan, options, seed);
     ASSERT_EQ(spaced.size(), 3u);
-    EXPECT_FALSE(spaced[1].Sounded);
-    EXPECT_FALSE(spaced[1].SnrDb);
+    EXPECT_TRUE(spaced[0] && spaced[2]);
+    EXPECT_FALSE(spaced[1]);
 }
 
 // The static's crashes against the wanted signal, level by level, from

@@ -237,7 +237,7 @@ TEST_F(ToolStatsTest, NamesTheAccuracyBySignalToNoiseRatio) {
         for (int k = 0; k < 5; ++k) {
             rivek::TrialRecord trial = ScoredRecord("MU", k < 4 ? "XU" : "MU", 3, 20'002, 100, "KMU");
             trial.Band = "snr=2";
-            trial.Signals = {rivek::SentSignal{2.5, -1.0}, rivek::SentSignal{-12.0, -14.5}};
+            trial.Signals = {rivek::CharacterSignal{2.5, -1.0}, rivek::CharacterSignal{-12.0, -14.5}};
             store.Record(std::move(trial));
         }
         for (int k = 0; k < 5; ++k) store.Record(ScoredRecord("M", "M", 3, 20'002, 100, "KMU"));

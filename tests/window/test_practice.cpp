@@ -609,7 +609,7 @@ TEST_F(PracticeTest, StatisticsShowAccuracyBySignalToNoiseRatio) {
                 testing::ScoredRecord("KM", std::string(kCopied ? "K" : "X") + (mCopied ? "M" : "X"));
             if (snr) {
                 trial.Band = "snr=" + std::to_string(*snr);
-                trial.Signals = {SentSignal{*snr, 0}, SentSignal{*snr, 0}};
+                trial.Signals = {CharacterSignal{*snr, 0}, CharacterSignal{*snr, 0}};
             }
             memory_.Record(std::move(trial));
         }
@@ -1107,7 +1107,7 @@ void RecordSixTimedDaysWithNoise(HistoryStore& store) {
                 if (k > 1) {
                     const double snr = static_cast<double>(random() % 40) - 15;
                     trial.Band = "snr=" + std::to_string(snr);
-                    trial.Signals = {SentSignal{snr, 0}};
+                    trial.Signals = {CharacterSignal{snr, 0}};
                 }
                 store.Record(std::move(trial));
             }

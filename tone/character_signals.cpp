@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tone/character_conditions.h"
+#include "tone/character_signals.h"
 
 #include <cmath>
 #include <complex>
@@ -9,8 +9,8 @@
 
 namespace rivek {
 
-std::vector<CharacterConditions> ConditionsOfCharacters(const KeyingPlan& plan, const WaveOptions& options,
-                                                        std::uint64_t seed) {
+std::vector<std::optional<CharacterSignal>> SignalsOfCharacters(const KeyingPlan& plan, const WaveOptions& options,
+                                                                std::uint64_t seed) {
     const BandConditions band = LimitedToRanges(options.Band);
     // The paths as the fading steps draw them: the same generators, the
     // same length.
@@ -23,13 +23,13 @@ std::vector<CharacterConditions> ConditionsOfCharacters(const KeyingPlan& plan, 
             paths.emplace_back(rate, band.FadingDepthDb, plan.TotalSamples, random);
         }
     }
-    std::vector<CharacterConditions> conditions;
-    conditions.reserve(plan.CharacterEnds.size());
+    std::vector<std::optional<CharacterSignal>> signals;
+    signals.reserve(plan.CharacterEnds.size());
     std::size_t tone = 0;
     for (const std::int64_t end : plan.CharacterEnds) {
-        CharacterConditions character;
+        std::optional<CharacterSignal>& character = signals.emplace_back();
         if (end != TimingList::kSoundsNothing) {
-            character.Sounded = true;
+            character.emplace();
             // The character's tones: those after the last character's, up
             // to its end.
             double power = 0;
@@ -43,12 +43,13 @@ std::vector<CharacterConditions> ConditionsOfCharacters(const KeyingPlan& plan, 
                     ++count;
                 }
             }
-            if (!paths.empty() && count > 0 && power > 0) character.FadingDb = 10.0 * std::log10(power / static_cast<double>(count));
-            if (band.Noise && OnTheAir(band)) character.SnrDb = band.SnrDb + character.FadingDb;
+            if (!paths.empty() && count > 0 && power > 0) {
+                character->FadingDb = 10.0 * std::log10(power / static_cast<double>(count));
+            }
+            if (band.Noise && OnTheAir(band)) character->SnrDb = band.SnrDb + character->FadingDb;
         }
-        conditions.push_back(character);
     }
-    return conditions;
+    return signals;
 }
 
 }  // namespace rivek
