@@ -15,6 +15,8 @@
 #pragma once
 
 #include <complex>
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -25,6 +27,9 @@ namespace rivek {
 
 using AirSample = std::complex<float>;
 
+// A gain at each sample of the air, by the sample's index.
+using GainAt = std::function<std::complex<float>(std::int64_t sample)>;
+
 class BandStep {
 public:
     virtual ~BandStep() = default;
@@ -32,6 +37,13 @@ public:
     virtual std::string_view Identity() const = 0;
     // Changes the air in place: the layout is the wanted signal's.
     virtual void Apply(std::span<AirSample> air, const SignalLayout& layout, SoundRandom& random) const = 0;
+    // For a step on the wanted signal's way that changes how strong it
+    // comes through (a fading): the gain Apply multiplies an air `samples`
+    // long by, drawn from `random` as Apply draws it, so that the level
+    // each character came at is read without the image
+    // (tone/character_signals.h). Null for a step that only adds to the
+    // air.
+    virtual GainAt Gain(std::int64_t /*samples*/, SoundRandom& /*random*/) const { return nullptr; }
 };
 
 }  // namespace rivek

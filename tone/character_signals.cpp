@@ -5,22 +5,22 @@
 #include <complex>
 
 #include "morse/timing.h"
-#include "tone/fading.h"
+#include "tone/band_steps.h"
 
 namespace rivek {
 
 std::vector<std::optional<CharacterSignal>> SignalsOfCharacters(const KeyingPlan& plan, const WaveOptions& options,
                                                                 std::uint64_t seed) {
-    const BandConditions band = LimitedToRanges(options.Band);
-    // The paths as the fading steps draw them: the same generators, the
-    // same length.
-    std::vector<FadingPath> paths;
+    // The steps on the wanted signal's way, as the image runs them: each
+    // one's gain drawn from its own generator, the same length.
+    WaveOptions limited = options;
+    limited.Band = LimitedToRanges(options.Band);
+    const BandConditions& band = limited.Band;
+    std::vector<GainAt> gains;
     if (OnTheAir(band)) {
-        for (const auto& [kind, rate] : {std::pair{FadingKind::Qsb, band.QsbRateHz},
-                                         std::pair{FadingKind::Flutter, band.FlutterHz}}) {
-            if (rate <= 0) continue;
-            SoundRandom random = StepRandom(seed, Fading::IdentityOf(kind));
-            paths.emplace_back(rate, band.FadingDepthDb, plan.TotalSamples, random);
+        for (const std::unique_ptr<const BandStep>& step : PathSteps(limited)) {
+            SoundRandom random = StepRandom(seed, step->Identity());
+            if (GainAt gain = step->Gain(plan.TotalSamples, random)) gains.push_back(std::move(gain));
         }
     }
     std::vector<std::optional<CharacterSignal>> signals;
@@ -38,12 +38,12 @@ std::vector<std::optional<CharacterSignal>> SignalsOfCharacters(const KeyingPlan
                 const KeyDown& down = plan.Tones[tone];
                 for (std::int64_t k = down.Start; k < down.Start + down.Length; ++k) {
                     std::complex<float> gain = 1;
-                    for (const FadingPath& path : paths) gain *= path.At(k);
+                    for (const GainAt& at : gains) gain *= at(k);
                     power += std::norm(gain);
                     ++count;
                 }
             }
-            if (!paths.empty() && count > 0 && power > 0) {
+            if (!gains.empty() && count > 0 && power > 0) {
                 character->FadingDb = 10.0 * std::log10(power / static_cast<double>(count));
             }
             if (band.Noise && OnTheAir(band)) character->SnrDb = band.SnrDb + character->FadingDb;

@@ -3,9 +3,10 @@
 // for the history to keep beside the character's outcome: how strong the
 // wanted signal was over the noise while the character sounded.
 //
-// A character's fading level is the mean power of the fading gain (QSB
-// and flutter together, tone/fading.h) over the samples where its key is
-// down, in dB relative to the signal as set:
+// A character's fading level is the mean power of the gain of the steps
+// on the wanted signal's way (BandStep::Gain: QSB and flutter together,
+// tone/fading.h) over the samples where its key is down, in dB relative to
+// the signal as set:
 //   fadingDb = 10 log10( mean over its key-down samples of |g_qsb g_flutter|^2 )
 // 0 without fading. Its signal-to-noise ratio is the one set plus that
 // level, with the noise on; without noise it has none. Other stations and

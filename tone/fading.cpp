@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace rivek {
@@ -176,6 +177,11 @@ void FadingPath::Apply(std::span<AirSample> air) const {
 
 void Fading::Apply(std::span<AirSample> air, const SignalLayout&, SoundRandom& random) const {
     FadingPath(rateHz_, depthDb_, static_cast<std::int64_t>(air.size()), random).Apply(air);
+}
+
+GainAt Fading::Gain(std::int64_t samples, SoundRandom& random) const {
+    auto path = std::make_shared<const FadingPath>(rateHz_, depthDb_, samples, random);
+    return [path](std::int64_t k) { return path->At(k); };
 }
 
 }  // namespace rivek

@@ -64,6 +64,8 @@ public:
     Fading(FadingKind kind, double rateHz, double depthDb) : kind_(kind), rateHz_(rateHz), depthDb_(depthDb) {}
     std::string_view Identity() const override { return IdentityOf(kind_); }
     void Apply(std::span<AirSample> air, const SignalLayout& layout, SoundRandom& random) const override;
+    // The path's gain, FadingPath::At.
+    GainAt Gain(std::int64_t samples, SoundRandom& random) const override;
 
     static std::string_view IdentityOf(FadingKind kind) { return kind == FadingKind::Qsb ? "qsb" : "flutter"; }
 
