@@ -23,7 +23,7 @@ PileupSound::PileupSound(const PileupSettings& settings)
     : pitchHz_(LimitFrequency(settings.PitchHz)),
       speedCpm_(LimitSpeed(settings.SpeedCpm)),
       riseTimeMs_(std::clamp(settings.RiseTimeMs, 0, kMaxRiseTimeMs)),
-      band_(LimitedToRanges(settings.Band)) {}
+      band_(settings.Band) {}
 
 void PileupSound::BuildSending(WaveStream& stream, const Sending& sending) const {
     // The plan the run measured the message by.

@@ -38,7 +38,8 @@ namespace rivek {
 class PileupSound {
 public:
     // The sound of the run of `settings` (as the run limited them: its
-    // Settings()).
+    // Settings()). The band goes on as it comes, limited once where it
+    // entered the run, as the band's steps take it.
     explicit PileupSound(const PileupSettings& settings);
 
     // The learner's message; LengthSamples samples.
