@@ -8,17 +8,17 @@ namespace rivek {
 namespace {
 
 constexpr std::array kPresets = {
-    BandPreset{"clean", "Clean", {}},
-    BandPreset{"quiet", "Quiet band",
+    BandPreset{"clean", RIVEK_TEXT("BandPreset", "Clean"), {}},
+    BandPreset{"quiet", RIVEK_TEXT("BandPreset", "Quiet band"),
                {.Noise = true, .SnrDb = 15, .BandwidthHz = 500, .QsbRateHz = 0.1, .FadingDepthDb = 10}},
-    BandPreset{"weak-dx", "Weak DX",
+    BandPreset{"weak-dx", RIVEK_TEXT("BandPreset", "Weak DX"),
                {.Noise = true, .SnrDb = 3, .BandwidthHz = 250, .QsbRateHz = 0.2, .FadingDepthDb = 20}},
-    BandPreset{"summer-static", "Summer static",
+    BandPreset{"summer-static", RIVEK_TEXT("BandPreset", "Summer static"),
                {.Noise = true, .SnrDb = 10, .BandwidthHz = 500, .QsbRateHz = 0.1, .FadingDepthDb = 6,
                 .StaticLevel = 6}},
-    BandPreset{"busy-contest", "Busy contest",
+    BandPreset{"busy-contest", RIVEK_TEXT("BandPreset", "Busy contest"),
                {.Noise = true, .SnrDb = 12, .BandwidthHz = 500, .OtherStations = 3}},
-    BandPreset{"hand-key", "Hand key",
+    BandPreset{"hand-key", RIVEK_TEXT("BandPreset", "Hand key"),
                {.Noise = true, .SnrDb = 20, .BandwidthHz = 500},
                {.JitterPercent = 10, .DashWeight = 3.4}},
 };

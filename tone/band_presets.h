@@ -17,6 +17,7 @@
 #include <span>
 #include <string_view>
 
+#include "settings/translatable_text.h"
 #include "tone/band_conditions.h"
 #include "tone/fist_settings.h"
 
@@ -24,7 +25,7 @@ namespace rivek {
 
 struct BandPreset {
     std::string_view Key;    // for the command line and the preferences
-    std::string_view Title;  // English; the window translates it in the context "BandPreset"
+    TranslatableText Title;  // English, marked for translation (context "BandPreset") where declared
     BandConditions Conditions;
     FistSettings Fist = {};
 };

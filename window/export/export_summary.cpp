@@ -42,7 +42,7 @@ QString BandSummary(const BandConditions& chosen, const FistSettings& chosenFist
     for (const BandPreset& preset : BandPresets()) {
         if (LimitedToRanges(preset.Conditions) == band && LimitedToRanges(preset.Fist) == fist) {
             return QCoreApplication::translate("rivek::PracticeExport", "Band: %1")
-                .arg(QCoreApplication::translate("BandPreset", preset.Title.data()));
+                .arg(Translated(preset.Title));
         }
     }
     QStringList parts;

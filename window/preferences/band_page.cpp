@@ -23,14 +23,6 @@
 namespace rivek {
 namespace {
 
-// The presets' titles, which BandPage translates in the context
-// "BandPreset", for the translators' tools.
-[[maybe_unused]] constexpr const char* kPresetTitles[] = {
-    QT_TRANSLATE_NOOP("BandPreset", "Clean"),         QT_TRANSLATE_NOOP("BandPreset", "Quiet band"),
-    QT_TRANSLATE_NOOP("BandPreset", "Weak DX"),       QT_TRANSLATE_NOOP("BandPreset", "Summer static"),
-    QT_TRANSLATE_NOOP("BandPreset", "Busy contest"),  QT_TRANSLATE_NOOP("BandPreset", "Hand key"),
-};
-
 // A form whose fields take the width of their column under every style:
 // some (Adwaita) leave a field at its size hint, which cuts the first
 // glyph of a Japanese "オフ" in the narrowest of them.
@@ -73,7 +65,7 @@ BandPage::BandPage(QWidget* parent) : QWidget(parent) {
     auto* presetRow = new QHBoxLayout;
     preset_ = Named(new QComboBox(this), "BandPreset");
     for (const BandPreset& preset : BandPresets()) {
-        preset_->addItem(QCoreApplication::translate("BandPreset", preset.Title.data()),
+        preset_->addItem(Translated(preset.Title),
                          QString::fromLatin1(preset.Key.data(), static_cast<qsizetype>(preset.Key.size())));
     }
     preset_->addItem(tr("Custom"));
