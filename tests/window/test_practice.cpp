@@ -43,6 +43,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <utility>
 
 #include "fakes/history_samples.h"
@@ -580,6 +581,29 @@ TEST(MaterialNamesTest, NamesEachMaterialForTheUser) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(MaterialName(row.identity, sets, kinds), row.shown);
     }
+}
+
+// The copies of the kinds' texts that lupdate reads are the texts the kinds
+// declare, each of them and no other: a title or option added or renamed
+// in material/ without its copy would stay English in every language.
+TEST(MaterialNamesTest, EveryKindsTextHasItsCopyForTranslation) {
+    const MaterialKinds kinds = RivekMaterialKinds();
+    std::set<std::string> declared;
+    for (const MaterialKind& kind : kinds.All()) {
+        declared.insert(kind.Title);
+        if (!kind.OptionsTitle.empty()) declared.insert(kind.OptionsTitle);
+        for (const MaterialOptionGroup& group : kind.Options) {
+            for (const MaterialOption& option : group) {
+                declared.insert(option.Title);
+                if (!option.Tag.empty()) declared.insert(option.Tag);
+            }
+        }
+    }
+    std::set<std::string> marked;
+    for (const std::string_view text : MarkedMaterialTexts()) {
+        EXPECT_TRUE(marked.insert(std::string(text)).second) << "twice: " << text;
+    }
+    EXPECT_EQ(marked, declared);
 }
 
 // The page "On the air": the accuracy in each band of SNR as a chart and,

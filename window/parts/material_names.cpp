@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 
+#include <iterator>
+
 #include "history/material_id.h"
 #include "platform/shift_jis.h"
 
@@ -12,7 +14,7 @@ namespace {
 // The kinds' titles as the kinds give them (material/), for lupdate: the
 // window translates them in the context "Material". A kind added to
 // RivekMaterialKinds adds its title here.
-[[maybe_unused]] constexpr const char* kKindTitles[] = {
+constexpr const char* kKindTitles[] = {
     QT_TRANSLATE_NOOP("Material", "Random Groups"), QT_TRANSLATE_NOOP("Material", "Words"),
     QT_TRANSLATE_NOOP("Material", "Callsigns"),     QT_TRANSLATE_NOOP("Material", "QSO"),
     QT_TRANSLATE_NOOP("Material", "Text"),          QT_TRANSLATE_NOOP("Material", "Wabun"),
@@ -20,7 +22,7 @@ namespace {
 };
 
 // The kinds' options, their menus' titles and the tags they add to a name.
-[[maybe_unused]] constexpr const char* kOptionTexts[] = {
+constexpr const char* kOptionTexts[] = {
     QT_TRANSLATE_NOOP("Material", "Word List"),
     QT_TRANSLATE_NOOP("Material", "Top 100 Words"),
     QT_TRANSLATE_NOOP("Material", "Top 500 Words"),
@@ -46,6 +48,12 @@ namespace {
 };
 
 }  // namespace
+
+std::vector<std::string_view> MarkedMaterialTexts() {
+    std::vector<std::string_view> texts(std::begin(kKindTitles), std::end(kKindTitles));
+    texts.insert(texts.end(), std::begin(kOptionTexts), std::end(kOptionTexts));
+    return texts;
+}
 
 QString SetTitle(std::string_view name) {
     if (const std::int32_t lesson = KochLessonOf(name)) {
