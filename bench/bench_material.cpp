@@ -15,7 +15,7 @@
 #include "material/qso.h"
 #include "material/text_file.h"
 #include "material/wabun.h"
-#include "material/words.h"
+#include "material/list_kinds.h"
 #include "material/random_groups.h"
 #include "morse/signs.h"
 #include "morse/timing.h"
@@ -75,7 +75,7 @@ const std::string& DataFolder() {
 }
 
 void BM_NextWord(benchmark::State& state) {
-    NextItem(state, rivek::WordsKind(DataFolder()), "1000", static_cast<Draw>(state.range(0)));
+    NextItem(state, rivek::ListKind("words", DataFolder()), "1000", static_cast<Draw>(state.range(0)));
 }
 BENCHMARK(BM_NextWord)->ArgName("plain0_weak1_lesson2")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
@@ -239,7 +239,7 @@ void TrialImage(benchmark::State& state, rivek::Material& material, std::int32_t
 }
 
 void BM_EnterToSoundFiveWords(benchmark::State& state) {
-    const std::unique_ptr<rivek::Material> words = Made(rivek::WordsKind(DataFolder()), "1000");
+    const std::unique_ptr<rivek::Material> words = Made(rivek::ListKind("words", DataFolder()), "1000");
     if (!words) {
         state.SkipWithError("the material cannot be made (data files beside the benchmark?)");
         return;

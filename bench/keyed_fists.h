@@ -13,7 +13,7 @@
 
 #include "material/callsign_generator.h"
 #include "material/material_data.h"
-#include "material/words.h"
+#include "material/list_kinds.h"
 #include "morse/code_table.h"
 #include "morse/timing.h"
 #include "platform/random_source.h"
@@ -43,7 +43,7 @@ inline constexpr FistStyle kFistStyles[] = {
 class TextSource {
 public:
     explicit TextSource(std::uint32_t seed) : random_(seed) {
-        words_ = WordsKind(MaterialDataFolder()).Make("1000", {}, {}).Made;
+        words_ = ListKind("words", MaterialDataFolder()).Make("1000", {}, {}).Made;
     }
     bool Ready() const { return words_ != nullptr; }
 

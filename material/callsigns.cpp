@@ -125,14 +125,23 @@ std::string Callsigns::Next(RandomSource& random, const DrawRequest& request) {
 }
 
 MaterialKind CallsignsKind(std::string scpPath) {
+    const std::string shownPath = scpPath;
     auto cache = std::make_shared<CallListCache>(std::move(scpPath));
-    MaterialKind kind{std::string(kCallsignsKind), "Callsigns",
+    MaterialKind kind{std::string(kCallsignsKind), RIVEK_TEXT("Material", "Callsigns"),
             [cache](std::string_view choice, std::string_view, const JobControl&) -> MaterialMade {
                 if (!choice.empty() && choice != kPortableChoice) return {MaterialProblem::BadChoice};
                 return {std::make_unique<Callsigns>(choice, cache->Calls())};
             }};
-    kind.Options = {{{std::string(kPortableChoice), "Portable and Special Calls (/P, /QRP, /MM, F/)", "/P", true}}};
-    kind.OptionsTitle = "Callsign Forms";
+    kind.Options = {{{std::string(kPortableChoice),
+                      RIVEK_TEXT("Material", "Portable and Special Calls (/P, /QRP, /MM, F/)"),
+                      RIVEK_TEXT("Material", "/P"), true}}};
+    kind.OptionsTitle = RIVEK_TEXT("Material", "Callsign Forms");
+    kind.Description = RIVEK_TEXT("Material", "Amateur radio callsigns, drawn at random.");
+    kind.ToolForm = "callsigns[:portable]";
+    kind.ToolHelp = "calls from " + shownPath + "\n"
+                    "(made up when it is absent); :portable\n"
+                    "adds /P, /QRP, /MM, /M and prefixes, and\n"
+                    "turns on --extended-signs for the /";
     return kind;
 }
 

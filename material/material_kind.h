@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A kind of practice material, as each kind declares itself: a key (the
-// identity's kind, rivek-tool drill's --material value), a title to show,
-// how to make a material of a choice, and the options a menu offers. Each
-// kind's own files include this; the list of Rivek's kinds
-// (material_kinds.h) includes the kinds.
+// identity's kind, rivek-tool drill's --material value), how to make a
+// material of a choice, the options a menu offers, and every text the
+// programs show about it: its title, its options' titles and tags, its
+// description and rivek-tool's help words. Each kind's own files include
+// this; the list of Rivek's kinds (material_kinds.h) includes the kinds.
+//
+// The texts for the window are marked for translation where the kind
+// declares them, RIVEK_TEXT("Material", "Words") (settings/
+// translatable_text.h), in the context "Material", so that lupdate reads
+// them there (material/CMakeLists.txt calls rivek_translated_texts()).
 #pragma once
 
 #include <cstddef>
@@ -17,6 +23,7 @@
 #include "material/material.h"
 #include "platform/files.h"
 #include "platform/job.h"
+#include "settings/translatable_text.h"
 
 namespace rivek {
 
@@ -57,12 +64,12 @@ struct MaterialMade {
 struct MaterialOption {
     // "500", "portable", "cut": the part the choice holds when picked.
     std::string Part;
-    // "Top 500 Words": the menu item, an English title the window
-    // translates (context "Material"), as the kind's Title.
-    std::string Title;
+    // "Top 500 Words": the menu item, a title marked for translation as
+    // the kind's Title.
+    TranslatableText Title{};
     // "500": what the material's name adds to the kind's title when it is
-    // picked ("Words 500"); empty: nothing.
-    std::string Tag;
+    // picked ("Words 500"), marked as Title; empty: nothing.
+    TranslatableText Tag{};
     // Whether the option sends signs beyond the design's table (morse/
     // signs.h): without them it changes nothing, so a menu switches them
     // on with it.
@@ -79,16 +86,16 @@ struct MaterialKind {
 
     MaterialKind() = default;
     // The kind's key, title and Make; options and the rest as set after.
-    MaterialKind(std::string key, std::string title, MakeFunction make)
+    MaterialKind(std::string key, TranslatableText title, MakeFunction make)
         : Key(std::move(key)), Title(std::move(title)), Make(std::move(make)) {}
 
     // "groups": a lower-case ASCII letter, then such letters, digits and
     // '-'.
     std::string Key;
-    // "Random Groups": the kind's name in English, a title, never a
-    // sentence. The window shows it through Qt's translation (context
-    // "Material"), rivek-tool as it stands.
-    std::string Title;
+    // "Random Groups": the kind's name, a title, never a sentence, marked
+    // for translation (context "Material"), which the window shows
+    // translated (Translated, window/parts/translated_text.h).
+    TranslatableText Title;
     // Makes the material of `choice`, going on from `position` (what
     // Material::Position gave at the end of the last session; empty: from
     // the start), or says why it cannot. It may take long (a large file to
@@ -97,11 +104,21 @@ struct MaterialKind {
     // stop is asked (Stopped); the window calls it off its own thread.
     MakeFunction Make;
     // The choices the kind offers beside its default, in a menu's order,
-    // and the menu's title ("Word List"; translated as Title is). None:
-    // the kind is made with its default choice only (or, as Text, with a
+    // and the menu's title ("Word List"; marked as Title is). None: the
+    // kind is made with its default choice only (or, as Text, with a
     // choice the window asks for in its own way).
     std::vector<MaterialOptionGroup> Options;
-    std::string OptionsTitle;
+    TranslatableText OptionsTitle;
+    // What the kind sends, a sentence for the status bar and a screen
+    // reader ("Common English words and the abbreviations of the air."),
+    // marked as Title is; empty: the window says "Practise with" its title.
+    TranslatableText Description;
+    // rivek-tool drill's help, in English as it stands: the forms --material
+    // takes ("words[:LIST]", "text:FILE"; the form less its optional part in
+    // brackets names the kind in a message), and what they send, a '\n'
+    // where a line of the help ends (at most 48 columns a line).
+    std::string ToolForm;
+    std::string ToolHelp;
 };
 
 // The parts of `choice` picked among `kind`'s options: for each radio

@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "material/callsigns.h"
+#include "material/list_kinds.h"
 #include "material/material_data.h"
 #include "material/qso.h"
 #include "material/random_groups.h"
 #include "material/single_characters.h"
 #include "material/text_file.h"
 #include "material/wabun.h"
-#include "material/words.h"
 
 namespace rivek {
 namespace {
@@ -48,10 +48,11 @@ MaterialMade MaterialKinds::Make(const MaterialId& id, std::string_view position
 
 MaterialKinds RivekMaterialKinds() {
     MaterialKinds kinds;
-    // One line a kind, in the order of Practice > Material.
+    // One line a kind, in the order of Practice > Material; the kinds of
+    // a word list, each a row of list_kinds.cpp, after random groups.
     kinds.Add(RandomGroupsKind());
     const std::string data = MaterialDataFolder();
-    kinds.Add(WordsKind(data));
+    for (const ListKindRow& row : ListKindRows()) kinds.Add(ListKind(row, data));
     kinds.Add(CallsignsKind(kMasterScpPath));
     kinds.Add(QsoKind(data));
     kinds.Add(TextFileKind());

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The kinds of practice material, each registered once (a kind declares
 // itself in material_kind.h). Adding a kind is its own files, one line in
-// RivekMaterialKinds() and its tests (docs/developers.md).
+// RivekMaterialKinds() and its tests; a kind of a word list is only a row
+// of list_kinds.cpp and its data file (docs/developers.md).
 #pragma once
 
 #include <string_view>

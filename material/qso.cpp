@@ -148,7 +148,7 @@ std::string Qso::Next(RandomSource& random, const DrawRequest& request) {
 }
 
 MaterialKind QsoKind(std::string dataFolder) {
-    MaterialKind kind{std::string(kQsoKind), "QSO",
+    MaterialKind kind{std::string(kQsoKind), RIVEK_TEXT("Material", "QSO"),
             [folder = std::move(dataFolder)](std::string_view choice, std::string_view,
                                              const JobControl&) -> MaterialMade {
                 std::string_view style = choice;
@@ -162,9 +162,15 @@ MaterialKind QsoKind(std::string dataFolder) {
                 if (!phrases) return {MaterialProblem::Unreadable, path};
                 return {std::make_unique<Qso>(choice, std::move(phrases), style == "contest", cut)};
             }};
-    kind.Options = {{{"ragchew", "Ragchew", "", false}, {"contest", "Contest Exchange", "Contest", false}},
-                    {{"cut", "Cut Numbers (5NN, T for 0)", "5NN", false}}};
-    kind.OptionsTitle = "QSO Style";
+    kind.Options = {{{"ragchew", RIVEK_TEXT("Material", "Ragchew"), {}, false},
+                     {"contest", RIVEK_TEXT("Material", "Contest Exchange"), RIVEK_TEXT("Material", "Contest"), false}},
+                    {{"cut", RIVEK_TEXT("Material", "Cut Numbers (5NN, T for 0)"), RIVEK_TEXT("Material", "5NN"), false}}};
+    kind.OptionsTitle = RIVEK_TEXT("Material", "QSO Style");
+    kind.Description = RIVEK_TEXT("Material", "The text of a contact between two stations, line by line.");
+    kind.ToolForm = "qso[:STYLE]";
+    kind.ToolHelp = "overs of made-up contacts, STYLE ragchew\n"
+                    "(default) or contest, ',cut' after it for\n"
+                    "cut numbers (5NN, T for 0)";
     return kind;
 }
 

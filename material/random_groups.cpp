@@ -29,11 +29,15 @@ std::string RandomGroups::Next(RandomSource& random, const DrawRequest& request)
 }
 
 MaterialKind RandomGroupsKind() {
-    return {std::string(kRandomGroupsKind), "Random Groups",
+    MaterialKind kind{std::string(kRandomGroupsKind), RIVEK_TEXT("Material", "Random Groups"),
             [](std::string_view choice, std::string_view, const JobControl&) -> MaterialMade {
                 if (choice.size() > kMaxPoolEntries) return {MaterialProblem::BadChoice};
                 return {std::make_unique<RandomGroups>(choice)};
             }};
+    kind.Description = RIVEK_TEXT("Material", "Random groups of the character set's characters.");
+    kind.ToolForm = "groups";
+    kind.ToolHelp = "random groups of the characters above";
+    return kind;
 }
 
 std::string DrawGroup(std::string_view pool, RandomSource& random, std::int32_t length) {

@@ -22,11 +22,19 @@ std::string SingleCharacters::Next(RandomSource& random, const DrawRequest& requ
 }
 
 MaterialKind SingleCharactersKind() {
-    return {std::string(kSingleCharactersKind), "Single Characters",
+    MaterialKind kind{std::string(kSingleCharactersKind), RIVEK_TEXT("Material", "Single Characters"),
             [](std::string_view choice, std::string_view, const JobControl&) -> MaterialMade {
                 if (choice.size() > kMaxPoolEntries) return {MaterialProblem::BadChoice};
                 return {std::make_unique<SingleCharacters>(choice)};
             }};
+    kind.Description =
+        RIVEK_TEXT("Material", "One character at a time, answered by its key alone, without Enter.");
+    kind.ToolForm = "single";
+    kind.ToolHelp = "Single Characters, the drill of instant\n"
+                    "recognition: one character of those above\n"
+                    "a group, each followed by the pause to type\n"
+                    "it in (--pause; --length does not apply)";
+    return kind;
 }
 
 }  // namespace rivek

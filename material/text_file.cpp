@@ -176,7 +176,7 @@ std::unique_ptr<Material> TextFile::Copy() const {
 }
 
 MaterialKind TextFileKind() {
-    return {std::string(kTextKind), "Text",
+    MaterialKind kind{std::string(kTextKind), RIVEK_TEXT("Material", "Text"),
             [](std::string_view path, std::string_view position, const JobControl& job) -> MaterialMade {
                 if (path.empty()) return {MaterialProblem::BadChoice};
                 if (path.find('\0') != std::string_view::npos) {
@@ -231,6 +231,11 @@ MaterialKind TextFileKind() {
                 }
                 return {std::make_unique<TextFile>(path, std::move(text), next)};
             }};
+    kind.Description = RIVEK_TEXT("Material", "A text file of your own, sent word by word.");
+    kind.ToolForm = "text:FILE";
+    kind.ToolHelp = "the sentences of a text file (UTF-8 or\n"
+                    "Shift_JIS), in order";
+    return kind;
 }
 
 }  // namespace rivek

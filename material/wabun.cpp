@@ -42,7 +42,7 @@ bool MarksInPlace(std::string_view kana) {
 }
 
 MaterialKind WabunKind(std::string dataFolder) {
-    MaterialKind kind{std::string(kWabunKind), "Wabun",
+    MaterialKind kind{std::string(kWabunKind), RIVEK_TEXT("Material", "Wabun"),
             [folder = std::move(dataFolder)](std::string_view choice, std::string_view,
                                              const JobControl&) -> MaterialMade {
                 const std::string_view section = SectionOf(choice);
@@ -68,8 +68,12 @@ MaterialKind WabunKind(std::string dataFolder) {
                 if (items->Empty()) return {MaterialProblem::Unreadable, path};
                 return {std::make_unique<Wabun>(choice.empty() ? "words" : choice, std::move(items))};
             }};
-    kind.Options = {{{"words", "Common Words", "", false}, {"phrases", "QSO Phrases", "Phrases", false}}};
-    kind.OptionsTitle = "Wabun List";
+    kind.Options = {{{"words", RIVEK_TEXT("Material", "Common Words"), {}, false},
+                     {"phrases", RIVEK_TEXT("Material", "QSO Phrases"), RIVEK_TEXT("Material", "Phrases"), false}}};
+    kind.OptionsTitle = RIVEK_TEXT("Material", "Wabun List");
+    kind.Description = RIVEK_TEXT("Material", "Japanese words in kana, in the kana code.");
+    kind.ToolForm = "wabun[:words|phrases]";
+    kind.ToolHelp = "Japanese words or phrases in the kana code";
     return kind;
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "drill/spin_range.h"
-#include "material/callsigns.h"
+#include "material/material_kinds.h"
 #include "tone/band_conditions.h"
 #include "tone/band_presets.h"
 #include "tone/fist_settings.h"
@@ -27,7 +27,49 @@ std::string WrappedOption(std::string_view head, std::string_view words) {
     return text + '\n';
 }
 
+// The column of --material's forms and the one of their words.
+constexpr std::size_t kMaterialFormColumn = 17;
+constexpr std::size_t kMaterialWordsColumn = 32;
+
+// A material's lines of the help: its form, padded to the words' column
+// (or alone on its line when longer), then its words, a line each as the
+// kind breaks them.
+std::string MaterialHelp(std::string_view form, std::string_view words) {
+    std::string text = std::string(kMaterialFormColumn, ' ') + std::string(form);
+    if (text.size() + 2 <= kMaterialWordsColumn) {
+        text.resize(kMaterialWordsColumn, ' ');
+    } else {
+        text += "\n" + std::string(kMaterialWordsColumn, ' ');
+    }
+    for (std::size_t at = 0;;) {
+        const std::size_t end = words.find('\n', at);
+        text += std::string(words.substr(at, end - at)) + '\n';
+        if (end == std::string_view::npos) break;
+        text += std::string(kMaterialWordsColumn, ' ');
+        at = end + 1;
+    }
+    return text;
+}
+
+// Every kind's lines, in the order of Practice > Material.
+std::string MaterialsHelp() {
+    std::string text;
+    const MaterialKinds kinds = RivekMaterialKinds();
+    for (const MaterialKind& kind : kinds.All()) text += MaterialHelp(kind.ToolForm, kind.ToolHelp);
+    return text;
+}
+
 }  // namespace
+
+std::string MaterialNamesText() {
+    std::string names;
+    const MaterialKinds kinds = RivekMaterialKinds();
+    for (const MaterialKind& kind : kinds.All()) {
+        const std::string_view form = kind.ToolForm;
+        names += (names.empty() ? "" : ", ") + std::string(form.substr(0, form.find('[')));
+    }
+    return names + ", ladder";
+}
 
 std::string SecondsText(std::int32_t ms) {
     std::string text = std::to_string(ms / 1000);
@@ -72,26 +114,7 @@ std::string DrillUsage() {
            "\n"
            "Material (default: random groups of the characters):\n"
            "  --material M   what each group is made of:\n"
-           "                 groups         random groups of the characters above\n"
-           "                 words[:LIST]   common English words, LIST 100 (default),\n"
-           "                                500 or 1000; words:abbreviations, the\n"
-           "                                abbreviations and Q-codes of CW contacts\n"
-           "                 callsigns[:portable]\n"
-           "                                calls from " + std::string(kMasterScpPath) + "\n"
-           "                                (made up when it is absent); :portable\n"
-           "                                adds /P, /QRP, /MM, /M and prefixes, and\n"
-           "                                turns on --extended-signs for the /\n"
-           "                 qso[:STYLE]    overs of made-up contacts, STYLE ragchew\n"
-           "                                (default) or contest, ',cut' after it for\n"
-           "                                cut numbers (5NN, T for 0)\n"
-           "                 text:FILE      the sentences of a text file (UTF-8 or\n"
-           "                                Shift_JIS), in order\n"
-           "                 wabun[:words|phrases]\n"
-           "                                Japanese words or phrases in the kana code\n"
-           "                 single         Single Characters, the drill of instant\n"
-           "                                recognition: one character of those above\n"
-           "                                a group, each followed by the pause to type\n"
-           "                                it in (--pause; --length does not apply)\n"
+           + MaterialsHelp() +
            "                 ladder[:STEP]  the Callsign Ladder for the road: 50 calls\n"
            "                                (--groups), one a group, the first at\n"
            "                                --speed, each STEP (1 to 50, default 10)\n"

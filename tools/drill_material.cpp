@@ -124,9 +124,6 @@ std::optional<int> LoadPool(const DrillOptions& options, const CodeTable& table,
     return std::nullopt;
 }
 
-// What --material names, for a message.
-constexpr std::string_view kMaterialNames = "groups, words, callsigns, qso, text:FILE, wabun, single, ladder";
-
 }  // namespace
 
 std::variant<std::unique_ptr<Material>, int> MakeMaterial(DrillOptions& options, const CodeTable& table) {
@@ -150,7 +147,7 @@ std::variant<std::unique_ptr<Material>, int> MakeMaterial(DrillOptions& options,
     const MaterialKinds kinds = RivekMaterialKinds();
     if (kinds.Find(id.Kind) == nullptr) {
         return BadInput("unknown material '" + options.materialGiven + "'; the materials are " +
-                        std::string(kMaterialNames));
+                        MaterialNamesText());
     }
     if (options.poolSource || options.chars) {
         CharPool pool;

@@ -52,5 +52,9 @@ int BadInput(std::string_view message);
 std::string SecondsText(std::int32_t ms);
 // The band presets' keys, joined by ", ".
 std::string BandPresetNamesText();
+// The forms of --material for a message, each kind's (its ToolForm less
+// the part in brackets) and rivek-tool's own ladder: "groups, words, ...,
+// text:FILE, ..., ladder".
+std::string MaterialNamesText();
 
 }  // namespace rivek::tool

@@ -437,6 +437,34 @@
         <source>Phrases</source>
         <translation>言い回し</translation>
     </message>
+    <message>
+        <source>Random groups of the character set&apos;s characters.</source>
+        <translation>文字セットの文字によるランダムなグループ。</translation>
+    </message>
+    <message>
+        <source>Common English words and the abbreviations of the air.</source>
+        <translation>よく使う英単語と、無線で使う略語。</translation>
+    </message>
+    <message>
+        <source>Amateur radio callsigns, drawn at random.</source>
+        <translation>アマチュア無線のコールサインをランダムに。</translation>
+    </message>
+    <message>
+        <source>The text of a contact between two stations, line by line.</source>
+        <translation>2 局の交信（QSO）の文を 1 行ずつ。</translation>
+    </message>
+    <message>
+        <source>A text file of your own, sent word by word.</source>
+        <translation>自分のテキストファイルを単語ごとに送ります。</translation>
+    </message>
+    <message>
+        <source>Japanese words in kana, in the kana code.</source>
+        <translation>日本語の言葉をカナで、和文符号で送ります。</translation>
+    </message>
+    <message>
+        <source>One character at a time, answered by its key alone, without Enter.</source>
+        <translation>1 文字ずつ送り、Enter なしでその文字のキーだけで答えます。</translation>
+    </message>
 </context>
 <context>
     <name>PreferencesStore</name>
@@ -1729,34 +1757,6 @@ See also: man rivek, rivek-tool --help.
     <message>
         <source>The drill goes on until you stop it, with no summary.</source>
         <translation>止めるまで練習を続けます。まとめは出しません。</translation>
-    </message>
-    <message>
-        <source>Random groups of the character set&apos;s characters.</source>
-        <translation>文字セットの文字によるランダムなグループ。</translation>
-    </message>
-    <message>
-        <source>Common English words and the abbreviations of the air.</source>
-        <translation>よく使う英単語と、無線で使う略語。</translation>
-    </message>
-    <message>
-        <source>Amateur radio callsigns, drawn at random.</source>
-        <translation>アマチュア無線のコールサインをランダムに。</translation>
-    </message>
-    <message>
-        <source>The text of a contact between two stations, line by line.</source>
-        <translation>2 局の交信（QSO）の文を 1 行ずつ。</translation>
-    </message>
-    <message>
-        <source>A text file of your own, sent word by word.</source>
-        <translation>自分のテキストファイルを単語ごとに送ります。</translation>
-    </message>
-    <message>
-        <source>Japanese words in kana, in the kana code.</source>
-        <translation>日本語の言葉をカナで、和文符号で送ります。</translation>
-    </message>
-    <message>
-        <source>One character at a time, answered by its key alone, without Enter.</source>
-        <translation>1 文字ずつ送り、Enter なしでその文字のキーだけで答えます。</translation>
     </message>
     <message>
         <source>Practise with %1.</source>

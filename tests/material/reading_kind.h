@@ -72,7 +72,7 @@ private:
 // The kind: a choice without a word is no choice; a position that is not
 // the number of a word starts from the first.
 inline MaterialKind ReadingKind() {
-    return {std::string(kReadingKey), "Reading",
+    return {std::string(kReadingKey), RIVEK_TEXT("Material", "Reading"),
             [](std::string_view choice, std::string_view position, const JobControl&) -> MaterialMade {
                 std::vector<std::string> words;
                 for (std::size_t at = 0; at <= choice.size();) {

@@ -12,6 +12,7 @@
 #include <random>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "material/material_kinds.h"
@@ -22,7 +23,7 @@ namespace rivek {
 namespace {
 
 MaterialKind KindNamed(std::string key) {
-    return {std::move(key), "Title",
+    return {std::move(key), RIVEK_TEXT("Material", "Title"),
             [](std::string_view, std::string_view, const JobControl&) { return MaterialMade(); }};
 }
 
@@ -41,7 +42,7 @@ TEST(MaterialKindsTest, AddsOnlyKindsWithAGoodNewKeyAndAMake) {
         {"a space", KindNamed("single characters")},
         {"a digit first", KindNamed("2-words")},
         {"a dash first", KindNamed("-words")},
-        {"no Make", {"qso", "QSO", {}}},
+        {"no Make", {"qso", RIVEK_TEXT("Material", "QSO"), {}}},
     };
     for (Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -59,7 +60,7 @@ TEST(MaterialKindsTest, MakesAMaterialFromItsIdentity) {
     MaterialKinds kinds = RivekMaterialKinds();
     ASSERT_FALSE(kinds.All().empty());
     EXPECT_EQ(kinds.All().front().Key, kRandomGroupsKind);
-    EXPECT_EQ(kinds.All().front().Title, "Random Groups");
+    EXPECT_EQ(std::string_view(kinds.All().front().Title.Source), "Random Groups");
     ASSERT_TRUE(kinds.Add(KindNamed("never")));
     ASSERT_TRUE(kinds.Add(testing::ReadingKind()));
 

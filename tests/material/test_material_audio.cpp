@@ -23,7 +23,7 @@
 #include "material/single_characters.h"
 #include "material/text_file.h"
 #include "material/wabun.h"
-#include "material/words.h"
+#include "material/list_kinds.h"
 #include "material_test_support.h"
 #include "morse/signs.h"
 #include "support/temp_dir.h"
@@ -44,8 +44,8 @@ struct KindRow {
 std::vector<KindRow> Kinds(const TempDir& dir) {
     TempDir::WriteFile(dir / "book.txt", "It was a dark night. The rain fell. <BT> QRT now.");
     return {
-        {"words", WordsKind(MaterialData()), "500"},
-        {"abbreviations", WordsKind(MaterialData()), "abbreviations"},
+        {"words", ListKind("words", MaterialData()), "500"},
+        {"abbreviations", ListKind("words", MaterialData()), "abbreviations"},
         {"callsigns, generated", CallsignsKind(""), "portable"},
         {"QSO", QsoKind(MaterialData()), "ragchew"},
         {"contest, cut", QsoKind(MaterialData()), "contest,cut"},
@@ -197,7 +197,7 @@ TEST(MaterialAudioTest, ATrialSendsTheItemsWithWordGaps) {
     EXPECT_TRUE(slash);
 
     // A Koch lesson set on the controller reaches the draw.
-    controller.SetMaterial(testing::MadeBy(WordsKind(MaterialData()), "1000"));
+    controller.SetMaterial(testing::MadeBy(ListKind("words", MaterialData()), "1000"));
     controller.SetLesson("KMURESNAPTLW");
     for (int trial = 0; trial < 10; ++trial) {
         char enter = kEnterKey;

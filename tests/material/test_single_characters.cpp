@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "material/material_kinds.h"
 #include "material/random_groups.h"
@@ -80,7 +81,7 @@ TEST(SingleCharactersTest, IsAKindOfRivekAndRefusesAnOverlongChoice) {
     const MaterialKinds kinds = RivekMaterialKinds();
     const MaterialKind* kind = kinds.Find("single");
     ASSERT_NE(kind, nullptr);
-    EXPECT_EQ(kind->Title, "Single Characters");
+    EXPECT_EQ(std::string_view(kind->Title.Source), "Single Characters");
     EXPECT_NE(kinds.Make(MaterialId{"single", "KM"}).Made, nullptr);
     EXPECT_EQ(kinds.Make(MaterialId{"single", std::string(kMaxPoolEntries + 1, 'K')}).Problem,
               MaterialProblem::BadChoice);

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Words: the levels of the English list and the abbreviations, from the
-// data files of the source tree; the draw for a seed, the Koch lesson's
+// Words, a kind of a word list (material/list_kinds.h): the levels of the
+// English list and the abbreviations, from the data files of the source tree; the draw for a seed, the Koch lesson's
 // filter, weak characters, and the choices the kind refuses.
-#include "material/words.h"
+#include "material/list_kinds.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "material/material_data.h"
@@ -23,9 +24,11 @@ using testing::ProblemOf;
 using testing::SpaceSplit;
 using testing::Table;
 
-const Words& AsWords(const Material& material) { return dynamic_cast<const Words&>(material); }
+const ListMaterial& AsWords(const Material& material) { return dynamic_cast<const ListMaterial&>(material); }
 
-std::set<std::string> ItemsOf(const Words& words) {
+MaterialKind WordsKind(std::string dataFolder) { return ListKind("words", std::move(dataFolder)); }
+
+std::set<std::string> ItemsOf(const ListMaterial& words) {
     std::set<std::string> items;
     for (std::size_t i = 0; i < words.Items().Size(); ++i) items.emplace(words.Items()[i]);
     return items;

@@ -36,6 +36,7 @@
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTranslator>
 
 #include <algorithm>
 #include <cstdlib>
@@ -583,27 +584,34 @@ TEST(MaterialNamesTest, NamesEachMaterialForTheUser) {
     }
 }
 
-// The copies of the kinds' texts that lupdate reads are the texts the kinds
-// declare, each of them and no other: a title or option added or renamed
-// in material/ without its copy would stay English in every language.
-TEST(MaterialNamesTest, EveryKindsTextHasItsCopyForTranslation) {
+// Every text a kind of material declares, its title, its options' menu
+// title, each option's title and tag and its description, has its
+// Japanese in Rivek's translation: a text declared without the mark that
+// lupdate reads (RIVEK_TEXT), or in a folder that does not hand its sources
+// to lupdate (rivek_translated_texts), would stay English in every
+// language. And each kind describes what it sends.
+TEST(MaterialNamesTest, EveryKindsTextIsTranslated) {
+    QTranslator japanese;
+    ASSERT_TRUE(japanese.load(QStringLiteral("rivek_ja"), QStringLiteral(RIVEK_TRANSLATIONS_DIR)));
+    const auto expectTranslated = [&](const TranslatableText& text) {
+        if (text.Empty()) return;
+        EXPECT_FALSE(japanese.translate(text.Context, text.Source, text.Comment[0] != '\0' ? text.Comment : nullptr)
+                         .isEmpty())
+            << text.Context << ": " << text.Source;
+    };
     const MaterialKinds kinds = RivekMaterialKinds();
-    std::set<std::string> declared;
     for (const MaterialKind& kind : kinds.All()) {
-        declared.insert(kind.Title);
-        if (!kind.OptionsTitle.empty()) declared.insert(kind.OptionsTitle);
+        SCOPED_TRACE(kind.Key);
+        EXPECT_FALSE(kind.Description.Empty());
+        for (const TranslatableText& text : {kind.Title, kind.OptionsTitle, kind.Description}) expectTranslated(text);
         for (const MaterialOptionGroup& group : kind.Options) {
             for (const MaterialOption& option : group) {
-                declared.insert(option.Title);
-                if (!option.Tag.empty()) declared.insert(option.Tag);
+                EXPECT_FALSE(option.Title.Empty());
+                expectTranslated(option.Title);
+                expectTranslated(option.Tag);
             }
         }
     }
-    std::set<std::string> marked;
-    for (const std::string_view text : MarkedMaterialTexts()) {
-        EXPECT_TRUE(marked.insert(std::string(text)).second) << "twice: " << text;
-    }
-    EXPECT_EQ(marked, declared);
 }
 
 // The page "On the air": the accuracy in each band of SNR as a chart and,

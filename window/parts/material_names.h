@@ -36,11 +36,4 @@ QString MaterialName(std::string_view identity, const std::vector<ExampleSet>& s
 // text (MaterialId::Text).
 QString MaterialName(const MaterialId& id, const std::vector<ExampleSet>& sets, const MaterialKinds& kinds);
 
-// The English texts of the kinds of material as this file marks them for
-// lupdate (context "Material"), copied from where the kinds declare them:
-// each kind's title, its options' menu title, each option's title and
-// tag. Every text a kind of RivekMaterialKinds shows must be among them,
-// or it stays English.
-std::vector<std::string_view> MarkedMaterialTexts();
-
 }  // namespace rivek

@@ -15,17 +15,12 @@
 #include "drill/trial_controller.h"
 #include "history/koch.h"
 #include "history/material_id.h"
-#include "material/callsigns.h"
-#include "material/item_draw.h"
-#include "material/qso.h"
-#include "material/single_characters.h"
 #include "material/text_file.h"
-#include "material/wabun.h"
-#include "material/words.h"
 #include "window/main_form/form1.h"
 #include "window/parts/access_keys.h"
 #include "window/parts/background_queries.h"
 #include "window/parts/material_names.h"
+#include "window/parts/translated_text.h"
 #include "window/practice/character_set_menu.h"
 #include "window/practice/session_summary.h"
 #include "window/preferences/preferences_model.h"
@@ -33,20 +28,11 @@
 namespace rivek {
 namespace {
 
-// What a kind of material sends, for a screen reader; a kind added later
-// is described by its title until it has words of its own here.
-QString KindDescription(const MaterialKind& kind, const QString& title) {
-    const std::string& key = kind.Key;
-    if (key == kRandomGroupsKind) return MaterialMenu::tr("Random groups of the character set's characters.");
-    if (key == kWordsKind) return MaterialMenu::tr("Common English words and the abbreviations of the air.");
-    if (key == kCallsignsKind) return MaterialMenu::tr("Amateur radio callsigns, drawn at random.");
-    if (key == kQsoKind) return MaterialMenu::tr("The text of a contact between two stations, line by line.");
-    if (key == kTextKind) return MaterialMenu::tr("A text file of your own, sent word by word.");
-    if (key == kWabunKind) return MaterialMenu::tr("Japanese words in kana, in the kana code.");
-    if (key == kSingleCharactersKind) {
-        return MaterialMenu::tr("One character at a time, answered by its key alone, without Enter.");
-    }
-    return MaterialMenu::tr("Practise with %1.").arg(title);
+// What a kind of material sends, for the status bar and a screen reader,
+// as the kind describes itself; one without words of its own by its title.
+QString KindDescription(const MaterialKind& kind) {
+    if (!kind.Description.Empty()) return Translated(kind.Description);
+    return MaterialMenu::tr("Practise with %1.").arg(Translated(kind.Title));
 }
 
 }  // namespace
@@ -86,13 +72,13 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
     material_->addSection(tr("Kind"));
     kindGroup_ = new QActionGroup(this);
     for (const MaterialKind& kind : kinds_.All()) {
-        QString title = QCoreApplication::translate("Material", kind.Title.c_str());
+        QString title = Translated(kind.Title);
         if (kind.Key == kTextKind) title += QStringLiteral("…");
         QAction* item = material_->addAction(title);
         item->setObjectName(QString::fromStdString("Material_" + kind.Key));
         item->setCheckable(true);
-        item->setStatusTip(KindDescription(kind, QCoreApplication::translate("Material", kind.Title.c_str())));
-        SetAccessKeySource(*item, QString::fromStdString(kind.Title));
+        item->setStatusTip(KindDescription(kind));
+        SetAccessKeySource(*item, QString::fromUtf8(kind.Title.Source));
         kindGroup_->addAction(item);
         kindItems_.emplace_back(item, kind.Key);
         const std::string key = kind.Key;
@@ -159,15 +145,14 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
 
 void MaterialMenu::AddOptions(const MaterialKind& kind) {
     if (kind.Options.empty()) return;
-    const QString kindTitle = QCoreApplication::translate("Material", kind.Title.c_str());
+    const QString kindTitle = Translated(kind.Title);
     const auto addOption = [this, &kind, &kindTitle](QMenu& menu, const MaterialOption& option, QActionGroup* radio,
                                                       const QString& text) {
         QAction* item = menu.addAction(text);
         item->setObjectName(QString::fromStdString("MaterialOption_" + kind.Key + "_" + option.Part));
         item->setCheckable(true);
-        item->setStatusTip(
-            tr("%1 sends %2.").arg(kindTitle, QCoreApplication::translate("Material", option.Title.c_str())));
-        SetAccessKeySource(*item, QString::fromStdString(option.Title));
+        item->setStatusTip(tr("%1 sends %2.").arg(kindTitle, Translated(option.Title)));
+        SetAccessKeySource(*item, QString::fromUtf8(option.Title.Source));
         if (radio != nullptr) radio->addAction(item);
         optionItems_.push_back({item, kind.Key, &option});
         connect(item, &QAction::triggered, this, [this, &kind, &option] {
@@ -180,19 +165,19 @@ void MaterialMenu::AddOptions(const MaterialKind& kind) {
     if (kind.Options.size() == 1 && kind.Options.front().size() == 1) {
         const MaterialOption& option = kind.Options.front().front();
         addOption(*material_, option, nullptr,
-                  tr("%1: %2").arg(kindTitle, QCoreApplication::translate("Material", option.Title.c_str())));
+                  tr("%1: %2").arg(kindTitle, Translated(option.Title)));
         return;
     }
-    QMenu* menu = material_->addMenu(QCoreApplication::translate("Material", kind.OptionsTitle.c_str()));
+    QMenu* menu = material_->addMenu(Translated(kind.OptionsTitle));
     menu->setObjectName(QString::fromStdString("MaterialOptions_" + kind.Key));
     menu->menuAction()->setStatusTip(tr("What %1 sends.").arg(kindTitle));
-    SetAccessKeySource(*menu->menuAction(), QString::fromStdString(kind.OptionsTitle));
+    SetAccessKeySource(*menu->menuAction(), QString::fromUtf8(kind.OptionsTitle.Source));
     for (const MaterialOptionGroup& group : kind.Options) {
         if (!menu->isEmpty()) menu->addSeparator();
         // One of several: radio buttons; one alone: a switch.
         QActionGroup* radio = group.size() > 1 ? new QActionGroup(menu) : nullptr;
         for (const MaterialOption& option : group) {
-            addOption(*menu, option, radio, QCoreApplication::translate("Material", option.Title.c_str()));
+            addOption(*menu, option, radio, Translated(option.Title));
         }
     }
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "window/parts/readable_colours.h"
+#include "window/parts/translated_text.h"
 #include "window/parts/window_fonts.h"
 #include "window/statistics/chart_parts.h"
 #include "window/statistics/readable_table.h"
@@ -150,7 +151,7 @@ void StatisticsWindow::NameForScreenReaders() {
     // Every kind of material by its title, so that a kind added later is
     // named too.
     QStringList kinds;
-    for (const MaterialKind& kind : kinds_.All()) kinds << QCoreApplication::translate("Material", kind.Title.c_str());
+    for (const MaterialKind& kind : kinds_.All()) kinds << Translated(kind.Title);
     poolFilter_->setAccessibleDescription(
         tr("Shows the numbers of one material only (%1), random groups by their character set.")
             .arg(kinds.join(tr(", "))));

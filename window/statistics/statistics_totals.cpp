@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "window/parts/translated_text.h"
 #include "window/statistics/chart_parts.h"
 
 namespace rivek {
@@ -91,7 +92,7 @@ void StatisticsWindow::ShowTotals(const HistorySummary& summary) {
     QStringList kinds;
     for (const KindItems& kind : summary.Items) {
         const MaterialKind* known = kinds_.Find(kind.Kind);
-        const QString name = known ? QCoreApplication::translate("Material", known->Title.c_str())
+        const QString name = known ? Translated(known->Title)
                                    : QString::fromStdString(kind.Kind);
         kinds << tr("%1 %2 (%3 of %4)")
                      .arg(name, Percent(kind.Counts.Whole, kind.Counts.Items))
