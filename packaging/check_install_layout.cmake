@@ -26,10 +26,6 @@ set(expected
   "${EXAMPLESDIR}/README.md"
   "${EXAMPLESDIR}/koch-01.dat"
   "${EXAMPLESDIR}/kana.dat"
-  "${DATADIR}/rivek/material/english-words.txt"
-  "${DATADIR}/rivek/material/cw-abbreviations.txt"
-  "${DATADIR}/rivek/material/qso-phrases.txt"
-  "${DATADIR}/rivek/material/wabun.txt"
   "${TRANSLATIONSDIR}/rivek_ja.qm"
   # Through the doc folder's link to them.
   "${DATADIR}/doc/rivek/examples/README.md"
@@ -38,6 +34,15 @@ foreach(size IN ITEMS 16 32 48 64 128 256)
   list(APPEND expected "${DATADIR}/icons/hicolor/${size}x${size}/apps/rivek.png")
 endforeach()
 get_filename_component(source_dir "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+# Every data file of the kinds of material, as the source tree holds them
+# (material/data), where MaterialDataFolder finds them.
+file(GLOB material_data RELATIVE "${source_dir}/material/data" "${source_dir}/material/data/*.txt")
+if(NOT material_data)
+  list(APPEND expected "${DATADIR}/rivek/material (no data files found in ${source_dir}/material/data)")
+endif()
+foreach(data IN LISTS material_data)
+  list(APPEND expected "${DATADIR}/rivek/material/${data}")
+endforeach()
 # The guide's pictures, beside it.
 file(GLOB pictures RELATIVE "${source_dir}/docs" "${source_dir}/docs/*.png")
 foreach(picture IN LISTS pictures)

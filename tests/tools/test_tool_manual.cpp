@@ -3,7 +3,9 @@
 // (tone/wave_options.h, tone/band_conditions.h): every option of a row is
 // in the synopsis and has its paragraph, in the row's words, and the page's
 // options of the band are the rows' own, in their order, between --band
-// and --clean.
+// and --clean. And against the kinds of material (material/
+// material_kinds.h): --material's paragraphs are the kinds', in their
+// order, and name every choice of their options.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "material/material_kinds.h"
 #include "tone/band_conditions.h"
 #include "tone/fist_settings.h"
 #include "tone/wave_options.h"
@@ -103,6 +106,57 @@ TEST(ToolManualTest, TheBandsOptionsOnThePageAreTheRowsInTheirOrder) {
         if (inBand) onThePage.push_back(lines[i]);
         if (lines[i] == expected.back()) break;
     }
+    EXPECT_EQ(onThePage, expected);
+}
+
+// --material's list on the page: the lines from its .RS to its .RE.
+std::vector<std::string> MaterialLines(const std::vector<std::string>& lines) {
+    const std::string head = ParagraphHead({.Name = "--material", .Argument = "M"});
+    std::vector<std::string> list;
+    bool in = false;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i] == head && lines[i - 1] == ".TP") in = true;
+        if (!in) continue;
+        if (lines[i] == ".RE") break;
+        list.push_back(lines[i]);
+    }
+    return list;
+}
+
+// The page names each kind of material in a paragraph of --material's
+// list (.B groups, .BR words ", " words:500, .BI text: FILE), the kinds in
+// their order and rivek-tool's own ladder last, and names every choice of
+// a kind's options (words:abbreviations, qso:contest,cut): a kind added
+// without its words on the page fails here.
+TEST(ToolManualTest, TheMaterialsOnThePageAreTheKindsInTheirOrder) {
+    const std::vector<std::string> list = MaterialLines(ManualLines());
+    ASSERT_FALSE(list.empty());
+    std::vector<std::string> onThePage;
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        if (list[i - 1] != ".TP") continue;
+        // The first form after the macro, up to its choice: "text: FILE" is text.
+        const std::string& line = list[i];
+        const std::size_t start = line.find(' ');
+        if (start == std::string::npos) continue;
+        std::string key = line.substr(start + 1, line.find_first_of(" :\"", start + 1) - start - 1);
+        for (std::size_t dash; (dash = key.find("\\-")) != std::string::npos;) key.replace(dash, 2, "-");
+        if (onThePage.empty() || onThePage.back() != key) onThePage.push_back(key);
+    }
+    std::vector<std::string> expected;
+    std::string whole;
+    for (const std::string& line : list) whole += line + "\n";
+    const MaterialKinds kinds = RivekMaterialKinds();
+    for (const MaterialKind& kind : kinds.All()) {
+        expected.push_back(kind.Key);
+        for (const MaterialOptionGroup& group : kind.Options) {
+            for (const MaterialOption& option : group) {
+                EXPECT_TRUE(whole.find(Roff(kind.Key + ":" + option.Part)) != std::string::npos ||
+                            whole.find(Roff("," + option.Part)) != std::string::npos)
+                    << kind.Key << ":" << option.Part << " is not on the page";
+            }
+        }
+    }
+    expected.push_back("ladder");
     EXPECT_EQ(onThePage, expected);
 }
 
