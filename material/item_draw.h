@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the kinds of items (words, calls, kana words) share: a list of
 // items, the draw of a trial's items from it, and the material that is
-// one such list (Words, Wabun).
+// one such list (ListMaterial, the kinds of a word list; Wabun).
 //
 // The draw, for each item of a trial:
 // - Only items whose every character has a code in the request's table
@@ -94,7 +94,7 @@ private:
 };
 
 // A material that is one list of items, each trial drawn from it by
-// ItemDraw and sent as words: the shape of Words and Wabun.
+// ItemDraw and sent as words: the shape of ListMaterial and Wabun.
 class ItemListMaterial : public Material {
 public:
     const MaterialId& Id() const override { return id_; }

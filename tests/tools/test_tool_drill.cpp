@@ -24,6 +24,7 @@
 
 #include "drill/practice_audio.h"
 #include "drill/spin_range.h"
+#include "material/material_kinds.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "tool_runner.h"
@@ -832,6 +833,18 @@ TEST_F(ToolDrillTest, HelpNamesTheOptions) {
     }
     EXPECT_NE(rivek::testing::RunCommand(rivek::testing::ToolCommandLine({"--help"})).out.find("drill"),
               std::string::npos);
+    // Every kind of material with its form, in the words the kind declares
+    // and breaks into lines itself; every line within 80 columns.
+    const rivek::MaterialKinds kinds = rivek::RivekMaterialKinds();
+    for (const rivek::MaterialKind& kind : kinds.All()) {
+        EXPECT_FALSE(kind.ToolForm.empty() || kind.ToolHelp.empty()) << kind.Key;
+        const std::size_t at = run.out.find("\n                 " + kind.ToolForm);
+        ASSERT_NE(at, std::string::npos) << kind.Key;
+        const char after = run.out[at + 18 + kind.ToolForm.size()];
+        EXPECT_TRUE(after == ' ' || after == '\n') << kind.Key;
+    }
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 }  // namespace
