@@ -10,6 +10,18 @@ namespace rivek {
 static_assert(kDefaultLadderStep == kDefaultLadderStepCpm && kMaxLadderStep == kMaxLadderStepCpm);
 static_assert(kMostCallers == kMaxActivity);
 
+std::vector<SettingChoice> ContestStyleChoices() {
+    std::vector<SettingChoice> choices;
+    for (const ContestStyle style : kContestStyles) choices.push_back({std::string(StyleKey(style)), ContestStyleTitle(style)});
+    return choices;
+}
+
+std::vector<SettingChoice> PowerChoices() {
+    std::vector<SettingChoice> choices;
+    for (const char letter : kPowerLetters) choices.push_back({std::string(1, letter), PowerTitle(letter)});
+    return choices;
+}
+
 void SetMyCall(ContestSettings& settings, std::string_view call) {
     if (call.empty() || ValidCall(call)) settings.MyCall = std::string(call);
 }

@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "contest/exchange.h"
 #include "settings/setting_row.h"
@@ -73,6 +74,19 @@ TranslatableText PowerTitle(char letter);
 // or nothing; anything else leaves the call as it was.
 void SetMyCall(ContestSettings& settings, std::string_view call);
 
+// The styles and the power letters as lists of choices show them, by the
+// texts rivek.conf keeps.
+std::vector<SettingChoice> ContestStyleChoices();
+std::vector<SettingChoice> PowerChoices();
+
+// The boxes of the Preferences' Contest page, which the rows fill.
+inline constexpr SettingBox kLadderBox = {.Name = "LadderGroup",
+                                          .Title = RIVEK_TEXT("ContestSettings", "Callsign Ladder")};
+inline constexpr SettingBox kPileupBox = {.Name = "PileupGroup", .Title = RIVEK_TEXT("ContestSettings", "Pile-up run")};
+
+// In rivek.conf's order; the page shows the station's own part (the call,
+// the contest and its exchange) before the cut numbers, the activity and
+// the run's length.
 inline constexpr SettingRow<ContestSettings> kContestRows[] = {
     {.Field = &ContestSettings::LadderStepCpm,
      .Key = {"Contest", "LadderStepCpm"},
@@ -82,7 +96,10 @@ inline constexpr SettingRow<ContestSettings> kContestRows[] = {
               .Hint = RIVEK_TEXT("ContestSettings",
                                  "The Callsign Ladder's speed rises by this much after a call copied right and "
                                  "falls by it after a wrong one."),
-              .Unit = RIVEK_TEXT_NOTE("ContestSettings", " chars/min", "after the ladder's step")}},
+              .Unit = RIVEK_TEXT_NOTE("ContestSettings", " chars/min", "after the ladder's step")},
+     .Place = {.Box = &kLadderBox, .Name = "LadderStep", .HintShown = true}},
+    // The page makes the call's field itself: it takes letters, digits and
+    // / in capitals, and its hint says when the text is no call yet.
     {.Field = TextField<ContestSettings>{[](const ContestSettings& s) { return s.MyCall; },
                                          [](ContestSettings& s, std::string_view text) { SetMyCall(s, text); }},
      .Key = {"Contest", "MyCall"},
@@ -90,50 +107,67 @@ inline constexpr SettingRow<ContestSettings> kContestRows[] = {
      .Look = {.Title = RIVEK_TEXT("ContestSettings", "Your &call:"),
               .Hint = RIVEK_TEXT("ContestSettings",
                                  "The call you run the pile-up with: 3 to 15 letters, digits and /, with a letter "
-                                 "and a digit, as JA1ABC or DL/JA1ABC.")}},
+                                 "and a digit, as JA1ABC or DL/JA1ABC.")},
+     .Place = {.Box = &kPileupBox, .Control = SettingControl::Own}},
     {.Field = TextField<ContestSettings>{[](const ContestSettings& s) { return std::string(StyleKey(s.Style)); },
                                          [](ContestSettings& s, std::string_view text) {
                                              s.Style = StyleOfKey(text).value_or(s.Style);
-                                         }},
+                                         },
+                                         ContestStyleChoices},
      .Key = {"Contest", "Style"},
      .Save = SaveRule::OnceChanged,
-     .Look = {.Title = RIVEK_TEXT("ContestSettings", "Con&test:")}},
+     .Look = {.Title = RIVEK_TEXT("ContestSettings", "Con&test:"),
+              .Hint = RIVEK_TEXT("ContestSettings", "The contest whose exchange the callers and you send.")},
+     .Place = {.Box = &kPileupBox, .Name = "ContestStyle"}},
     {.Field = &ContestSettings::Activity,
      .Key = {"Contest", "Activity"},
      .Range = {1, kMostCallers},
      .Save = SaveRule::OnceChanged,
      .Look = {.Title = RIVEK_TEXT("ContestSettings", "&Activity:"),
-              .Hint = RIVEK_TEXT("ContestSettings", "How many stations may call you at once.")}},
+              .Hint = RIVEK_TEXT("ContestSettings", "How many stations may call you at once.")},
+     .Place = {.Box = &kPileupBox, .Order = 2, .HintShown = true}},
     {.Field = &ContestSettings::CutNumbers,
      .Key = {"Contest", "CutNumbers"},
      .Save = SaveRule::OnceChanged,
-     .Look = {.Title = RIVEK_TEXT("ContestSettings", "C&ut numbers (T for 0, N for 9)")}},
+     .Look = {.Title = RIVEK_TEXT("ContestSettings", "C&ut numbers (T for 0, N for 9)"),
+              .Hint = RIVEK_TEXT("ContestSettings",
+                                 "Numbers are sent as operators send them to be quick: 5NN TT1 for 599 001.")},
+     .Place = {.Box = &kPileupBox, .Order = 1}},
     {.Field = &ContestSettings::MyZone,
      .Key = {"Contest", "MyZone"},
      .Range = {0, kMaxCqZone},
      .Save = SaveRule::OnceChanged,
      .Look = {.Title = RIVEK_TEXT("ContestSettings", "Your CQ &zone:"),
-              .Off = RIVEK_TEXT_NOTE("ContestSettings", "From the call", "the CQ zone at 0")}},
+              .Hint = RIVEK_TEXT("ContestSettings", "The CQ zone you send in CQ WW; at 0 Rivek takes it from your call."),
+              .Off = RIVEK_TEXT_NOTE("ContestSettings", "From the call", "the CQ zone at 0")},
+     .Place = {.Box = &kPileupBox}},
     {.Field = &ContestSettings::MyPrefecture,
      .Key = {"Contest", "MyPrefecture"},
      .Range = {1, kMaxPrefecture},
      .Save = SaveRule::OnceChanged,
-     .Look = {.Title = RIVEK_TEXT("ContestSettings", "Your &prefecture:")}},
+     .Look = {.Title = RIVEK_TEXT("ContestSettings", "Your &prefecture:"),
+              .Hint = RIVEK_TEXT("ContestSettings", "The prefecture number, 01 to 47, you send in the ALL JA.")},
+     .Place = {.Box = &kPileupBox}},
     {.Field = TextField<ContestSettings>{[](const ContestSettings& s) { return std::string(1, s.MyPower); },
                                          [](ContestSettings& s, std::string_view text) {
                                              for (const char letter : kPowerLetters) {
                                                  if (text.size() == 1 && text[0] == letter) s.MyPower = letter;
                                              }
-                                         }},
+                                         },
+                                         PowerChoices},
      .Key = {"Contest", "MyPower"},
      .Save = SaveRule::OnceChanged,
-     .Look = {.Title = RIVEK_TEXT("ContestSettings", "Your po&wer:")}},
+     .Look = {.Title = RIVEK_TEXT("ContestSettings", "Your po&wer:"),
+              .Hint = RIVEK_TEXT("ContestSettings", "The power letter you send after your prefecture in the ALL JA.")},
+     .Place = {.Box = &kPileupBox}},
     {.Field = &ContestSettings::RunMinutes,
      .Key = {"Contest", "RunMinutes"},
      .Range = {1, kMaxRunMinutes},
      .Save = SaveRule::OnceChanged,
      .Look = {.Title = RIVEK_TEXT("ContestSettings", "&Run length:"),
-              .Unit = RIVEK_TEXT_NOTE("ContestSettings", " min", "minutes, after the run's length")}},
+              .Hint = RIVEK_TEXT("ContestSettings", "A pile-up run ends after this many minutes, and its log is checked."),
+              .Unit = RIVEK_TEXT_NOTE("ContestSettings", " min", "minutes, after the run's length")},
+     .Place = {.Box = &kPileupBox, .Order = 2}},
 };
 
 constexpr std::span<const SettingRow<ContestSettings>> SettingRows(const ContestSettings&) { return kContestRows; }

@@ -149,7 +149,8 @@ inline constexpr SettingRow<Preferences> kPreferencesRows[] = {
               .Hint = RIVEK_TEXT("rivek::PreferencesDialog",
                                  "How loud Rivek's tones sound, from 0 % (silent) to 100 %."),
               .Name = RIVEK_TEXT("rivek::PreferencesDialog", "Volume"),
-              .Unit = RIVEK_TEXT_NOTE("rivek::PreferencesDialog", " %", "percent, after the volume")}},
+              .Unit = RIVEK_TEXT_NOTE("rivek::PreferencesDialog", " %", "percent, after the volume")},
+     .Place = {.Box = &kSoundBox, .Name = "Volume", .Control = SettingControl::Slider}},
 };
 
 constexpr std::span<const SettingRow<Preferences>> SettingRows(const Preferences&) { return kPreferencesRows; }

@@ -44,6 +44,14 @@ struct RecognitionGrades {
     friend bool operator==(const RecognitionGrades&, const RecognitionGrades&) = default;
 };
 
+// The box of the Preferences' Statistics page, which the rows fill.
+inline constexpr SettingBox kGradesBox = {
+    .Name = "GradesGroup",
+    .Title = RIVEK_TEXT("RecognitionGrades", "Recognition grades"),
+    .Note = RIVEK_TEXT("RecognitionGrades",
+                       "Times run from the end of a character's sound to its key, less your typing baseline once "
+                       "Practice › Measure My Typing has measured it.")};
+
 inline constexpr SettingRow<RecognitionGrades> kRecognitionGradeRows[] = {
     {.Field = &RecognitionGrades::InstantMs,
      .Key = {"Statistics", "InstantMs"},
@@ -54,7 +62,8 @@ inline constexpr SettingRow<RecognitionGrades> kRecognitionGradeRows[] = {
                                  "A character whose key comes this soon after the end of its sound is recognised "
                                  "instantly."),
               .Unit = RIVEK_TEXT_NOTE("RecognitionGrades", " ms", "milliseconds, after a time"),
-              .Step = 50}},
+              .Step = 50},
+     .Place = {.Box = &kGradesBox, .Name = "GradeInstant", .HintShown = true}},
     {.Field = &RecognitionGrades::GoodMs,
      .Key = {"Statistics", "GoodMs"},
      .Range = {100, 10000},
@@ -64,7 +73,8 @@ inline constexpr SettingRow<RecognitionGrades> kRecognitionGradeRows[] = {
                                  "A character answered later than instantly but this soon is recognised well; later "
                                  "still, slowly."),
               .Unit = RIVEK_TEXT_NOTE("RecognitionGrades", " ms", "milliseconds, after a time"),
-              .Step = 50}},
+              .Step = 50},
+     .Place = {.Box = &kGradesBox, .Name = "GradeGood", .HintShown = true}},
     {.Field = &RecognitionGrades::LeaveOutOverMs,
      .Key = {"Statistics", "LeaveOutOverMs"},
      .Range = {1000, 60000, RangeRule::OffOrRange},
@@ -75,7 +85,8 @@ inline constexpr SettingRow<RecognitionGrades> kRecognitionGradeRows[] = {
                                  "is counted apart."),
               .Unit = RIVEK_TEXT_NOTE("RecognitionGrades", " ms", "milliseconds, after a time"),
               .Off = RIVEK_TEXT("RecognitionGrades", "None left out"),
-              .Step = 500}},
+              .Step = 500},
+     .Place = {.Box = &kGradesBox, .Name = "GradeLeaveOut", .HintShown = true}},
 };
 
 constexpr std::span<const SettingRow<RecognitionGrades>> SettingRows(const RecognitionGrades&) {

@@ -50,6 +50,18 @@ TranslatableText KeyerModeTitle(KeyerMode mode) {
     return name != nullptr ? name->Title : TranslatableText{};
 }
 
+std::vector<SettingChoice> KeyerModeChoices() {
+    std::vector<SettingChoice> choices;
+    for (const KeyerMode mode : kKeyerModes) choices.push_back({std::string(KeyerModeText(mode)), KeyerModeTitle(mode)});
+    return choices;
+}
+
+std::vector<SettingChoice> KeyChoices() {
+    std::vector<SettingChoice> choices;
+    for (const KeyName& key : ChoosableKeys()) choices.push_back({key.Name, key.Label, key.Glyph});
+    return choices;
+}
+
 void SetKeyName(std::string& key, std::string_view name) {
     if (KeyOfName(name)) key = std::string(name);
 }

@@ -24,6 +24,7 @@
 #include <string>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "keying/key_change.h"
 #include "settings/setting_row.h"
@@ -85,43 +86,86 @@ inline constexpr KeyerMode kKeyerModes[] = {KeyerMode::Straight, KeyerMode::Iamb
 // `settings`' key stays as it is.
 void SetKeyName(std::string& key, std::string_view name);
 
+// The modes and the keys as lists of choices show them, by the texts
+// rivek.conf keeps.
+std::vector<SettingChoice> KeyerModeChoices();
+std::vector<SettingChoice> KeyChoices();
+
+// The boxes of the Preferences' Key page, which the rows fill.
+inline constexpr SettingBox kKeyBox = {
+    .Name = "KeyGroup",
+    .Title = RIVEK_TEXT("SendingSettings", "Your key"),
+    .Note = RIVEK_TEXT("SendingSettings",
+                       "The mouse's left and right buttons are the paddles and the middle one the straight key. "
+                       "A paddle on a keyboard adapter sends Left and Right Ctrl: it works at once.")};
+inline constexpr SettingBox kKeySoundBox = {
+    .Name = "KeySoundGroup",
+    .Title = RIVEK_TEXT("SendingSettings", "Your key in sound"),
+    .Note = RIVEK_TEXT("SendingSettings",
+                       "The tone's pitch is found by itself between 300 and 1200 Hz. What Rivek hears goes to the "
+                       "same drills as the keys.")};
+
 inline constexpr SettingRow<SendingSettings> kSendingRows[] = {
     {.Field = &SendingSettings::Keyboard,
      .Key = {"Key", "Keyboard"},
      .Save = SaveRule::OnceChanged,
-     .Look = {.Title = RIVEK_TEXT("SendingSettings", "The &keyboard's keys")}},
+     .Look = {.Title = RIVEK_TEXT("SendingSettings", "The &keyboard's keys")},
+     .Place = {.Box = &kKeyBox,
+               .Name = "KeyKeyboard",
+               .DescribedByNote = true,
+               .Label = RIVEK_TEXT("SendingSettings", "Input:")}},
     {.Field = &SendingSettings::Mouse,
      .Key = {"Key", "Mouse"},
      .Save = SaveRule::OnceChanged,
-     .Look = {.Title = RIVEK_TEXT("SendingSettings", "The &mouse's buttons over the window")}},
+     .Look = {.Title = RIVEK_TEXT("SendingSettings", "The &mouse's buttons over the window")},
+     .Place = {.Box = &kKeyBox,
+               .Name = "KeyMouse",
+               .DescribedByNote = true,
+               .Label = RIVEK_TEXT("SendingSettings", "Input:")}},
     {.Field = TextField<SendingSettings>{[](const SendingSettings& s) { return std::string(KeyerModeText(s.Mode)); },
                                          [](SendingSettings& s, std::string_view text) {
                                              s.Mode = KeyerModeFromText(text).value_or(s.Mode);
-                                         }},
+                                         },
+                                         KeyerModeChoices},
      .Key = {"Key", "Mode"},
      .Save = SaveRule::OnceChanged,
-     .Look = {.Title = RIVEK_TEXT("SendingSettings", "Keyer m&ode:")}},
+     .Look = {.Title = RIVEK_TEXT("SendingSettings", "Keyer m&ode:"),
+              .Hint = RIVEK_TEXT("SendingSettings",
+                                 "How your key's contacts become elements: a straight key, iambic A or B, a bug or "
+                                 "ultimatic.")},
+     .Place = {.Box = &kKeyBox, .Name = "KeyMode"}},
     {.Field = TextField<SendingSettings>{[](const SendingSettings& s) { return s.DitKey; },
-                                         [](SendingSettings& s, std::string_view text) { SetKeyName(s.DitKey, text); }},
+                                         [](SendingSettings& s, std::string_view text) { SetKeyName(s.DitKey, text); },
+                                         KeyChoices},
      .Key = {"Key", "DitKey"},
      .Save = SaveRule::OnceChanged,
-     .Look = {.Title = RIVEK_TEXT("SendingSettings", "&Dit paddle:")}},
+     .Look = {.Title = RIVEK_TEXT("SendingSettings", "&Dit paddle:"),
+              .Hint = RIVEK_TEXT("SendingSettings", "The key of the keyboard that sends dits, as a paddle's dit side.")},
+     .Place = {.Box = &kKeyBox, .Name = "KeyDit"}},
     {.Field = TextField<SendingSettings>{[](const SendingSettings& s) { return s.DahKey; },
-                                         [](SendingSettings& s, std::string_view text) { SetKeyName(s.DahKey, text); }},
+                                         [](SendingSettings& s, std::string_view text) { SetKeyName(s.DahKey, text); },
+                                         KeyChoices},
      .Key = {"Key", "DahKey"},
      .Save = SaveRule::OnceChanged,
-     .Look = {.Title = RIVEK_TEXT("SendingSettings", "D&ah paddle:")}},
+     .Look = {.Title = RIVEK_TEXT("SendingSettings", "D&ah paddle:"),
+              .Hint = RIVEK_TEXT("SendingSettings", "The key of the keyboard that sends dahs, as a paddle's dah side.")},
+     .Place = {.Box = &kKeyBox, .Name = "KeyDah"}},
     {.Field = TextField<SendingSettings>{[](const SendingSettings& s) { return s.StraightKey; },
                                          [](SendingSettings& s, std::string_view text) {
                                              SetKeyName(s.StraightKey, text);
-                                         }},
+                                         },
+                                         KeyChoices},
      .Key = {"Key", "StraightKey"},
      .Save = SaveRule::OnceChanged,
-     .Look = {.Title = RIVEK_TEXT("SendingSettings", "&Straight key:")}},
+     .Look = {.Title = RIVEK_TEXT("SendingSettings", "&Straight key:"),
+              .Hint = RIVEK_TEXT("SendingSettings",
+                                 "The key of the keyboard that keys the tone for as long as it is down.")},
+     .Place = {.Box = &kKeyBox, .Name = "KeyStraight"}},
     {.Field = &SendingSettings::Swapped,
      .Key = {"Key", "Swapped"},
      .Save = SaveRule::OnceChanged,
-     .Look = {.Title = RIVEK_TEXT("SendingSettings", "Swap the paddles (&left hand)")}},
+     .Look = {.Title = RIVEK_TEXT("SendingSettings", "Swap the paddles (&left hand)")},
+     .Place = {.Box = &kKeyBox, .Name = "KeySwapped"}},
     {.Field = &SendingSettings::WeightPercent,
      .Key = {"Key", "WeightPercent"},
      .Range = {kMinWeightPercent, kMaxWeightPercent},
@@ -130,21 +174,25 @@ inline constexpr SettingRow<SendingSettings> kSendingRows[] = {
               .Hint = RIVEK_TEXT("SendingSettings",
                                  "The keyer's share of key-down in a dot and the space after it: 50 % is plain, more "
                                  "makes the elements heavier and the spaces shorter."),
-              .Unit = RIVEK_TEXT_NOTE("SendingSettings", " %", "percent, after the weight")}},
+              .Unit = RIVEK_TEXT_NOTE("SendingSettings", " %", "percent, after the weight")},
+     .Place = {.Box = &kKeyBox, .Name = "KeyWeight", .HintShown = true}},
     {.Field = &SendingSettings::Listen,
      .Key = {"Key", "Listen"},
      .Save = SaveRule::OnceChanged,
      .Look = {.Title = RIVEK_TEXT("SendingSettings", "&Hear the key in sound as well"),
               .Hint = RIVEK_TEXT("SendingSettings",
                                  "Rivek listens to a source of sound, such as a microphone by a practice oscillator "
-                                 "or a receiver's output, finds the tone in it and reads it as your key.")}},
+                                 "or a receiver's output, finds the tone in it and reads it as your key.")},
+     .Place = {.Box = &kKeySoundBox, .Name = "KeyListen", .DescribedByNote = true}},
+    // The page lists the sound server's sources itself.
     {.Field = TextField<SendingSettings>{[](const SendingSettings& s) { return s.SoundSource; },
                                          [](SendingSettings& s, std::string_view text) {
                                              s.SoundSource = std::string(text.substr(0, kMaxSoundSourceBytes));
                                          }},
      .Key = {"Key", "SoundSource"},
      .Save = SaveRule::OnceChanged,
-     .Look = {.Title = RIVEK_TEXT("SendingSettings", "Sound so&urce:")}},
+     .Look = {.Title = RIVEK_TEXT("SendingSettings", "Sound so&urce:")},
+     .Place = {.Box = &kKeySoundBox, .Name = "KeySource", .Control = SettingControl::Own, .DescribedByNote = true}},
 };
 
 constexpr std::span<const SettingRow<SendingSettings>> SettingRows(const SendingSettings&) { return kSendingRows; }

@@ -3,9 +3,9 @@
 // its group of settings, in the lowest layer that owns them. The row names
 // the field and everything about it that the programs need, so that they
 // are made from it: limiting to the range (where a value enters: a file, a
-// command line, a dialog), the line in rivek.conf, the window's field, its
-// part of a summary, rivek-tool's option with its help line and the manual
-// page's paragraph.
+// command line, a dialog), the line in rivek.conf, the window's field and
+// its place on a Preferences page, its part of a summary, rivek-tool's
+// option with its help line and the manual page's paragraph.
 //
 // A group is a struct whose default member initializers are the
 // settings' defaults, a table of rows, and one function that hands the
@@ -20,7 +20,7 @@
 //        .Key = {"Band", "JitterPercent"},
 //        .Range = {0, 30},
 //        .Option = {.Name = "--jitter", .Argument = "PCT", ...},
-//        .Look = {.Title = RIVEK_TEXT("FistSettings", "&Jitter:"), ...}},
+//        .Look = {.Title = RIVEK_TEXT("rivek::BandPage", "&Jitter:"), ...}},
 //       ...
 //   };
 //   constexpr std::span<const SettingRow<FistSettings>> SettingRows(const FistSettings&) { return kFistRows; }
@@ -37,6 +37,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "settings/translatable_text.h"
 
@@ -98,6 +99,16 @@ struct SettingLook {
     double Step = 1;
 };
 
+// One of the texts a value kept as a text may take, and what a list of
+// them shows for it.
+struct SettingChoice {
+    std::string Text;             // as the field's text: "iambic-b"
+    TranslatableText Title = {};  // "Iambic B"
+    // What the list shows as it stands where Title is empty (the character
+    // on a key: "[").
+    std::string_view Glyph = {};
+};
+
 // A value kept in a form of its own (a material's identity, a session's
 // length): read from its text and written as one. Reading a text that
 // names nothing leaves the value as it is; reading its own text back
@@ -106,6 +117,9 @@ template <typename Group>
 struct TextField {
     std::string (*Get)(const Group&);
     void (*Set)(Group&, std::string_view);
+    // The texts it may take, in the order a list shows them; nullptr: any
+    // text (a line of text on a page).
+    std::vector<SettingChoice> (*Choices)() = nullptr;
 };
 
 // A section of rivek.conf of its own, a key and a text for each entry.
@@ -114,6 +128,37 @@ using SettingMap = std::map<std::string, std::string, std::less<>>;
 template <typename Group>
 using SettingField =
     std::variant<bool Group::*, std::int32_t Group::*, double Group::*, TextField<Group>, SettingMap Group::*>;
+
+// A box on a Preferences page, filled by the rows that name it.
+struct SettingBox {
+    std::string_view Name = {};  // the box's object name, which tests and styles find it by: "KeyGroup"
+    TranslatableText Title = {};
+    // A hint at the box's foot, after its rows; the controls of the rows
+    // with DescribedByNote take it as their description.
+    TranslatableText Note = {};
+};
+
+// What a page makes for a row, where its field alone does not say.
+enum class SettingControl : std::uint8_t {
+    ByField,  // by the field and look (window/preferences/row_fields.h)
+    Slider,   // a number's spin box with a slider before it, one setting: the slider takes Look.Name
+    Own,      // made by the page itself where the row stands (a field with a live part)
+};
+
+// Where a Preferences page shows the row, and how.
+struct SettingPlace {
+    const SettingBox* Box = nullptr;  // nullptr: on no page
+    std::string_view Name = {};       // the control's object name; empty: the key's name
+    // A box lists its rows by Order, lowest first, rows of one Order in
+    // the table's order (which is rivek.conf's).
+    std::int32_t Order = 0;
+    SettingControl Control = SettingControl::ByField;
+    bool HintShown = false;  // the hint under the field, besides being its description
+    bool DescribedByNote = false;  // the description is the box's note
+    // A label check boxes next to each other share, one under the other
+    // beside it ("Input:"); empty: a check box stands alone.
+    TranslatableText Label = {};
+};
 
 template <typename Group>
 struct SettingRow {
@@ -125,6 +170,7 @@ struct SettingRow {
     // A switch that the option turns on too (--snr turns the noise on).
     bool Group::*OptionSwitchesOn = nullptr;
     SettingLook Look = {};
+    SettingPlace Place = {};
     // The setting's part of a summary of the group, or nullopt while it
     // has nothing to say (off, or told by another row's part).
     std::optional<FormattedText> (*Summary)(const Group&) = nullptr;

@@ -83,6 +83,10 @@ struct WaveOptions {
     friend bool operator==(const WaveOptions&, const WaveOptions&) = default;
 };
 
+// The box of the Preferences' Sound page, which these rows fill, and the
+// volume's (drill/preferences.h).
+inline constexpr SettingBox kSoundBox = {.Name = "SoundGroup", .Title = RIVEK_TEXT("rivek::PreferencesDialog", "Sound")};
+
 // The options beyond the band as rows (settings/setting_row.h): rivek.conf's
 // [Sound], written at every save, rivek-tool drill's options and the
 // Preferences' Sound page. The band and the fist have rows of their own
@@ -97,7 +101,10 @@ inline constexpr SettingRow<WaveOptions> kWaveRows[] = {
                 .Help = "Farnsworth: overall speed, {low} to S; the characters keep\nspeed S and the gaps between "
                         "them grow (default S)"},
      .Look = {.Title = RIVEK_TEXT("rivek::PreferencesDialog", "&Effective speed:"),
-              .Unit = RIVEK_TEXT_NOTE("rivek::PreferencesDialog", " PARIS", "after the effective speed")}},
+              .Unit = RIVEK_TEXT_NOTE("rivek::PreferencesDialog", " PARIS", "after the effective speed")},
+     // The page makes it: a switch for the spacing, the speed beside it,
+     // and a hint that tells what it does at the drill's speed.
+     .Place = {.Box = &kSoundBox, .Control = SettingControl::Own}},
     {.Field = &WaveOptions::RiseTimeMs,
      .Key = {"Sound", "RiseTimeMs"},
      .Range = {0, kMaxRiseTimeMs},
@@ -113,7 +120,8 @@ inline constexpr SettingRow<WaveOptions> kWaveRows[] = {
               .Hint = RIVEK_TEXT("rivek::PreferencesDialog",
                                  "0 ms: each tone starts and stops at once, with a click at every edge. 5 ms: each "
                                  "tone swells in and fades out, a clean tone without clicks."),
-              .Unit = RIVEK_TEXT_NOTE("rivek::PreferencesDialog", " ms", "milliseconds, after the rise time")}},
+              .Unit = RIVEK_TEXT_NOTE("rivek::PreferencesDialog", " ms", "milliseconds, after the rise time")},
+     .Place = {.Box = &kSoundBox, .Name = "RiseTime", .HintShown = true}},
 };
 
 constexpr std::span<const SettingRow<WaveOptions>> SettingRows(const WaveOptions&) { return kWaveRows; }

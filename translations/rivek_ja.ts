@@ -133,6 +133,38 @@
         <source>ALL JA</source>
         <translation>ALL JA</translation>
     </message>
+    <message>
+        <source>Callsign Ladder</source>
+        <translation>コールサイン・ラダー</translation>
+    </message>
+    <message>
+        <source>Pile-up run</source>
+        <translation>パイルアップ</translation>
+    </message>
+    <message>
+        <source>The contest whose exchange the callers and you send.</source>
+        <translation>呼ぶ局とあなたが送るコンテストナンバーの種類です。</translation>
+    </message>
+    <message>
+        <source>Numbers are sent as operators send them to be quick: 5NN TT1 for 599 001.</source>
+        <translation>数字を運用者が手早く送るときの略体で送ります：599 001 は 5NN TT1 です。</translation>
+    </message>
+    <message>
+        <source>The CQ zone you send in CQ WW; at 0 Rivek takes it from your call.</source>
+        <translation>CQ WW で送る CQ ゾーンです。0 なら Rivek がコールサインから求めます。</translation>
+    </message>
+    <message>
+        <source>The prefecture number, 01 to 47, you send in the ALL JA.</source>
+        <translation>ALL JA で送る都府県支庁番号（01～47）です。</translation>
+    </message>
+    <message>
+        <source>The power letter you send after your prefecture in the ALL JA.</source>
+        <translation>ALL JA で都府県支庁番号の後に送る空中線電力の記号です。</translation>
+    </message>
+    <message>
+        <source>A pile-up run ends after this many minutes, and its log is checked.</source>
+        <translation>パイルアップはこの分数で終わり、ログが照合されます。</translation>
+    </message>
 </context>
 <context>
     <name>DesignedLabels</name>
@@ -528,6 +560,14 @@
         <source>None left out</source>
         <translation>除かない</translation>
     </message>
+    <message>
+        <source>Recognition grades</source>
+        <translation>聞き取りの評価</translation>
+    </message>
+    <message>
+        <source>Times run from the end of a character&apos;s sound to its key, less your typing baseline once Practice › Measure My Typing has measured it.</source>
+        <translation>時間は文字の音の終わりからキーまでです。［練習］›［自分の入力速度を測る］で入力の基準値を測ってあれば、それを差し引きます。</translation>
+    </message>
 </context>
 <context>
     <name>ScreenReader</name>
@@ -666,6 +706,42 @@
     <message>
         <source>Sound so&amp;urce:</source>
         <translation>音源(&amp;U):</translation>
+    </message>
+    <message>
+        <source>Your key</source>
+        <translation>電鍵</translation>
+    </message>
+    <message>
+        <source>The mouse&apos;s left and right buttons are the paddles and the middle one the straight key. A paddle on a keyboard adapter sends Left and Right Ctrl: it works at once.</source>
+        <translation>マウスの左右のボタンがパドル、中ボタンが縦振れ電鍵です。キーボードアダプターにつないだパドルは左右の Ctrl を送るので、そのまま使えます。</translation>
+    </message>
+    <message>
+        <source>Your key in sound</source>
+        <translation>音で聞く電鍵</translation>
+    </message>
+    <message>
+        <source>The tone&apos;s pitch is found by itself between 300 and 1200 Hz. What Rivek hears goes to the same drills as the keys.</source>
+        <translation>音の高さは 300〜1200 Hz の間で自動で見つけます。聞き取った符号はキーと同じ練習に送られます。</translation>
+    </message>
+    <message>
+        <source>Input:</source>
+        <translation>入力:</translation>
+    </message>
+    <message>
+        <source>How your key&apos;s contacts become elements: a straight key, iambic A or B, a bug or ultimatic.</source>
+        <translation>電鍵の接点を短点・長点にする方式です。縦振れ電鍵、スクイーズ A・B（Iambic A・B）、バグキー、アルティマティックから選びます。</translation>
+    </message>
+    <message>
+        <source>The key of the keyboard that sends dits, as a paddle&apos;s dit side.</source>
+        <translation>短点を送るキーボードのキーです。パドルの短点側に当たります。</translation>
+    </message>
+    <message>
+        <source>The key of the keyboard that sends dahs, as a paddle&apos;s dah side.</source>
+        <translation>長点を送るキーボードのキーです。パドルの長点側に当たります。</translation>
+    </message>
+    <message>
+        <source>The key of the keyboard that keys the tone for as long as it is down.</source>
+        <translation>押している間だけ音を出すキーボードのキーです（縦振れ電鍵）。</translation>
     </message>
 </context>
 <context>
@@ -1219,40 +1295,8 @@ See also: man rivek, rivek-tool --help.
 <context>
     <name>rivek::ContestPage</name>
     <message>
-        <source>Callsign Ladder</source>
-        <translation>コールサイン・ラダー</translation>
-    </message>
-    <message>
-        <source>Pile-up run</source>
-        <translation>パイルアップ</translation>
-    </message>
-    <message>
         <source>JA1ABC</source>
         <translation>JA1ABC</translation>
-    </message>
-    <message>
-        <source>The contest whose exchange the callers and you send.</source>
-        <translation>呼ぶ局とあなたが送るコンテストナンバーの種類です。</translation>
-    </message>
-    <message>
-        <source>The CQ zone you send in CQ WW; at 0 Rivek takes it from your call.</source>
-        <translation>CQ WW で送る CQ ゾーンです。0 なら Rivek がコールサインから求めます。</translation>
-    </message>
-    <message>
-        <source>The prefecture number, 01 to 47, you send in the ALL JA.</source>
-        <translation>ALL JA で送る都府県支庁番号（01～47）です。</translation>
-    </message>
-    <message>
-        <source>The power letter you send after your prefecture in the ALL JA.</source>
-        <translation>ALL JA で都府県支庁番号の後に送る空中線電力の記号です。</translation>
-    </message>
-    <message>
-        <source>Numbers are sent as operators send them to be quick: 5NN TT1 for 599 001.</source>
-        <translation>数字を運用者が手早く送るときの略体で送ります：599 001 は 5NN TT1 です。</translation>
-    </message>
-    <message>
-        <source>A pile-up run ends after this many minutes, and its log is checked.</source>
-        <translation>パイルアップはこの分数で終わり、ログが照合されます。</translation>
     </message>
     <message>
         <source>“%1” is no call yet: %2</source>
@@ -1480,18 +1524,6 @@ See also: man rivek, rivek-tool --help.
 <context>
     <name>rivek::KeyPage</name>
     <message>
-        <source>Your key</source>
-        <translation>電鍵</translation>
-    </message>
-    <message>
-        <source>Input:</source>
-        <translation>入力:</translation>
-    </message>
-    <message>
-        <source>The mouse&apos;s left and right buttons are the paddles and the middle one the straight key. A paddle on a keyboard adapter sends Left and Right Ctrl: it works at once.</source>
-        <translation>マウスの左右のボタンがパドル、中ボタンが縦振れ電鍵です。キーボードアダプターにつないだパドルは左右の Ctrl を送るので、そのまま使えます。</translation>
-    </message>
-    <message>
         <source>Input test</source>
         <translation>入力テスト</translation>
     </message>
@@ -1516,28 +1548,8 @@ See also: man rivek, rivek-tool --help.
         <translation>縦振れ電鍵、%1 ms</translation>
     </message>
     <message>
-        <source>How your key&apos;s contacts become elements: a straight key, iambic A or B, a bug or ultimatic.</source>
-        <translation>電鍵の接点を短点・長点にする方式です。縦振れ電鍵、スクイーズ A・B（Iambic A・B）、バグキー、アルティマティックから選びます。</translation>
-    </message>
-    <message>
-        <source>The key of the keyboard that sends dits, as a paddle&apos;s dit side.</source>
-        <translation>短点を送るキーボードのキーです。パドルの短点側に当たります。</translation>
-    </message>
-    <message>
-        <source>The key of the keyboard that sends dahs, as a paddle&apos;s dah side.</source>
-        <translation>長点を送るキーボードのキーです。パドルの長点側に当たります。</translation>
-    </message>
-    <message>
-        <source>The key of the keyboard that keys the tone for as long as it is down.</source>
-        <translation>押している間だけ音を出すキーボードのキーです（縦振れ電鍵）。</translation>
-    </message>
-    <message>
         <source>Key here: each element is listed below as Rivek receives it.</source>
         <translation>ここで電鍵を操作すると、Rivek が受け取った短点・長点が下に並びます。</translation>
-    </message>
-    <message>
-        <source>Your key in sound</source>
-        <translation>音で聞く電鍵</translation>
     </message>
     <message>
         <source>The default source</source>
@@ -1546,10 +1558,6 @@ See also: man rivek, rivek-tool --help.
     <message>
         <source>The source of sound Rivek hears your key in: a microphone, a receiver&apos;s output, or another program&apos;s sound through a monitor.</source>
         <translation>Rivek が電鍵の音を聞く音源：マイク、受信機の出力、またはモニターを通した別のプログラムの音。</translation>
-    </message>
-    <message>
-        <source>The tone&apos;s pitch is found by itself between 300 and 1200 Hz. What Rivek hears goes to the same drills as the keys.</source>
-        <translation>音の高さは 300〜1200 Hz の間で自動で見つけます。聞き取った符号はキーと同じ練習に送られます。</translation>
     </message>
     <message>
         <source>%1 (monitor)</source>
@@ -2628,14 +2636,6 @@ The trials of every drill go, also those recorded by another Rivek, and the stat
     <message>
         <source>Statistics</source>
         <translation>統計</translation>
-    </message>
-    <message>
-        <source>Recognition grades</source>
-        <translation>聞き取りの評価</translation>
-    </message>
-    <message>
-        <source>Times run from the end of a character&apos;s sound to its key, less your typing baseline once Practice › Measure My Typing has measured it.</source>
-        <translation>時間は文字の音の終わりからキーまでです。［練習］›［自分の入力速度を測る］で入力の基準値を測ってあれば、それを差し引きます。</translation>
     </message>
     <message>
         <source>Contest</source>

@@ -289,7 +289,7 @@ TEST_F(SendingTest, TheKeyPageChoosesTheKeysAndItsTestListsTheElements) {
     EXPECT_EQ(dialog.Result().Sending, current.Sending) << "shown as they were";
 
     dah->setCurrentIndex(dah->findData(QStringLiteral("bracketright")));
-    mode->setCurrentIndex(mode->findData(static_cast<int>(KeyerMode::IambicA)));
+    mode->setCurrentIndex(mode->findData(QStringLiteral("iambic-a")));
     weight->setValue(200);  // beyond its range
     SendingSettings expected = current.Sending;
     expected.DahKey = "bracketright";

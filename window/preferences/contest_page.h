@@ -9,12 +9,11 @@
 #include <QWidget>
 
 #include "contest/contest_settings.h"
+#include "window/preferences/row_fields.h"
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QSpinBox;
 
 namespace rivek {
 
@@ -36,16 +35,15 @@ private:
     void ShowStyle();
     void ShowCallHint();
 
-    QSpinBox* step_ = nullptr;
+    // A field for each row (contest/contest_settings.h) but the call's.
+    RowFields<ContestSettings> fields_;
     QLineEdit* call_ = nullptr;
     QLabel* callHint_ = nullptr;
     QComboBox* style_ = nullptr;
-    QSpinBox* activity_ = nullptr;
-    QCheckBox* cut_ = nullptr;
-    QSpinBox* zone_ = nullptr;
-    QSpinBox* prefecture_ = nullptr;
-    QComboBox* power_ = nullptr;
-    QSpinBox* minutes_ = nullptr;
+    // Each on while the contest's exchange has it.
+    QWidget* zone_ = nullptr;
+    QWidget* prefecture_ = nullptr;
+    QWidget* power_ = nullptr;
 };
 
 }  // namespace rivek

@@ -19,11 +19,10 @@
 #include "keying/key_listener.h"
 #include "keying/key_sound.h"
 #include "keying/sending_settings.h"
+#include "window/preferences/row_fields.h"
 
-class QCheckBox;
 class QComboBox;
 class QListWidget;
-class QSpinBox;
 
 namespace rivek {
 
@@ -57,15 +56,8 @@ private:
     void ChooseSource(const std::string& name);
     void ShowSources(const std::vector<SoundSourceChoice>& sources);
 
-    QCheckBox* keyboard_ = nullptr;
-    QCheckBox* mouse_ = nullptr;
-    QComboBox* mode_ = nullptr;
-    QComboBox* dit_ = nullptr;
-    QComboBox* dah_ = nullptr;
-    QComboBox* straight_ = nullptr;
-    QCheckBox* swapped_ = nullptr;
-    QSpinBox* weight_ = nullptr;
-    QCheckBox* listen_ = nullptr;
+    // A field for each row (keying/sending_settings.h) but the source's.
+    RowFields<SendingSettings> fields_;
     QComboBox* source_ = nullptr;
     BackgroundQueries* sources_ = nullptr;
     QWidget* test_ = nullptr;

@@ -9,13 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "history/recognition_grades.h"
 #include "tone/wave_builder.h"
@@ -36,7 +34,7 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, std::int32_t sp
     pages_ = Named(new QTabWidget(this), "Pages");
     auto* soundPage = Named(new QWidget(pages_), "SoundPage");
     auto* soundLayout = new QVBoxLayout(soundPage);
-    CreateSoundGroup(soundLayout);
+    CreateSoundGroup(soundPage, soundLayout);
     soundLayout->addStretch();
     pages_->addTab(soundPage, tr("Sound"));
     auto* windowPage = Named(new QWidget(pages_), "WindowPage");
@@ -50,7 +48,9 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, std::int32_t sp
     pages_->addTab(key_, tr("Key"));
     auto* statisticsPage = Named(new QWidget(pages_), "StatisticsPage");
     auto* statisticsLayout = new QVBoxLayout(statisticsPage);
-    CreateGradesGroup(statisticsLayout);
+    RowBoxes grades(statisticsPage, statisticsLayout);
+    grades.Place<RecognitionGrades>(grades_, kRecognitionGradeRows);
+    grades.Finish();
     statisticsLayout->addStretch();
     pages_->addTab(statisticsPage, tr("Statistics"));
     contest_ = new ContestPage(pages_);
@@ -74,65 +74,36 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, std::int32_t sp
     ShowPreferences(current_);
 }
 
-// Farnsworth spacing, tone shaping and the volume.
-void PreferencesDialog::CreateSoundGroup(QVBoxLayout* layout) {
-    auto* group = Named(new QGroupBox(tr("Sound"), this), "SoundGroup");
-    auto* form = new QFormLayout(group);
-    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-
-    farnsworth_ = Named(new QCheckBox(tr("&Farnsworth spacing"), group), "Farnsworth");
-    const SettingRow<WaveOptions>& effectiveRow = RowOf(&WaveOptions::EffectiveSpeedParis);
-    effectiveSpeed_ = Named(new QSpinBox(group), "EffectiveSpeed");
-    effectiveSpeed_->setRange(static_cast<int>(effectiveRow.Range.Low), static_cast<int>(effectiveRow.Range.High));
-    effectiveSpeed_->setSuffix(Translated(effectiveRow.Look.Unit));
-    auto* farnsworthRow = new QHBoxLayout;
-    farnsworthRow->addWidget(farnsworth_);
-    farnsworthRow->addStretch();
-    auto* effectiveLabel = new QLabel(Translated(effectiveRow.Look.Title), group);
-    effectiveLabel->setBuddy(effectiveSpeed_);
-    farnsworthRow->addWidget(effectiveLabel);
-    farnsworthRow->addWidget(effectiveSpeed_);
-    form->addRow(farnsworthRow);
-    farnsworthHint_ = Named(Hint({}, group, {farnsworth_, effectiveSpeed_}), "FarnsworthHint");
-    form->addRow(farnsworthHint_);
-    connect(farnsworth_, &QCheckBox::toggled, this, [this, effectiveLabel](bool on) {
-        effectiveSpeed_->setEnabled(on);
-        effectiveLabel->setEnabled(on);
-        UpdateFarnsworthHint();
+// Farnsworth spacing, tone shaping and the volume, from their rows; the
+// Farnsworth spacing's switch, speed and hint are made here.
+void PreferencesDialog::CreateSoundGroup(QWidget* page, QVBoxLayout* layout) {
+    RowBoxes boxes(page, layout);
+    boxes.Place<WaveOptions>(wave_, kWaveRows, [this](const SettingRow<WaveOptions>& effectiveRow, QFormLayout* form) {
+        QWidget* group = form->parentWidget();
+        farnsworth_ = Named(new QCheckBox(tr("&Farnsworth spacing"), group), "Farnsworth");
+        effectiveSpeed_ = Named(new QSpinBox(group), "EffectiveSpeed");
+        effectiveSpeed_->setRange(static_cast<int>(effectiveRow.Range.Low), static_cast<int>(effectiveRow.Range.High));
+        effectiveSpeed_->setSuffix(Translated(effectiveRow.Look.Unit));
+        auto* farnsworthRow = new QHBoxLayout;
+        farnsworthRow->addWidget(farnsworth_);
+        farnsworthRow->addStretch();
+        auto* effectiveLabel = new QLabel(Translated(effectiveRow.Look.Title), group);
+        effectiveLabel->setBuddy(effectiveSpeed_);
+        farnsworthRow->addWidget(effectiveLabel);
+        farnsworthRow->addWidget(effectiveSpeed_);
+        form->addRow(farnsworthRow);
+        farnsworthHint_ = Named(Hint({}, group, {farnsworth_, effectiveSpeed_}), "FarnsworthHint");
+        form->addRow(farnsworthHint_);
+        connect(farnsworth_, &QCheckBox::toggled, this, [this, effectiveLabel](bool on) {
+            effectiveSpeed_->setEnabled(on);
+            effectiveLabel->setEnabled(on);
+            UpdateFarnsworthHint();
+        });
+        connect(effectiveSpeed_, &QSpinBox::valueChanged, this, [this] { UpdateFarnsworthHint(); });
+        return effectiveSpeed_;
     });
-    connect(effectiveSpeed_, &QSpinBox::valueChanged, this, [this] { UpdateFarnsworthHint(); });
-
-    const SettingRow<WaveOptions>& riseRow = RowOf(&WaveOptions::RiseTimeMs);
-    riseTime_ = Named(new QSpinBox(group), "RiseTime");
-    riseTime_->setRange(static_cast<int>(riseRow.Range.Low), static_cast<int>(riseRow.Range.High));
-    riseTime_->setSuffix(Translated(riseRow.Look.Unit));
-    form->addRow(Translated(riseRow.Look.Title), riseTime_);
-    form->addRow(Hint(Translated(riseRow.Look.Hint), group, {riseTime_}));
-
-    const SettingRow<Preferences>& volumeSetting = RowOf(&Preferences::VolumePercent);
-    const int loudest = static_cast<int>(volumeSetting.Range.High);
-    volumeSlider_ = Named(new QSlider(Qt::Horizontal, group), "VolumeSlider");
-    volumeSlider_->setRange(static_cast<int>(volumeSetting.Range.Low), loudest);
-    volumeSlider_->setPageStep(10);
-    volume_ = Named(new QSpinBox(group), "Volume");
-    volume_->setRange(static_cast<int>(volumeSetting.Range.Low), loudest);
-    volume_->setSuffix(Translated(volumeSetting.Look.Unit));
-    // The slider and the field beside it are one setting: one name, one
-    // description (the label is the field's buddy, so the slider needs its own).
-    volumeSlider_->setAccessibleName(Translated(volumeSetting.Look.Name));
-    for (QWidget* control : std::initializer_list<QWidget*>{volumeSlider_, volume_}) {
-        control->setAccessibleDescription(Translated(volumeSetting.Look.Hint));
-    }
-    connect(volumeSlider_, &QSlider::valueChanged, volume_, &QSpinBox::setValue);
-    connect(volume_, &QSpinBox::valueChanged, volumeSlider_, &QSlider::setValue);
-    auto* volumeRow = new QHBoxLayout;
-    volumeRow->addWidget(volumeSlider_, 1);
-    volumeRow->addWidget(volume_);
-    auto* volumeLabel = new QLabel(Translated(volumeSetting.Look.Title), group);
-    volumeLabel->setBuddy(volume_);
-    form->addRow(volumeLabel, volumeRow);
-
-    layout->addWidget(group);
+    boxes.Place<Preferences>(sound_, kPreferencesRows);
+    boxes.Finish();
 }
 
 // The main window's own texts in English, for a learner who wants them.
@@ -148,49 +119,18 @@ void PreferencesDialog::CreateWindowGroup(QVBoxLayout* layout) {
     layout->addWidget(group);
 }
 
-// The grades the Speed tab of the statistics gives recognition times.
-void PreferencesDialog::CreateGradesGroup(QVBoxLayout* layout) {
-    auto* group = Named(new QGroupBox(tr("Recognition grades"), this), "GradesGroup");
-    auto* form = new QFormLayout(group);
-    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-    const auto field = [&](std::int32_t RecognitionGrades::*member, const char* name) {
-        const SettingRow<RecognitionGrades>& row = RowOf(member);
-        auto* spin = Named(new QSpinBox(group), name);
-        const bool off = row.Range.Rule == RangeRule::OffOrRange;
-        // An off-or-range field steps from off straight to its lowest.
-        spin->setRange(off ? static_cast<int>(row.Range.Low - row.Look.Step) : static_cast<int>(row.Range.Low),
-                       static_cast<int>(row.Range.High));
-        spin->setSingleStep(static_cast<int>(row.Look.Step));
-        spin->setSuffix(Translated(row.Look.Unit));
-        if (off) spin->setSpecialValueText(Translated(row.Look.Off));
-        form->addRow(Translated(row.Look.Title), spin);
-        form->addRow(Hint(Translated(row.Look.Hint), group, {spin}));
-        return spin;
-    };
-    instant_ = field(&RecognitionGrades::InstantMs, "GradeInstant");
-    good_ = field(&RecognitionGrades::GoodMs, "GradeGood");
-    leaveOut_ = field(&RecognitionGrades::LeaveOutOverMs, "GradeLeaveOut");
-    form->addRow(Hint(tr("Times run from the end of a character's sound to its key, less your typing baseline once "
-                         "Practice › Measure My Typing has measured it."),
-                      group));
-    layout->addWidget(group);
-}
-
 void PreferencesDialog::ShowPreferences(const Preferences& preferences) {
     const std::int32_t effective = preferences.Wave.EffectiveSpeedParis;
     farnsworth_->setChecked(effective > 0);
     // Off, the field offers half the speed as a start.
     effectiveSpeed_->setValue(effective > 0 ? effective : std::max(kMinSpeedParis, speedParis_ / 2));
     effectiveSpeed_->setEnabled(effective > 0);
-    riseTime_->setValue(preferences.Wave.RiseTimeMs);
-    volume_->setValue(preferences.VolumePercent);
+    wave_.Show(LimitedToRanges(preferences.Wave));
+    sound_.Show(preferences);
     englishLabels_->setChecked(preferences.EnglishLabels);
     band_->Show(preferences.Wave.Band, preferences.Wave.Fist);
     key_->Show(preferences.Sending);
-    const RecognitionGrades grades = LimitGrades(preferences.Grades);
-    instant_->setValue(grades.InstantMs);
-    good_->setValue(grades.GoodMs);
-    leaveOut_->setValue(grades.LeaveOutOverMs > 0 ? grades.LeaveOutOverMs : leaveOut_->minimum());
+    grades_.Show(LimitGrades(preferences.Grades));
     contest_->Show(preferences.Contest);
     UpdateFarnsworthHint();
 }
@@ -230,16 +170,15 @@ void PreferencesDialog::ShowContestPage() {
 
 Preferences PreferencesDialog::Result() const {
     Preferences result = current_;
+    wave_.Read(result.Wave);
+    sound_.Read(result);
     result.Wave.EffectiveSpeedParis = farnsworth_->isChecked() ? effectiveSpeed_->value() : 0;
-    result.Wave.RiseTimeMs = riseTime_->value();
-    result.VolumePercent = volume_->value();
     result.EnglishLabels = englishLabels_->isChecked();
     result.Wave.Band = band_->Conditions();
     result.Wave.Fist = band_->Fist();
     result.Sending = key_->Settings();
-    // The special value below the range is off.
-    const bool leaveOut = leaveOut_->value() > leaveOut_->minimum();
-    result.Grades = LimitGrades({instant_->value(), good_->value(), leaveOut ? leaveOut_->value() : 0});
+    grades_.Read(result.Grades);
+    result.Grades = LimitGrades(result.Grades);
     result.Contest = contest_->Settings();
     return result;
 }

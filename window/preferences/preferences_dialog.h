@@ -14,11 +14,11 @@
 #include "drill/preferences.h"
 #include "keying/key_listener.h"
 #include "keying/key_sound.h"
+#include "window/preferences/row_fields.h"
 
 class QCheckBox;
 class QTabWidget;
 class QLabel;
-class QSlider;
 class QSpinBox;
 class QVBoxLayout;
 
@@ -51,25 +51,25 @@ public:
     void ShowContestPage();
 
 private:
-    void CreateSoundGroup(QVBoxLayout* layout);
+    void CreateSoundGroup(QWidget* page, QVBoxLayout* layout);
     void CreateWindowGroup(QVBoxLayout* layout);
-    void CreateGradesGroup(QVBoxLayout* layout);
     void ShowPreferences(const Preferences& preferences);
     void UpdateFarnsworthHint();
 
     Preferences current_;
     std::int32_t speedParis_;
 
+    // The Sound page's fields from the rows of the tone's options
+    // (tone/wave_options.h) and of the preferences' own (the volume), but
+    // the Farnsworth spacing's, which is made here.
+    RowFields<WaveOptions> wave_;
+    RowFields<Preferences> sound_;
     QCheckBox* farnsworth_ = nullptr;
     QSpinBox* effectiveSpeed_ = nullptr;
     QLabel* farnsworthHint_ = nullptr;
-    QSpinBox* riseTime_ = nullptr;
-    QSlider* volumeSlider_ = nullptr;
-    QSpinBox* volume_ = nullptr;
     QCheckBox* englishLabels_ = nullptr;
-    QSpinBox* instant_ = nullptr;
-    QSpinBox* good_ = nullptr;
-    QSpinBox* leaveOut_ = nullptr;
+    // The Statistics page's, from the grades' rows (history/recognition_grades.h).
+    RowFields<RecognitionGrades> grades_;
     QTabWidget* pages_ = nullptr;
     BandPage* band_ = nullptr;
     KeyPage* key_ = nullptr;
