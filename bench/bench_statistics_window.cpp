@@ -28,6 +28,7 @@
 #include "scratch_folder.h"
 #include "window/main_form/form1.h"
 #include "window/parts/history_feed.h"
+#include "window/preferences/preferences_model.h"
 #include "window/statistics/statistics_window.h"
 
 namespace rivek {
@@ -67,6 +68,7 @@ void BM_StatisticsWindowOpens(benchmark::State& state) {
     form.Attach(controller);
     inScratch.reset();
     const std::vector<ExampleSet> sets = ReadExampleSets(ExampleSetsFolder());
+    const PreferencesModel preferences;  // the defaults, as the controller's
     // At the program's start the store opens its file on its own thread.
     if (store.CountTrials({}) != historyTrials) {
         state.SkipWithError("the history lacks trials");
@@ -74,7 +76,7 @@ void BM_StatisticsWindowOpens(benchmark::State& state) {
     }
 
     for (auto _ : state) {
-        StatisticsWindow window(feed, controller, sets, QString::fromStdString(file.string()));
+        StatisticsWindow window(feed, controller, preferences, sets, QString::fromStdString(file.string()));
         window.show();
         window.WaitUntilShown();  // the history answered and the answer shown
         window.repaint();         // painted, charts included

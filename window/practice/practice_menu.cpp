@@ -231,14 +231,14 @@ void PracticeMenu::RecordHistory1Click() { Switch(&Preferences::RecordHistory); 
 void PracticeMenu::MeasureMyTyping1Click() {
     TypingBaselineDialog dialog(&window_);
     if (dialog.exec() != QDialog::Accepted || !dialog.Baseline()) return;
+    // The statistics window follows the preferences: its Speed tab takes the new baseline off.
     preferences_.Change(&Preferences::TypingBaselineMs, std::clamp(*dialog.Baseline(), 1, kMaxTypingBaselineMs));
-    if (statistics_) statistics_->Refresh();
 }
 
 void PracticeMenu::Statistics1Click() {
     if (!statistics_) {
-        statistics_ = new StatisticsWindow(history_, controller_, characterSets_->Sets(), historyFile_, &window_,
-                                           material_->Kinds());
+        statistics_ = new StatisticsWindow(history_, controller_, preferences_, characterSets_->Sets(), historyFile_,
+                                           &window_, material_->Kinds());
         statistics_->setAttribute(Qt::WA_QuitOnClose, false);
         // Escape closes it, as it closes the dialogs.
         auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), statistics_);

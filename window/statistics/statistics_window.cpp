@@ -26,6 +26,7 @@
 #include "window/parts/history_feed.h"
 #include "window/parts/history_messages.h"
 #include "window/parts/material_names.h"
+#include "window/preferences/preferences_model.h"
 #include "window/statistics/chart_parts.h"
 #include "window/statistics/csv_export.h"
 #include "window/statistics/clock_page.h"
@@ -47,11 +48,12 @@ struct StatisticsWindow::Answer {
 };
 
 StatisticsWindow::StatisticsWindow(HistoryFeed& history, const TrialController& controller,
-                                   const std::vector<ExampleSet>& sets, QString historyFile, QWidget* parent,
-                                   MaterialKinds kinds)
+                                   const PreferencesModel& preferences, const std::vector<ExampleSet>& sets,
+                                   QString historyFile, QWidget* parent, MaterialKinds kinds)
     : QWidget(parent, Qt::Window),
       history_(history),
       controller_(controller),
+      preferences_(preferences),
       sets_(sets),
       historyFile_(std::move(historyFile)),
       kinds_(std::move(kinds)),
@@ -66,6 +68,15 @@ StatisticsWindow::StatisticsWindow(HistoryFeed& history, const TrialController& 
     // 1024×768 with its frame and a panel.
     resize(840, 680);
     connect(&history_, &HistoryFeed::Changed, this, &StatisticsWindow::Refresh);
+    // New grades or a new typing baseline change the Speed tab's times.
+    connect(&preferences_, &PreferencesModel::Changed, this,
+            [this, grades = preferences_.Current().Grades,
+             baselineMs = preferences_.Current().TypingBaselineMs](const Preferences& now) mutable {
+                if (now.Grades == grades && now.TypingBaselineMs == baselineMs) return;
+                grades = now.Grades;
+                baselineMs = now.TypingBaselineMs;
+                Refresh();
+            });
     connect(export_, &CsvExport::Finished, this, &StatisticsWindow::ExportEnded);
 }
 
@@ -168,7 +179,7 @@ StatisticsFilter StatisticsWindow::Filter() const {
     const QVariant speed = speedFilter_->currentData();
     if (speed.isValid()) filter.MinSpeedCpm = filter.MaxSpeedCpm = speed.toInt();
     // Copying behind stays out of the recognition times' medians.
-    filter.LeaveOutOverMs = LimitGrades(controller_.CurrentPreferences().Grades).LeaveOutOverMs;
+    filter.LeaveOutOverMs = LimitGrades(preferences_.Current().Grades).LeaveOutOverMs;
     return filter;
 }
 
@@ -229,7 +240,7 @@ void StatisticsWindow::Show(const Answer& answer) {
     ShowConfusions(answer.summary);
     ShowProgress(answer.summary);
     // The typing baseline (Practice › Measure My Typing), once measured.
-    const Preferences& preferences = controller_.CurrentPreferences();
+    const Preferences& preferences = preferences_.Current();
     const std::int32_t baselineMs = preferences.TypingBaselineMs;
     speedPage_->Show(answer.speed, preferences.Grades,
                      baselineMs > 0 ? std::optional<std::int32_t>(baselineMs) : std::nullopt);

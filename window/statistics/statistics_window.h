@@ -51,15 +51,18 @@ class HistoryFeed;
 class SendingPage;
 class SpeedPage;
 class NoiseStatistics;
+class PreferencesModel;
 class TrialController;
 
 class StatisticsWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // `history`, `controller` and `sets` must outlive the window.
-    // `historyFile` names the history's file for the user.
-    StatisticsWindow(HistoryFeed& history, const TrialController& controller,
+    // `history`, `controller`, `preferences` and `sets` must outlive the
+    // window. The window follows `preferences` (the grades and the typing
+    // baseline the Speed tab takes). `historyFile` names the history's
+    // file for the user.
+    StatisticsWindow(HistoryFeed& history, const TrialController& controller, const PreferencesModel& preferences,
                      const std::vector<ExampleSet>& sets, QString historyFile, QWidget* parent = nullptr,
                      MaterialKinds kinds = RivekMaterialKinds());
     ~StatisticsWindow() override;
@@ -112,6 +115,7 @@ private:
 
     HistoryFeed& history_;
     const TrialController& controller_;
+    const PreferencesModel& preferences_;
     const std::vector<ExampleSet>& sets_;
     const QString historyFile_;
     // The kinds materials are named by.
