@@ -18,6 +18,13 @@ std::int64_t SidetoneEdgeSamples(const SidetoneSound& sound) {
     return (rate * rise + 500) / 1000;
 }
 
+namespace {
+
+// Round half away from zero; |x| <= 30000.
+std::int16_t RoundedSample(double x) { return static_cast<std::int16_t>(x < 0 ? x - 0.5 : x + 0.5); }
+
+}  // namespace
+
 Sidetone::Sidetone(const SidetoneSound& sound) {
     Set(sound);
     MakeEdge(wantedEdge_);
@@ -34,6 +41,11 @@ void Sidetone::Set(const SidetoneSound& sound) {
     const double step = 2.0 * std::numbers::pi * sound_.FrequencyHz / sound_.SampleRateHz;
     stepCos_ = std::cos(step);
     stepSin_ = std::sin(step);
+    step4Cos_ = std::cos(4 * step);
+    step4Sin_ = std::sin(4 * step);
+    turnSamples_ = 0;
+    turnCos_ = 1;
+    turnSin_ = 0;
     wantedEdge_ = SidetoneEdgeSamples(sound_);
     if (level_ == 0) MakeEdge(wantedEdge_);
 }
@@ -59,37 +71,83 @@ void Sidetone::Render(std::span<std::int16_t> out, bool keyDown) {
     // Silence: no sample to make, the phase turned all at once.
     if (!keyDown && level_ == 0) {
         std::fill(out.begin(), out.end(), std::int16_t{0});
-        const double turn = 2.0 * std::numbers::pi * sound_.FrequencyHz / sound_.SampleRateHz *
-                            static_cast<double>(out.size());
-        const double turnCos = std::cos(turn);
-        const double turnSin = std::sin(turn);
-        const double turnedCos = cos_ * turnCos - sin_ * turnSin;
-        sin_ = sin_ * turnCos + cos_ * turnSin;
+        // The caller renders in pieces of the same few lengths: the turn
+        // of the last length is kept.
+        if (out.size() != turnSamples_) {
+            const double turn = 2.0 * std::numbers::pi * sound_.FrequencyHz / sound_.SampleRateHz *
+                                static_cast<double>(out.size());
+            turnSamples_ = out.size();
+            turnCos_ = std::cos(turn);
+            turnSin_ = std::sin(turn);
+        }
+        const double turnedCos = cos_ * turnCos_ - sin_ * turnSin_;
+        sin_ = sin_ * turnCos_ + cos_ * turnSin_;
         cos_ = turnedCos;
         n = out.size();
     }
+    // An edge, a sample at a time, up to the full tone (or on in silence
+    // once a fall has ended).
+    double c = cos_;
+    double s = sin_;
+    std::int64_t level = level_;
     for (; n < out.size(); ++n) {
-        double gain = 1.0;
+        double gain = 0.0;
         if (keyDown) {
-            if (level_ < edge_) gain = gains_[static_cast<std::size_t>(level_++)];
-        } else if (level_ > 0) {
-            gain = gains_[static_cast<std::size_t>(--level_)];
-        } else {
-            gain = 0.0;
+            if (level == edge_) break;
+            gain = gains_[static_cast<std::size_t>(level++)];
+        } else if (level > 0) {
+            gain = gains_[static_cast<std::size_t>(--level)];
         }
-        // Round half away from zero; |x| <= 30000.
-        const double x = peak_ * gain * sin_;
-        out[n] = static_cast<std::int16_t>(x < 0 ? x - 0.5 : x + 0.5);
+        out[n] = RoundedSample(peak_ * gain * s);
+        const double turnedCos = c * stepCos_ - s * stepSin_;
+        s = s * stepCos_ + c * stepSin_;
+        c = turnedCos;
+    }
+    cos_ = c;
+    sin_ = s;
+    level_ = level;
+    if (n < out.size()) RenderFull(out.subspan(n));
+    Normalize();
+    // A new edge length waits for the tone to be silent.
+    if (level_ == 0 && edge_ != wantedEdge_) MakeEdge(wantedEdge_);
+}
+
+// The full tone, where most samples of a key held down are: no gain to
+// look up, and four phases a sample apart, each turned four steps at a
+// time, so that the four rotations do not wait on one another.
+void Sidetone::RenderFull(std::span<std::int16_t> out) {
+    std::size_t n = 0;
+    if (out.size() >= 8) {
+        double c[4] = {cos_};
+        double s[4] = {sin_};
+        for (int k = 1; k < 4; ++k) {
+            c[k] = c[k - 1] * stepCos_ - s[k - 1] * stepSin_;
+            s[k] = s[k - 1] * stepCos_ + c[k - 1] * stepSin_;
+        }
+        for (; n + 4 <= out.size(); n += 4) {
+            for (int k = 0; k < 4; ++k) {
+                out[n + static_cast<std::size_t>(k)] = RoundedSample(peak_ * s[k]);
+                const double turnedCos = c[k] * step4Cos_ - s[k] * step4Sin_;
+                s[k] = s[k] * step4Cos_ + c[k] * step4Sin_;
+                c[k] = turnedCos;
+            }
+        }
+        cos_ = c[0];
+        sin_ = s[0];
+    }
+    for (; n < out.size(); ++n) {
+        out[n] = RoundedSample(peak_ * sin_);
         const double turnedCos = cos_ * stepCos_ - sin_ * stepSin_;
         sin_ = sin_ * stepCos_ + cos_ * stepSin_;
         cos_ = turnedCos;
     }
+}
+
+void Sidetone::Normalize() {
     // Back to unit length: each turn is off by a rounding at most.
     const double length = std::sqrt(cos_ * cos_ + sin_ * sin_);
     cos_ /= length;
     sin_ /= length;
-    // A new edge length waits for the tone to be silent.
-    if (level_ == 0 && edge_ != wantedEdge_) MakeEdge(wantedEdge_);
 }
 
 }  // namespace rivek

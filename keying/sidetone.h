@@ -26,7 +26,9 @@
 // by turning a unit vector by 2 pi F / r each sample (a rotation, two
 // multiplications and additions, brought back to unit length at each
 // call), not by a sine a sample: a tenth of the work, the same samples to
-// a fraction of the rounding.
+// a fraction of the rounding. A tone held at its full level turns four
+// such vectors a sample apart by four steps at a time, whose rotations
+// need not wait on each other; a silence turns the phase at once.
 #pragma once
 
 #include <cstdint>
@@ -85,11 +87,18 @@ public:
 
 private:
     void MakeEdge(std::int64_t edge);
+    void RenderFull(std::span<std::int16_t> out);
+    void Normalize();
 
     SidetoneSound sound_;
     double peak_ = 0;
     double stepCos_ = 1;  // cos and sin of 2 pi F / r
     double stepSin_ = 0;
+    double step4Cos_ = 1;  // and of four times that
+    double step4Sin_ = 0;
+    std::size_t turnSamples_ = 0;  // a silence's length, and its turn
+    double turnCos_ = 1;
+    double turnSin_ = 0;
     double cos_ = 1;  // the phase
     double sin_ = 0;
     std::int64_t edge_ = 0;

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <thread>
 
 #include "keying/element_timing.h"
@@ -72,6 +71,35 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
         Sidetone::State ToneState;
     };
 
+    // The snapshots of a run, oldest first: a ring of fixed room, the
+    // oldest dropped for a new one when full. A dozen are taken at each
+    // request of the server's, and none of them allocates.
+    class SnapshotRing {
+    public:
+        explicit SnapshotRing(std::size_t room, const Snapshot& blank) : slots_(std::max<std::size_t>(room, 1), blank) {}
+        bool Empty() const { return size_ == 0; }
+        const Snapshot& Oldest() const { return slots_[first_]; }
+        const Snapshot& Newest() const { return slots_[(first_ + size_ - 1) % slots_.size()]; }
+        void Add(std::int64_t sample, const Keyer& keyer, const Sidetone::State& tone) {
+            if (size_ == slots_.size()) {
+                first_ = (first_ + 1) % slots_.size();
+                --size_;
+            }
+            Snapshot& slot = slots_[(first_ + size_) % slots_.size()];
+            slot.Sample = sample;
+            slot.KeyerState = keyer;
+            slot.ToneState = tone;
+            ++size_;
+        }
+        void DropNewest() { --size_; }
+        void Clear() { first_ = size_ = 0; }
+
+    private:
+        std::vector<Snapshot> slots_;
+        std::size_t first_ = 0;
+        std::size_t size_ = 0;
+    };
+
     PulseSidetone* Owner = nullptr;
     pa_mainloop_api* Api = nullptr;
     SidetoneTuning Tuning;
@@ -107,10 +135,11 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
     std::int64_t NextTimingAt = 0;
     std::optional<std::int64_t> QuietFrom;
     std::int64_t UnheardFrom = Keyer::kNever;
-    // The keyer and the tone every kSnapshotSamples (4 ms) of the buffer,
+    // The keyer and the tone every kSnapshotSamples (8 ms) of the buffer,
     // and right after the last key change (which nothing renders again
-    // before).
-    std::deque<Snapshot> Snapshots;
+    // before): the buffer's worth, and some, as a change never goes
+    // further back.
+    SnapshotRing Saved;
     std::int64_t LastTaken = 0;
     // Elements ended in the run that a key change may still render again,
     // or whose timing has not come yet.
@@ -135,6 +164,8 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
     bool Untold = false;
     std::int64_t UntoldSinceUs = 0;
     bool QueueFull = false;
+    // Batches told since the keyer last fell silent.
+    int ToldInARun = 0;
 
     // Between runs the keyer follows the monotonic clock: sample
     // restSample at restUs.
@@ -143,13 +174,15 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
 
     bool Quitting = false;
 
-    static constexpr std::int64_t kSnapshotSamples = kSidetoneRateHz * 4 / 1000;
+    static constexpr std::int64_t kSnapshotSamples = kSidetoneRateHz * 8 / 1000;
 
     Sound(PulseSidetone* owner_, const KeySetup& setup, const SidetoneTuning& tuning_)
         : Owner(owner_),
           Tuning(tuning_),
           Keying(setup.Mode, TimingOf(setup)),
           Tone(SoundOf(setup)),
+          Saved(static_cast<std::size_t>(SamplesOfMicroseconds(tuning_.BufferUs, kSidetoneRateHz) / kSnapshotSamples + 16),
+                {0, Keying, {}}),
           MarginUs(tuning_.MarginUs),
           RestUs(MonotonicMicroseconds()) {}
 
@@ -172,13 +205,13 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
     // server has not yet read, by its timing, and a margin; never before
     // the last change, nor after what is written.
     std::int64_t ChangeSample(std::int64_t nowUs) const {
-        if (!Tuning.Rewrite || !Heard || Snapshots.empty()) return Written;
+        if (!Tuning.Rewrite || !Heard || Saved.Empty()) return Written;
         // The sample heard now is heard->Sample + (now - heard->Us) r; the
         // server has read the sink's latency further, and reads as much
         // again at a time.
         const std::int64_t aheadUs = nowUs - Heard->Us + 2 * SinkLatencyUs + MarginUs;
         const std::int64_t at = Heard->Sample + aheadUs * kSidetoneRateHz / 1'000'000;
-        return std::min(Written, std::max({at, LastTaken, Snapshots.front().Sample}));
+        return std::min(Written, std::max({at, LastTaken, Saved.Oldest().Sample}));
     }
 
     // --- the caller's requests ------------------------------------------
@@ -295,7 +328,7 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
         Heard.reset();
         QuietFrom.reset();
         UnheardFrom = Keyer::kNever;
-        Snapshots.clear();
+        Saved.Clear();
         RewroteFrom.reset();
         TimingLooks = 0;
         NextTimingAt = RunStart + 2 * kSidetoneRateHz;
@@ -370,20 +403,16 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
 
     void TakeSnapshot() {
         Collect();
-        Snapshots.push_back({Written, Keying, Tone.Save()});
-        // The buffer's worth, and some: a change never goes further back.
-        const std::size_t keep = static_cast<std::size_t>(
-            SamplesOfMicroseconds(Tuning.BufferUs, kSidetoneRateHz) / kSnapshotSamples + 16);
-        while (Snapshots.size() > keep) Snapshots.pop_front();
+        Saved.Add(Written, Keying, Tone.Save());
     }
 
     // The keyer and the tone back at `sample` (from the last snapshot at or
     // before it): a key change is taken there.
     void Rewind(std::int64_t sample) {
         if (sample >= Written) return;
-        while (!Snapshots.empty() && Snapshots.back().Sample > sample) Snapshots.pop_back();
-        if (Snapshots.empty()) return;
-        const Snapshot& from = Snapshots.back();
+        while (!Saved.Empty() && Saved.Newest().Sample > sample) Saved.DropNewest();
+        if (Saved.Empty()) return;
+        const Snapshot& from = Saved.Newest();
         Keying = from.KeyerState;
         Tone.Restore(from.ToneState);
         Written = from.Sample;
@@ -444,8 +473,8 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
         UnheardFrom = Written;
         Rest();
         FlushTentative();
-        Snapshots.clear();
-        PublishQuiet();
+        Saved.Clear();
+        PublishQuiet(MonotonicMicroseconds());
         Drop(Current);
         MakeMissingStreams();
     }
@@ -477,7 +506,7 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
         }
         const bool silenced = Keying.Note() == KeyerNote::HeldKeySilenced;
         if (Owner->heldKeySilenced_.exchange(silenced) != silenced) Owner->Notify();
-        PublishQuiet();
+        PublishQuiet(nowUs);
     }
 
     // The keyer idle (it stands ahead of what is heard, at the write head:
@@ -486,7 +515,7 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
     // hand over in a run, the tick is set for when the last is heard to
     // its end, so that a reader learns of the silence then, not at the
     // next request of the server's.
-    void PublishQuiet() {
+    void PublishQuiet(std::int64_t nowUs) {
         std::optional<Quiet> quiet;
         if (Keying.Idle()) {
             if (Tentative.empty()) {
@@ -505,18 +534,21 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
             std::lock_guard lock(Owner->quietMutex_);
             Owner->quiet_ = quiet;
         }
-        TellOfElements(quiet.has_value());
+        TellOfElements(quiet.has_value(), nowUs);
     }
 
     // The caller is told of the elements handed over in batches, not at
     // each: once the keyer has fallen silent (at the end of a character
     // or a word, as a hand keys), and while it keys on, when the oldest
-    // has waited kHandOverEvery. A squeeze wakes the caller a few times a
-    // second, not at every element.
-    void TellOfElements(bool quiet) {
+    // has waited kFirstHandOver, or kHandOverEvery after a first batch
+    // without a silence. A squeeze wakes the caller once a second.
+    void TellOfElements(bool quiet, std::int64_t nowUs) {
+        if (quiet) ToldInARun = 0;
         if (!Untold) return;
-        const std::int64_t waitedUs = MonotonicMicroseconds() - UntoldSinceUs;
-        if (!quiet && !QueueFull && waitedUs < std::chrono::microseconds(kHandOverEvery).count()) return;
+        const auto every = ToldInARun == 0 ? kFirstHandOver : kHandOverEvery;
+        const std::int64_t waitedUs = nowUs - UntoldSinceUs;
+        if (!quiet && !QueueFull && waitedUs < std::chrono::microseconds(every).count()) return;
+        if (!quiet) ++ToldInARun;
         Untold = false;
         QueueFull = false;
         Owner->Notify();
@@ -650,8 +682,8 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
                 Tone.Hush();
                 Rest();
                 FlushTentative();
-                Snapshots.clear();
-                PublishQuiet();
+                Saved.Clear();
+                PublishQuiet(MonotonicMicroseconds());
                 SetTimer(TickFd, Sounding() ? TickAt() : Keyer::kNever);
             }
         }

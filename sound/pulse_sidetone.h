@@ -13,7 +13,7 @@
 // eventfd; Configure() copies the setup under a mutex the sound thread only
 // tries. The elements come back the same way, in a queue the sound thread
 // fills and TakeElements() empties; the caller is woken for them a batch
-// at a time (kHandOverEvery).
+// at a time (kFirstHandOver, kHandOverEvery).
 //
 // The keyer's clock is the stream's samples: an element lasts exactly its
 // samples however busy the caller is. The stream holds a generous buffer
@@ -88,10 +88,13 @@ public:
     static constexpr std::chrono::milliseconds kQuietBeforeRest{1000};
     // The longest the destructor waits for the tone's fall to be heard.
     static constexpr std::chrono::milliseconds kFadeOnQuitLimit{100};
-    // NotifyFd tells of the elements in batches: when the keyer falls
-    // silent, and while it keys on when the oldest untold has waited this
-    // long (the caller wakes a few times a second, not at each element).
-    static constexpr std::chrono::milliseconds kHandOverEvery{200};
+    // NotifyFd tells of the elements in batches: at once when the keyer
+    // falls silent (at the end of each character a hand keys), and while
+    // it keys on, when the oldest untold has waited kFirstHandOver, and
+    // kHandOverEvery in a run that goes on past that first batch (a
+    // squeeze held): the caller wakes once a second, not at each element.
+    static constexpr std::chrono::milliseconds kFirstHandOver{200};
+    static constexpr std::chrono::milliseconds kHandOverEvery{1000};
     using Tuning = SidetoneTuning;
 
     // Starts the sound thread, which connects in the background; returns
