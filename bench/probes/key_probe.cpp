@@ -12,9 +12,9 @@
 // Keys as SendingSettings{} has them: Left Ctrl the dit paddle, Right Ctrl
 // the dah paddle, space the straight key; the mouse's left and right
 // buttons the paddles, the middle one the straight key.
-// Prints each element as the record has it, one a line:
+// Prints each element as the record has it, one a line,
 //   element KIND KEYED_START_US KEYED_LENGTH_US HEARD SOUNDED_START_US SOUNDED_LENGTH_US
-// and, when it ends (SIGTERM or the window closed), what the server gave:
+// when it ends (SIGTERM or the window closed), and then what the server gave:
 //   granted TARGET_US REQUEST_US SINK_LATENCY_US MARGIN_US UNDERRUNS RUNS REWRITES LATE_REWRITES
 #include <signal.h>
 #include <unistd.h>
@@ -32,6 +32,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "keying/sending_settings.h"
 #include "platform/monotonic_clock.h"
@@ -92,8 +93,8 @@ private:
     const SendingSettings settings_;
 };
 
-void PrintElements(PulseSidetone& sidetone) {
-    for (const KeyedElement& e : sidetone.TakeElements()) {
+void PrintElements(const std::vector<KeyedElement>& elements) {
+    for (const KeyedElement& e : elements) {
         const char* kind = e.Kind == ElementKind::Dit ? "dit" : e.Kind == ElementKind::Dah ? "dah" : "hand";
         std::printf("element %s %lld %lld %d %lld %lld\n", kind, static_cast<long long>(e.KeyedStartUs),
                     static_cast<long long>(e.KeyedLengthUs), e.Heard ? 1 : 0,
@@ -145,12 +146,16 @@ int main(int argc, char** argv) {
     PulseSidetone sidetone(setup, "key_probe", tuning);
     ProbeWindow window(sidetone);
 
-    // The elements as the sound thread hands them over.
+    // The elements as the sound thread hands them over, kept as the main
+    // window keeps its record, and printed when the probe ends: what the
+    // window does at each batch, and no more.
+    std::vector<KeyedElement> record;
     QSocketNotifier elements(sidetone.NotifyFd(), QSocketNotifier::Read);
     QObject::connect(&elements, &QSocketNotifier::activated, [&] {
         std::uint64_t count = 0;
         [[maybe_unused]] const ssize_t got = ::read(sidetone.NotifyFd(), &count, sizeof count);
-        PrintElements(sidetone);
+        const std::vector<KeyedElement> taken = sidetone.TakeElements();
+        record.insert(record.end(), taken.begin(), taken.end());
     });
     // SIGTERM ends the event loop, so that the figures are printed.
     if (::pipe(quitPipe) != 0) return 1;
@@ -160,7 +165,9 @@ int main(int argc, char** argv) {
 
     window.show();
     const int status = application.exec();
-    PrintElements(sidetone);
+    const std::vector<KeyedElement> last = sidetone.TakeElements();
+    record.insert(record.end(), last.begin(), last.end());
+    PrintElements(record);
     if (const auto granted = sidetone.Granted()) {
         std::printf("granted %lld %lld %lld %lld %lld %lld %lld %lld\n", static_cast<long long>(granted->TargetUs),
                     static_cast<long long>(granted->RequestUs), static_cast<long long>(granted->SinkLatencyUs),
