@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 #include <QImage>
 #include <QPalette>
 #include <QStyleFactory>
@@ -822,10 +823,16 @@ TEST_F(MaterialWindowTest, TheTitleBarShowsHowFarTheSessionHasCome) {
     QTest::keyClick(rig.Practice().Material().Summary(), Qt::Key_Return);  // the next session
     EXPECT_EQ(rig.Form().windowTitle(), "Rivek - 1/10");
 
+    // The title bar's clock ticks only while a session of minutes runs.
+    const auto* clock = rig.Practice().Material().findChild<QTimer*>(QStringLiteral("SessionClock"));
+    ASSERT_NE(clock, nullptr);
+    EXPECT_FALSE(clock->isActive());
     rig.Find<QAction>("Session_minutes:5")->trigger();
     EXPECT_EQ(rig.Form().windowTitle(), "Rivek - 0:00/5:00");
     rig.Find<QPushButton>("Button1")->click();
+    EXPECT_FALSE(clock->isActive());
     rig.Enter();
+    QTRY_VERIFY(clock->isActive());
     now = 65'000;
     QTRY_COMPARE(rig.Form().windowTitle(), QStringLiteral("Rivek - 1:05/5:00"));
     rig.Find<QAction>("Material_words")->trigger();
@@ -834,6 +841,7 @@ TEST_F(MaterialWindowTest, TheTitleBarShowsHowFarTheSessionHasCome) {
 
     rig.Find<QAction>("Session_endless")->trigger();
     EXPECT_EQ(rig.Form().windowTitle(), "Rivek - Words 100");
+    EXPECT_FALSE(clock->isActive());
 }
 
 // A drill of another material in the statistics window: the whole items

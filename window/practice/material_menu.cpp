@@ -126,14 +126,20 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
     CreateLengthMenu();
 
     connect(&practice, &QMenu::aboutToShow, this, &MaterialMenu::ShowChoice);
-    // A session's progress in the title bar, after each step and, for a
-    // session of minutes, each second.
-    if (auto* form = qobject_cast<TForm1*>(&window_)) connect(form, &TForm1::Stepped, this, &MaterialMenu::UpdateCaption);
-    auto* clock = new QTimer(this);
-    connect(clock, &QTimer::timeout, this, [this] {
-        if (preferences_.Current().Session.Kind == SessionKind::Minutes) UpdateCaption();
-    });
-    clock->start(1000);
+    // A session's progress in the title bar, after each step and, while a
+    // session of minutes runs, each second; the clock sleeps otherwise, so
+    // that nothing wakes the window once a second at rest or while keying.
+    sessionClock_ = new QTimer(this);
+    sessionClock_->setObjectName(QStringLiteral("SessionClock"));
+    sessionClock_->setInterval(1000);
+    connect(sessionClock_, &QTimer::timeout, this, &MaterialMenu::UpdateCaption);
+    if (auto* form = qobject_cast<TForm1*>(&window_)) {
+        connect(form, &TForm1::Stepped, this, [this] {
+            UpdateCaption();
+            FollowSessionClock();
+        });
+    }
+    connect(&preferences_, &PreferencesModel::Changed, this, &MaterialMenu::FollowSessionClock);
     connect(&characterSets_, &CharacterSetMenu::PoolChanged, this, &MaterialMenu::PoolChanged);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &MaterialMenu::KeepPosition);
 
@@ -141,6 +147,16 @@ MaterialMenu::MaterialMenu(QMenu& practice, QMainWindow& window, TrialController
     if (kept.Material) Make(kept.Material, kept.MaterialPosition);
     ShowChoice();
     PoolChanged();
+}
+
+void MaterialMenu::FollowSessionClock() {
+    const bool minutesRun = preferences_.Current().Session.Kind == SessionKind::Minutes &&
+                            controller_.Session().Started() && !controller_.SessionOver();
+    if (!minutesRun) {
+        sessionClock_->stop();
+    } else if (!sessionClock_->isActive()) {
+        sessionClock_->start();
+    }
 }
 
 void MaterialMenu::AddOptions(const MaterialKind& kind) {

@@ -60,6 +60,7 @@ class QAction;
 class QActionGroup;
 class QMainWindow;
 class QMenu;
+class QTimer;
 
 namespace rivek {
 
@@ -149,6 +150,8 @@ private:
     // Session Length's ticks as the preferences stand.
     void ShowLength();
     void UpdateCaption();
+    // The title bar's clock runs while a session of minutes does.
+    void FollowSessionClock();
     void Make(const std::optional<MaterialId>& identity, const std::string& position);
     // The material in use from the next group on (null: random groups).
     void UseMaterial(std::unique_ptr<Material> material);
@@ -183,6 +186,7 @@ private:
     // The materials and lessons whose few items have been told.
     std::set<std::string> toldFewItems_;
     QPointer<SessionSummary> summary_;
+    QTimer* sessionClock_ = nullptr;
     bool making_ = false;
 };
 

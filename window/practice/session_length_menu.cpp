@@ -163,6 +163,7 @@ SessionSummary* MaterialMenu::Summary() const { return summary_.data(); }
 
 void MaterialMenu::SessionOver() {
     if (!controller_.SessionOver()) return;
+    FollowSessionClock();
     KeepPosition();
     delete summary_.data();
     const std::string material = controller_.CurrentMaterial().Id().Text();
@@ -207,6 +208,7 @@ void MaterialMenu::StartNextSession() {
     window_.activateWindow();
     controller_.StartNextSession();
     UpdateCaption();
+    FollowSessionClock();
 }
 
 }  // namespace rivek
