@@ -541,7 +541,8 @@ struct PulseSidetone::Sound final : PulseConnection::Owner {
     // each: once the keyer has fallen silent (at the end of a character
     // or a word, as a hand keys), and while it keys on, when the oldest
     // has waited kFirstHandOver, or kHandOverEvery after a first batch
-    // without a silence. A squeeze wakes the caller once a second.
+    // without a silence. A squeeze held wakes the caller every five
+    // seconds.
     void TellOfElements(bool quiet, std::int64_t nowUs) {
         if (quiet) ToldInARun = 0;
         if (!Untold) return;

@@ -91,10 +91,13 @@ public:
     // NotifyFd tells of the elements in batches: at once when the keyer
     // falls silent (at the end of each character a hand keys), and while
     // it keys on, when the oldest untold has waited kFirstHandOver, and
-    // kHandOverEvery in a run that goes on past that first batch (a
-    // squeeze held): the caller wakes once a second, not at each element.
+    // kHandOverEvery in a run that goes on past that first batch. A hand
+    // keys no character that long: only a squeeze or a paddle held for
+    // seconds does, whose marks move on every five seconds; the caller,
+    // which would repaint them, is not woken at each element nor each
+    // second while the tone is all the learner attends to.
     static constexpr std::chrono::milliseconds kFirstHandOver{200};
-    static constexpr std::chrono::milliseconds kHandOverEvery{1000};
+    static constexpr std::chrono::milliseconds kHandOverEvery{5000};
     using Tuning = SidetoneTuning;
 
     // Starts the sound thread, which connects in the background; returns
