@@ -245,6 +245,31 @@ TEST_F(SendingTest, TheRecordShowsEachElementAndEnterStartsItAgain) {
     EXPECT_TRUE(rig_.Find<MarksView>("SendingMarks")->Marks().isEmpty());
 }
 
+// Keyed for hours outside a session, the record keeps a session's worth,
+// the newest, and the marks still show the last elements keyed.
+TEST_F(SendingTest, TheRecordKeepsTheNewestElementsOnly) {
+    Mode().SetActive(true);
+    SendingKey* key = Mode().Key();
+    ASSERT_NE(key, nullptr);
+    const std::int64_t fromUs = MonotonicMicroseconds();
+    std::int64_t n = 0;
+    const auto keyed = [&](std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i, ++n) {
+            log_->Pending.push_back({.Kind = n % 2 == 0 ? ElementKind::Dit : ElementKind::Dah,
+                                     .KeyedStartUs = fromUs + n * 1000, .KeyedLengthUs = 500});
+        }
+        key->Poll();
+    };
+    for (int batch = 0; batch < 40; ++batch) keyed(SendingKey::kRecordLimit / 10);
+    EXPECT_LE(key->Record().size(), SendingKey::kRecordLimit + SendingKey::kRecordLimit / 2);
+    EXPECT_GE(key->Record().size(), SendingKey::kRecordLimit);
+    EXPECT_EQ(key->Record().back().KeyedStartUs, fromUs + (n - 1) * 1000) << "the newest kept";
+    for (std::size_t i = 1; i < key->Record().size(); ++i) {
+        ASSERT_EQ(key->Record()[i].KeyedStartUs - key->Record()[i - 1].KeyedStartUs, 1000) << "none left out at " << i;
+    }
+    EXPECT_TRUE(rig_.Find<MarksView>("SendingMarks")->Marks().endsWith(QStringLiteral("·–"))) << "the last keyed";
+}
+
 TEST_F(SendingTest, ThePanelSaysWhenAHeldKeyWasSilencedOrTheToneIsAway) {
     Mode().SetActive(true);
     auto* note = rig_.Find<QLabel>("SendingNote");

@@ -177,6 +177,10 @@ void SendingKey::Poll() {
     std::vector<KeyedElement> elements = sound_->TakeElements();
     if (!elements.empty()) {
         record_.insert(record_.end(), elements.begin(), elements.end());
+        // Trimmed half a limit at a time, not at every element.
+        if (record_.size() > kRecordLimit + kRecordLimit / 2) {
+            record_.erase(record_.begin(), record_.end() - static_cast<std::ptrdiff_t>(kRecordLimit));
+        }
         emit ElementsReceived(elements);
     }
     const KeySoundState state = sound_->State();

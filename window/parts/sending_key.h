@@ -30,6 +30,7 @@
 
 #include <QObject>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -79,7 +80,10 @@ public:
     bool AnyDown() const;
 
     // The record: the elements that ended since StartRecord(), oldest
-    // first, on the monotonic clock [us].
+    // first, on the monotonic clock [us]; the newest kRecordLimit of them
+    // (a session's worth), so that keying for hours between sessions does
+    // not grow it without end.
+    static constexpr std::size_t kRecordLimit = 20000;
     void StartRecord();
     const std::vector<KeyedElement>& Record() const { return record_; }
     std::int64_t RecordStartUs() const { return recordStartUs_; }
