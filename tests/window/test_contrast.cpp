@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -118,6 +119,30 @@ bool Drawn(const QImage& image, const QColor& ink) {
 // own: labels, buttons and boxes, fields, tabs, table headers and cells,
 // group titles. The window is the active one, as the user reads it.
 // At least `least` texts are measured: a message box shows two or three.
+// Every text shown whole: no label or check box given less height than
+// its text needs at the width it has (a wrapped note's lines, a check
+// box's one), as a layout does when its window is smaller than it needs.
+void ExpectWhole(QWidget& window, const char* where) {
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->height() < 1) continue;
+        int needed = 0;
+        QString what;
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            if (label->text().isEmpty()) continue;
+            what = label->text().left(24);
+            needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->minimumSizeHint().height();
+        } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+            what = box->text();
+            needed = box->minimumSizeHint().height();
+        } else {
+            continue;
+        }
+        EXPECT_GE(widget->height(), needed) << where << ": " << widget->metaObject()->className() << ' '
+                                            << what.toStdString() << " (" << widget->objectName().toStdString()
+                                            << ")";
+    }
+}
+
 void ExpectReadable(QWidget& window, const char* where, int least = 4) {
     // (The offscreen platform activates a dialog only when told.)
     QApplication::setActiveWindow(&window);
@@ -246,6 +271,7 @@ protected:
         const std::string shot = Shot(name);
         SaveScreenshot(window.grab().toImage(), shot.c_str());
         ExpectReadable(window, shot.c_str(), least);
+        ExpectWhole(window, shot.c_str());
     }
 
     TempWorkingDir dir_{"rivek-contrast"};

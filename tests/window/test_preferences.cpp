@@ -483,6 +483,8 @@ TEST_F(PreferencesWindowTest, OkAppliesFromTheNextGroupAndSaves) {
         SetSound(dialog, true, 50, 5, 40);
         EXPECT_EQ(dialog.findChild<QSlider*>("VolumeSlider")->value(), 40);
         EXPECT_TRUE(dialog.findChild<QLabel*>("FarnsworthHint")->text().contains("50"));
+        // The hint's new lines laid out, as the event loop does before a paint.
+        QTest::qWait(50);
         SaveScreenshot(dialog.grab().toImage(), "preferences-dialog");
         Press(dialog, QDialogButtonBox::Ok);
     });

@@ -3,13 +3,16 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -24,6 +27,13 @@
 #include "window/preferences/key_page.h"
 
 namespace rivek {
+
+namespace {
+// [px] What a window manager's title bar and a panel take from a screen's
+// height, and the step the dialog widens by to fit it.
+constexpr int kTitleBarRoom = 48;
+constexpr int kWiderStep = 40;
+}  // namespace
 
 PreferencesDialog::PreferencesDialog(const Preferences& current, std::int32_t speedParis, QWidget* parent)
     : QDialog(parent), current_(current), speedParis_(speedParis) {
@@ -55,6 +65,9 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, std::int32_t sp
     pages_->addTab(statisticsPage, tr("Statistics"));
     contest_ = new ContestPage(pages_);
     pages_->addTab(contest_, tr("Contest"));
+    // Every page's tab in sight, never behind scroll arrows (as a wide
+    // style such as Adwaita's would put them).
+    pages_->tabBar()->setUsesScrollButtons(false);
     layout->addWidget(pages_);
     // TODO(#15): the Practice menu's options (pause after each answer,
     // record history, weak characters) go in a "Practice" group box here.
@@ -72,6 +85,36 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, std::int32_t sp
     layout->addWidget(buttons);
 
     ShowPreferences(current_);
+    // The pages' notes wrap, and a layout's least height counts each as
+    // one line: the dialog is made as tall as its tallest page needs at its
+    // width, so that no note or check box is squeezed. Where that would not
+    // fit the screen (with room for a title bar) it is made wider, up to
+    // half as wide again, when the notes' fewer lines make it fit.
+    adjustSize();
+    if (layout->hasHeightForWidth()) {
+        const QRect room = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, width(), 1 << 16);
+        const int most = room.height() - kTitleBarRoom;
+        const int widest = std::min(room.width(), width() * 3 / 2);
+        int wide = width();
+        while (layout->totalHeightForWidth(wide) > most && wide + kWiderStep <= widest) wide += kWiderStep;
+        if (layout->totalHeightForWidth(wide) > most) wide = width();
+        resize(wide, height());
+    }
+    FitPages();
+}
+
+bool PreferencesDialog::event(QEvent* event) {
+    const bool taken = QDialog::event(event);
+    // A live note that grows (the Farnsworth spacing's, the Band page's
+    // summary) asks for the layout again: the dialog grows with it.
+    if (event->type() == QEvent::LayoutRequest) FitPages();
+    return taken;
+}
+
+void PreferencesDialog::FitPages() {
+    if (layout() == nullptr || !layout()->hasHeightForWidth()) return;
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height()) resize(width(), needed);
 }
 
 // Farnsworth spacing, tone shaping and the volume, from their rows; the

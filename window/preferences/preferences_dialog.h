@@ -50,7 +50,12 @@ public:
     // Opens on the Contest page, the keyboard in its call field.
     void ShowContestPage();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    // Grows the dialog to what its tallest page needs at its width.
+    void FitPages();
     void CreateSoundGroup(QWidget* page, QVBoxLayout* layout);
     void CreateWindowGroup(QVBoxLayout* layout);
     void ShowPreferences(const Preferences& preferences);
