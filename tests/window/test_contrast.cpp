@@ -115,10 +115,6 @@ bool Drawn(const QImage& image, const QColor& ink) {
     return it != colours.end() && it->second >= kInkPixels;
 }
 
-// The text of every control of `window` that shows one, each grabbed on its
-// own: labels, buttons and boxes, fields, tabs, table headers and cells,
-// group titles. The window is the active one, as the user reads it.
-// At least `least` texts are measured: a message box shows two or three.
 // Every text shown whole: no label or check box given less height than
 // its text needs at the width it has (a wrapped note's lines, a check
 // box's one), as a layout does when its window is smaller than it needs.
@@ -143,6 +139,10 @@ void ExpectWhole(QWidget& window, const char* where) {
     }
 }
 
+// The text of every control of `window` that shows one, each grabbed on its
+// own: labels, buttons and boxes, fields, tabs, table headers and cells,
+// group titles. The window is the active one, as the user reads it.
+// At least `least` texts are measured: a message box shows two or three.
 void ExpectReadable(QWidget& window, const char* where, int least = 4) {
     // (The offscreen platform activates a dialog only when told.)
     QApplication::setActiveWindow(&window);
